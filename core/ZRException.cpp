@@ -1,0 +1,45 @@
+#include "ZRException.h"
+
+#include "ZRTextTable.h"
+
+#include <QDebug>
+
+namespace {
+// Text ids of the code messages; the general message stands for every other code.
+constexpr qint64 kGeneralMessageId = 29809;
+constexpr int kCodesWithMessage[] = {1,  2,  4,  5,  6,  7,  13, 14, 15, 16, 17, 19, 24, 25,
+                                     26, 27, 28, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39};
+} // namespace
+
+ZRException::ZRException(const QString& message, const ErrorCode& code)
+    : std::runtime_error(
+          QStringLiteral("\n%1: %2").arg(messageForCode(code), message).toUtf8().toStdString())
+    , m_errorCode(code)
+    , m_flag(false)
+{
+    qDebug("%s", std::runtime_error::what());
+}
+
+ZRException::ZRException(const QString& message, const ErrorCode& code, bool flag)
+    : std::runtime_error(message.toUtf8().toStdString()), m_errorCode(code), m_flag(flag)
+{
+    qDebug("%s", std::runtime_error::what());
+}
+
+ZRException::~ZRException() = default;
+
+const char* ZRException::what() const noexcept
+{
+    const char* text = std::runtime_error::what();
+    return (text && *text) ? text : "Unknown exception";
+}
+
+QString ZRException::messageForCode(const ErrorCode& code)
+{
+    for (int own : kCodesWithMessage) {
+        if (own == code) {
+            return ZRTextTable::text(kGeneralMessageId + code);
+        }
+    }
+    return ZRTextTable::text(kGeneralMessageId);
+}

@@ -1,0 +1,6 @@
+#include "ZRSettingsService.h"
+
+QString ZRSettingsService::getLanguage()
+{
+    return QStringLiteral("DE");
+}

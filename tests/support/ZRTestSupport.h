@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace ZRTestSupport {
+
+// The source tree, for fixtures kept beside the tests.
+QString sourceDir();
+// The build tree, for programs the tests run.
+QString binaryDir();
+// Writes bytes to a file, making its folder; answers whether all were written.
+bool writeFile(const QString& path, const QByteArray& bytes);
+
+} // namespace ZRTestSupport
