@@ -57,6 +57,7 @@ private slots:
 
     void owningListDeletesElements();
     void deletedChildLeavesParent();
+    void movedChildrenBelongToTheirNewOwner();
     void uniqueLessonTitles();
     void droppedLessonGetsUniqueTitle();
     void removingLessonRenumbersAndStores();
@@ -384,6 +385,37 @@ void TestEntities::deletedChildLeavesParent()
     QVERIFY(lesson.children().isEmpty());
     QVERIFY(option.isNull());
     QCOMPARE(lesson.filecardCount(), 0);
+}
+
+void TestEntities::movedChildrenBelongToTheirNewOwner()
+{
+    ZRRecordingStore store;
+    ZRCategory target;
+    ZRLesson targetLesson;
+    QPointer<ZRLesson> moved;
+    QPointer<ZRLesson> movedSub;
+    QPointer<ZRFileCard> movedCard;
+    {
+        ZRCategory source;
+        moved = source.createLesson("moved");
+        ZRLesson* sourceLesson = source.createLesson("other");
+        movedSub = sourceLesson->createSublesson("sub");
+        movedCard = sourceLesson->createFileCard("card", "", "", "");
+        source.removeLesson(moved);
+        target.addLesson(moved);
+        sourceLesson->removeSublesson(movedSub);
+        targetLesson.addSublesson(movedSub);
+        sourceLesson->removeFileCard(movedCard);
+        targetLesson.insertFileCard(0, movedCard);
+    }
+    QVERIFY(!moved.isNull());
+    QVERIFY(!movedSub.isNull());
+    QVERIFY(!movedCard.isNull());
+    QCOMPARE(moved->parent(), &target);
+    QCOMPARE(movedSub->parent(), &targetLesson);
+    QCOMPARE(movedCard->parent(), &targetLesson);
+    target.lessons().clear();
+    QVERIFY(moved.isNull());
 }
 
 void TestEntities::uniqueLessonTitles()
