@@ -1380,6 +1380,9 @@ void TestEntities::accountsAndDevices()
     QCOMPARE(copy.address().modeValue(), 1);
     QCOMPARE(copy.address().addressID(), 55);
     QVERIFY(!copy.isPrivacyPolicyAccepted());
+    const ZRShopAddressData addressCopy(account.address());
+    QCOMPARE(addressCopy.housenumber(), QStringLiteral("5"));
+    QCOMPARE(addressCopy.addressID(), 55);
 
     account.setStatusValue(1);
     account.clear();
