@@ -13,7 +13,8 @@
 #include <QSqlRecord>
 #include <QStringView>
 
-#include <sqlite3.h>
+// The SQLCipher build of the header, not the plain SQLite one beside it.
+#include <sqlcipher/sqlite3.h>
 
 Q_DECLARE_OPAQUE_POINTER(sqlite3*)
 Q_DECLARE_METATYPE(sqlite3*)

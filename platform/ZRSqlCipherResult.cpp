@@ -7,7 +7,8 @@
 #include <QSqlField>
 #include <QTime>
 
-#include <sqlite3.h>
+// The SQLCipher build of the header, not the plain SQLite one beside it.
+#include <sqlcipher/sqlite3.h>
 
 #include <limits>
 
