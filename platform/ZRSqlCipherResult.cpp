@@ -98,6 +98,7 @@ bool ZRSqlCipherResult::prepare(const QString& query)
     m_nullTypes.clear();
     m_columns = 0;
     m_insert = false;
+    m_cipherOnly = false;
     m_prepareError = QSqlError();
     setActive(false);
     setSelect(false);
@@ -109,12 +110,15 @@ bool ZRSqlCipherResult::prepare(const QString& query)
         return false;
     }
     QSqlError error;
-    m_pStmt = m_pDriver->prepareStatement(query, &m_insert, &error);
+    ZRSqlCipherDriver::StatementInfo info;
+    m_pStmt = m_pDriver->prepareStatement(query, &info, &error);
     if (!m_pStmt) {
         m_prepareError = error;
         setLastError(error);
         return false;
     }
+    m_insert = info.insert;
+    m_cipherOnly = info.cipherOnly;
     m_columns = sqlite3_column_count(m_pStmt);
     m_nullTypes.reserve(m_columns);
     for (int column = 0; column < m_columns; ++column) {
@@ -158,6 +162,10 @@ bool ZRSqlCipherResult::exec()
         return false;
     }
     m_pendingRow = rc == SQLITE_ROW;
+    ZRSqlCipherDriver::StatementInfo info;
+    info.insert = m_insert;
+    info.cipherOnly = m_cipherOnly;
+    m_pDriver->noteExecuted(info);
     m_rowsAffected = sqlite3_total_changes(pDb) != changesBefore ? sqlite3_changes(pDb) : 0;
     if (m_insert && m_rowsAffected > 0) {
         m_lastInsertId = QVariant(qlonglong(sqlite3_last_insert_rowid(pDb)));

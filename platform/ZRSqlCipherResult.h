@@ -60,6 +60,7 @@ private:
     QVector<QVariant::Type> m_nullTypes;
     int m_columns = 0;
     bool m_insert = false;
+    bool m_cipherOnly = false;
     // A row that exec already stepped to and no fetch has taken yet.
     bool m_pendingRow = false;
     // The statement has delivered all its rows (and was reset).

@@ -88,10 +88,12 @@ private:
         QVERIFY(run(db, QStringLiteral("CREATE TABLE t(id INTEGER PRIMARY KEY, a)")));
         QSqlQuery insert(db);
         QVERIFY(insert.prepare(QStringLiteral("INSERT INTO t(a) VALUES(?)")));
+        QVERIFY(db.transaction());
         for (int i = 0; i < rows; ++i) {
             insert.bindValue(0, i);
             QVERIFY(insert.exec());
         }
+        QVERIFY(db.commit());
     }
 
 private slots:
@@ -110,6 +112,8 @@ private slots:
     void emptyKeyAndEmptyRekeyAreRefused();
     void rekeyChangesTheKey();
     void keyCanBeRetriedOnOneConnection();
+    void keyStaysOnceInUse_data();
+    void keyStaysOnceInUse();
     void migrationOfEarlierFormat();
     void sqlcipherShellReadsOurFile();
     void placeholders_data();
@@ -386,6 +390,43 @@ void tst_SqlCipherDriver::keyCanBeRetriedOnOneConnection()
     QCOMPARE(error.nativeErrorCode(), QStringLiteral("26"));
     QVERIFY(run(db, keyStatement(kKey)));
     QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM t")).toInt(), 5);
+}
+
+void tst_SqlCipherDriver::keyStaysOnceInUse_data()
+{
+    QTest::addColumn<QString>("statement");
+    // Each of these would make later writes use other pages keys than the file has.
+    QTest::newRow("other key") << keyStatement(kOtherKey);
+    QTest::newRow("same key") << keyStatement(kKey);
+    QTest::newRow("hex key") << QStringLiteral("PRAGMA hexkey = '%1'").arg(kOtherKey);
+    QTest::newRow("hmac off") << QStringLiteral("PRAGMA cipher_use_hmac = OFF");
+    QTest::newRow("page size") << QStringLiteral("PRAGMA cipher_page_size = 4096");
+    QTest::newRow("kdf rounds") << QStringLiteral("PRAGMA kdf_iter = 4000");
+    QTest::newRow("cipher") << QStringLiteral("PRAGMA cipher = 'aes-128-cbc'");
+}
+
+void tst_SqlCipherDriver::keyStaysOnceInUse()
+{
+    QFETCH(QString, statement);
+    const QString file = path(QStringLiteral("inuse.db"));
+    QFile::remove(file);
+    writeFile(file, 300);
+    {
+        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("connection%1").arg(m_connections));
+        QSqlQuery query(db);
+        QVERIFY(!query.exec(statement));
+        QCOMPARE(query.lastError().nativeErrorCode(), QStringLiteral("23"));
+        QVERIFY(query.lastError().databaseText().contains(QStringLiteral("in use")));
+        // Reading the settings stays possible, and so does writing under the same key.
+        QVERIFY(run(db, QStringLiteral("PRAGMA cipher_version")));
+        QVERIFY(run(db, QStringLiteral("PRAGMA kdf_iter")));
+        QVERIFY(run(db, QStringLiteral("CREATE TABLE u(b)")));
+        QVERIFY(run(db, QStringLiteral("INSERT INTO t(a) VALUES(300)")));
+    }
+    cleanup();
+    QSqlDatabase db = open(file);
+    QCOMPARE(scalar(db, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM t")).toInt(), 301);
 }
 
 void tst_SqlCipherDriver::migrationOfEarlierFormat()
