@@ -39,6 +39,10 @@ const qint64 kStoreCardTemplate = 30800;
 const qint64 kStoreCardColumns = 30801;
 const qint64 kCardsByUserCardID = 30802;
 const qint64 kStoreOptionTemplate = 30803;
+// A new row (id 0) is inserted plainly: a replacing insert costs a statement journal
+// per row.
+const qint64 kInsertCardTemplate = 30873;
+const qint64 kInsertOptionTemplate = 30874;
 const qint64 kStoreOptionColumns = 30804;
 const qint64 kDeleteOptionsOfCard = 30806;
 const qint64 kStoreItemTemplate = 30807;
@@ -160,12 +164,17 @@ bool ZRFilecardDao::storeList(QList<ZRFileCard*>& fileCardList, int lessonForeig
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
+    // One prepared statement per kind serves the whole list: a plain insert for new
+    // cards, the replacing one for stored cards. Values left out for a card are bound
+    // as NULL, so nothing of the card before it stays bound.
+    QSqlQuery insertQuery(database());
+    QSqlQuery replaceQuery(database());
+    QSqlQuery* current = &replaceQuery;
     bool result = false;
-    // One prepared statement serves the whole list; values left out for a card are
-    // bound as NULL, so nothing of the card before it stays bound.
+    const QString columns = text(kStoreCardColumns);
     const bool prepared =
-        query.prepare(text(kStoreCardTemplate).arg(cardTable(), text(kStoreCardColumns)));
+        insertQuery.prepare(text(kInsertCardTemplate).arg(cardTable(), columns)) &&
+        replaceQuery.prepare(text(kStoreCardTemplate).arg(cardTable(), columns));
     if (prepared && transaction()) {
         for (ZRFileCard* card : fileCardList) {
             result = false;
@@ -182,6 +191,11 @@ bool ZRFilecardDao::storeList(QList<ZRFileCard*>& fileCardList, int lessonForeig
 
             businessLogicObjectSecurityCheck(card, card->cloudID(), QStringLiteral("Filecard"));
 
+            // A row inserted now has no options, items or media yet, so the steps that
+            // clear or mark them have nothing to do for it.
+            const bool isNewRow = card->id() == 0;
+            current = isNewRow ? &insertQuery : &replaceQuery;
+            QSqlQuery& query = *current;
             query.bindValue(QStringLiteral(":id"),
                             card->id() != 0 ? QVariant(card->id()) : QVariant(QVariant::Int));
             query.bindValue(QStringLiteral(":orderID"), card->orderID());
@@ -222,9 +236,21 @@ bool ZRFilecardDao::storeList(QList<ZRFileCard*>& fileCardList, int lessonForeig
                 }
             }
             if (card->typeValue() == 1) {
-                result = storeMCOptionsOfFilecard(card->multipleChoiceOptions(), card->id());
+                if (isNewRow) {
+                    for (ZRMultipleChoiceOption* option : card->multipleChoiceOptions()) {
+                        result = result && storeMCOption(option, card->id());
+                    }
+                } else {
+                    result = storeMCOptionsOfFilecard(card->multipleChoiceOptions(), card->id());
+                }
             } else if (card->typeValue() == 2) {
-                result = storeInputItemsOfFilecard(card->answerInputItems(), card->id());
+                if (isNewRow) {
+                    for (ZRAnswerInputItem* item : card->answerInputItems()) {
+                        result = result && storeInputItem(item, card->id());
+                    }
+                } else {
+                    result = storeInputItemsOfFilecard(card->answerInputItems(), card->id());
+                }
             }
             if (!result) {
                 break;
@@ -239,7 +265,8 @@ bool ZRFilecardDao::storeList(QList<ZRFileCard*>& fileCardList, int lessonForeig
                              m_pStatisticsDao->storeFilecardStatistics(card->statistics(),
                                                                        card->id(), false);
                 }
-                result = result && m_pMediaDao->storeMediaOfFilecardAsChanged(card->id());
+                result =
+                    result && (isNewRow || m_pMediaDao->storeMediaOfFilecardAsChanged(card->id()));
                 if (!result) {
                     break;
                 }
@@ -248,7 +275,7 @@ bool ZRFilecardDao::storeList(QList<ZRFileCard*>& fileCardList, int lessonForeig
         }
     }
     if (!result) {
-        logSqlError(query);
+        logSqlError(*current);
         if (prepared) {
             rollback();
         }
@@ -310,7 +337,8 @@ bool ZRFilecardDao::storeMCOption(ZRMultipleChoiceOption* option, int filecardKe
         return false;
     }
     QSqlQuery query(database());
-    if (!query.prepare(text(kStoreOptionTemplate).arg(optionTable(), text(kStoreOptionColumns)))) {
+    if (!query.prepare(text(option->id() == 0 ? kInsertOptionTemplate : kStoreOptionTemplate)
+                           .arg(optionTable(), text(kStoreOptionColumns)))) {
         return false;
     }
     const bool isNew = option->id() == 0;

@@ -11,6 +11,9 @@
 namespace {
 const qint64 kTableName = 29504;
 const qint64 kStoreTemplate = 19439;
+// A new row (id 0) is inserted plainly: a replacing insert costs a statement journal
+// per row.
+const qint64 kInsertTemplate = 30871;
 const qint64 kStoreColumns = 1566;
 const qint64 kNewRowId = 14884;
 const qint64 kRowsOfCard = 32421;
@@ -48,19 +51,32 @@ QDateTime ZRFilecardLearningMethodDao::lastLearnedFromText(const QString& text)
     return time.toLocalTime();
 }
 
+QSqlQuery* ZRFilecardLearningMethodDao::statementFor(bool isNew, Statements& statements)
+{
+    QSqlQuery& query = isNew ? statements.insert : statements.replace;
+    bool& prepared = isNew ? statements.insertPrepared : statements.replacePrepared;
+    if (!prepared) {
+        // A new row (id 0) is inserted plainly: a replacing insert costs a statement
+        // journal per row.
+        const QString statement =
+            ZRTextTable::systemText(isNew ? kInsertTemplate : kStoreTemplate)
+                .arg(ZRTextTable::systemText(kTableName), ZRTextTable::systemText(kStoreColumns));
+        prepared = query.prepare(statement);
+    }
+    return prepared ? &query : nullptr;
+}
+
 bool ZRFilecardLearningMethodDao::storeOne(ZRFilecardLearningMethod& fclm, int fileCardKey,
-                                           bool useTransaction)
+                                           bool useTransaction, Statements& statements)
 {
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    const QString statement =
-        ZRTextTable::systemText(kStoreTemplate)
-            .arg(ZRTextTable::systemText(kTableName), ZRTextTable::systemText(kStoreColumns));
-    if (!query.prepare(statement)) {
+    QSqlQuery* prepared = statementFor(fclm.id() == 0, statements);
+    if (prepared == nullptr) {
         return false;
     }
+    QSqlQuery& query = *prepared;
     const bool isNew = fclm.id() == 0;
     if (!isNew) {
         query.bindValue(0, fclm.id());
@@ -88,8 +104,16 @@ bool ZRFilecardLearningMethodDao::storeOne(ZRFilecardLearningMethod& fclm, int f
     if (useTransaction && !commit()) {
         return false;
     }
-    if (isNew && query.exec(ZRTextTable::systemText(kNewRowId)) && query.next()) {
-        fclm.setId(query.value(0).toInt());
+    if (isNew) {
+        // The id of the row just inserted; the shared statement serves a driver that
+        // does not report it.
+        const QVariant newId = query.lastInsertId();
+        QSqlQuery idQuery(database());
+        if (newId.isValid()) {
+            fclm.setId(newId.toInt());
+        } else if (idQuery.exec(ZRTextTable::systemText(kNewRowId)) && idQuery.next()) {
+            fclm.setId(idQuery.value(0).toInt());
+        }
     }
     return true;
 }
@@ -97,7 +121,8 @@ bool ZRFilecardLearningMethodDao::storeOne(ZRFilecardLearningMethod& fclm, int f
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(ZRFilecardLearningMethod& fclm,
                                                               int fileCardKey, bool useTransaction)
 {
-    return storeOne(fclm, fileCardKey, useTransaction);
+    Statements statements(database());
+    return storeOne(fclm, fileCardKey, useTransaction, statements);
 }
 
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(ZRFilecardLearningMethod* fclm,
@@ -106,17 +131,19 @@ bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(ZRFilecardLearning
     if (fclm == nullptr) {
         return false;
     }
-    return storeOne(*fclm, fileCardKey, useTransaction);
+    Statements statements(database());
+    return storeOne(*fclm, fileCardKey, useTransaction, statements);
 }
 
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(QList<ZRFilecardLearningMethod>& list,
                                                               int fileCardKey, bool useTransaction)
 {
+    Statements statements(database());
     if (useTransaction && !transaction()) {
         return false;
     }
     for (ZRFilecardLearningMethod& fclm : list) {
-        if (!storeOne(fclm, fileCardKey, false)) {
+        if (!storeOne(fclm, fileCardKey, false, statements)) {
             if (useTransaction) {
                 rollback();
             }
@@ -129,11 +156,12 @@ bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(QList<ZRFilecardLe
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(
     QList<ZRFilecardLearningMethod*>& list)
 {
+    Statements statements(database());
     if (!transaction()) {
         return false;
     }
     for (ZRFilecardLearningMethod* fclm : list) {
-        if (fclm == nullptr || !storeOne(*fclm, fclm->filecardKey(), false)) {
+        if (fclm == nullptr || !storeOne(*fclm, fclm->filecardKey(), false, statements)) {
             rollback();
             return false;
         }

@@ -6,8 +6,8 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSqlQuery>
 
-class QSqlQuery;
 class ZRFilecardLearningMethod;
 
 // Learning method -> local row id, one entry per row of a card.
@@ -43,5 +43,17 @@ public:
     static QDateTime lastLearnedFromText(const QString& text);
 
 private:
-    bool storeOne(ZRFilecardLearningMethod& fclm, int fileCardKey, bool useTransaction);
+    // The statements of one store call, prepared on first use and reused for every
+    // record of a list.
+    struct Statements
+    {
+        explicit Statements(const QSqlDatabase& db) : insert(db), replace(db) {}
+        QSqlQuery insert;
+        QSqlQuery replace;
+        bool insertPrepared = false;
+        bool replacePrepared = false;
+    };
+    QSqlQuery* statementFor(bool isNew, Statements& statements);
+    bool storeOne(ZRFilecardLearningMethod& fclm, int fileCardKey, bool useTransaction,
+                  Statements& statements);
 };

@@ -10,6 +10,9 @@
 namespace {
 const qint64 kTableName = 17736;
 const qint64 kStoreTemplate = 19220;
+// A new row (id 0) is inserted plainly: a replacing insert costs a statement journal
+// per row.
+const qint64 kInsertTemplate = 30872;
 const qint64 kStoreColumns = 12078;
 const qint64 kNewRowId = 14884;
 const qint64 kRowsOfCard = 28488;
@@ -21,19 +24,32 @@ ZRFilecardStatisticsDao::ZRFilecardStatisticsDao(const QString& connectionName, 
     : ZRGenericDao(connectionName, parent)
 {}
 
+QSqlQuery* ZRFilecardStatisticsDao::statementFor(bool isNew, Statements& statements)
+{
+    QSqlQuery& query = isNew ? statements.insert : statements.replace;
+    bool& prepared = isNew ? statements.insertPrepared : statements.replacePrepared;
+    if (!prepared) {
+        // A new row (id 0) is inserted plainly: a replacing insert costs a statement
+        // journal per row.
+        const QString statement =
+            ZRTextTable::systemText(isNew ? kInsertTemplate : kStoreTemplate)
+                .arg(ZRTextTable::systemText(kTableName), ZRTextTable::systemText(kStoreColumns));
+        prepared = query.prepare(statement);
+    }
+    return prepared ? &query : nullptr;
+}
+
 bool ZRFilecardStatisticsDao::storeOne(ZRFilecardStatistics& fcs, int fileCardKey,
-                                       bool useTransaction)
+                                       bool useTransaction, Statements& statements)
 {
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    const QString statement =
-        ZRTextTable::systemText(kStoreTemplate)
-            .arg(ZRTextTable::systemText(kTableName), ZRTextTable::systemText(kStoreColumns));
-    if (!query.prepare(statement)) {
+    QSqlQuery* prepared = statementFor(fcs.id() == 0, statements);
+    if (prepared == nullptr) {
         return false;
     }
+    QSqlQuery& query = *prepared;
     const bool isNew = fcs.id() == 0;
     if (!isNew) {
         query.bindValue(0, fcs.id());
@@ -60,8 +76,16 @@ bool ZRFilecardStatisticsDao::storeOne(ZRFilecardStatistics& fcs, int fileCardKe
     if (useTransaction && !commit()) {
         return false;
     }
-    if (isNew && query.exec(ZRTextTable::systemText(kNewRowId)) && query.next()) {
-        fcs.setId(query.value(0).toInt());
+    if (isNew) {
+        // The id of the row just inserted; the shared statement serves a driver that
+        // does not report it.
+        const QVariant newId = query.lastInsertId();
+        QSqlQuery idQuery(database());
+        if (newId.isValid()) {
+            fcs.setId(newId.toInt());
+        } else if (idQuery.exec(ZRTextTable::systemText(kNewRowId)) && idQuery.next()) {
+            fcs.setId(idQuery.value(0).toInt());
+        }
     }
     return true;
 }
@@ -69,7 +93,8 @@ bool ZRFilecardStatisticsDao::storeOne(ZRFilecardStatistics& fcs, int fileCardKe
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatistics& fcs, int fileCardKey,
                                                       bool useTransaction)
 {
-    return storeOne(fcs, fileCardKey, useTransaction);
+    Statements statements(database());
+    return storeOne(fcs, fileCardKey, useTransaction, statements);
 }
 
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatistics* fcs, int fileCardKey,
@@ -78,17 +103,19 @@ bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatistics* fcs,
     if (fcs == nullptr) {
         return false;
     }
-    return storeOne(*fcs, fileCardKey, useTransaction);
+    Statements statements(database());
+    return storeOne(*fcs, fileCardKey, useTransaction, statements);
 }
 
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(QList<ZRFilecardStatistics>& list,
                                                       int fileCardKey, bool useTransaction)
 {
+    Statements statements(database());
     if (useTransaction && !transaction()) {
         return false;
     }
     for (ZRFilecardStatistics& fcs : list) {
-        if (!storeOne(fcs, fileCardKey, false)) {
+        if (!storeOne(fcs, fileCardKey, false, statements)) {
             if (useTransaction) {
                 rollback();
             }
@@ -100,11 +127,12 @@ bool ZRFilecardStatisticsDao::storeFilecardStatistics(QList<ZRFilecardStatistics
 
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatisticsMap& map)
 {
+    Statements statements(database());
     if (!transaction()) {
         return false;
     }
     for (auto it = map.begin(); it != map.end(); ++it) {
-        if (it.key() == nullptr || !storeOne(*it.key(), it.value(), false)) {
+        if (it.key() == nullptr || !storeOne(*it.key(), it.value(), false, statements)) {
             rollback();
             return false;
         }

@@ -5,8 +5,8 @@
 
 #include <QList>
 #include <QMap>
+#include <QSqlQuery>
 
-class QSqlQuery;
 class ZRFilecardStatistics;
 
 // A downloaded statistics record -> the local key of its card.
@@ -30,5 +30,17 @@ public:
     void fillFilecardStatisticsFromQuery(ZRFilecardStatistics& fcs, QSqlQuery& query);
 
 private:
-    bool storeOne(ZRFilecardStatistics& fcs, int fileCardKey, bool useTransaction);
+    // The statements of one store call, prepared on first use and reused for every
+    // record of a list.
+    struct Statements
+    {
+        explicit Statements(const QSqlDatabase& db) : insert(db), replace(db) {}
+        QSqlQuery insert;
+        QSqlQuery replace;
+        bool insertPrepared = false;
+        bool replacePrepared = false;
+    };
+    QSqlQuery* statementFor(bool isNew, Statements& statements);
+    bool storeOne(ZRFilecardStatistics& fcs, int fileCardKey, bool useTransaction,
+                  Statements& statements);
 };

@@ -13,6 +13,9 @@ namespace {
 const qint64 kTableName = 28510;
 const qint64 kCardTableName = 28840;
 const qint64 kStore = 30860;
+// A new row (id 0) is inserted plainly: a replacing insert costs a statement journal
+// per row.
+const qint64 kInsert = 30875;
 const qint64 kOfCard = 30861;
 const qint64 kListing = 30862;
 
@@ -34,7 +37,7 @@ bool ZRFilecardUserdataDao::storeFilecardUserdata(ZRFilecardUserdata& data,
     }
     data.setFilecardKey(pi_filecardKey);
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kStore).arg(tableName()));
+    query.prepare(ZRTextTable::systemText(data.id() == 0 ? kInsert : kStore).arg(tableName()));
     const bool isNew = data.id() == 0;
     if (!isNew) {
         query.bindValue(0, data.id());

@@ -12,6 +12,9 @@ namespace {
 const qint64 kTableName = 21866;
 const qint64 kUserdataTableName = 28510;
 const qint64 kStore = 30863;
+// A new row (id 0) is inserted plainly: a replacing insert costs a statement journal
+// per row.
+const qint64 kInsert = 30876;
 const qint64 kOfUserdata = 30864;
 const qint64 kActiveOnly = 30867;
 const qint64 kOne = 30865;
@@ -33,7 +36,7 @@ bool ZRFilecardUserdataNoteDao::storeFilecardUserdataNote(ZRFilecardUserdataNote
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kStore).arg(tableName()));
+    query.prepare(ZRTextTable::systemText(note.id() == 0 ? kInsert : kStore).arg(tableName()));
     const bool isNew = note.id() == 0;
     if (!isNew) {
         query.bindValue(0, note.id());

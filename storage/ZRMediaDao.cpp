@@ -15,6 +15,9 @@ const qint64 kTableName = 29946;
 const qint64 kCardTableName = 28840;
 const qint64 kLessonTableName = 10135;
 const qint64 kStore = 30845;
+// A new row (id 0) is inserted plainly: a replacing insert costs a statement journal
+// per row.
+const qint64 kInsert = 30877;
 const qint64 kMarkCardMediaChanged = 30846;
 const qint64 kByIdAndCard = 30847;
 const qint64 kByNameDeletedAlso = 30848;
@@ -49,7 +52,8 @@ bool ZRMediaDao::storeOne(ZRMedia& media, bool useTransaction)
     businessLogicObjectSecurityCheck(&media, media.cloudID(), QStringLiteral("Media"));
 
     QSqlQuery query(database());
-    if (!query.prepare(ZRTextTable::systemText(kStore).arg(tableName()))) {
+    if (!query.prepare(
+            ZRTextTable::systemText(media.id() == 0 ? kInsert : kStore).arg(tableName()))) {
         logSqlError(query);
         return false;
     }

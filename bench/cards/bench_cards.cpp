@@ -135,7 +135,7 @@ void BM_StoreLesson10k_DAO(benchmark::State& state)
         clearLesson(kLessonId);
         QList<ZRFileCard*> cards = makeLesson();
         state.ResumeTiming();
-        if (!getDatabase()->storeFilecard(cards, kLessonId)) {
+        if (!getDatabase()->storeFilecard(cards, kLessonId, state.range(0) != 0)) {
             state.SkipWithError("storing failed");
         }
         state.PauseTiming();
@@ -317,7 +317,8 @@ void BM_Search100k_BareSQL(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_StoreLesson10k_DAO)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Arg 1: the card rows with options only (fileCardEntityOnly).
+BENCHMARK(BM_StoreLesson10k_DAO)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StoreLesson10k_BareSQL)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadLesson10k_DAO)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadLesson10k_BareSQL)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
