@@ -672,17 +672,27 @@ bool ZRFilecardDao::loadInputItemsOfFilecards(QMap<int, ZRFileCard*>& cards, con
 
 bool ZRFilecardDao::loadLearningDataOfFilecards(const QList<ZRFileCard*>& cards)
 {
-    for (ZRFileCard* card : cards) {
-        QList<ZRFilecardLearningMethod> methods;
-        if (!m_pLearningMethodDao->loadFilecardLearningMethodsForFilecard(card->id(), methods)) {
+    // The records of many cards are read in batches, which gives each card the same
+    // records as loading it alone; the id lists stay far below the statement limit.
+    const int batchSize = 5000;
+    for (int start = 0; start < cards.size(); start += batchSize) {
+        const QList<ZRFileCard*> batch = cards.mid(start, batchSize);
+        QList<int> keys;
+        for (const ZRFileCard* card : batch) {
+            keys.append(card->id());
+        }
+        QHash<int, QList<ZRFilecardLearningMethod>> methods;
+        if (!m_pLearningMethodDao->loadFilecardLearningMethodsForFilecards(keys, methods)) {
             return false;
         }
-        card->learningMethods() = methods;
-        QList<ZRFilecardStatistics> statistics;
-        if (!m_pStatisticsDao->loadFilecardStatisticsForFilecard(card->id(), statistics)) {
+        QHash<int, QList<ZRFilecardStatistics>> statistics;
+        if (!m_pStatisticsDao->loadFilecardStatisticsForFilecards(keys, statistics)) {
             return false;
         }
-        card->statistics() = statistics;
+        for (ZRFileCard* card : batch) {
+            card->learningMethods() = methods.value(card->id());
+            card->statistics() = statistics.value(card->id());
+        }
     }
     return true;
 }

@@ -17,6 +17,7 @@ const qint64 kInsertTemplate = 30871;
 const qint64 kStoreColumns = 1566;
 const qint64 kNewRowId = 14884;
 const qint64 kRowsOfCard = 32421;
+const qint64 kRowsOfCards = 30878;
 const qint64 kIdMaps = 25590;
 const qint64 kCardTableName = 28840;
 } // namespace
@@ -183,17 +184,44 @@ bool ZRFilecardLearningMethodDao::loadFilecardLearningMethodsForFilecard(
         return false;
     }
     while (query.next()) {
-        ZRFilecardLearningMethod fclm(nullptr);
-        fclm.setId(query.value(0).toInt());
-        fclm.setCurrentBox(query.value(2).toInt());
-        fclm.setLastLearnedDateTime(lastLearnedFromText(query.value(3).toString()));
-        fclm.setMethod_ref(query.value(4).toInt());
-        fclm.setActivated(query.value(5).toInt() != 0);
-        fclm.setCloudID(query.value(6).toLongLong());
-        fclm.setStatusValue(query.value(8).toInt() == 1 ? REMOVED : ACTIVE);
-        fclm.setChanged(query.value(9).toInt() == 1);
-        fclm.setLastModified(query.value(7).toLongLong());
-        result.append(fclm);
+        result.append(recordOfCardRow(query));
+    }
+    return true;
+}
+
+ZRFilecardLearningMethod ZRFilecardLearningMethodDao::recordOfCardRow(const QSqlQuery& query)
+{
+    ZRFilecardLearningMethod fclm(nullptr);
+    fclm.setId(query.value(0).toInt());
+    fclm.setCurrentBox(query.value(2).toInt());
+    fclm.setLastLearnedDateTime(lastLearnedFromText(query.value(3).toString()));
+    fclm.setMethod_ref(query.value(4).toInt());
+    fclm.setActivated(query.value(5).toInt() != 0);
+    fclm.setCloudID(query.value(6).toLongLong());
+    fclm.setStatusValue(query.value(8).toInt() == 1 ? REMOVED : ACTIVE);
+    fclm.setChanged(query.value(9).toInt() == 1);
+    fclm.setLastModified(query.value(7).toLongLong());
+    return fclm;
+}
+
+bool ZRFilecardLearningMethodDao::loadFilecardLearningMethodsForFilecards(
+    const QList<int>& fileCardKeys, QHash<int, QList<ZRFilecardLearningMethod>>& result)
+{
+    if (!isValid()) {
+        return false;
+    }
+    if (fileCardKeys.isEmpty()) {
+        return true;
+    }
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!query.exec(ZRTextTable::systemText(kRowsOfCards)
+                        .arg(ZRTextTable::systemText(kStoreColumns), joinIds(fileCardKeys)))) {
+        logSqlError(query);
+        return false;
+    }
+    while (query.next()) {
+        result[query.value(1).toInt()].append(recordOfCardRow(query));
     }
     return true;
 }

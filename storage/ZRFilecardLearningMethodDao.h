@@ -33,6 +33,11 @@ public:
 
     bool loadFilecardLearningMethodsForFilecard(int fileCardKey,
                                                 QList<ZRFilecardLearningMethod>& result);
+    // The rows of several cards at once, by card key, each card's rows in the order of
+    // the one-card load.
+    bool
+    loadFilecardLearningMethodsForFilecards(const QList<int>& fileCardKeys,
+                                            QHash<int, QList<ZRFilecardLearningMethod>>& result);
     void loadFilecardLearningMethodIdMaps(ZRFilecardLearningMethodIdMap& byCard,
                                           ZRHashMapTimestamp& changeTimes);
     void fillFilecardLearningMethodFromQuery(ZRFilecardLearningMethod& fclm, QSqlQuery& query);
@@ -53,6 +58,7 @@ private:
         bool insertPrepared = false;
         bool replacePrepared = false;
     };
+    ZRFilecardLearningMethod recordOfCardRow(const QSqlQuery& query);
     QSqlQuery* statementFor(bool isNew, Statements& statements);
     bool storeOne(ZRFilecardLearningMethod& fclm, int fileCardKey, bool useTransaction,
                   Statements& statements);

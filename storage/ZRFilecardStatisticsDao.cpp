@@ -16,6 +16,7 @@ const qint64 kInsertTemplate = 30872;
 const qint64 kStoreColumns = 12078;
 const qint64 kNewRowId = 14884;
 const qint64 kRowsOfCard = 28488;
+const qint64 kRowsOfCards = 30879;
 const qint64 kIdMaps = 22092;
 const qint64 kCardTableName = 28840;
 } // namespace
@@ -154,15 +155,40 @@ bool ZRFilecardStatisticsDao::loadFilecardStatisticsForFilecard(int fileCardKey,
         return false;
     }
     while (query.next()) {
-        ZRFilecardStatistics fcs(query.value(2).toInt(), query.value(3).toInt(), QDateTime(),
-                                 nullptr);
-        fcs.setId(query.value(0).toInt());
-        fcs.setChanged(query.value(8).toInt() != 0);
-        fcs.setLastModified(query.value(6).toLongLong());
-        fcs.setCard_ref(query.value(5).toLongLong());
-        fcs.setStatusValue(query.value(7).toInt() == 1 ? REMOVED : ACTIVE);
-        fcs.device().setHardwareID(query.value(4).toString());
-        result.append(fcs);
+        result.append(recordOfCardRow(query));
+    }
+    return true;
+}
+
+ZRFilecardStatistics ZRFilecardStatisticsDao::recordOfCardRow(const QSqlQuery& query)
+{
+    ZRFilecardStatistics fcs(query.value(2).toInt(), query.value(3).toInt(), QDateTime(), nullptr);
+    fcs.setId(query.value(0).toInt());
+    fcs.setChanged(query.value(8).toInt() != 0);
+    fcs.setLastModified(query.value(6).toLongLong());
+    fcs.setCard_ref(query.value(5).toLongLong());
+    fcs.setStatusValue(query.value(7).toInt() == 1 ? REMOVED : ACTIVE);
+    fcs.device().setHardwareID(query.value(4).toString());
+    return fcs;
+}
+
+bool ZRFilecardStatisticsDao::loadFilecardStatisticsForFilecards(
+    const QList<int>& fileCardKeys, QHash<int, QList<ZRFilecardStatistics>>& result)
+{
+    if (!isValid()) {
+        return false;
+    }
+    if (fileCardKeys.isEmpty()) {
+        return true;
+    }
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!query.exec(ZRTextTable::systemText(kRowsOfCards).arg(joinIds(fileCardKeys)))) {
+        logSqlError(query);
+        return false;
+    }
+    while (query.next()) {
+        result[query.value(1).toInt()].append(recordOfCardRow(query));
     }
     return true;
 }

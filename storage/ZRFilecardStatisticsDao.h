@@ -3,6 +3,7 @@
 #include "ZRGenericDao.h"
 #include "ZRSyncIdMaps.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSqlQuery>
@@ -26,6 +27,10 @@ public:
     bool storeFilecardStatistics(ZRFilecardStatisticsMap& map);
 
     bool loadFilecardStatisticsForFilecard(int fileCardKey, QList<ZRFilecardStatistics>& result);
+    // The rows of several cards at once, by card key, each card's rows in the order of
+    // the one-card load.
+    bool loadFilecardStatisticsForFilecards(const QList<int>& fileCardKeys,
+                                            QHash<int, QList<ZRFilecardStatistics>>& result);
     void loadFilecardStatisticsIdMaps(ZRHashMapID& byCard, ZRHashMapTimestamp& changeTimes);
     void fillFilecardStatisticsFromQuery(ZRFilecardStatistics& fcs, QSqlQuery& query);
 
@@ -40,6 +45,7 @@ private:
         bool insertPrepared = false;
         bool replacePrepared = false;
     };
+    ZRFilecardStatistics recordOfCardRow(const QSqlQuery& query);
     QSqlQuery* statementFor(bool isNew, Statements& statements);
     bool storeOne(ZRFilecardStatistics& fcs, int fileCardKey, bool useTransaction,
                   Statements& statements);
