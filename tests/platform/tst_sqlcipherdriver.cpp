@@ -130,6 +130,8 @@ private slots:
     void forwardOnlyFetch();
     void preparedStatementIsReused();
     void multipleStatementsAreRefused();
+    void keyNeverShowsInErrors_data();
+    void keyNeverShowsInErrors();
     void openInMissingFolderFails();
     void closingWithLiveQueries();
     void tablesAndRecord();
@@ -915,6 +917,29 @@ void tst_SqlCipherDriver::multipleStatementsAreRefused()
     cleanup();
     QSqlDatabase again = open(path(QStringLiteral("multiple.db")));
     QCOMPARE(scalar(again, QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt(), 2);
+}
+
+void tst_SqlCipherDriver::keyNeverShowsInErrors_data()
+{
+    QTest::addColumn<bool>("keyed");
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("unterminated key") << false << "PRAGMA key = 'SECRET0KEY";
+    QTest::newRow("key with junk") << false << "PRAGMA key = 'SECRET0KEY' SECRET1KEY";
+    QTest::newRow("schema key") << false << "pragma main . key = SECRET0KEY SECRET1KEY";
+    QTest::newRow("unterminated rekey") << true << "PRAGMA rekey = 'SECRET0KEY";
+    QTest::newRow("hexrekey with junk") << true << "PRAGMA hexrekey = 'SECRET0KEY' ) SECRET1KEY";
+}
+
+void tst_SqlCipherDriver::keyNeverShowsInErrors()
+{
+    QFETCH(bool, keyed);
+    QFETCH(QString, statement);
+    QSqlDatabase db = open(path(QStringLiteral("secret.db")), keyed ? kKey : QString());
+    QSqlQuery query(db);
+    QVERIFY(!query.exec(statement));
+    QVERIFY2(!query.lastError().text().contains(QStringLiteral("KEY")),
+             qPrintable(query.lastError().text()));
+    QCOMPARE(query.lastError().nativeErrorCode(), QStringLiteral("1"));
 }
 
 void tst_SqlCipherDriver::openInMissingFolderFails()
