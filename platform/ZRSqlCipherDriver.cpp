@@ -121,7 +121,21 @@ bool hasSecondStatement(QStringView sql)
     return false;
 }
 
-QVariant::Type typeOfDeclaration(const QString& declared)
+QMutex& registryMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QSet<QString>& registeredNames()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+} // namespace
+
+QVariant::Type ZRSqlCipherDriver::typeOfDeclaration(const QString& declared)
 {
     const QString type = declared.toLower();
     if (type.contains(QLatin1String("int"))) {
@@ -144,20 +158,6 @@ QVariant::Type typeOfDeclaration(const QString& declared)
     }
     return QVariant::String;
 }
-
-QMutex& registryMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-QSet<QString>& registeredNames()
-{
-    static QSet<QString> names;
-    return names;
-}
-
-} // namespace
 
 ZRSqlCipherDriver::ZRSqlCipherDriver(QObject* parent) : QSqlDriver(parent) {}
 
