@@ -2,6 +2,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QVariant>
 #include <QVector>
 
 struct sqlite3;
@@ -44,6 +45,10 @@ public:
     // Whether the open connection has been keyed with a non-empty key.
     bool isKeyed() const;
 
+    // The Qt type of a column declared with the given SQL type, after SQLite's affinity
+    // rules; the type of the NULLs read from such a column.
+    static QVariant::Type typeOfDeclaration(const QString& declared);
+
     bool hasFeature(DriverFeature feature) const override;
     bool open(const QString& db, const QString& user, const QString& password, const QString& host,
               int port, const QString& connOpts) override;
@@ -74,11 +79,16 @@ private:
     // What the authorizer learnt about the statement being prepared.
     struct PrepareState
     {
+        // One of our prepares runs (the authorizer is also asked while statements run).
         bool active = false;
+        // The statement gives the main database a non-empty key.
         bool keysConnection = false;
+        // The statement is a cipher pragma; what is asked after it comes from SQLCipher.
         bool cipherPragma = false;
+        // The statement does anything else.
         bool otherAction = false;
         StatementInfo info;
+        // Why the statement was refused, for the error.
         QString refusal;
     };
 
