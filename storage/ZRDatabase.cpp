@@ -7,6 +7,11 @@
 // --- end of categories, lessons and learn selections ---------------------------------
 
 #include "ZRConfig.h"
+// ---- Content storage I: cards, media, card user data and notes (begin) ----
+#include "ZRFilecardUserdataDao.h"
+#include "ZRFilecardUserdataNoteDao.h"
+#include "ZRMediaDao.h"
+// ---- Content storage I (end) ----
 #include "ZRGenericDao.h"
 #include "ZRInternalDatabaseController.h"
 #include "ZROptionDao.h"
@@ -28,10 +33,31 @@ ZRDatabase::ZRDatabase(QObject* parent)
     m_pLearnSelectionDao = new ZRLearnSelectionDao(m_connectionName, this);
     // --- end of categories, lessons and learn selections -----------------------------
 
+    // ---- Content storage I: cards, media, card user data and notes (begin) ----
+    // Created in the order of the member list (card, media, card learning method,
+    // card statistics, card user data, card note), then wired: the card DAO holds
+    // the learning-method, statistics, media and user-data DAOs, the user-data DAO
+    // the note DAO. The media replacement starts off.
+    m_pFilecardDao = new ZRFilecardDao(m_connectionName, this);
+    m_pMediaDao = new ZRMediaDao(m_connectionName, this);
+    m_pFilecardLearningMethodDao = new ZRFilecardLearningMethodDao(m_connectionName, this);
+    m_pFilecardStatisticsDao = new ZRFilecardStatisticsDao(m_connectionName, this);
+    m_pFilecardUserdataDao = new ZRFilecardUserdataDao(m_connectionName, this);
+    m_pFilecardUserdataNoteDao = new ZRFilecardUserdataNoteDao(m_connectionName, this);
+    m_pFilecardDao->setLearningMethodDao(m_pFilecardLearningMethodDao);
+    m_pFilecardDao->setStatisticsDao(m_pFilecardStatisticsDao);
+    m_pFilecardDao->setMediaDao(m_pMediaDao);
+    m_pFilecardDao->setUserdataDao(m_pFilecardUserdataDao);
+    m_pFilecardUserdataDao->setNoteDao(m_pFilecardUserdataNoteDao);
+    disableMediaReplacement();
+    // ---- Content storage I (end) ----
+
     // Cross-wiring of the DAOs that call each other.
     // --- Categories, lessons and learn selections (content storage II) ---------------
     m_pCategoryDao->setLearnSelectionDao(m_pLearnSelectionDao);
     m_pCategoryDao->setLessonDao(m_pLessonDao);
+    m_pLessonDao->setMediaDao(m_pMediaDao);
+    m_pLessonDao->setFilecardDao(m_pFilecardDao);
     // --- end of categories, lessons and learn selections -----------------------------
 
     ZREntityStore::install(this);
@@ -399,3 +425,316 @@ bool ZRDatabase::reactivateDeletedLearnselectionOfActiveCategory(int localCatId)
 }
 
 // --- end of categories, lessons and learn selections ---------------------------------
+// ---- Content storage I: cards, media, card user data and notes (begin) ----
+
+bool ZRDatabase::storeFilecard(ZRFileCard* filecard, int lessonKey, bool fileCardEntityOnly)
+{
+    return m_pFilecardDao->storeFilecard(filecard, lessonKey, fileCardEntityOnly, false);
+}
+
+bool ZRDatabase::storeFilecard(QList<ZRFileCard*> fileCardList, int lessonForeignKey,
+                               bool fileCardEntityOnly)
+{
+    return m_pFilecardDao->storeFilecard(fileCardList, lessonForeignKey, fileCardEntityOnly, false);
+}
+
+bool ZRDatabase::storeFilecardSync(QList<ZRFileCard*>& fileCardList,
+                                   ZRHashMapID& m_cloudIDToLocalID,
+                                   ZRHashMapTimestamp& m_cloudIDToChangedTS)
+{
+    return m_pFilecardDao->storeFilecardSync(fileCardList, m_cloudIDToLocalID,
+                                             m_cloudIDToChangedTS);
+}
+
+bool ZRDatabase::storeFilecardList(QList<ZRFileCard*> fileCardList, int lessonForeignKey,
+                                   bool fileCardEntityOnly, bool isCalledFromXMLImporter)
+{
+    return m_pFilecardDao->storeFilecardList(fileCardList, lessonForeignKey, fileCardEntityOnly,
+                                             isCalledFromXMLImporter);
+}
+
+bool ZRDatabase::retrieveNumberOfFilecardsInBoxes(QMap<int, int>& mapWithBoxesAndFilecards,
+                                                  int fclmId, QDateTime learnedOnDayUTC,
+                                                  qlonglong exam)
+{
+    return m_pFilecardDao->retrieveNumberOfFilecardsInBoxes(mapWithBoxesAndFilecards, fclmId,
+                                                            learnedOnDayUTC, exam);
+}
+
+bool ZRDatabase::deleteFilecard(ZRFileCard* filecard)
+{
+    return m_pFilecardDao->deleteFilecard(filecard);
+}
+
+bool ZRDatabase::deleteFilecard(QList<ZRFileCard*> filecard)
+{
+    return m_pFilecardDao->deleteFilecard(filecard);
+}
+
+bool ZRDatabase::loadFilecard(int filecardId, ZRFileCard& filecard)
+{
+    return m_pFilecardDao->loadFilecard(filecardId, filecard);
+}
+
+bool ZRDatabase::loadFilecard(ZRLesson* parentLesson, int id, ZRFileCard& filecard)
+{
+    return m_pFilecardDao->loadFilecard(parentLesson, id, filecard);
+}
+
+bool ZRDatabase::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadRelatedObjects,
+                                           bool deletedAlso)
+{
+    return m_pFilecardDao->loadAllFilecardsForLesson(parentLesson, loadRelatedObjects, deletedAlso);
+}
+
+bool ZRDatabase::loadFilecardsBySearch(QString pi_searchFor, QList<ZRFileCard*>* po_fileCards,
+                                       SearchFilters pi_searchFilter)
+{
+    return m_pFilecardDao->loadFilecardsBySearch(pi_searchFor, po_fileCards, pi_searchFilter);
+}
+
+bool ZRDatabase::loadFilecardRepresentationsBySelection(
+    QList<int> pi_lectionIds, QVector<ZRFilecardRepresentation>& po_result,
+    ZRLearningMethod learningMethodType, ZRSpecialFilecardFilter currentMode)
+{
+    return m_pFilecardDao->loadFilecardRepresentationsBySelection(
+        pi_lectionIds, po_result, learningMethodType.id(), static_cast<int>(currentMode));
+}
+
+bool ZRDatabase::loadFilecardRepresentationsByLesson(int lectionId,
+                                                     QVector<ZRFilecardRepresentation>& po_result,
+                                                     ZRLearningMethod learningMethodType,
+                                                     ZRSpecialFilecardFilter currentMode)
+{
+    return m_pFilecardDao->loadFilecardRepresentationsByLesson(
+        lectionId, po_result, learningMethodType.id(), static_cast<int>(currentMode));
+}
+
+bool ZRDatabase::moveFilecardsToBox(QList<int> filecardKeys, int learningMethodID, int boxNumber)
+{
+    return m_pFilecardDao->moveFilecardsToBox(filecardKeys, learningMethodID, boxNumber);
+}
+
+bool ZRDatabase::getFilecardPrivateKeysForLesson(int lessonPrivateKey, QList<int>& pio_fkKeys)
+{
+    return m_pFilecardDao->getFilecardPrivateKeysForLesson(lessonPrivateKey, pio_fkKeys);
+}
+
+bool ZRDatabase::changedFilecardsGreaterThan(int maximum)
+{
+    return m_pFilecardDao->changedFilecardsGreaterThan(maximum);
+}
+
+bool ZRDatabase::deactivateFilecardsFirstBox(QList<int> filecardKeys, int learningMethodID,
+                                             int boxNumber)
+{
+    return m_pFilecardDao->deactivateFilecardsFirstBox(filecardKeys, learningMethodID, boxNumber);
+}
+
+bool ZRDatabase::disableExpiredFilecards()
+{
+    return m_pFilecardDao->disableExpiredFilecards();
+}
+
+bool ZRDatabase::loadAllFontMedia(QList<ZRMedia*>& fontMediaList)
+{
+    return m_pMediaDao->loadAllFontMedia(fontMediaList);
+}
+
+bool ZRDatabase::storeMedia(ZRMedia* media)
+{
+    return m_pMediaDao->storeMedia(media);
+}
+
+bool ZRDatabase::storeMedia(ZRMedia& media, bool useTransaction)
+{
+    return m_pMediaDao->storeMedia(media, useTransaction);
+}
+
+bool ZRDatabase::storeMedia(QList<ZRMedia*>& media, bool useTransaction)
+{
+    return m_pMediaDao->storeMedia(media, useTransaction);
+}
+
+bool ZRDatabase::deleteMedia(int id, bool useTransaction)
+{
+    return m_pMediaDao->deleteMedia(id, useTransaction);
+}
+
+bool ZRDatabase::deleteMediaFromFilecard(int id, bool useTransaction)
+{
+    return m_pMediaDao->deleteMediaFromFilecard(id, useTransaction);
+}
+
+bool ZRDatabase::deleteFormulasFromFilecard(int id, bool useTransaction)
+{
+    return m_pMediaDao->deleteFormulasFromFilecard(id, useTransaction);
+}
+
+bool ZRDatabase::loadMediaByMediaNameAndFilecard(ZRMedia& media, QString mediaName, int filecardID)
+{
+    return m_pMediaDao->loadMediaByMediaNameAndFilecard(media, mediaName, filecardID);
+}
+
+bool ZRDatabase::loadMediaByPrefixAndFilecard(QList<ZRMedia*>& mediaList, QString prefix, int id)
+{
+    return m_pMediaDao->loadMediaByPrefixAndFilecard(mediaList, prefix, id);
+}
+
+bool ZRDatabase::loadMediaByID(ZRMedia& media, qlonglong mediaID, qlonglong filecardID)
+{
+    return m_pMediaDao->loadMediaByID(media, mediaID, filecardID);
+}
+
+bool ZRDatabase::loadMediaByMediaName(ZRMedia& media, QString mediaName, bool deletedAlso)
+{
+    return m_pMediaDao->loadMediaByMediaName(media, mediaName, deletedAlso);
+}
+
+bool ZRDatabase::isLessonEpub(qlonglong lessonCloudID)
+{
+    return m_pMediaDao->isLessonEpub(lessonCloudID);
+}
+
+bool ZRDatabase::loadAllMediaForFilecard(QMap<int, ZRMedia*>& medialist, ZRFileCard& filecard)
+{
+    return m_pMediaDao->loadAllMediaForFilecard(medialist, filecard);
+}
+
+bool ZRDatabase::loadAllMediaForFilecard(QMap<QString, ZRMedia*>& medialist, ZRFileCard& filecard)
+{
+    return m_pMediaDao->loadAllMediaForFilecard(medialist, filecard);
+}
+
+bool ZRDatabase::loadAllMediaForCategory(int categoryID, QList<ZRMedia*>& list)
+{
+    return m_pMediaDao->loadAllMediaForCategory(categoryID, list);
+}
+
+bool ZRDatabase::storeFilecardLearningMethod(ZRFilecardLearningMethod* fclm, int fileCardKey,
+                                             bool useTransaction)
+{
+    return fclm != nullptr && m_pFilecardLearningMethodDao->storeFilecardLearningMethod(
+                                  *fclm, fileCardKey, useTransaction);
+}
+
+bool ZRDatabase::storeFilecardLearningMethod(ZRFilecardLearningMethod& fclm, int fileCardKey,
+                                             bool useTransaction)
+{
+    return m_pFilecardLearningMethodDao->storeFilecardLearningMethod(fclm, fileCardKey,
+                                                                     useTransaction);
+}
+
+bool ZRDatabase::storeFilecardLearningMethod(QList<ZRFilecardLearningMethod>& list, int fileCardKey,
+                                             bool useTransaction)
+{
+    return m_pFilecardLearningMethodDao->storeFilecardLearningMethod(list, fileCardKey,
+                                                                     useTransaction);
+}
+
+bool ZRDatabase::storeFilecardLearningMethod(QList<ZRFilecardLearningMethod*>& list)
+{
+    return m_pFilecardLearningMethodDao->storeFilecardLearningMethod(list);
+}
+
+bool ZRDatabase::storeFilecardStatistics(ZRFilecardStatistics* fcs, int fileCardKey,
+                                         bool useTransaction)
+{
+    return m_pFilecardStatisticsDao->storeFilecardStatistics(fcs, fileCardKey, useTransaction);
+}
+
+bool ZRDatabase::storeFilecardStatistics(ZRFilecardStatistics& fcs, int fileCardKey,
+                                         bool useTransaction)
+{
+    return m_pFilecardStatisticsDao->storeFilecardStatistics(fcs, fileCardKey, useTransaction);
+}
+
+bool ZRDatabase::storeFilecardStatistics(QList<ZRFilecardStatistics>& list, int fileCardKey,
+                                         bool useTransaction)
+{
+    return m_pFilecardStatisticsDao->storeFilecardStatistics(list, fileCardKey, useTransaction);
+}
+
+bool ZRDatabase::storeFilecardStatistics(ZRFilecardStatisticsMap& map)
+{
+    return m_pFilecardStatisticsDao->storeFilecardStatistics(map);
+}
+
+bool ZRDatabase::deleteFilecardUserdataNote(qlonglong privateKey)
+{
+    return m_pFilecardUserdataNoteDao->deleteFilecardUserdataNote(privateKey);
+}
+
+bool ZRDatabase::storeFilecardUserdataNote(ZRFilecardUserdataNote* note)
+{
+    return m_pFilecardUserdataNoteDao->storeFilecardUserdataNote(note);
+}
+
+bool ZRDatabase::storeFilecardUserdataNote(QList<ZRFilecardUserdataNote*>& notes)
+{
+    return m_pFilecardUserdataNoteDao->storeFilecardUserdataNote(notes);
+}
+
+bool ZRDatabase::loadFilecardUserdataNotesByFilecardUserdataIDs(
+    QMap<qlonglong, qlonglong>& fkUserdataKeyToChangedTS,
+    QMap<qlonglong, qlonglong>& fkUserdataKeyToLocalNoteID)
+{
+    return m_pFilecardUserdataNoteDao->loadFilecardUserdataNotesByFilecardUserdataIDs(
+        fkUserdataKeyToChangedTS, fkUserdataKeyToLocalNoteID);
+}
+
+bool ZRDatabase::loadFilecardUserdataNote(qlonglong notePrivateKey,
+                                          ZRFilecardUserdataNote& instance)
+{
+    return m_pFilecardUserdataNoteDao->loadFilecardUserdataNote(notePrivateKey, instance);
+}
+
+bool ZRDatabase::storeFilecardUserdata(ZRFilecardUserdata& data, qlonglong pi_filecardKey)
+{
+    return m_pFilecardUserdataDao->storeFilecardUserdata(data, pi_filecardKey);
+}
+
+bool ZRDatabase::storeFilecardUserdata(QList<ZRFilecardUserdata*>& data)
+{
+    return m_pFilecardUserdataDao->storeFilecardUserdata(data);
+}
+
+bool ZRDatabase::loadFilecardUserdata(qlonglong pi_filecardKey, ZRFilecardUserdata& pio_result)
+{
+    return m_pFilecardUserdataDao->loadFilecardUserdata(pi_filecardKey, pio_result);
+}
+
+bool ZRDatabase::loadFilecardUserdataByFilecardIDs(QMap<qlonglong, qlonglong>& fkKeyToChangedTS,
+                                                   QMap<qlonglong, qlonglong>& fkKeyToLocalDataID)
+{
+    return m_pFilecardUserdataDao->loadFilecardUserdataByFilecardIDs(fkKeyToChangedTS,
+                                                                     fkKeyToLocalDataID);
+}
+
+void ZRDatabase::loadFilecardLearningMethodIdMaps(ZRFilecardLearningMethodIdMap& byCard,
+                                                  ZRHashMapTimestamp& changeTimes)
+{
+    m_pFilecardLearningMethodDao->loadFilecardLearningMethodIdMaps(byCard, changeTimes);
+}
+
+void ZRDatabase::loadFilecardStatisticsIdMaps(ZRHashMapID& byCard, ZRHashMapTimestamp& changeTimes)
+{
+    m_pFilecardStatisticsDao->loadFilecardStatisticsIdMaps(byCard, changeTimes);
+}
+
+bool ZRDatabase::prooveFCLMandStatistics(QList<int> filecardIds)
+{
+    return m_pFilecardDao->prooveFCLMandStatistics(filecardIds);
+}
+
+void ZRDatabase::enableMediaReplacement()
+{
+    m_pFilecardDao->enableMediaReplacement();
+}
+
+void ZRDatabase::disableMediaReplacement()
+{
+    m_pFilecardDao->disableMediaReplacement();
+}
+
+// ---- Content storage I (end) ----

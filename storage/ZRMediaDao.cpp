@@ -314,7 +314,8 @@ bool ZRMediaDao::loadAllMediaForCategory(int categoryID, QList<ZRMedia*>& list)
     }
     QSqlQuery query(database());
     query.prepare(ZRTextTable::systemText(kOfCategory)
-                      .arg(tableName(), ZRTextTable::systemText(kLessonTableName)));
+                      .arg(tableName(), ZRTextTable::systemText(kLessonTableName),
+                           ZRTextTable::systemText(kCardTableName)));
     query.bindValue(0, categoryID);
     return loadList(query, list);
 }
