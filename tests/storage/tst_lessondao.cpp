@@ -4,6 +4,7 @@
 #include "ZRDatabaseFactory.h"
 #include "ZREntityStore.h"
 #include "ZREnumMapping.h"
+#include "ZRFileCard.h"
 #include "ZRFilecardDao.h"
 #include "ZRGenericDao.h"
 #include "ZRLearnSelectionDao.h"
@@ -11,6 +12,7 @@
 #include "ZRLessonDao.h"
 #include "ZRLogger.h"
 #include "ZRMediaDao.h"
+#include "ZRMultipleChoiceOption.h"
 #include "ZRUser.h"
 
 #include <QSqlError>
@@ -93,6 +95,7 @@ private slots:
     void importMatchesByUserLessonId();
     void loadingSkipsRemovedSublessonsAndCutsCycles();
     void deletesALessonWithEverythingItHolds();
+    void facadeLoadsAndDeletesCardsOfTheCardStore();
     void failingOwnMarkDeletesNothing();
     void failingSublessonDeletionDeletesNothing();
     void disablesExpiredLessonsOnly();
@@ -638,6 +641,54 @@ void tst_LessonDao::deletesALessonWithEverythingItHolds()
     QCOMPARE(
         count(QStringLiteral("SELECT deleted FROM ZRLesson WHERE id = %1").arg(bystander->id())),
         1);
+}
+
+void tst_LessonDao::facadeLoadsAndDeletesCardsOfTheCardStore()
+{
+    ZRDatabase* db = getDatabase();
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    ZRLesson* top = storeLesson(nullptr, categoryId, 0, QStringLiteral("Top"));
+    ZRLesson* sub = storeLesson(nullptr, categoryId, top->id(), QStringLiteral("Sub"));
+    QList<ZRFileCard*> cards;
+    for (ZRLesson* lesson : {top, sub}) {
+        auto* card = new ZRFileCard(nullptr);
+        cards << card;
+        card->setTypeValue(1);
+        card->setTitleHtml(QStringLiteral("title"));
+        card->setQuestionHtml(QStringLiteral("<p>question</p>"));
+        card->setAnswerHtml(QStringLiteral("<p>answer</p>"));
+        auto* option = new ZRMultipleChoiceOption(card);
+        option->setAnswerHtml(QStringLiteral("<p>option</p>"));
+        card->addMultipleChoiceOption(option);
+        QVERIFY(db->storeFilecard(card, lesson->id()));
+    }
+    qDeleteAll(cards);
+    QVERIFY(count(QStringLiteral("SELECT COUNT(*) FROM ZRFilecardLearningMethod")) > 0);
+    QVERIFY(count(QStringLiteral("SELECT COUNT(*) FROM ZRFileCardMC")) == 2);
+
+    ZRUser user;
+    ZRCategory category;
+    QVERIFY(db->loadCategoryRecursive(user, categoryId, category));
+    QCOMPARE(category.lessons().size(), 1);
+    ZRLesson* loaded = category.lessons().first();
+    QCOMPARE(loaded->filecards().size(), 1);
+    QCOMPARE(loaded->filecardCount(), 1);
+    QCOMPARE(loaded->sublessons().size(), 1);
+    QCOMPARE(loaded->sublessons().first()->filecards().size(), 1);
+    QString path;
+    QVERIFY(db->getPathOfFilecard(sub->id(), path));
+    QCOMPARE(path, QStringLiteral("Top / Sub"));
+
+    QVERIFY(db->deleteLessonWithAllSubobjects(loaded));
+    for (const QString& table :
+         {QStringLiteral("ZRLesson"), QStringLiteral("ZRFileCard"),
+          QStringLiteral("ZRFilecardLearningMethod"), QStringLiteral("ZRFilecardStatistics")}) {
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE deleted = 0").arg(table)), 0);
+    }
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRFileCardMC")), 0);
+    ZRCategory reloaded;
+    QVERIFY(db->loadCategoryRecursive(user, categoryId, reloaded));
+    QVERIFY(reloaded.lessons().isEmpty());
 }
 
 void tst_LessonDao::failingOwnMarkDeletesNothing()
