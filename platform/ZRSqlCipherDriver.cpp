@@ -13,7 +13,8 @@
 #include <QSqlRecord>
 #include <QStringView>
 
-#include <sqlite3.h>
+// The SQLCipher build of the header, not the plain SQLite one beside it.
+#include <sqlcipher/sqlite3.h>
 
 Q_DECLARE_OPAQUE_POINTER(sqlite3*)
 Q_DECLARE_METATYPE(sqlite3*)
@@ -22,6 +23,9 @@ namespace {
 
 const char* const kNotKeyed = "database connection is not keyed";
 const char* const kEmptyKey = "an empty key is refused: the file would not be enciphered";
+const char* const kKeyInUse =
+    "the connection's key is in use: its key and cipher settings can no longer change "
+    "(PRAGMA rekey changes the key of the file)";
 
 bool isIdentifierChar(QChar c)
 {
@@ -193,6 +197,7 @@ bool ZRSqlCipherDriver::open(const QString& db, const QString& user, const QStri
     sqlite3_set_authorizer(pDb, &ZRSqlCipherDriver::authorize, this);
     m_pDb = pDb;
     m_keyed = false;
+    m_keyInUse = false;
     setOpen(true);
     setOpenError(false);
     return true;
@@ -210,6 +215,7 @@ void ZRSqlCipherDriver::close()
     sqlite3_close_v2(m_pDb);
     m_pDb = nullptr;
     m_keyed = false;
+    m_keyInUse = false;
     setOpen(false);
     setOpenError(false);
 }
@@ -372,7 +378,7 @@ QVariant ZRSqlCipherDriver::handle() const
     return QVariant::fromValue(m_pDb);
 }
 
-sqlite3_stmt* ZRSqlCipherDriver::prepareStatement(const QString& sql, bool* insert,
+sqlite3_stmt* ZRSqlCipherDriver::prepareStatement(const QString& sql, StatementInfo* pInfo,
                                                   QSqlError* error) const
 {
     const auto fail = [error](const QString& driverText, const QString& databaseText, int code) {
@@ -419,10 +425,18 @@ sqlite3_stmt* ZRSqlCipherDriver::prepareStatement(const QString& sql, bool* inse
     if (state.keysConnection) {
         const_cast<ZRSqlCipherDriver*>(this)->m_keyed = true;
     }
-    if (insert) {
-        *insert = state.insert;
+    if (pInfo) {
+        *pInfo = state.info;
+        pInfo->cipherOnly = state.cipherPragma && !state.otherAction;
     }
     return pStmt;
+}
+
+void ZRSqlCipherDriver::noteExecuted(const StatementInfo& info) const
+{
+    if (m_keyed && !info.cipherOnly) {
+        m_keyInUse = true;
+    }
 }
 
 QSqlError ZRSqlCipherDriver::connectionError(const QString& driverText,
@@ -467,6 +481,10 @@ int ZRSqlCipherDriver::authorize(void* pContext, int action, const char* pArg1, 
             if (!hasValue) {
                 return refuse(kEmptyKey);
             }
+            if (pDriver->m_keyInUse) {
+                return refuse(kKeyInUse);
+            }
+            state.cipherPragma = state.cipherPragma || state.active;
             if (onMain && state.active) {
                 state.keysConnection = true;
             }
@@ -478,15 +496,25 @@ int ZRSqlCipherDriver::authorize(void* pContext, int action, const char* pArg1, 
             }
             return hasValue ? SQLITE_OK : refuse(kEmptyKey);
         }
-        if (name.startsWith("cipher_") || name == "kdf_iter") {
+        if (name == "cipher" || name.startsWith("cipher_") || name == "kdf_iter" ||
+            name == "fast_kdf_iter") {
+            // Reading a setting is always fine, and so are the defaults of new connections;
+            // changing the settings of a file in use would leave pages it cannot read.
+            if (pDriver->m_keyInUse && pArg2 && !name.startsWith("cipher_default_")) {
+                return refuse(kKeyInUse);
+            }
+            state.cipherPragma = state.cipherPragma || state.active;
             return SQLITE_OK;
         }
     }
     if (!pDriver->m_keyed) {
         return refuse(kNotKeyed);
     }
-    if (action == SQLITE_INSERT && state.active) {
-        state.insert = true;
+    if (state.active) {
+        state.otherAction = true;
+        if (action == SQLITE_INSERT) {
+            state.info.insert = true;
+        }
     }
     return SQLITE_OK;
 }
