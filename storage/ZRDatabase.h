@@ -78,6 +78,13 @@ public:
         return m_pInternalDatabaseController;
     }
 
+    // --- Categories, lessons and learn selections (content storage II) ---------------
+    // The DAOs as the facade wired them, for the few callers that need one directly.
+    ZRCategoryDao* categoryDao() const { return m_pCategoryDao; }
+    ZRLessonDao* lessonDao() const { return m_pLessonDao; }
+    ZRLearnSelectionDao* learnSelectionDao() const { return m_pLearnSelectionDao; }
+    // --- end of categories, lessons and learn selections -----------------------------
+
 public slots:
     // --- Categories, lessons and learn selections (content storage II) ---------------
     // Categories.

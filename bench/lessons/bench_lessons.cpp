@@ -6,12 +6,8 @@
 #include "ZRCategoryDao.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
-#include "ZRFilecardDao.h"
 #include "ZRGenericDao.h"
-#include "ZRLearnSelectionDao.h"
 #include "ZRLesson.h"
-#include "ZRLessonDao.h"
-#include "ZRMediaDao.h"
 #include "ZRUser.h"
 
 #include <QGuiApplication>
@@ -199,16 +195,20 @@ int main(int argc, char** argv)
     if (!fillCategory()) {
         return 1;
     }
-    // The DAOs wired as the facade wires them.
-    const QString name = ZRGenericDao::defaultConnectionName();
-    auto* lessonDao = new ZRLessonDao(name, db);
-    lessonDao->setMediaDao(new ZRMediaDao(name, db));
-    lessonDao->setFilecardDao(new ZRFilecardDao(name, db));
-    auto* categoryDao = new ZRCategoryDao(name, db);
-    categoryDao->setLessonDao(lessonDao);
-    categoryDao->setLearnSelectionDao(new ZRLearnSelectionDao(name, db));
+    // The category DAO as the facade wired it.
+    ZRCategoryDao* categoryDao = db->categoryDao();
     Daos daos{categoryDao};
     g_pDaos = &daos;
+    // The first load gives every card its user-data row; the measured loads read a
+    // category whose cards have all been seen before.
+    {
+        ZRUser user;
+        ZRCategory category;
+        if (!categoryDao->loadCategoryRecursive(user, kCategoryId, category)) {
+            std::fprintf(stderr, "the first load failed\n");
+            return 1;
+        }
+    }
 
     benchmark::AddCustomContext("scale", "one category of 1,000 lessons (100 top-level lessons "
                                          "with 9 sub-lessons each) and 100,000 cards");

@@ -110,14 +110,11 @@ private:
 void tst_CategoryDao::initTestCase()
 {
     QVERIFY(m_database.create());
-    const QString connection = ZRGenericDao::defaultConnectionName();
-    m_pLessonDao = new ZRLessonDao(connection, this);
-    m_pLessonDao->setMediaDao(new ZRMediaDao(connection, this));
-    m_pLessonDao->setFilecardDao(new ZRFilecardDao(connection, this));
-    m_pLearnSelectionDao = new ZRLearnSelectionDao(connection, this);
-    m_pCategoryDao = new ZRCategoryDao(connection, this);
-    m_pCategoryDao->setLearnSelectionDao(m_pLearnSelectionDao);
-    m_pCategoryDao->setLessonDao(m_pLessonDao);
+    // The DAOs as the facade created and wired them.
+    ZRDatabase* db = getDatabase();
+    m_pLessonDao = db->lessonDao();
+    m_pLearnSelectionDao = db->learnSelectionDao();
+    m_pCategoryDao = db->categoryDao();
 }
 
 void tst_CategoryDao::init()
@@ -256,6 +253,11 @@ void tst_CategoryDao::storesImportedCategoriesWithTheirLessons()
     imported.setTitle(QStringLiteral("Maths"));
     ZRLesson* top = imported.createLesson(QStringLiteral("Algebra"));
     ZRLesson* sub = top->createSublesson(QStringLiteral("Groups"));
+    sub->createFileCard(QStringLiteral("card"), QStringLiteral("<p>What is a group?</p>"),
+                        QStringLiteral("<p>A set with an operation.</p>"), QString());
+    ZRLesson* video = imported.createLesson(QStringLiteral("Lecture"));
+    video->setMediaType(true);
+    video->setMediaName(QStringLiteral("lecture-1"));
     QList<ZRLesson*> mediaLessons;
     QVERIFY(m_pCategoryDao->storeCategoryListRecursive({&imported}, 1, mediaLessons));
     QCOMPARE(imported.title(), QStringLiteral("Maths 1"));
@@ -271,6 +273,11 @@ void tst_CategoryDao::storesImportedCategoriesWithTheirLessons()
                        .arg(imported.id())
                        .arg(top->id())),
              1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRFileCard WHERE fk_lesson_filecard = %1 "
+                                  "AND plain_question LIKE '%group%'")
+                       .arg(sub->id())),
+             1);
+    QCOMPARE(mediaLessons, QList<ZRLesson*>{video});
 }
 
 void tst_CategoryDao::refreshesCategoriesFromAnIdList()

@@ -124,8 +124,6 @@ private:
     void exec(const QString& sql);
 
     LessonTestDatabase m_database;
-    ZRFilecardDao* m_pFilecardDao = nullptr;
-    ZRMediaDao* m_pMediaDao = nullptr;
     ZRLessonDao* m_pLessonDao = nullptr;
     ZRCategoryDao* m_pCategoryDao = nullptr;
     ZRLearnSelectionDao* m_pLearnSelectionDao = nullptr;
@@ -135,18 +133,13 @@ private:
 void tst_LessonDao::initTestCase()
 {
     QVERIFY(m_database.create());
-    const QString connection = ZRGenericDao::defaultConnectionName();
-    m_pLessonDao = new ZRLessonDao(connection, this);
-    m_pLearnSelectionDao = new ZRLearnSelectionDao(connection, this);
-    m_pCategoryDao = new ZRCategoryDao(connection, this);
-    m_pCategoryDao->setLessonDao(m_pLessonDao);
-    m_pCategoryDao->setLearnSelectionDao(m_pLearnSelectionDao);
-    m_pMediaDao = new ZRMediaDao(connection, this);
-    m_pFilecardDao = new ZRFilecardDao(connection, this);
-    m_pLessonDao->setMediaDao(m_pMediaDao);
-    m_pLessonDao->setFilecardDao(m_pFilecardDao);
+    // The DAOs as the facade created and wired them.
+    ZRDatabase* db = getDatabase();
+    m_pLessonDao = db->lessonDao();
+    m_pLearnSelectionDao = db->learnSelectionDao();
+    m_pCategoryDao = db->categoryDao();
     // The categories and lessons store what they reorder through the facade.
-    QCOMPARE(ZREntityStore::instance(), static_cast<ZREntityStore*>(getDatabase()));
+    QCOMPARE(ZREntityStore::instance(), static_cast<ZREntityStore*>(db));
 }
 
 void tst_LessonDao::init()
