@@ -1,8 +1,10 @@
 #pragma once
 
-#include "ZRBusinessLogicObjectList.h"
 #include "ZREntityStore.h"
+// --- Categories, lessons and learn selections (content storage II) -------------------
+#include "ZRBusinessLogicObjectList.h"
 #include "ZRSyncIdMaps.h"
+// --- end of categories, lessons and learn selections -------------------------------
 // ---- Content storage I: cards, media, card user data and notes (begin) ----
 #include "ZREnumMapping.h"
 #include "ZRFilecardDao.h"
