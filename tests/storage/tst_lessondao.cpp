@@ -102,6 +102,7 @@ private slots:
     void loadingSkipsRemovedSublessonsAndCutsCycles();
     void deletesALessonWithEverythingItHolds();
     void facadeLoadsAndDeletesCardsOfTheCardStore();
+    void deletingTheRowAloneLeavesTheCards();
     void failingOwnMarkDeletesNothing();
     void failingSublessonDeletionDeletesNothing();
     void disablesExpiredLessonsOnly();
@@ -840,6 +841,21 @@ void tst_LessonDao::facadeLoadsAndDeletesCardsOfTheCardStore()
     ZRCategory reloaded;
     QVERIFY(db->loadCategoryRecursive(user, categoryId, reloaded));
     QVERIFY(reloaded.lessons().isEmpty());
+}
+
+void tst_LessonDao::deletingTheRowAloneLeavesTheCards()
+{
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    ZRLesson* lesson = storeLesson(nullptr, categoryId, 0, QStringLiteral("Only the row"));
+    insertCard(lesson->id());
+    exec(QStringLiteral("UPDATE ZRLesson SET changed = 0"));
+    QVERIFY(m_pLessonDao->deleteLesson(lesson));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE deleted = 1 AND "
+                                  "changed = 1")),
+             1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRFileCard WHERE deleted = 0")), 1);
+    // The object in memory is not changed by the deletion.
+    QCOMPARE(lesson->statusValue(), int(ACTIVE));
 }
 
 void tst_LessonDao::failingOwnMarkDeletesNothing()
