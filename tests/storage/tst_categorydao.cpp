@@ -79,6 +79,7 @@ class tst_CategoryDao : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void storesANewCategoryAndReplacesItsRow();
     void writesTheReadOnlyFlagAsItReads();
@@ -119,9 +120,13 @@ void tst_CategoryDao::initTestCase()
 
 void tst_CategoryDao::init()
 {
+    QVERIFY(m_database.clearContent());
+}
+
+void tst_CategoryDao::cleanup()
+{
     qDeleteAll(m_garbage);
     m_garbage.clear();
-    QVERIFY(m_database.clearContent());
 }
 
 void tst_CategoryDao::exec(const QString& sql)

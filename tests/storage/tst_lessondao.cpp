@@ -84,6 +84,7 @@ class tst_LessonDao : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void storesAndLoadsATreeOfThreeLevels();
     void newLessonIsStoredChangedAndReadBackUnchanged();
@@ -145,9 +146,13 @@ void tst_LessonDao::initTestCase()
 
 void tst_LessonDao::init()
 {
+    QVERIFY(m_database.clearContent());
+}
+
+void tst_LessonDao::cleanup()
+{
     qDeleteAll(m_lessons);
     m_lessons.clear();
-    QVERIFY(m_database.clearContent());
 }
 
 void tst_LessonDao::exec(const QString& sql)
