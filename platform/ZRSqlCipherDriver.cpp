@@ -65,6 +65,35 @@ bool startsWithPragma(QStringView sql)
     return after >= sql.size() || !isIdentifierChar(sql.at(after));
 }
 
+// Whether anything but blanks follows the first statement. SQLCipher carries out its key
+// pragmas while it prepares them, so a pragma must be checked for a second statement before
+// it is prepared. Only for pragmas: a trigger has semicolons of its own.
+bool hasSecondStatement(QStringView sql)
+{
+    const int n = sql.size();
+    int pos = 0;
+    while (pos < n) {
+        pos = skipBlank(sql, pos, false);
+        if (pos >= n) {
+            break;
+        }
+        const QChar c = sql.at(pos);
+        if (c == QLatin1Char(';')) {
+            return skipBlank(sql, pos + 1, true) < n;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') ||
+            c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            // A doubled quote inside stands for the quote itself, which this loop also skips.
+            const int end = sql.indexOf(close, pos + 1);
+            pos = end < 0 ? n : end + 1;
+        } else {
+            ++pos;
+        }
+    }
+    return false;
+}
+
 QVariant::Type typeOfDeclaration(const QString& declared)
 {
     const QString type = declared.toLower();
@@ -345,7 +374,6 @@ QSqlIndex ZRSqlCipherDriver::primaryIndex(const QString& tableName) const
 
 QString ZRSqlCipherDriver::escapeIdentifier(const QString& identifier, IdentifierType type) const
 {
-    Q_UNUSED(type)
     if (isIdentifierEscaped(identifier, type)) {
         return identifier;
     }
@@ -389,9 +417,14 @@ sqlite3_stmt* ZRSqlCipherDriver::prepareStatement(const QString& sql, StatementI
     if (!m_pDb) {
         return fail(tr("Unable to execute statement"), tr("Database is not open"), SQLITE_MISUSE);
     }
-    if (!m_keyed && !startsWithPragma(sql)) {
+    const bool pragma = startsWithPragma(sql);
+    if (!m_keyed && !pragma) {
         return fail(tr("Unable to execute statement"), QString::fromLatin1(kNotKeyed),
                     RefusedErrorCode);
+    }
+    if (pragma && hasSecondStatement(sql)) {
+        return fail(tr("Unable to execute statement"),
+                    tr("Unable to execute multiple statements at a time"), SQLITE_MISUSE);
     }
 
     m_prepare = PrepareState();
@@ -473,6 +506,10 @@ int ZRSqlCipherDriver::authorize(void* pContext, int action, const char* pArg1, 
         return SQLITE_DENY;
     };
 
+    if (state.active && state.cipherPragma) {
+        // SQLCipher's own statements inside a cipher pragma (the migration runs some).
+        return pDriver->m_keyed ? SQLITE_OK : refuse(kNotKeyed);
+    }
     if (action == SQLITE_PRAGMA && pArg1) {
         const QByteArray name = QByteArray(pArg1).toLower();
         const bool hasValue = pArg2 && *pArg2;

@@ -74,11 +74,16 @@ private:
     // What the authorizer learnt about the statement being prepared.
     struct PrepareState
     {
+        // One of our prepares runs (the authorizer is also asked while statements run).
         bool active = false;
+        // The statement gives the main database a non-empty key.
         bool keysConnection = false;
+        // The statement is a cipher pragma; what is asked after it comes from SQLCipher.
         bool cipherPragma = false;
+        // The statement does anything else.
         bool otherAction = false;
         StatementInfo info;
+        // Why the statement was refused, for the error.
         QString refusal;
     };
 

@@ -115,6 +115,8 @@ private slots:
     void keyStaysOnceInUse_data();
     void keyStaysOnceInUse();
     void migrationOfEarlierFormat();
+    void recoveryTriesAlternativeKeys_data();
+    void recoveryTriesAlternativeKeys();
     void sqlcipherShellReadsOurFile();
     void placeholders_data();
     void placeholders();
@@ -454,6 +456,64 @@ void tst_SqlCipherDriver::migrationOfEarlierFormat()
     cleanup();
     QSqlDatabase db = open(file);
     QCOMPARE(scalar(db, QStringLiteral("SELECT a FROM t")).toString(), QStringLiteral("old"));
+}
+
+void tst_SqlCipherDriver::recoveryTriesAlternativeKeys_data()
+{
+    QTest::addColumn<bool>("earlierFormat");
+    QTest::newRow("current format") << false;
+    QTest::newRow("earlier format") << true;
+}
+
+void tst_SqlCipherDriver::recoveryTriesAlternativeKeys()
+{
+    // The opening of the database layer: the key, a check; the key again, the migration, a
+    // check; then each alternative key with the migration and a check, all on one connection.
+    QFETCH(bool, earlierFormat);
+    const QString file = path(QStringLiteral("alternatives.db"));
+    QFile::remove(file);
+    {
+        QSqlDatabase db = open(file, kOtherKey);
+        if (earlierFormat) {
+            QVERIFY(run(db, QStringLiteral("PRAGMA kdf_iter = 4000")));
+        }
+        QVERIFY(run(db, QStringLiteral("CREATE TABLE t(a)")));
+        QVERIFY(run(db, QStringLiteral("INSERT INTO t VALUES(1)")));
+    }
+    cleanup();
+
+    const QString check = QStringLiteral("SELECT count(*) FROM sqlite_master;");
+    const QString migrate = QStringLiteral("PRAGMA cipher_migrate;");
+    QSqlDatabase db = open(file, QString());
+    QSqlQuery query(db);
+    QVERIFY(query.exec(keyStatement(kKey)));
+    QVERIFY(!query.exec(check));
+    QCOMPARE(query.lastError().nativeErrorCode(), QStringLiteral("26"));
+    QVERIFY(query.exec(keyStatement(kKey)));
+    query.exec(migrate);
+    QVERIFY(!query.exec(check));
+    QCOMPARE(query.lastError().nativeErrorCode(), QStringLiteral("26"));
+
+    const QString wrongAlternative = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
+    for (const QString& alternative : {wrongAlternative, kOtherKey}) {
+        QVERIFY2(query.exec(keyStatement(alternative)), qPrintable(query.lastError().text()));
+        query.exec(migrate);
+        if (alternative == wrongAlternative) {
+            QVERIFY(!query.exec(check));
+            QCOMPARE(query.lastError().nativeErrorCode(), QStringLiteral("26"));
+        } else {
+            QVERIFY2(query.exec(check), qPrintable(query.lastError().text()));
+        }
+    }
+    QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
+    QVERIFY(run(db, QStringLiteral("INSERT INTO t VALUES(2)")));
+    db = QSqlDatabase();
+    query = QSqlQuery();
+    cleanup();
+    QSqlDatabase again = open(file, kOtherKey);
+    QCOMPARE(scalar(again, QStringLiteral("PRAGMA integrity_check")).toString(),
+             QStringLiteral("ok"));
+    QCOMPARE(scalar(again, QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
 }
 
 void tst_SqlCipherDriver::sqlcipherShellReadsOurFile()
@@ -830,6 +890,18 @@ void tst_SqlCipherDriver::multipleStatementsAreRefused()
     // A trailing separator or comment is fine.
     QVERIFY(query.exec(QStringLiteral("CREATE TABLE a(x); -- done\n ;")));
     QCOMPARE(db.tables(), QStringList{QStringLiteral("a")});
+    QVERIFY(query.exec(QStringLiteral("PRAGMA cipher_version; /* done */")));
+    // A key pragma with a second statement behind it is refused before it takes effect.
+    QVERIFY(!query.exec(QStringLiteral("PRAGMA rekey = '%1'; SELECT 1").arg(kOtherKey)));
+    QCOMPARE(query.lastError().nativeErrorCode(), QStringLiteral("21"));
+    QVERIFY(!query.exec(QStringLiteral("PRAGMA rekey = 'a;b' ; SELECT 1")));
+    QVERIFY(query.exec(QStringLiteral("CREATE TRIGGER ta AFTER INSERT ON a BEGIN "
+                                      "INSERT INTO a VALUES(0) ; SELECT 1; END;")));
+    db = QSqlDatabase();
+    query = QSqlQuery();
+    cleanup();
+    QSqlDatabase again = open(path(QStringLiteral("multiple.db")));
+    QCOMPARE(scalar(again, QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt(), 2);
 }
 
 void tst_SqlCipherDriver::openInMissingFolderFails()
