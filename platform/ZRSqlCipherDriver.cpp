@@ -65,6 +65,33 @@ bool startsWithPragma(QStringView sql)
     return after >= sql.size() || !isIdentifierChar(sql.at(after));
 }
 
+// Whether the statement is a pragma that takes key material ("PRAGMA [schema.]key = ...").
+bool isKeyPragma(QStringView sql)
+{
+    int pos = skipBlank(sql, 0, false) + 6;
+    pos = skipBlank(sql, pos, false);
+    int start = pos;
+    while (pos < sql.size() && isIdentifierChar(sql.at(pos))) {
+        ++pos;
+    }
+    int end = pos;
+    pos = skipBlank(sql, pos, false);
+    if (pos < sql.size() && sql.at(pos) == QLatin1Char('.')) {
+        start = skipBlank(sql, pos + 1, false);
+        end = start;
+        while (end < sql.size() && isIdentifierChar(sql.at(end))) {
+            ++end;
+        }
+    }
+    const QStringView name = sql.mid(start, end - start);
+    for (const char* pKeyName : {"key", "rekey", "hexkey", "hexrekey"}) {
+        if (name.compare(QLatin1String(pKeyName), Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Whether anything but blanks follows the first statement. SQLCipher carries out its key
 // pragmas while it prepares them, so a pragma must be checked for a second statement before
 // it is prepared. Only for pragmas: a trigger has semicolons of its own.
@@ -94,7 +121,21 @@ bool hasSecondStatement(QStringView sql)
     return false;
 }
 
-QVariant::Type typeOfDeclaration(const QString& declared)
+QMutex& registryMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QSet<QString>& registeredNames()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+} // namespace
+
+QVariant::Type ZRSqlCipherDriver::typeOfDeclaration(const QString& declared)
 {
     const QString type = declared.toLower();
     if (type.contains(QLatin1String("int"))) {
@@ -117,20 +158,6 @@ QVariant::Type typeOfDeclaration(const QString& declared)
     }
     return QVariant::String;
 }
-
-QMutex& registryMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-QSet<QString>& registeredNames()
-{
-    static QSet<QString> names;
-    return names;
-}
-
-} // namespace
 
 ZRSqlCipherDriver::ZRSqlCipherDriver(QObject* parent) : QSqlDriver(parent) {}
 
@@ -441,8 +468,11 @@ sqlite3_stmt* ZRSqlCipherDriver::prepareStatement(const QString& sql, StatementI
         if (rc == SQLITE_AUTH && !state.refusal.isEmpty()) {
             return fail(tr("Unable to execute statement"), state.refusal, RefusedErrorCode);
         }
-        return fail(tr("Unable to execute statement"), QString::fromUtf8(sqlite3_errmsg(m_pDb)),
-                    sqlite3_errcode(m_pDb));
+        // SQLite quotes the text near a syntax error, which in a key statement is the key.
+        const QString message = pragma && isKeyPragma(sql)
+                                    ? tr("malformed key statement")
+                                    : QString::fromUtf8(sqlite3_errmsg(m_pDb));
+        return fail(tr("Unable to execute statement"), message, sqlite3_errcode(m_pDb));
     }
     if (!pStmt) {
         return fail(tr("Unable to execute statement"), tr("No statement given"), SQLITE_MISUSE);

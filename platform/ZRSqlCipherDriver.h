@@ -2,6 +2,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QVariant>
 #include <QVector>
 
 struct sqlite3;
@@ -43,6 +44,10 @@ public:
 
     // Whether the open connection has been keyed with a non-empty key.
     bool isKeyed() const;
+
+    // The Qt type of a column declared with the given SQL type, after SQLite's affinity
+    // rules; the type of the NULLs read from such a column.
+    static QVariant::Type typeOfDeclaration(const QString& declared);
 
     bool hasFeature(DriverFeature feature) const override;
     bool open(const QString& db, const QString& user, const QString& password, const QString& host,

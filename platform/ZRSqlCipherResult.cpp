@@ -19,28 +19,8 @@ namespace {
 
 QVariant::Type typeOfColumn(sqlite3_stmt* pStmt, int column)
 {
-    const char* pDeclared = sqlite3_column_decltype(pStmt, column);
-    if (!pDeclared) {
-        return QVariant::String;
-    }
-    const QByteArray type = QByteArray(pDeclared).toLower();
-    if (type.contains("int")) {
-        return QVariant::LongLong;
-    }
-    if (type.contains("char") || type.contains("clob") || type.contains("text")) {
-        return QVariant::String;
-    }
-    if (type.contains("blob")) {
-        return QVariant::ByteArray;
-    }
-    if (type.contains("real") || type.contains("floa") || type.contains("doub") ||
-        type.contains("numeric") || type.contains("decimal")) {
-        return QVariant::Double;
-    }
-    if (type.startsWith("bool")) {
-        return QVariant::Bool;
-    }
-    return QVariant::String;
+    return ZRSqlCipherDriver::typeOfDeclaration(
+        QString::fromUtf8(sqlite3_column_decltype(pStmt, column)));
 }
 
 } // namespace

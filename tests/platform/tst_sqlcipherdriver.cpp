@@ -130,6 +130,8 @@ private slots:
     void forwardOnlyFetch();
     void preparedStatementIsReused();
     void multipleStatementsAreRefused();
+    void keyNeverShowsInErrors_data();
+    void keyNeverShowsInErrors();
     void openInMissingFolderFails();
     void closingWithLiveQueries();
     void tablesAndRecord();
@@ -540,6 +542,19 @@ void tst_SqlCipherDriver::sqlcipherShellReadsOurFile()
     const QStringList lines = QString::fromUtf8(process.readAllStandardOutput())
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines, QStringList({QStringLiteral("7"), version}));
+
+    // And what the shell writes under the key, the driver reads.
+    process.start(shell, {file});
+    QVERIFY(process.waitForStarted());
+    process.write(QStringLiteral("PRAGMA key='%1';\nINSERT INTO t(a) VALUES('shell');\n")
+                      .arg(kKey)
+                      .toLatin1());
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    QSqlDatabase reader = open(file);
+    QCOMPARE(scalar(reader, QStringLiteral("SELECT a FROM t ORDER BY id DESC")).toString(),
+             QStringLiteral("shell"));
 }
 
 void tst_SqlCipherDriver::placeholders_data()
@@ -902,6 +917,29 @@ void tst_SqlCipherDriver::multipleStatementsAreRefused()
     cleanup();
     QSqlDatabase again = open(path(QStringLiteral("multiple.db")));
     QCOMPARE(scalar(again, QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt(), 2);
+}
+
+void tst_SqlCipherDriver::keyNeverShowsInErrors_data()
+{
+    QTest::addColumn<bool>("keyed");
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("unterminated key") << false << "PRAGMA key = 'SECRET0KEY";
+    QTest::newRow("key with junk") << false << "PRAGMA key = 'SECRET0KEY' SECRET1KEY";
+    QTest::newRow("schema key") << false << "pragma main . key = SECRET0KEY SECRET1KEY";
+    QTest::newRow("unterminated rekey") << true << "PRAGMA rekey = 'SECRET0KEY";
+    QTest::newRow("hexrekey with junk") << true << "PRAGMA hexrekey = 'SECRET0KEY' ) SECRET1KEY";
+}
+
+void tst_SqlCipherDriver::keyNeverShowsInErrors()
+{
+    QFETCH(bool, keyed);
+    QFETCH(QString, statement);
+    QSqlDatabase db = open(path(QStringLiteral("secret.db")), keyed ? kKey : QString());
+    QSqlQuery query(db);
+    QVERIFY(!query.exec(statement));
+    QVERIFY2(!query.lastError().text().contains(QStringLiteral("KEY")),
+             qPrintable(query.lastError().text()));
+    QCOMPARE(query.lastError().nativeErrorCode(), QStringLiteral("1"));
 }
 
 void tst_SqlCipherDriver::openInMissingFolderFails()
