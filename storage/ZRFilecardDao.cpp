@@ -1049,7 +1049,6 @@ bool ZRFilecardDao::deleteFilecard(ZRFileCard* filecard)
         }
     }
     if (!commit()) {
-        rollback();
         return false;
     }
     ZRFilecardUserdata& userdata = filecard->userdata();
@@ -1085,20 +1084,26 @@ bool ZRFilecardDao::deleteFilecard(QList<ZRFileCard*> filecards)
 
 bool ZRFilecardDao::prooveFCLMandStatistics(QList<int> filecardIds)
 {
-    QString ids;
-    for (int id : filecardIds) {
-        ids += QStringLiteral("%1,").arg(id);
-    }
-    ids.chop(1);
+    // The ids go into the statement text; batches keep a large download below the
+    // statement length limit of the database.
+    const int batchSize = 10000;
+    const QString hardwareId = ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString();
+    for (int start = 0; start == 0 || start < filecardIds.size(); start += batchSize) {
+        QString ids;
+        for (int id : filecardIds.mid(start, batchSize)) {
+            ids += QStringLiteral("%1,").arg(id);
+        }
+        ids.chop(1);
 
-    QSqlQuery statistics(database());
-    statistics.prepare(text(kStatisticsCheck).arg(text(kStatisticsTable), cardTable(), ids));
-    statistics.bindValue(0, ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString());
-    if (!statistics.exec()) {
-        ZRLogger::instance()->error(
-            QStringLiteral("ZRDatabase::prooveFCLMandStatistics: checkFCST-statement failed!"));
-        logSqlError(statistics);
-        return false;
+        QSqlQuery statistics(database());
+        statistics.prepare(text(kStatisticsCheck).arg(text(kStatisticsTable), cardTable(), ids));
+        statistics.bindValue(0, hardwareId);
+        if (!statistics.exec()) {
+            ZRLogger::instance()->error(
+                QStringLiteral("ZRDatabase::prooveFCLMandStatistics: checkFCST-statement failed!"));
+            logSqlError(statistics);
+            return false;
+        }
     }
 
     QSqlQuery methods(database());
