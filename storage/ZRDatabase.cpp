@@ -1,5 +1,11 @@
 #include "ZRDatabase.h"
 
+// --- Categories, lessons and learn selections (content storage II) -----------------
+#include "ZRCategoryDao.h"
+#include "ZRLearnSelectionDao.h"
+#include "ZRLessonDao.h"
+// --- end of categories, lessons and learn selections ---------------------------------
+
 #include "ZRConfig.h"
 // ---- Content storage I: cards, media, card user data and notes (begin) ----
 #include "ZRFilecardUserdataDao.h"
@@ -21,6 +27,11 @@ ZRDatabase::ZRDatabase(QObject* parent)
     m_pInternalDatabaseController = new ZRInternalDatabaseController(m_connectionName, this);
     m_pServerURLDao = new ZRServerURLDao(m_connectionName, this);
     m_pTestDao = new ZRTestDao(m_connectionName, this);
+    // --- Categories, lessons and learn selections (content storage II) ---------------
+    m_pCategoryDao = new ZRCategoryDao(m_connectionName, this);
+    m_pLessonDao = new ZRLessonDao(m_connectionName, this);
+    m_pLearnSelectionDao = new ZRLearnSelectionDao(m_connectionName, this);
+    // --- end of categories, lessons and learn selections -----------------------------
 
     // ---- Content storage I: cards, media, card user data and notes (begin) ----
     // Created in the order of the member list (card, media, card learning method,
@@ -42,6 +53,12 @@ ZRDatabase::ZRDatabase(QObject* parent)
     // ---- Content storage I (end) ----
 
     // Cross-wiring of the DAOs that call each other.
+    // --- Categories, lessons and learn selections (content storage II) ---------------
+    m_pCategoryDao->setLearnSelectionDao(m_pLearnSelectionDao);
+    m_pCategoryDao->setLessonDao(m_pLessonDao);
+    m_pLessonDao->setMediaDao(m_pMediaDao);
+    m_pLessonDao->setFilecardDao(m_pFilecardDao);
+    // --- end of categories, lessons and learn selections -----------------------------
 
     ZREntityStore::install(this);
 }
@@ -158,6 +175,256 @@ bool ZRDatabase::closeDatabaseConnection()
     return m_pInternalDatabaseController->closeDatabaseConnection();
 }
 
+// --- Categories, lessons and learn selections (content storage II) -------------------
+
+// Categories.
+
+bool ZRDatabase::refreshUserCategories(ZRUser* pi_parentUser, QList<ZRCategory*>& categories)
+{
+    return m_pCategoryDao->refreshUserCategories(pi_parentUser, categories);
+}
+
+bool ZRDatabase::storeCategory(ZRCategory* category, int userKey)
+{
+    return m_pCategoryDao->storeCategory(category, userKey);
+}
+
+bool ZRDatabase::storeCategory(QList<ZRCategory*> category, int userKey)
+{
+    return m_pCategoryDao->storeCategory(category, userKey);
+}
+
+bool ZRDatabase::deleteCategory(ZRCategory* category)
+{
+    return m_pCategoryDao->deleteCategory(category);
+}
+
+bool ZRDatabase::loadCategory(ZRUser* parentUser, int id, ZRCategory& category)
+{
+    return m_pCategoryDao->loadCategory(parentUser, id, category);
+}
+
+bool ZRDatabase::loadAllCategories(ZRUser* parentUser,
+                                   ZRBusinessLogicObjectList<ZRCategory>& categoryList)
+{
+    return m_pCategoryDao->loadAllCategories(parentUser, categoryList);
+}
+
+bool ZRDatabase::loadAllCategories(ZRUser* parentUser, QList<ZRCategory*>& categoryList)
+{
+    return m_pCategoryDao->loadAllCategories(parentUser, categoryList);
+}
+
+bool ZRDatabase::loadCategoryRecursive(ZRUser& user, int categoryID, ZRCategory& cat)
+{
+    return m_pCategoryDao->loadCategoryRecursive(user, categoryID, cat);
+}
+
+// Lessons.
+
+bool ZRDatabase::storeLesson(ZRLesson* lesson, int categoryKey, int parentLessonPrivateKey)
+{
+    return m_pLessonDao->storeLesson(lesson, categoryKey, parentLessonPrivateKey);
+}
+
+bool ZRDatabase::storeLesson(ZRLesson* lesson, int categoryKey)
+{
+    return m_pLessonDao->storeLesson(lesson, categoryKey, 0);
+}
+
+bool ZRDatabase::storeLesson(QList<ZRLesson*> lesson, int categoryKey)
+{
+    return m_pLessonDao->storeLesson(lesson, categoryKey);
+}
+
+bool ZRDatabase::storeLesson(QList<ZRLesson*> lesson)
+{
+    return m_pLessonDao->storeLesson(lesson);
+}
+
+bool ZRDatabase::storeLessonSync(QList<ZRLesson*> lesson, ZRHashMapID& mapID,
+                                 ZRHashMapTimestamp& mapTimestamp)
+{
+    return m_pLessonDao->storeLessonSync(lesson, mapID, mapTimestamp);
+}
+
+void ZRDatabase::updateExamIds()
+{
+    m_pLessonDao->updateExamIds();
+}
+
+bool ZRDatabase::deleteLesson(ZRLesson* lesson)
+{
+    return m_pLessonDao->deleteLesson(lesson);
+}
+
+bool ZRDatabase::deleteLessonWithAllSubobjects(ZRLesson* lesson)
+{
+    return m_pLessonDao->deleteLessonWithAllSubobjects(lesson);
+}
+
+bool ZRDatabase::loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_categoryKey,
+                                int pi_parentlessonKey, bool pi_orderedByOrderID)
+{
+    return m_pLessonDao->loadSublessons(po_sublessonList, pi_categoryKey, pi_parentlessonKey,
+                                        pi_orderedByOrderID);
+}
+
+bool ZRDatabase::loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_categoryKey,
+                                int pi_parentlessonKey)
+{
+    return m_pLessonDao->loadSublessons(po_sublessonList, pi_categoryKey, pi_parentlessonKey,
+                                        false);
+}
+
+bool ZRDatabase::loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_categoryKey)
+{
+    return m_pLessonDao->loadSublessons(po_sublessonList, pi_categoryKey, 0, false);
+}
+
+bool ZRDatabase::loadLesson(ZRCategory* parentCategory, int id, ZRLesson& lesson, bool deletedAlso)
+{
+    return m_pLessonDao->loadLesson(parentCategory, id, lesson, deletedAlso);
+}
+
+bool ZRDatabase::loadLesson(ZRCategory* parentCategory, int id, ZRLesson& lesson)
+{
+    return m_pLessonDao->loadLesson(parentCategory, id, lesson, false);
+}
+
+bool ZRDatabase::loadAllLessonsForCategory(ZRCategory* parentCategory,
+                                           ZRBusinessLogicObjectList<ZRLesson>& lessonList)
+{
+    return m_pLessonDao->loadAllLessonsForCategory(parentCategory, lessonList);
+}
+
+bool ZRDatabase::orderLessonIds(int category, QList<int>& lessonIds)
+{
+    return m_pLessonDao->orderLessonIds(category, lessonIds);
+}
+
+bool ZRDatabase::getPathOfFilecard(int lessonId, QString& path)
+{
+    return m_pLessonDao->getPathOfFilecard(lessonId, path);
+}
+
+bool ZRDatabase::loadLessonRecursive(ZRCategory& cat, int lessonID, ZRLesson& lesson)
+{
+    return m_pLessonDao->loadLessonRecursive(cat, lessonID, lesson);
+}
+
+bool ZRDatabase::loadAllMediaForLessonAndSublesson(int categoryID, int lessonID,
+                                                   QList<ZRMedia*>& list)
+{
+    return m_pLessonDao->loadAllMediaForLessonAndSublesson(categoryID, lessonID, list);
+}
+
+bool ZRDatabase::lessonCanBeRenamed(int lessonKey, QString title, int categoryKey,
+                                    bool isMovingAction, int parentLessonKey)
+{
+    return m_pLessonDao->lessonCanBeRenamed(lessonKey, title, categoryKey, isMovingAction,
+                                            parentLessonKey);
+}
+
+bool ZRDatabase::lessonCanBeRenamed(int lessonKey, QString title, int categoryKey,
+                                    bool isMovingAction)
+{
+    return m_pLessonDao->lessonCanBeRenamed(lessonKey, title, categoryKey, isMovingAction, 0);
+}
+
+bool ZRDatabase::lessonCanBeRenamed(int lessonKey, QString title, int categoryKey)
+{
+    return m_pLessonDao->lessonCanBeRenamed(lessonKey, title, categoryKey, false, 0);
+}
+
+int ZRDatabase::getFilecardCountForLesson(int lessonPrivateKey)
+{
+    return m_pLessonDao->getFilecardCountForLesson(lessonPrivateKey);
+}
+
+int ZRDatabase::getLessonCountForCategory(int categoryPrivateKey)
+{
+    return m_pLessonDao->getLessonCountForCategory(categoryPrivateKey);
+}
+
+bool ZRDatabase::disableExpiredLessons()
+{
+    return m_pLessonDao->disableExpiredLessons();
+}
+
+// Learn selections.
+
+bool ZRDatabase::createEmptyLearnSelection(int& out_learnSelectionId, int categoryId,
+                                           int learningMethodId)
+{
+    return m_pLearnSelectionDao->createEmptyLearnSelection(out_learnSelectionId, categoryId,
+                                                           learningMethodId);
+}
+
+bool ZRDatabase::storeLearnSelection(QList<ZRLearnSelection*> learnSelection)
+{
+    return m_pLearnSelectionDao->storeLearnSelection(learnSelection);
+}
+
+bool ZRDatabase::storeLearnSelection(ZRLearnSelection* learnSelection)
+{
+    if (!learnSelection) {
+        return false;
+    }
+    return m_pLearnSelectionDao->storeLearnSelection(*learnSelection);
+}
+
+bool ZRDatabase::storeLearnSelection(ZRLearnSelection& learnSelection)
+{
+    return m_pLearnSelectionDao->storeLearnSelection(learnSelection);
+}
+
+bool ZRDatabase::getLearnSelectionId(int& out_learnSelectionId, int categoryId,
+                                     int learningMethodId)
+{
+    return m_pLearnSelectionDao->getLearnSelectionId(out_learnSelectionId, categoryId,
+                                                     learningMethodId);
+}
+
+bool ZRDatabase::loadAllLessonsOfALearnSelection(QList<int>& out_lessonIds, int in_learnSelectionId)
+{
+    return m_pLearnSelectionDao->loadAllLessonsOfALearnSelection(out_lessonIds,
+                                                                 in_learnSelectionId);
+}
+
+bool ZRDatabase::addLessonToLearnSelection(int learnSelectionId, int lessonId)
+{
+    return m_pLearnSelectionDao->addLessonToLearnSelection(learnSelectionId, lessonId);
+}
+
+bool ZRDatabase::isLessonInLearnSelection(bool& out_lessonIsInLearnSelection,
+                                          int in_learnSelectionId, int in_lessonId)
+{
+    return m_pLearnSelectionDao->isLessonInLearnSelection(out_lessonIsInLearnSelection,
+                                                          in_learnSelectionId, in_lessonId);
+}
+
+bool ZRDatabase::removeLessonFromLearnSelection(int learnSelectionId, int lessonId)
+{
+    return m_pLearnSelectionDao->removeLessonFromLearnSelection(learnSelectionId, lessonId);
+}
+
+bool ZRDatabase::removeLessonFromAllLearnSelections(int lessonId)
+{
+    return m_pLearnSelectionDao->removeLessonFromAllLearnSelections(lessonId);
+}
+
+ZRLearnSelection* ZRDatabase::loadLearnSelectionByCategory(int categoryLocalID, int learnMethodID)
+{
+    return m_pLearnSelectionDao->loadLearnSelectionByCategory(categoryLocalID, learnMethodID);
+}
+
+bool ZRDatabase::reactivateDeletedLearnselectionOfActiveCategory(int localCatId)
+{
+    return m_pLearnSelectionDao->reactivateDeletedLearnselectionOfActiveCategory(localCatId);
+}
+
+// --- end of categories, lessons and learn selections ---------------------------------
 // ---- Content storage I: cards, media, card user data and notes (begin) ----
 
 bool ZRDatabase::storeFilecard(ZRFileCard* filecard, int lessonKey, bool fileCardEntityOnly)

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "ZREntityStore.h"
+// --- Categories, lessons and learn selections (content storage II) -------------------
+#include "ZRBusinessLogicObjectList.h"
+#include "ZRSyncIdMaps.h"
+// --- end of categories, lessons and learn selections -------------------------------
 // ---- Content storage I: cards, media, card user data and notes (begin) ----
 #include "ZREnumMapping.h"
 #include "ZRFilecardDao.h"
@@ -19,6 +23,16 @@
 #include <QObject>
 #include <QString>
 
+// --- Categories, lessons and learn selections (content storage II) -------------------
+class ZRCategory;
+class ZRCategoryDao;
+class ZRLearnSelection;
+class ZRLearnSelectionDao;
+class ZRLesson;
+class ZRLessonDao;
+class ZRMedia;
+class ZRUser;
+// --- end of categories, lessons and learn selections -------------------------------
 class ZRConfig;
 class ZRGenericDao;
 // ---- Content storage I: cards, media, card user data and notes (begin) ----
@@ -66,7 +80,72 @@ public:
         return m_pInternalDatabaseController;
     }
 
+    // --- Categories, lessons and learn selections (content storage II) ---------------
+    // The DAOs as the facade wired them, for the few callers that need one directly.
+    ZRCategoryDao* categoryDao() const { return m_pCategoryDao; }
+    ZRLessonDao* lessonDao() const { return m_pLessonDao; }
+    ZRLearnSelectionDao* learnSelectionDao() const { return m_pLearnSelectionDao; }
+    // --- end of categories, lessons and learn selections -----------------------------
+
 public slots:
+    // --- Categories, lessons and learn selections (content storage II) ---------------
+    // Categories.
+    bool refreshUserCategories(ZRUser* pi_parentUser, QList<ZRCategory*>& categories);
+    bool storeCategory(ZRCategory* category, int userKey);
+    bool storeCategory(QList<ZRCategory*> category, int userKey);
+    bool deleteCategory(ZRCategory* category);
+    bool loadCategory(ZRUser* parentUser, int id, ZRCategory& category);
+    bool loadAllCategories(ZRUser* parentUser, ZRBusinessLogicObjectList<ZRCategory>& categoryList);
+    bool loadAllCategories(ZRUser* parentUser, QList<ZRCategory*>& categoryList);
+    bool loadCategoryRecursive(ZRUser& user, int categoryID, ZRCategory& cat);
+
+    // Lessons.
+    bool storeLesson(ZRLesson* lesson, int categoryKey, int parentLessonPrivateKey) override;
+    bool storeLesson(ZRLesson* lesson, int categoryKey);
+    bool storeLesson(QList<ZRLesson*> lesson, int categoryKey);
+    bool storeLesson(QList<ZRLesson*> lesson);
+    bool storeLessonSync(QList<ZRLesson*> lesson, ZRHashMapID& mapID,
+                         ZRHashMapTimestamp& mapTimestamp);
+    void updateExamIds();
+    bool deleteLesson(ZRLesson* lesson);
+    bool deleteLessonWithAllSubobjects(ZRLesson* lesson);
+    bool loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_categoryKey,
+                        int pi_parentlessonKey, bool pi_orderedByOrderID);
+    bool loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_categoryKey,
+                        int pi_parentlessonKey);
+    bool loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_categoryKey);
+    bool loadLesson(ZRCategory* parentCategory, int id, ZRLesson& lesson, bool deletedAlso);
+    bool loadLesson(ZRCategory* parentCategory, int id, ZRLesson& lesson);
+    bool loadAllLessonsForCategory(ZRCategory* parentCategory,
+                                   ZRBusinessLogicObjectList<ZRLesson>& lessonList);
+    bool orderLessonIds(int category, QList<int>& lessonIds);
+    bool getPathOfFilecard(int lessonId, QString& path);
+    bool loadLessonRecursive(ZRCategory& cat, int lessonID, ZRLesson& lesson);
+    bool loadAllMediaForLessonAndSublesson(int categoryID, int lessonID, QList<ZRMedia*>& list);
+    bool lessonCanBeRenamed(int lessonKey, QString title, int categoryKey, bool isMovingAction,
+                            int parentLessonKey);
+    bool lessonCanBeRenamed(int lessonKey, QString title, int categoryKey, bool isMovingAction);
+    bool lessonCanBeRenamed(int lessonKey, QString title, int categoryKey);
+    int getFilecardCountForLesson(int lessonPrivateKey);
+    int getLessonCountForCategory(int categoryPrivateKey);
+    bool disableExpiredLessons();
+
+    // Learn selections.
+    bool createEmptyLearnSelection(int& out_learnSelectionId, int categoryId, int learningMethodId);
+    bool storeLearnSelection(QList<ZRLearnSelection*> learnSelection);
+    bool storeLearnSelection(ZRLearnSelection* learnSelection);
+    bool storeLearnSelection(ZRLearnSelection& learnSelection);
+    bool getLearnSelectionId(int& out_learnSelectionId, int categoryId, int learningMethodId);
+    bool loadAllLessonsOfALearnSelection(QList<int>& out_lessonIds, int in_learnSelectionId);
+    bool addLessonToLearnSelection(int learnSelectionId, int lessonId);
+    bool isLessonInLearnSelection(bool& out_lessonIsInLearnSelection, int in_learnSelectionId,
+                                  int in_lessonId);
+    bool removeLessonFromLearnSelection(int learnSelectionId, int lessonId);
+    bool removeLessonFromAllLearnSelections(int lessonId);
+    ZRLearnSelection* loadLearnSelectionByCategory(int categoryLocalID, int learnMethodID);
+    bool reactivateDeletedLearnselectionOfActiveCategory(int localCatId);
+    // --- end of categories, lessons and learn selections -----------------------------
+
     // Options.
     bool storeOption(ZRConfig* config);
     bool storeOption(QList<ZRConfig*> config);
@@ -191,6 +270,11 @@ private:
 
 private:
     QString m_connectionName;
+    // --- Categories, lessons and learn selections (content storage II) ---------------
+    ZRCategoryDao* m_pCategoryDao = nullptr;
+    ZRLessonDao* m_pLessonDao = nullptr;
+    ZRLearnSelectionDao* m_pLearnSelectionDao = nullptr;
+    // --- end of categories, lessons and learn selections -----------------------------
     // Runs the generic id look-ups until the business-object DAO takes them over.
     ZRGenericDao* m_pLookupDao;
     ZROptionDao* m_pOptionDao;
