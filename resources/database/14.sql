@@ -1,0 +1,2 @@
+-- Version 14: no change to the tables; the step keeps the version numbers of
+-- the program's database releases.

@@ -1,0 +1,2 @@
+-- Version 8: no change to the tables; the step keeps the version numbers of
+-- the program's database releases.
