@@ -1,0 +1,26 @@
+#include "ZRExternalLink.h"
+
+#include "ZRLogger.h"
+
+#include <QDesktopServices>
+
+bool ZRExternalLink::isAllowed(const QUrl& url)
+{
+    if (!url.isValid()) {
+        return false;
+    }
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+           scheme == QLatin1String("mailto");
+}
+
+bool ZRExternalLink::open(const QUrl& url)
+{
+    if (!isAllowed(url)) {
+        ZRLogger::instance()->warn(
+            QStringLiteral("ZRExternalLink::open: refused to open an address of scheme \"%1\"")
+                .arg(url.scheme()));
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
+}

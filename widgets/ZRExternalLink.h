@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QUrl>
+
+// Hands addresses over to the desktop. Only web and mail addresses leave the
+// program; anything else (local files, other schemes) is refused and logged.
+class ZRExternalLink
+{
+public:
+    static bool isAllowed(const QUrl& url);
+    // Opens the address in the desktop's handler; false when refused or failed.
+    static bool open(const QUrl& url);
+};

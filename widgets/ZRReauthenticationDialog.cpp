@@ -1,0 +1,60 @@
+#include "ZRReauthenticationDialog.h"
+
+#include "ZRTextTable.h"
+#include "ui_ZRReauthenticationDialog.h"
+
+namespace {
+constexpr qint64 kTextTitle = 7523;
+constexpr qint64 kTextEmail = 25696;
+constexpr qint64 kTextPassword = 10122;
+constexpr qint64 kTextMessage = 4891;
+} // namespace
+
+ZRReauthenticationDialog::ZRReauthenticationDialog(QWidget* parent, const QString& email,
+                                                   const QString& password)
+    : ZRTranslucentDialog(parent), m_pForm(new Ui::ZRReauthenticationDialog)
+{
+    setWindowTitle(ZRTextTable::text(kTextTitle));
+    contentPlaceholder()->setFixedSize(400, 200);
+    m_pForm->setupUi(contentPlaceholder());
+    if (!email.isEmpty()) {
+        m_pForm->lineEditEmail->setEnabled(false);
+    }
+    m_pForm->lineEditEmail->setText(email);
+    m_pForm->lineEditPassword->setText(password);
+    m_pForm->lineEditPassword->setFocus();
+    m_pForm->lineEditPassword->selectAll();
+    m_pForm->labelReMail->setText(ZRTextTable::text(kTextEmail));
+    m_pForm->labelRePass->setText(ZRTextTable::text(kTextPassword));
+    m_pForm->label_3->setText(ZRTextTable::text(kTextMessage));
+}
+
+ZRReauthenticationDialog::~ZRReauthenticationDialog()
+{
+    delete m_pForm;
+}
+
+QString ZRReauthenticationDialog::email() const
+{
+    return m_pForm->lineEditEmail->text();
+}
+
+QString ZRReauthenticationDialog::password() const
+{
+    return m_pForm->lineEditPassword->text();
+}
+
+void ZRReauthenticationDialog::setEmailLabelText(const QString& text)
+{
+    m_pForm->labelReMail->setText(text);
+}
+
+void ZRReauthenticationDialog::setPasswordLabelText(const QString& text)
+{
+    m_pForm->labelRePass->setText(text);
+}
+
+void ZRReauthenticationDialog::setMessageText(const QString& text)
+{
+    m_pForm->label_3->setText(text);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The style sheets that the program's dialogs share.
+class ZRStyleSheets
+{
+public:
+    // The dark dialog panel of the translucent and message dialogs.
+    static constexpr const char* kDialogStyleSheet =
+        ":/qss/recources/qss/general/zrinputdialog.qss";
+    // The look of the whole application, applied at start-up.
+    static constexpr const char* kApplicationStyleSheet =
+        ":/qss/recources/qss/general/applicationstylesheet.css";
+
+    // The whole resource read as UTF-8; empty when it cannot be opened.
+    static QString read(const QString& resourcePath);
+};
