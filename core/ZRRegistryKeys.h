@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+// Names of the values kept in the registry stores. Program-wide values lie at the top;
+// per-user values lie under "Users/<identifier>/<name>" (userKey).
+namespace ZRRegistryKeys {
+// Public store, program-wide.
+inline const QString kLanguage = QStringLiteral("Language");
+inline const QString kLastUser = QStringLiteral("Lastuser");
+inline const QString kAutologin = QStringLiteral("Autologin");
+inline const QString kPassword = QStringLiteral("Password");
+inline const QString kNixan = QStringLiteral("nixan");
+inline const QString kNetworkProxyType = QStringLiteral("NetworkProxyType");
+inline const QString kNetworkProxyUrl = QStringLiteral("NetworkProxyURL");
+inline const QString kNetworkProxyPort = QStringLiteral("NetworkProxyPort");
+inline const QString kNetworkProxyRequiresAuthentication =
+    QStringLiteral("NetworkProxyRequiresAuthentication");
+inline const QString kNetworkProxyUser = QStringLiteral("NetworkProxyUser");
+// Private store, program-wide.
+inline const QString kLoginMask = QStringLiteral("LoginMask");
+inline const QString kNetworkProxyPassword = QStringLiteral("NetworkProxyPassword");
+
+// The group of the local users.
+inline const QString kUsers = QStringLiteral("Users");
+// Public store, per user.
+inline const QString kUserName = QStringLiteral("UserName");
+inline const QString kPath = QStringLiteral("Path");
+inline const QString kFirstTime = QStringLiteral("firsttime");
+inline const QString kCsvImportEncoding = QStringLiteral("csvi_encoding");
+inline const QString kCsvImportFont = QStringLiteral("csvi_font");
+inline const QString kCsvImportFontSize = QStringLiteral("csvi_fontsize");
+inline const QString kCsvImportDelimiterSelection = QStringLiteral("csvi_delimiterselection");
+inline const QString kCsvImportCustomDelimiter = QStringLiteral("csvi_customdelimiter");
+// Private store, per user.
+inline const QString kRegId = QStringLiteral("RegId");
+inline const QString kWindowGeometry = QStringLiteral("Wndg");
+inline const QString kWindowState = QStringLiteral("Wnds");
+inline const QString kFormulaDialogGeometry = QStringLiteral("WndgLa");
+inline const QString kLearnQuestionSplitter = QStringLiteral("WndgLearnQuestion");
+inline const QString kLearnAnswerSplitter = QStringLiteral("WndgLearnAnswer");
+
+// "Users/<group>" and "Users/<group>/<name>".
+inline QString userGroupKey(const QString& group)
+{
+    return kUsers + QLatin1Char('/') + group;
+}
+inline QString userKey(const QString& group, const QString& name)
+{
+    return userGroupKey(group) + QLatin1Char('/') + name;
+}
+} // namespace ZRRegistryKeys

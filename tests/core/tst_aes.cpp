@@ -1,0 +1,181 @@
+#include "ZRLogger.h"
+#include "ZROpenSslAes.h"
+
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+// The derivation written out by hand: each block is SHA-256 applied five times to the
+// previous block, the passphrase and the salt; key = first 32 bytes, IV = next 16.
+void deriveByHand(const QByteArray& passphrase, const QByteArray& salt, QByteArray& key,
+                  QByteArray& iv)
+{
+    QByteArray joined;
+    QByteArray block;
+    while (joined.size() < 48) {
+        block = block + passphrase + salt.left(8);
+        for (int i = 0; i < 5; ++i) {
+            block = QCryptographicHash::hash(block, QCryptographicHash::Sha256);
+        }
+        joined += block;
+    }
+    key = joined.left(32);
+    iv = joined.mid(32, 16);
+}
+
+QByteArray opensslEnc(const QStringList& arguments, const QByteArray& input)
+{
+    QProcess process;
+    process.start(QStringLiteral("openssl"), arguments);
+    if (!process.waitForStarted(10000)) {
+        return "(openssl did not start)";
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(30000);
+    return process.readAllStandardOutput();
+}
+
+QString logText()
+{
+    QFile file(ZRLogger::getLogDirectory() + QStringLiteral("Mindorra.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Reaches the derivation's failure path through an unknown digest.
+class BrokenAes : public ZROpenSslAes
+{
+public:
+    BrokenAes() : ZROpenSslAes("passphrase", "saltsalt", "NO-SUCH-DIGEST") {}
+};
+
+} // namespace
+
+class TestAes : public QObject
+{
+    Q_OBJECT
+private slots:
+    void matchesOpensslCommand_data();
+    void matchesOpensslCommand();
+    void longSaltUsesFirstEightBytes();
+    void deterministicAcrossObjectsAndCalls();
+    void textOutsideLatin1RoundTrips();
+    void wrongKeyAndDamagedInput();
+    void failedDerivationAnswersEmpty();
+};
+
+void TestAes::matchesOpensslCommand_data()
+{
+    QTest::addColumn<QByteArray>("passphrase");
+    QTest::addColumn<QByteArray>("salt");
+    QTest::addColumn<QByteArray>("plain");
+
+    QTest::newRow("text") << QByteArray("0123456789ABCDEF0123456789ABCDEF")
+                          << QByteArray("FEDCBA98") << QByteArray("Hello, learner!");
+    QTest::newRow("empty input") << QByteArray("secret") << QByteArray("12345678") << QByteArray();
+    QTest::newRow("one whole block")
+        << QByteArray("secret") << QByteArray("12345678") << QByteArray("exactly 16 bytes");
+    QByteArray binary;
+    for (int i = 0; i < 1000; ++i) {
+        binary.append(char(i * 7));
+    }
+    QTest::newRow("binary, many blocks")
+        << QByteArray("p\0ss\xff", 5) << QByteArray("\0\1\2\3\4\5\6\7", 8) << binary;
+    QTest::newRow("no salt") << QByteArray("secret") << QByteArray() << QByteArray("unsalted");
+}
+
+void TestAes::matchesOpensslCommand()
+{
+    QFETCH(QByteArray, passphrase);
+    QFETCH(QByteArray, salt);
+    QFETCH(QByteArray, plain);
+
+    QByteArray key;
+    QByteArray iv;
+    deriveByHand(passphrase, salt, key, iv);
+    const QStringList arguments = {QStringLiteral("enc"), QStringLiteral("-aes-256-cbc"),
+                                   QStringLiteral("-K"),  QString::fromLatin1(key.toHex()),
+                                   QStringLiteral("-iv"), QString::fromLatin1(iv.toHex())};
+    const QByteArray expected = opensslEnc(arguments, plain);
+    QVERIFY(!expected.isEmpty());
+
+    ZROpenSslAes aes(passphrase, salt);
+    QVERIFY(aes.isValid());
+    const QByteArray enciphered = aes.encrypt(plain);
+    QCOMPARE(enciphered.toHex(), expected.toHex());
+    QVERIFY(enciphered.size() > plain.size() && enciphered.size() <= plain.size() + 16);
+    QCOMPARE(aes.decrypt(enciphered), plain);
+    QCOMPARE(opensslEnc(QStringList(arguments) << QStringLiteral("-d"), enciphered), plain);
+}
+
+void TestAes::longSaltUsesFirstEightBytes()
+{
+    ZROpenSslAes eight("passphrase", "ABCDEFGH");
+    ZROpenSslAes longer("passphrase", "ABCDEFGHIJKLMNOP");
+    ZROpenSslAes other("passphrase", "ABCDEFGX");
+    QCOMPARE(longer.encrypt("card"), eight.encrypt("card"));
+    QVERIFY(other.encrypt("card") != eight.encrypt("card"));
+}
+
+void TestAes::deterministicAcrossObjectsAndCalls()
+{
+    ZROpenSslAes first("passphrase", "saltsalt");
+    ZROpenSslAes second("passphrase", "saltsalt");
+    const QByteArray plain("The same input, twice over and over");
+    const QByteArray once = first.encrypt(plain);
+    QCOMPARE(first.encrypt(plain), once);
+    QCOMPARE(second.encrypt(plain), once);
+    QCOMPARE(second.decrypt(once), plain);
+    // A decryption in between does not disturb the next encryption.
+    QCOMPARE(first.decrypt(second.encrypt("other")), QByteArray("other"));
+    QCOMPARE(first.encrypt(plain), once);
+    QVERIFY(first.decrypt(QByteArray()).isEmpty());
+}
+
+void TestAes::textOutsideLatin1RoundTrips()
+{
+    ZROpenSslAes aes("passphrase", "saltsalt");
+    const QString text = QStringLiteral("Grüße – Ελληνικά, 日本語, \U0001F600");
+    const QByteArray enciphered = aes.encryptString(text);
+    QCOMPARE(enciphered, aes.encrypt(text.toUtf8()));
+    QCOMPARE(aes.decryptToString(enciphered), text);
+}
+
+void TestAes::wrongKeyAndDamagedInput()
+{
+    ZROpenSslAes aes("passphrase", "saltsalt");
+    ZROpenSslAes wrong("passphrasf", "saltsalt");
+    const QByteArray plain(100, 'a');
+    const QByteArray enciphered = aes.encrypt(plain);
+    QVERIFY(wrong.decrypt(enciphered) != plain);
+    // Truncated input: the whole blocks before the last come back, never the full text.
+    const QByteArray truncated = aes.decrypt(enciphered.left(enciphered.size() - 5));
+    QVERIFY(truncated != plain);
+    QVERIFY(plain.startsWith(truncated));
+    // The object still works afterwards.
+    QCOMPARE(aes.decrypt(enciphered), plain);
+}
+
+void TestAes::failedDerivationAnswersEmpty()
+{
+    BrokenAes broken;
+    QVERIFY(!broken.isValid());
+    QVERIFY(broken.encrypt("plain").isEmpty());
+    QVERIFY(broken.decrypt(QByteArray(32, 'x')).isEmpty());
+    QVERIFY(broken.decryptToString(broken.encryptString(QStringLiteral("x"))).isEmpty());
+
+    ZROpenSslAes shortSalt("passphrase", "12345");
+    QVERIFY(!shortSalt.isValid());
+    QVERIFY(shortSalt.encrypt("plain").isEmpty());
+
+    const QString log = logText();
+    QVERIFY(log.contains(QStringLiteral("ZROpenSslAes::ZROpenSslAes: Could not initialize AES "
+                                        "Cipher")));
+    QVERIFY(log.contains(QStringLiteral("ZROpenSslAes::encrypt: The cipher is not set up")));
+    QVERIFY(log.contains(QStringLiteral("ZROpenSslAes::decrypt: The cipher is not set up")));
+}
+
+QTEST_GUILESS_MAIN(TestAes)
+#include "tst_aes.moc"

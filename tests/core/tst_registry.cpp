@@ -1,0 +1,313 @@
+#include "ZRException.h"
+#include "ZRInstallationValues.h"
+#include "ZRLogger.h"
+#include "ZROpenSslAes.h"
+#include "ZRPrivateSystemRegistryDAO.h"
+#include "ZRPublicSystemRegistryDAO.h"
+#include "ZRRegistryDAOAccessor.h"
+#include "ZRSystemInformation.h"
+
+#include <QProcess>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+
+// SHA-1 of "00330-80000-00000-AA123/0102030405060708090a0b0c0d0e0f/1577836800".
+const QString kStandardId = QStringLiteral("53540D3550F79E8495B4AD48A7B8431A1468874F");
+
+void installStandardValues()
+{
+    auto values = std::make_shared<ZRInjectedInstallationValues>();
+    const QString key = QString::fromLatin1(ZRInstallationValues::kCurrentVersionKey);
+    QByteArray keyField;
+    for (int i = 1; i <= 15; ++i) {
+        keyField.append(char(i));
+    }
+    values->setValue(
+        key, QStringLiteral("DigitalProductId"),
+        ZRInjectedInstallationValues::digitalProductId("00330-80000-00000-AA123", keyField));
+    values->setValue(key, QStringLiteral("InstallDate"),
+                     ZRInjectedInstallationValues::installDate(1577836800u));
+    ZRInstallationValues::setCurrent(values);
+}
+
+QString logText()
+{
+    QFile file(ZRLogger::getLogDirectory() + QStringLiteral("Mindorra.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString settingsPath()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Halvoren/Mindorra.conf");
+}
+
+// Runs this program again, in the same sandbox, in one of the child modes below.
+QStringList runChild(const QString& mode, const QStringList& keys = {})
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZR_REGISTRY_CHILD"), mode);
+    process.setProcessEnvironment(env);
+    process.start(QCoreApplication::applicationFilePath(), keys);
+    if (!process.waitForFinished(30000)) {
+        return {QStringLiteral("(child did not finish)")};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+int childMain(const QString& mode, const QStringList& keys)
+{
+    QTextStream out(stdout);
+    if (mode == QLatin1String("read")) {
+        // Reads as callers read: as text, number and truth value; the private "LoginMask"
+        // as deciphered bytes in hex.
+        installStandardValues();
+        auto* accessor = ZRRegistryDAOAccessor::instance();
+        for (const QString& key : keys) {
+            const QVariant v = accessor->getDAO(0)->readFromSystemRegistry(key);
+            out << key << '|' << v.toString() << '|' << v.toInt() << '|'
+                << (v.toBool() ? "true" : "false") << '\n';
+        }
+        out << "LoginMask|"
+            << accessor->getDAO(1)
+                   ->readFromSystemRegistry(QStringLiteral("LoginMask"))
+                   .toByteArray()
+                   .toHex()
+            << '\n';
+    } else if (mode == QLatin1String("nokey")) {
+        // No installation values: the accessor works on without a keyed private store.
+        ZRInstallationValues::setCurrent(std::make_shared<ZRInjectedInstallationValues>());
+        auto* accessor = ZRRegistryDAOAccessor::instance();
+        auto* store = accessor->getDAO(1);
+        store->writeToSystemRegistry(QStringLiteral("NoKeyValue"), QByteArray("bytes"));
+        store->sync();
+        out << (accessor->hasPrivateSystemRegistry() ? "keyed" : "keyless") << '\n'
+            << (dynamic_cast<ZRPrivateSystemRegistryDAO*>(store) ? "private" : "other") << '\n'
+            << store->value(QStringLiteral("NoKeyValue")).toString() << "|\n"
+            << store->readFromSystemRegistry(QStringLiteral("NoKeyValue")).toByteArray().size()
+            << '\n';
+    }
+    out.flush();
+    return 0;
+}
+
+} // namespace
+
+class TestRegistry : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void getDaoByKind_data();
+    void getDaoByKind();
+    void publicValuesReadBackInAnotherProcess();
+    void fileIsOwnerOnly();
+    void privateValuesAreBase64OfCipher();
+    void privateRejectsOtherTypes();
+    void identifierLength();
+    void reinitFollowsIdentifier();
+    void reinitFailureKeepsStore();
+    void removingUserGroupRemovesBothStores();
+    void noInstallationKeyLeavesKeylessStore();
+};
+
+void TestRegistry::initTestCase()
+{
+    installStandardValues();
+    QVERIFY(ZRRegistryDAOAccessor::instance()->hasPrivateSystemRegistry());
+    QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Halvoren"));
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Mindorra"));
+    QCOMPARE(QSettings().fileName(), settingsPath());
+}
+
+void TestRegistry::getDaoByKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("isPrivate");
+    QTest::newRow("0") << 0 << false;
+    QTest::newRow("2") << 2 << false;
+    QTest::newRow("-1") << -1 << false;
+    QTest::newRow("1") << 1 << true;
+}
+
+void TestRegistry::getDaoByKind()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, isPrivate);
+    ZRSystemRegistryDAO* store = ZRRegistryDAOAccessor::instance()->getDAO(kind);
+    QVERIFY(store);
+    QCOMPARE(dynamic_cast<ZRPrivateSystemRegistryDAO*>(store) != nullptr, isPrivate);
+    QCOMPARE(dynamic_cast<ZRPublicSystemRegistryDAO*>(store) != nullptr, !isPrivate);
+}
+
+void TestRegistry::publicValuesReadBackInAnotherProcess()
+{
+    auto* accessor = ZRRegistryDAOAccessor::instance();
+    ZRSystemRegistryDAO* pub = accessor->getDAO(0);
+    pub->writeToSystemRegistry(QStringLiteral("Language"), QStringLiteral("PT"));
+    pub->writeToSystemRegistry(QStringLiteral("Autologin"), true);
+    pub->writeToSystemRegistry(QStringLiteral("nixan"), 1);
+    pub->writeToSystemRegistry(QStringLiteral("NetworkProxyPort"), 8080);
+    pub->writeToSystemRegistry(QStringLiteral("Users/abc/UserName"),
+                               QStringLiteral("Zoë, \"quoted\" = ; [x]"));
+    pub->writeToSystemRegistry(QStringLiteral("Users/abc/firsttime"), false);
+    const QByteArray mask = QStringLiteral("pässwörd ✓").toUtf8();
+    accessor->getDAO(1)->writeToSystemRegistry(QStringLiteral("LoginMask"), mask);
+    accessor->getDAO(1)->sync();
+
+    const QStringList lines =
+        runChild(QStringLiteral("read"),
+                 {QStringLiteral("Language"), QStringLiteral("Autologin"), QStringLiteral("nixan"),
+                  QStringLiteral("NetworkProxyPort"), QStringLiteral("Users/abc/UserName"),
+                  QStringLiteral("Users/abc/firsttime"), QStringLiteral("Missing")});
+    const QStringList expected = {
+        QStringLiteral("Language|PT|0|true"),
+        QStringLiteral("Autologin|true|0|true"),
+        QStringLiteral("nixan|1|1|true"),
+        QStringLiteral("NetworkProxyPort|8080|8080|true"),
+        QStringLiteral("Users/abc/UserName|Zoë, \"quoted\" = ; [x]|0|true"),
+        QStringLiteral("Users/abc/firsttime|false|0|false"),
+        QStringLiteral("Missing||0|false"),
+        QStringLiteral("LoginMask|") + QString::fromLatin1(mask.toHex())};
+    QCOMPARE(lines, expected);
+}
+
+void TestRegistry::fileIsOwnerOnly()
+{
+    ZRRegistryDAOAccessor::instance()->getDAO(0)->setValue(QStringLiteral("Lastuser"),
+                                                           QStringLiteral("x"));
+    ZRRegistryDAOAccessor::instance()->getDAO(1)->writeToSystemRegistry(QStringLiteral("Mode"),
+                                                                        QByteArray("y"));
+    ZRRegistryDAOAccessor::instance()->getDAO(1)->sync();
+    QVERIFY(QFile::exists(settingsPath()));
+    QCOMPARE(QFile::permissions(settingsPath()),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+}
+
+void TestRegistry::privateValuesAreBase64OfCipher()
+{
+    auto* accessor = ZRRegistryDAOAccessor::instance();
+    const QByteArray bytes("registration-id-1234");
+    accessor->getDAO(1)->writeToSystemRegistry(QStringLiteral("Users/abc/RegId"), bytes);
+
+    const QString stored =
+        accessor->getDAO(0)->readFromSystemRegistry(QStringLiteral("Users/abc/RegId")).toString();
+    ZROpenSslAes reference(kStandardId.mid(8, 32).toLatin1(), kStandardId.left(8).toLatin1());
+    QCOMPARE(stored, QString::fromLatin1(reference.encrypt(bytes).toBase64()));
+    const QVariant read =
+        accessor->getDAO(1)->readFromSystemRegistry(QStringLiteral("Users/abc/RegId"));
+    QCOMPARE(read.userType(), int(QMetaType::QByteArray));
+    QCOMPARE(read.toByteArray(), bytes);
+    QVERIFY(accessor->getDAO(1)
+                ->readFromSystemRegistry(QStringLiteral("Users/abc/NotThere"))
+                .toByteArray()
+                .isEmpty());
+}
+
+void TestRegistry::privateRejectsOtherTypes()
+{
+    ZRSystemRegistryDAO* priv = ZRRegistryDAOAccessor::instance()->getDAO(1);
+    priv->writeToSystemRegistry(QStringLiteral("NetworkProxyPassword"), QByteArray("old"));
+    const QVariant before = priv->value(QStringLiteral("NetworkProxyPassword"));
+    priv->writeToSystemRegistry(QStringLiteral("NetworkProxyPassword"),
+                                QStringLiteral("hunter2-secret"));
+    priv->writeToSystemRegistry(QStringLiteral("Unset"), 42);
+    QCOMPARE(priv->value(QStringLiteral("NetworkProxyPassword")), before);
+    QVERIFY(!priv->value(QStringLiteral("Unset")).isValid());
+
+    const QString log = logText();
+    QVERIFY(log.contains(
+        QStringLiteral("ZRPrivateSystemRegistryDAO::writeToSystemRegistry: Failed to write key "
+                       "NetworkProxyPassword with a value of type QString. No valid QByteArray!")));
+    QVERIFY(log.contains(QStringLiteral("key Unset with a value of type int")));
+    QVERIFY(!log.contains(QStringLiteral("hunter2")));
+}
+
+void TestRegistry::identifierLength()
+{
+    try {
+        ZRPrivateSystemRegistryDAO store(kStandardId.left(39));
+        QFAIL("no exception");
+    } catch (const ZRException& e) {
+        QCOMPARE(int(e.errorCode()), 0);
+    }
+    ZRPrivateSystemRegistryDAO longer(kStandardId + QStringLiteral("Z"));
+    ZRPrivateSystemRegistryDAO exact(kStandardId);
+    longer.writeToSystemRegistry(QStringLiteral("LengthCheck"), QByteArray("same key"));
+    QCOMPARE(exact.readFromSystemRegistry(QStringLiteral("LengthCheck")).toByteArray(),
+             QByteArray("same key"));
+}
+
+void TestRegistry::reinitFollowsIdentifier()
+{
+    auto* accessor = ZRRegistryDAOAccessor::instance();
+    const QString key = QStringLiteral("Users/abc/Wndg");
+    accessor->getDAO(1)->writeToSystemRegistry(key, QByteArray("geometry"));
+
+    ZRSystemInformation::instance()->overrideUniqueSystemIdentifier(
+        QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567"));
+    accessor->reinitPrivateSystemRegistry();
+    QVERIFY(accessor->getDAO(1)->readFromSystemRegistry(key).toByteArray() !=
+            QByteArray("geometry"));
+
+    ZRSystemInformation::instance()->overrideUniqueSystemIdentifier(QString());
+    accessor->reinitPrivateSystemRegistry();
+    QCOMPARE(accessor->getDAO(1)->readFromSystemRegistry(key).toByteArray(),
+             QByteArray("geometry"));
+}
+
+void TestRegistry::reinitFailureKeepsStore()
+{
+    auto* accessor = ZRRegistryDAOAccessor::instance();
+    ZRSystemRegistryDAO* before = accessor->getDAO(1);
+    ZRSystemInformation::instance()->overrideUniqueSystemIdentifier(QStringLiteral("too short"));
+    accessor->reinitPrivateSystemRegistry();
+    ZRSystemInformation::instance()->overrideUniqueSystemIdentifier(QString());
+    QCOMPARE(accessor->getDAO(1), before);
+    QVERIFY(logText().contains(QStringLiteral(
+        "ZRRegistryDAOAccessor::ZRRegistryDAOAccessor: Initialising m_pPrivateSystemRegistry "
+        "failed: ")));
+}
+
+void TestRegistry::removingUserGroupRemovesBothStores()
+{
+    auto* accessor = ZRRegistryDAOAccessor::instance();
+    accessor->getDAO(0)->writeToSystemRegistry(QStringLiteral("Users/gone/UserName"),
+                                               QStringLiteral("Gone"));
+    accessor->getDAO(1)->writeToSystemRegistry(QStringLiteral("Users/gone/RegId"),
+                                               QByteArray("reg"));
+    accessor->getDAO(0)->writeToSystemRegistry(QStringLiteral("Users/kept/UserName"),
+                                               QStringLiteral("Kept"));
+    QVERIFY(accessor->getDAO(0)->childGroups(QStringLiteral("Users")).contains("gone"));
+
+    accessor->getDAO(0)->remove(QStringLiteral("Users/gone"));
+    QVERIFY(!accessor->getDAO(0)->childGroups(QStringLiteral("Users")).contains("gone"));
+    QVERIFY(accessor->getDAO(0)->childGroups(QStringLiteral("Users")).contains("kept"));
+    QVERIFY(!accessor->getDAO(1)->value(QStringLiteral("Users/gone/RegId")).isValid());
+    QVERIFY(!accessor->getDAO(0)->value(QStringLiteral("Users/gone/UserName")).isValid());
+}
+
+void TestRegistry::noInstallationKeyLeavesKeylessStore()
+{
+    const QStringList lines = runChild(QStringLiteral("nokey"));
+    QCOMPARE(lines, QStringList({QStringLiteral("keyless"), QStringLiteral("private"),
+                                 QStringLiteral("|"), QStringLiteral("0")}));
+    QVERIFY(logText().contains(QStringLiteral("Initialising m_pPrivateSystemRegistry failed: ")));
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString childMode = qEnvironmentVariable("ZR_REGISTRY_CHILD");
+    if (!childMode.isEmpty()) {
+        return childMain(childMode, app.arguments().mid(1));
+    }
+    TestRegistry test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_registry.moc"
