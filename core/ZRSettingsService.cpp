@@ -1,6 +1,237 @@
 #include "ZRSettingsService.h"
 
+#include "ZRException.h"
+#include "ZRLanguageList.h"
+#include "ZRLogger.h"
+#include "ZRRegistryDAOAccessor.h"
+#include "ZRRegistryKeys.h"
+#include "ZRSharedDataLocation.h"
+#include "ZRSystemRegistryDAO.h"
+#include "ZRTextTable.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QMap>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace {
+
+constexpr qint64 kFolderNotMadeText = 29876;
+constexpr qint64 kEmptyUserGroupText = 29877;
+constexpr qint64 kNoProfilePathText = 29878;
+
+ZRSystemRegistryDAO* publicStore()
+{
+    return ZRRegistryDAOAccessor::instance()->getDAO(ZRRegistryDAOAccessor::PUBLIC_DAO);
+}
+
+QString madeFolder(const QString& path)
+{
+    if (!QDir(path).exists() && !QDir().mkpath(path)) {
+        throw ZRException(ZRTextTable::text(kFolderNotMadeText).arg(path),
+                          ZRException::FolderNotCreated);
+    }
+    return path;
+}
+
+} // namespace
+
+// --- Local users ---
+
+QString ZRSettingsService::userIdentifier(const QUuid& uuid)
+{
+    static const QRegularExpression kUnsafe(QStringLiteral("[\\\\/:*?\"<>|{}]"));
+    return uuid.toString().remove(kUnsafe);
+}
+
+QStringList ZRSettingsService::getUsers()
+{
+    ZRSystemRegistryDAO* store = publicStore();
+    QStringList names;
+    for (const QString& group : store->childGroups(ZRRegistryKeys::kUsers)) {
+        const QString name =
+            store->value(ZRRegistryKeys::userKey(group, ZRRegistryKeys::kUserName)).toString();
+        if (!name.isEmpty()) {
+            names.append(name);
+        }
+    }
+    return names;
+}
+
+QString ZRSettingsService::getUserGroup(const QString& name)
+{
+    ZRSystemRegistryDAO* store = publicStore();
+    QMap<QString, QString> groupOfName;
+    for (const QString& group : store->childGroups(ZRRegistryKeys::kUsers)) {
+        groupOfName.insert(
+            store->value(ZRRegistryKeys::userKey(group, ZRRegistryKeys::kUserName)).toString(),
+            group);
+    }
+    auto it = groupOfName.constFind(name);
+    if (it == groupOfName.constEnd()) {
+        throw ZRException(ZRException::messageForCode(ZRException::UserNotFound),
+                          ZRException::UserNotFound);
+    }
+    return it.value();
+}
+
+void ZRSettingsService::addUser(const QString& name, const QUuid& uuid)
+{
+    const QString identifier = userIdentifier(uuid);
+    QString folder;
+    try {
+        folder = getProfilesDirectory();
+    } catch (const ZRException&) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRSettingsService::addUser: Could not get the default profiles "
+                           "directory for user %1 with filename %1 and uuid %2")
+                .arg(name, uuid.toString()));
+    }
+    storeUserEntry(name, identifier, QStringLiteral("%1/%2.zdb").arg(folder, identifier));
+}
+
+void ZRSettingsService::storeUserEntry(const QString& name, const QString& identifier,
+                                       const QString& profilePath)
+{
+    ZRSystemRegistryDAO* store = publicStore();
+    store->setValue(ZRRegistryKeys::userKey(identifier, ZRRegistryKeys::kUserName), name);
+    store->setValue(ZRRegistryKeys::userKey(identifier, ZRRegistryKeys::kPath), profilePath);
+}
+
+void ZRSettingsService::removeUser(const QString& name)
+{
+    const QString group = getUserGroup(name);
+    if (group.isEmpty()) {
+        throw ZRException(ZRTextTable::text(kEmptyUserGroupText), ZRException::EmptyUserGroup);
+    }
+    clearLoginData();
+    publicStore()->remove(ZRRegistryKeys::userGroupKey(group));
+    publicStore()->sync();
+}
+
+void ZRSettingsService::removeUserGroup(const QString& name)
+{
+    const QString group = getUserGroup(name);
+    // "Users/" alone would name every local user.
+    if (group.isEmpty()) {
+        throw ZRException(ZRTextTable::text(kEmptyUserGroupText), ZRException::EmptyUserGroup);
+    }
+    publicStore()->remove(ZRRegistryKeys::userGroupKey(group));
+    publicStore()->sync();
+}
+
+QString ZRSettingsService::getUserProfilePath(const QString& name)
+{
+    QString group;
+    try {
+        group = getUserGroup(name);
+    } catch (const ZRException&) {
+        throw ZRException(ZRTextTable::text(kNoProfilePathText).arg(name),
+                          ZRException::UserNotFound);
+    }
+    return publicStore()->value(ZRRegistryKeys::userKey(group, ZRRegistryKeys::kPath)).toString();
+}
+
+// --- Remembered login ---
+
+QString ZRSettingsService::getLastUser()
+{
+    return publicStore()->readFromSystemRegistry(ZRRegistryKeys::kLastUser).toString();
+}
+
+void ZRSettingsService::setLastUser(const QString& name)
+{
+    if (getUsers().contains(name)) {
+        publicStore()->writeToSystemRegistry(ZRRegistryKeys::kLastUser, name);
+    }
+}
+
+bool ZRSettingsService::getAutologin()
+{
+    return publicStore()->readFromSystemRegistry(ZRRegistryKeys::kAutologin, false).toBool();
+}
+
+void ZRSettingsService::setAutologin(bool autologin)
+{
+    publicStore()->writeToSystemRegistry(ZRRegistryKeys::kAutologin, autologin);
+}
+
+QString ZRSettingsService::getPassword()
+{
+    return publicStore()->readFromSystemRegistry(ZRRegistryKeys::kPassword).toString();
+}
+
+void ZRSettingsService::setPassword(const QString& digest)
+{
+    publicStore()->writeToSystemRegistry(ZRRegistryKeys::kPassword, digest);
+}
+
+void ZRSettingsService::clearLoginData()
+{
+    ZRSystemRegistryDAO* store = publicStore();
+    store->writeToSystemRegistry(ZRRegistryKeys::kLastUser, QString());
+    store->writeToSystemRegistry(ZRRegistryKeys::kPassword, QString());
+    store->writeToSystemRegistry(ZRRegistryKeys::kAutologin, false);
+}
+
+// --- Language ---
+
+QStringList ZRSettingsService::getAvailableLanguages()
+{
+    return ZRLanguageList().keys();
+}
+
 QString ZRSettingsService::getLanguage()
 {
     return QStringLiteral("DE");
+}
+
+void ZRSettingsService::setLanguage(const QString& code)
+{
+    publicStore()->writeToSystemRegistry(ZRRegistryKeys::kLanguage, code);
+    if (code == QLatin1String("DE")) {
+        QLocale::setDefault(QLocale(QLocale::German));
+    } else if (code == QLatin1String("EN")) {
+        QLocale::setDefault(QLocale(QLocale::English));
+    } else if (code == QLatin1String("PT")) {
+        QLocale::setDefault(QLocale(QLocale::Portuguese));
+    }
+}
+
+// --- Folders ---
+
+QString ZRSettingsService::getApplicationHomePath()
+{
+    return madeFolder(QStringLiteral("%1/%2").arg(QDir::homePath(), QStringLiteral(".Mindorra")));
+}
+
+QString ZRSettingsService::getProfilesDirectory()
+{
+    return madeFolder(
+        QStringLiteral("%1/%2").arg(getApplicationHomePath(), QStringLiteral("Profiles")));
+}
+
+QString ZRSettingsService::getMediaDirectory()
+{
+    return madeFolder(
+        QStringLiteral("%1/%2").arg(getApplicationHomePath(), QStringLiteral("Media")));
+}
+
+QString ZRSettingsService::getProgramDataPath()
+{
+    return madeFolder(ZRSharedDataLocation::path());
+}
+
+QString ZRSettingsService::getProgramUpdateFilePath()
+{
+    QString folder;
+    try {
+        folder = getProgramDataPath();
+    } catch (const ZRException&) {
+        ZRLogger::instance()->error(QStringLiteral(
+            "ZRSettingsService::getProgramUpdateFilePath: Could not get the Programdata "
+            "Mindorra Path!"));
+    }
+    return folder + QStringLiteral("/Update.pkg");
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+class ZRFileCard;
+
+// The conversion between the editor form of card texts and their stored and
+// exchanged form, as the entities need it. The card HTML processor of the rich-text
+// layer implements it and installs itself at start-up; the model layer sits below it
+// and only knows this interface. Until one is installed the entities use a
+// pass-through converter that leaves every text as it is. Tests install their own.
+//
+// Every operation changes the given text in place:
+// - prepareHtmlForStorage: editor form into stored form (property reads).
+// - prepareHtmlForEditor: stored form into editor form (property writes).
+// - replaceBodyWithDiv: removes an empty body element, else turns it into a div.
+// - convertFormulasForLocalUse: renders the formulas of a downloaded card text into
+//   formula media of the card and embeds them.
+// - replaceInputId: gives the typed-answer gap oldId the id newId.
+// - removeVideoPlaceholders: removes every embedded video placeholder.
+class ZRCardHtmlConverter
+{
+public:
+    virtual ~ZRCardHtmlConverter();
+
+    virtual void prepareHtmlForStorage(QString& html, bool vocabularyCard, bool convertFontSizes);
+    virtual void prepareHtmlForEditor(QString& html, bool vocabularyCard, bool convertFontSizes);
+    virtual void replaceBodyWithDiv(QString& html);
+    virtual void convertFormulasForLocalUse(QString& html, ZRFileCard* card);
+    virtual void replaceInputId(QString& html, const QString& oldId, const QString& newId);
+    virtual void removeVideoPlaceholders(QString& html);
+
+    // The installed converter, or the pass-through one when none is installed.
+    static ZRCardHtmlConverter* instance();
+    // Installs a converter (not owned); nullptr returns to the pass-through one.
+    static void install(ZRCardHtmlConverter* converter);
+};

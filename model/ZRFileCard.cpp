@@ -1,0 +1,488 @@
+#include "ZRFileCard.h"
+
+#include "ZRAnswerInputItem.h"
+#include "ZRCardHtmlConverter.h"
+#include "ZRDeviceEntity.h"
+#include "ZREntityStore.h"
+#include "ZREnumMapping.h"
+#include "ZRException.h"
+#include "ZRMedia.h"
+#include "ZRMediaCopyRules.h"
+#include "ZRModelClock.h"
+#include "ZRModelFolders.h"
+#include "ZRMultipleChoiceOption.h"
+#include "ZRSystemInformation.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QTextDocumentFragment>
+
+namespace {
+const int KEY_QUESTION = 1;
+const int KEY_ANSWER = 2;
+const int KEY_CRIB = 3;
+const int CACHED_PLAIN_LENGTH = 150;
+
+QString thisHardwareId()
+{
+    try {
+        return ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString();
+    } catch (const ZRException& e) {
+        qDebug() << "ZRFileCard: no hardware ID for the statistics record:" << e.what();
+        return QString();
+    }
+}
+
+QString plainTextOf(const QString& html)
+{
+    return QTextDocumentFragment::fromHtml(html).toPlainText();
+}
+} // namespace
+
+ZRFileCard::ZRFileCard(QObject* parent)
+    : ZRBusinessLogicObject(parent), m_expirationDate(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC))
+{
+    for (const ZRLearningMethod& method : ZRLearningMethod::allLearningMethods()) {
+        ZRFilecardLearningMethod record(1, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC), method,
+                                        false);
+        record.setLastModifiedDateTime(ZRModelClock::currentUtc());
+        record.setChanged(false);
+        record.setFilecardKey(id());
+        m_learningMethods.append(record);
+    }
+    ZRFilecardStatistics statistics;
+    statistics.device().setHardwareID(thisHardwareId());
+    statistics.setLastModifiedDateTime(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+    statistics.setChanged(false);
+    m_statistics.append(statistics);
+}
+
+ZRFileCard::~ZRFileCard()
+{
+    clear();
+}
+
+QString ZRFileCard::storedForm(const QString& held) const
+{
+    QString copy = held;
+    if (!copy.isEmpty()) {
+        ZRCardHtmlConverter::instance()->prepareHtmlForStorage(copy, m_type == 3, true);
+    }
+    return copy;
+}
+
+QString ZRFileCard::editorForm(const QString& text) const
+{
+    QString copy = text;
+    ZRCardHtmlConverter::instance()->prepareHtmlForEditor(copy, m_type == 3, true);
+    return copy;
+}
+
+QString ZRFileCard::question() const
+{
+    return storedForm(m_question);
+}
+
+QString ZRFileCard::answer() const
+{
+    return storedForm(m_answer);
+}
+
+QString ZRFileCard::crib() const
+{
+    return storedForm(m_crib);
+}
+
+void ZRFileCard::setQuestion(const QString& question)
+{
+    m_question = editorForm(question);
+}
+
+void ZRFileCard::setAnswer(const QString& answer)
+{
+    m_answer = editorForm(answer);
+}
+
+void ZRFileCard::setCrib(const QString& crib)
+{
+    m_crib = editorForm(crib);
+}
+
+void ZRFileCard::setQuestionHtml(const QString& html)
+{
+    m_question = html;
+    m_plainCache.remove(KEY_QUESTION);
+}
+
+void ZRFileCard::setAnswerHtml(const QString& html)
+{
+    m_answer = html;
+    m_plainCache.remove(KEY_ANSWER);
+}
+
+void ZRFileCard::setCribHtml(const QString& html)
+{
+    m_crib = html;
+    m_plainCache.remove(KEY_CRIB);
+}
+
+QString ZRFileCard::cachedPlain(int key, const QString& html)
+{
+    if (!m_plainCache.contains(key)) {
+        QString plain = plainTextOf(html);
+        plain.replace(QChar(10), QChar(' '));
+        m_plainCache.insert(key, plain.left(CACHED_PLAIN_LENGTH));
+    }
+    return m_plainCache.value(key);
+}
+
+QString ZRFileCard::cachedPlainQuestion()
+{
+    return cachedPlain(KEY_QUESTION, m_question);
+}
+
+QString ZRFileCard::cachedPlainAnswer()
+{
+    return cachedPlain(KEY_ANSWER, m_answer);
+}
+
+QString ZRFileCard::cachedPlainCrib()
+{
+    return cachedPlain(KEY_CRIB, m_crib);
+}
+
+QString ZRFileCard::plainQuestion() const
+{
+    return plainTextOf(m_question);
+}
+
+QString ZRFileCard::plainAnswer() const
+{
+    return plainTextOf(m_answer);
+}
+
+QString ZRFileCard::plainCrib() const
+{
+    return plainTextOf(m_crib);
+}
+
+QString ZRFileCard::type() const
+{
+    return ZREnumMapping::instance().filecardTypeName(m_type);
+}
+
+void ZRFileCard::setType(const QString& name)
+{
+    m_type = ZREnumMapping::instance().filecardTypeValue(name);
+}
+
+void ZRFileCard::setExpirationDate(qlonglong ms)
+{
+    m_expirationDate = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
+QString ZRFileCard::displayType() const
+{
+    return ZREnumMapping::instance().displayTypeName(m_displayType);
+}
+
+void ZRFileCard::setDisplayTypeName(const QString& name)
+{
+    m_displayType = ZREnumMapping::instance().displayTypeValue(name);
+}
+
+void ZRFileCard::setVocabCard(bool vocabulary)
+{
+    if (vocabulary) {
+        m_type = 3;
+    } else if (m_type == 3) {
+        m_type = 0;
+    }
+}
+
+ZRMultipleChoiceOption* ZRFileCard::multipleChoiceOptionAt(int index) const
+{
+    if (index < 0 || index >= m_options.size()) {
+        return nullptr;
+    }
+    return m_options.at(index);
+}
+
+ZRAnswerInputItem* ZRFileCard::answerInputItemByUuid(const QString& uuid) const
+{
+    for (ZRAnswerInputItem* item : m_inputItems) {
+        if (item->uuid() == uuid) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+ZRFilecardLearningMethod* ZRFileCard::recordFor(ZRLearningMethod method)
+{
+    for (ZRFilecardLearningMethod& record : m_learningMethods) {
+        if (record.learningMethod() == method) {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+const ZRFilecardLearningMethod* ZRFileCard::recordFor(ZRLearningMethod method) const
+{
+    for (const ZRFilecardLearningMethod& record : m_learningMethods) {
+        if (record.learningMethod() == method) {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+bool ZRFileCard::findLearningMethodRecord(ZRLearningMethod method,
+                                          ZRFilecardLearningMethod*& record)
+{
+    ZRFilecardLearningMethod* found = recordFor(method);
+    if (!found) {
+        return false;
+    }
+    record = found;
+    return true;
+}
+
+int ZRFileCard::currentBoxForLearningMethod(ZRLearningMethod method) const
+{
+    const ZRFilecardLearningMethod* record = recordFor(method);
+    return record ? record->currentBox() : -1;
+}
+
+void ZRFileCard::setCurrentBoxForLearningMethod(int box, ZRLearningMethod method)
+{
+    if (ZRFilecardLearningMethod* record = recordFor(method)) {
+        record->setCurrentBox(box);
+        record->setChanged(true);
+    }
+}
+
+void ZRFileCard::setLearningMethodActivated(bool activated, ZRLearningMethod method)
+{
+    if (ZRFilecardLearningMethod* record = recordFor(method)) {
+        record->setActivated(activated);
+    }
+}
+
+bool ZRFileCard::isLearningMethodActivated(ZRLearningMethod method) const
+{
+    const ZRFilecardLearningMethod* record = recordFor(method);
+    return record && record->activated();
+}
+
+void ZRFileCard::setLastLearnedNow(ZRLearningMethod method)
+{
+    if (ZRFilecardLearningMethod* record = recordFor(method)) {
+        record->setLastLearnedDateTime(ZRModelClock::currentUtc());
+    }
+}
+
+void ZRFileCard::lastLearned(ZRLearningMethod method, QDateTime& out) const
+{
+    if (const ZRFilecardLearningMethod* record = recordFor(method)) {
+        out = record->lastLearnedDateTime();
+    }
+}
+
+bool ZRFileCard::findStatisticsForDevice(const ZRDeviceEntity& device,
+                                         ZRFilecardStatistics*& record)
+{
+    for (ZRFilecardStatistics& statistics : m_statistics) {
+        if (statistics.device().hardwareID() == device.hardwareID()) {
+            record = &statistics;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ZRFileCard::processDownloadedTexts()
+{
+    if (m_type == 3) {
+        return;
+    }
+    ZRCardHtmlConverter* converter = ZRCardHtmlConverter::instance();
+    ZREntityStore::instance()->deleteFormulasFromFilecard(id(), false);
+
+    QString question = m_question;
+    converter->convertFormulasForLocalUse(question, this);
+    setQuestionHtml(question);
+    QString crib = m_crib;
+    converter->convertFormulasForLocalUse(crib, this);
+    setCribHtml(crib);
+
+    if (m_type == 1) {
+        for (ZRMultipleChoiceOption* option : qAsConst(m_options)) {
+            QString answer = option->answerHtml();
+            converter->convertFormulasForLocalUse(answer, this);
+            option->setAnswerHtml(answer);
+            QString explanation = option->explanationHtml();
+            converter->convertFormulasForLocalUse(explanation, this);
+            option->setExplanationHtml(explanation);
+        }
+    } else {
+        QString answer = m_answer;
+        converter->convertFormulasForLocalUse(answer, this);
+        setAnswerHtml(answer);
+    }
+}
+
+void ZRFileCard::removeVideoPlaceholdersEverywhere()
+{
+    ZRCardHtmlConverter* converter = ZRCardHtmlConverter::instance();
+    QString answer = m_answer;
+    converter->removeVideoPlaceholders(answer);
+    setAnswerHtml(answer);
+    QString question = m_question;
+    converter->removeVideoPlaceholders(question);
+    setQuestionHtml(question);
+    QString crib = m_crib;
+    converter->removeVideoPlaceholders(crib);
+    setCribHtml(crib);
+    if (m_type == 1) {
+        for (ZRMultipleChoiceOption* option : qAsConst(m_options)) {
+            QString optionAnswer = option->answerHtml();
+            converter->removeVideoPlaceholders(optionAnswer);
+            option->setAnswerHtml(optionAnswer);
+            QString explanation = option->explanationHtml();
+            converter->removeVideoPlaceholders(explanation);
+            option->setExplanationHtml(explanation);
+        }
+    }
+}
+
+void ZRFileCard::replaceInTexts(const ZRFileCard* source, const QString& oldName,
+                                const QString& newName)
+{
+    if (source->m_question.contains(oldName)) {
+        setQuestionHtml(QString(m_question).replace(oldName, newName));
+    }
+    if (source->m_crib.contains(oldName)) {
+        setCribHtml(QString(m_crib).replace(oldName, newName));
+    }
+    if (m_type == 1) {
+        for (ZRMultipleChoiceOption* option : qAsConst(m_options)) {
+            if (option->answerHtml().contains(oldName)) {
+                option->setAnswerHtml(option->answerHtml().replace(oldName, newName));
+            }
+            if (option->explanationHtml().contains(oldName)) {
+                option->setExplanationHtml(option->explanationHtml().replace(oldName, newName));
+            }
+        }
+    } else if (source->m_answer.contains(oldName)) {
+        setAnswerHtml(QString(m_answer).replace(oldName, newName));
+    }
+}
+
+bool ZRFileCard::copyFrom(ZRFileCard* source, int lessonKey)
+{
+    ZREntityStore* store = ZREntityStore::instance();
+    ZRCardHtmlConverter* converter = ZRCardHtmlConverter::instance();
+
+    setTitleHtml(source->m_title);
+    setAnswerHtml(source->m_answer);
+    setQuestionHtml(source->m_question);
+    setCribHtml(source->m_crib);
+    m_type = source->m_type;
+    m_shareable = source->m_shareable;
+    m_shared = source->m_shared;
+
+    m_userdata.setIs_favourite(source->m_userdata.is_favourite());
+    m_userdata.setChanged(true);
+
+    if (m_type == 2) {
+        m_displayType = source->m_displayType;
+        m_pretendPossibleAnswers = source->m_pretendPossibleAnswers;
+        m_casesensitive = source->m_casesensitive;
+        for (const ZRAnswerInputItem* sourceItem : qAsConst(source->m_inputItems)) {
+            auto* item = new ZRAnswerInputItem(this);
+            item->copyFrom(sourceItem);
+            if (source->m_answer.contains(sourceItem->uuid())) {
+                QString answer = m_answer;
+                converter->replaceInputId(answer, sourceItem->uuid(), item->uuid());
+                setAnswerHtml(answer);
+            }
+            m_inputItems.append(item);
+        }
+    }
+    if (m_type == 1) {
+        for (const ZRMultipleChoiceOption* sourceOption : qAsConst(source->m_options)) {
+            auto* option = new ZRMultipleChoiceOption(this);
+            option->copyFrom(sourceOption);
+            m_options.append(option);
+        }
+    }
+
+    setChanged(true);
+    store->storeFilecard(this, lessonKey, false);
+    store->storeFilecardUserdata(m_userdata, id());
+
+    QMap<QString, ZRMedia*> sourceMedia;
+    store->loadAllMediaForFilecard(sourceMedia, *source);
+    bool copied = true;
+    for (ZRMedia* media : qAsConst(sourceMedia)) {
+        if (!copied) {
+            break;
+        }
+        if (ZRMediaCopyRules::isNonCopyableMediaType(media->typeValue())) {
+            removeVideoPlaceholdersEverywhere();
+            continue;
+        }
+        ZRMedia copy;
+        copy.copyFrom(media);
+        copy.setLessonKey(lessonKey);
+        copy.setFilecardKey(id());
+        const QString sourceName = media->mediaName();
+        const int dot = sourceName.lastIndexOf(QLatin1Char('.'));
+        const QString extension =
+            QStringLiteral(".") + (dot >= 0 ? sourceName.mid(dot + 1) : sourceName);
+        QString newName;
+        if (m_type == 3) {
+            newName = sourceName.section(QLatin1Char('_'), 0, 0) + QStringLiteral("_") +
+                      copy.mediaName() + extension;
+            copy.setMediaName(newName);
+        } else {
+            newName = copy.mediaName() + extension;
+            copy.setMediaName(newName);
+            replaceInTexts(source, sourceName, newName);
+        }
+        store->storeMedia(&copy);
+
+        if (media->typeValue() == AUDIO) {
+            // Only one plain file name may name a file of the media folder.
+            if (!ZRMediaCopyRules::isPlainFileName(sourceName) ||
+                !ZRMediaCopyRules::isPlainFileName(newName)) {
+                qDebug() << "ZRFileCard::copyFrom: refusing the media name" << sourceName;
+                copied = false;
+            } else {
+                const QString folder = ZRModelFolders::mediaDirectory();
+                copied = !folder.isEmpty() && QFile::copy(folder + QStringLiteral("/") + sourceName,
+                                                          folder + QStringLiteral("/") + newName);
+            }
+        }
+    }
+    qDeleteAll(sourceMedia);
+    if (!copied) {
+        store->deleteFilecard(this);
+        return false;
+    }
+
+    store->storeFilecard(this, lessonKey, false);
+    return true;
+}
+
+void ZRFileCard::clear()
+{
+    m_options.clear();
+    m_inputItems.clear();
+    m_learningMethods.clear();
+    m_statistics.clear();
+    m_userdata.clear();
+}

@@ -1,0 +1,191 @@
+#include "ZRLesson.h"
+
+#include "ZREntityStore.h"
+#include "ZRFileCard.h"
+#include "ZRUniqueTitle.h"
+
+ZRLesson::ZRLesson(QObject* parent)
+    : ZRBusinessLogicObject(parent)
+    , m_filecards(this)
+    , m_sublessons(this)
+    , m_expirationDate(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC))
+{}
+
+ZRLesson::~ZRLesson()
+{
+    clear();
+}
+
+QString ZRLesson::xmlUniqueMediaName() const
+{
+    return m_mediaType ? newUniqueName() : QString();
+}
+
+QString ZRLesson::originalMediaName() const
+{
+    if (!m_mediaType) {
+        return QString();
+    }
+    return m_originalMediaName.isEmpty() ? m_mediaName : m_originalMediaName;
+}
+
+void ZRLesson::setExpirationDate(qlonglong ms)
+{
+    m_expirationDate = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
+ZRFileCard* ZRLesson::createFileCard(const QString& title, const QString& question,
+                                     const QString& answer, const QString& crib, int position)
+{
+    auto* card = new ZRFileCard(this);
+    card->setTitleHtml(title);
+    card->setQuestionHtml(question);
+    card->setAnswerHtml(answer);
+    card->setCribHtml(crib);
+    card->setTypeValue(0);
+    card->setLessonKey(id());
+    card->setOrderID(m_filecards.size());
+    if (position == -1) {
+        m_filecards.append(card);
+    } else {
+        m_filecards.insert(position, card);
+    }
+    ++m_filecardCount;
+    return card;
+}
+
+ZRLesson* ZRLesson::createSublesson(const QString& title)
+{
+    auto* lesson = new ZRLesson(this);
+    lesson->setCategoryKey(m_categoryKey);
+    lesson->setParentKey(id());
+    lesson->setOrderID(m_sublessons.size());
+    lesson->setTitle(zrUniqueTitle<ZRLesson>(lesson, title, m_sublessons));
+    m_sublessons.append(lesson);
+    return lesson;
+}
+
+void ZRLesson::appendSublesson(ZRLesson* lesson)
+{
+    lesson->setOrderID(m_sublessons.size());
+    m_sublessons.append(lesson);
+}
+
+void ZRLesson::addSublesson(ZRLesson* lesson)
+{
+    for (const ZRLesson* sibling : qAsConst(m_sublessons)) {
+        if (sibling->title() == lesson->title()) {
+            lesson->setTitle(zrUniqueTitle<ZRLesson>(lesson, lesson->title(), m_sublessons));
+            break;
+        }
+    }
+    appendSublesson(lesson);
+}
+
+void ZRLesson::removeSublesson(ZRLesson* lesson)
+{
+    m_sublessons.removeAll(lesson);
+    renumberSublessons();
+}
+
+int ZRLesson::renumberSublessons()
+{
+    for (int i = 0; i < m_sublessons.size(); ++i) {
+        ZRLesson* lesson = m_sublessons.at(i);
+        lesson->setOrderID(i);
+        lesson->setChanged(true);
+        ZREntityStore::instance()->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey());
+    }
+    return m_sublessons.size();
+}
+
+void ZRLesson::appendFileCard(ZRFileCard* card)
+{
+    m_filecards.append(card);
+    ++m_filecardCount;
+}
+
+void ZRLesson::insertFileCard(int index, ZRFileCard* card)
+{
+    m_filecards.insert(index, card);
+    ++m_filecardCount;
+}
+
+void ZRLesson::removeFileCard(ZRFileCard* card)
+{
+    m_filecards.removeOne(card);
+    --m_filecardCount;
+}
+
+void ZRLesson::removeFileCardAt(int index)
+{
+    if (index >= 0 && index < m_filecards.size()) {
+        m_filecards.removeAt(index);
+        --m_filecardCount;
+    }
+}
+
+ZRFileCard* ZRLesson::fileCardById(int id) const
+{
+    if (id < 0) {
+        return nullptr;
+    }
+    for (ZRFileCard* card : m_filecards) {
+        if (card->id() == id) {
+            return card;
+        }
+    }
+    return nullptr;
+}
+
+int ZRLesson::favouriteCount() const
+{
+    int count = 0;
+    for (const ZRFileCard* card : m_filecards) {
+        if (card->userdata().is_favourite()) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool ZRLesson::hasSublesson(const ZRLesson* lesson) const
+{
+    for (const ZRLesson* sublesson : m_sublessons) {
+        if (sublesson->id() == lesson->id()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ZRLesson::containsLesson(const ZRLesson* lesson) const
+{
+    for (const ZRLesson* sublesson : m_sublessons) {
+        if (sublesson->id() == lesson->id() || sublesson->containsLesson(lesson)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ZRLesson::holdsAnyCardOf(const QList<ZRFileCard*>& cards) const
+{
+    for (const ZRFileCard* card : cards) {
+        if (card->lessonKey() == id()) {
+            return true;
+        }
+    }
+    for (const ZRLesson* sublesson : m_sublessons) {
+        if (sublesson->holdsAnyCardOf(cards)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ZRLesson::clear()
+{
+    m_filecards.clear();
+    m_sublessons.clear();
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDateTime>
+
+// The clock the entities stamp their times with. Tests fix it to an instant so
+// that times are exact; an invalid instant returns to the system clock.
+class ZRModelClock
+{
+public:
+    static QDateTime currentUtc();
+    static void setFixedUtc(const QDateTime& instant);
+};

@@ -1,0 +1,74 @@
+#include "ZRMultipleChoiceOption.h"
+
+#include "ZRCardHtmlConverter.h"
+
+#include <QTextDocumentFragment>
+
+namespace {
+const int SHORT_PLAIN_LENGTH = 150;
+}
+
+ZRMultipleChoiceOption::ZRMultipleChoiceOption(QObject* parent) : ZRBusinessLogicObject(parent) {}
+
+QString ZRMultipleChoiceOption::shortPlainText(const QString& html)
+{
+    QString plain = QTextDocumentFragment::fromHtml(html).toPlainText();
+    plain.replace(QChar(10), QChar(' '));
+    return plain.left(SHORT_PLAIN_LENGTH);
+}
+
+QString ZRMultipleChoiceOption::storedForm(const QString& held)
+{
+    if (shortPlainText(held).isEmpty()) {
+        QString empty;
+        ZRCardHtmlConverter::instance()->replaceBodyWithDiv(empty);
+        return empty;
+    }
+    QString copy = held;
+    ZRCardHtmlConverter::instance()->prepareHtmlForStorage(copy, false, true);
+    return copy;
+}
+
+QString ZRMultipleChoiceOption::answer() const
+{
+    return storedForm(m_answer);
+}
+
+void ZRMultipleChoiceOption::setAnswer(const QString& answer)
+{
+    QString text = answer;
+    ZRCardHtmlConverter::instance()->prepareHtmlForEditor(text, false, true);
+    m_answer = text;
+}
+
+QString ZRMultipleChoiceOption::explanation() const
+{
+    return storedForm(m_explanation);
+}
+
+void ZRMultipleChoiceOption::setExplanation(const QString& explanation)
+{
+    QString text = explanation;
+    ZRCardHtmlConverter::instance()->prepareHtmlForEditor(text, false, true);
+    m_explanation = text;
+}
+
+QString ZRMultipleChoiceOption::plainAnswer() const
+{
+    return shortPlainText(m_answer);
+}
+
+QString ZRMultipleChoiceOption::plainExplanation() const
+{
+    return shortPlainText(m_explanation);
+}
+
+void ZRMultipleChoiceOption::copyFrom(const ZRMultipleChoiceOption* other)
+{
+    m_state = other->m_state;
+    m_answer = other->m_answer;
+    m_explanation = other->m_explanation;
+    setStatusValue(other->statusValue());
+    m_hasExplanation = true;
+    setChanged(true);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ZRBusinessLogicObject.h"
+
+// One possible answer of a multiple-choice card with its explanation. Like the
+// card it holds its texts in the editor form and converts them on every property
+// read and write.
+class ZRMultipleChoiceOption : public ZRBusinessLogicObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool state READ state WRITE setState)
+    Q_PROPERTY(QString answer READ answer WRITE setAnswer)
+    Q_PROPERTY(QString explanation READ explanation WRITE setExplanation)
+
+public:
+    explicit ZRMultipleChoiceOption(QObject* parent = nullptr);
+
+    bool state() const { return m_state; }
+    void setState(bool right) { m_state = right; }
+    // Stored form; empty when the text holds no plain text at all.
+    QString answer() const;
+    void setAnswer(const QString& answer);
+    QString explanation() const;
+    void setExplanation(const QString& explanation);
+
+    QString answerHtml() const { return m_answer; }
+    void setAnswerHtml(const QString& html) { m_answer = html; }
+    QString explanationHtml() const { return m_explanation; }
+    void setExplanationHtml(const QString& html) { m_explanation = html; }
+    bool hasExplanation() const { return m_hasExplanation; }
+    void setHasExplanation(bool has) { m_hasExplanation = has; }
+
+    // At most 150 characters of plain text, line feeds as blanks.
+    QString plainAnswer() const;
+    QString plainExplanation() const;
+
+    // Takes state, texts (as held) and status of the other option and marks it changed.
+    void copyFrom(const ZRMultipleChoiceOption* other);
+
+    void clear() override {}
+
+    // The short plain text of an editor-form text.
+    static QString shortPlainText(const QString& html);
+
+private:
+    static QString storedForm(const QString& held);
+
+    bool m_state = false;
+    QString m_answer;
+    QString m_explanation;
+    bool m_hasExplanation = false;
+};

@@ -1,0 +1,99 @@
+#include "ZRStatistic.h"
+
+#include "ZRModelClock.h"
+
+ZRStatistic::ZRStatistic(int mode, QObject* parent) : QObject(parent), m_mode(mode)
+{
+    const QDateTime now = ZRModelClock::currentUtc();
+    switch (mode) {
+    case LAST_7_DAYS:
+        m_startTime = now.addDays(-7);
+        break;
+    case LAST_4_WEEKS:
+        m_startTime = now.addMonths(-1);
+        break;
+    case LAST_4_MONTHS:
+        m_startTime = now.addMonths(-4);
+        break;
+    default:
+        m_startTime = now.addMonths(-12);
+        break;
+    }
+
+    QDateTime cursor = now.toLocalTime();
+    if (mode == LAST_7_DAYS) {
+        for (int i = 0; i < 7; ++i) {
+            m_dateKeys.prepend(cursor.date());
+            m_dateCounts.insert(cursor.date(), QList<qlonglong>());
+            cursor = cursor.addDays(-1);
+        }
+    } else if (mode == LAST_4_WEEKS) {
+        for (int i = 0; i < 4; ++i) {
+            const int week = cursor.date().weekNumber();
+            m_periodKeys.prepend(week);
+            m_periodCounts.insert(week, QList<qlonglong>());
+            cursor = cursor.addDays(-7);
+        }
+    } else {
+        const int rounds = mode == LAST_4_MONTHS ? 4 : 12;
+        for (int i = 0; i < rounds; ++i) {
+            const int month = cursor.date().month();
+            m_periodKeys.prepend(month);
+            m_periodCounts.insert(month, QList<qlonglong>());
+            cursor = cursor.addMonths(-1);
+        }
+    }
+}
+
+void ZRStatistic::addTo(QList<qlonglong>& entry, qlonglong right, qlonglong wrong)
+{
+    const qlonglong oldRight = entry.value(0, 0);
+    const qlonglong oldWrong = entry.value(1, 0);
+    entry = {oldRight + right, oldWrong + wrong};
+}
+
+int ZRStatistic::periodKeyOf(const QDate& date) const
+{
+    return m_mode == LAST_4_WEEKS ? date.weekNumber() : date.month();
+}
+
+void ZRStatistic::addAnswerCounts(const QDate& date, qlonglong right, qlonglong wrong)
+{
+    if (m_mode == LAST_7_DAYS) {
+        if (m_dateKeys.contains(date)) {
+            addTo(m_dateCounts[date], right, wrong);
+        }
+        return;
+    }
+    const int key = periodKeyOf(date);
+    if (!m_periodKeys.contains(key)) {
+        return;
+    }
+    if (m_mode == LAST_12_MONTHS) {
+        const auto noted = m_yearOfMonth.constFind(key);
+        if (noted != m_yearOfMonth.constEnd()) {
+            if (noted.value() > date.year()) {
+                return;
+            }
+            if (noted.value() < date.year()) {
+                m_periodCounts[key].clear();
+            }
+        }
+        m_yearOfMonth.insert(key, date.year());
+    }
+    addTo(m_periodCounts[key], right, wrong);
+}
+
+void ZRStatistic::addDuration(const QDate& date, double duration)
+{
+    if (m_mode == LAST_7_DAYS) {
+        if (m_dateKeys.contains(date)) {
+            m_dateDurations[date] += duration;
+        }
+        return;
+    }
+    const int key = periodKeyOf(date);
+    if (m_periodKeys.contains(key)) {
+        m_periodDurations[key] += duration;
+    }
+}

@@ -1,0 +1,256 @@
+#include "ZRGenericDao.h"
+
+#include "ZRDatabaseTexts.h"
+#include "ZRLogger.h"
+#include "ZRTextTable.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+ZRGenericDao::ZRGenericDao(const QString& connectionName, QObject* parent)
+    : QObject(parent), m_connectionName(connectionName)
+{}
+
+ZRGenericDao::~ZRGenericDao() = default;
+
+QSqlDatabase ZRGenericDao::database() const
+{
+    return QSqlDatabase::database(m_connectionName);
+}
+
+bool ZRGenericDao::isValid() const
+{
+    if (!QSqlDatabase::contains(m_connectionName)) {
+        return false;
+    }
+    return QSqlDatabase::database(m_connectionName).isValid();
+}
+
+bool ZRGenericDao::transaction()
+{
+    return database().transaction();
+}
+
+bool ZRGenericDao::commit()
+{
+    QSqlDatabase db = database();
+    if (db.commit()) {
+        return true;
+    }
+    ZRLogger::instance()->error(
+        QStringLiteral("ZRGenericDao::commit: the commit failed and is rolled back: %1")
+            .arg(db.lastError().text()));
+    db.rollback();
+    return false;
+}
+
+void ZRGenericDao::rollback()
+{
+    database().rollback();
+}
+
+QString ZRGenericDao::getUserCloudIDForLocalID(qlonglong localUserId)
+{
+    if (!isValid()) {
+        return QString();
+    }
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::UserCloudIdByLocalId)
+                      .arg(ZRTextTable::systemText(ZRDatabaseTexts::UserTable)));
+    query.bindValue(0, localUserId);
+    if (!query.exec()) {
+        logSqlError(query);
+        return QString();
+    }
+    query.next();
+    return query.value(0).toString();
+}
+
+qlonglong ZRGenericDao::getCloudIDForLocalID(int localId, const QString& tableName)
+{
+    if (!isValid()) {
+        return 0;
+    }
+    int id = localId;
+    QString table = tableName;
+    if (!isKnownTableName(table)) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRGenericDao::getCloudIDForLocalID: unknown table %1").arg(table));
+        return -1;
+    }
+    const QString linkTable = ZRTextTable::systemText(ZRDatabaseTexts::CardMediaLinkTable);
+    QSqlQuery query(database());
+    if (table == linkTable) {
+        query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::CardOfMediaLink).arg(table));
+        query.bindValue(0, id);
+        if (!query.exec()) {
+            logSqlError(query);
+            return -1;
+        }
+        if (!query.next()) {
+            return -1;
+        }
+        id = query.value(0).toInt();
+        table = ZRTextTable::systemText(ZRDatabaseTexts::CardTable);
+    }
+    query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::CloudIdByLocalId).arg(table));
+    query.bindValue(0, id);
+    if (!query.exec()) {
+        logSqlError(query);
+        return -1;
+    }
+    if (!query.next()) {
+        return -1;
+    }
+    return query.value(0).toLongLong();
+}
+
+int ZRGenericDao::getLocalIDForCloudID(qlonglong cloudId, const QString& tableName)
+{
+    if (!isValid()) {
+        return 0;
+    }
+    if (!isKnownTableName(tableName)) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRGenericDao::getLocalIDForCloudID: unknown table %1").arg(tableName));
+        return -1;
+    }
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::LocalIdByCloudId).arg(tableName));
+    query.bindValue(0, cloudId);
+    if (!query.exec()) {
+        logSqlError(query);
+        return -1;
+    }
+    if (!query.next()) {
+        return -1;
+    }
+    return query.value(0).toInt();
+}
+
+bool ZRGenericDao::markAsDeleted(const QString& tableName, int id)
+{
+    if (!isValid()) {
+        return false;
+    }
+    if (!isKnownTableName(tableName)) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRGenericDao::markAsDeleted: unknown table %1").arg(tableName));
+        return false;
+    }
+    const qlonglong now = QDateTime::currentDateTimeUtc().toMSecsSinceEpoch();
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::MarkRowDeleted).arg(tableName));
+    query.bindValue(0, now);
+    query.bindValue(1, id);
+    if (!transaction()) {
+        ZRLogger::instance()->error(database().lastError().text());
+        return false;
+    }
+    if (!query.exec()) {
+        logSqlError(query);
+        rollback();
+        return false;
+    }
+    return commit();
+}
+
+namespace {
+
+// Bound values that must never reach the log: key material (40 hexadecimal
+// characters) and anything bound to a statement that names a password or a key.
+bool isSecretStatement(const QString& statement)
+{
+    static const QRegularExpression secret(QStringLiteral("password|\\bkey\\b|rekey"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return secret.match(statement).hasMatch();
+}
+
+bool looksLikeKeyMaterial(const QString& text)
+{
+    static const QRegularExpression keyMaterial(QStringLiteral("^[0-9A-Fa-f]{40}$"));
+    return keyMaterial.match(text).hasMatch();
+}
+
+QString loggableValue(const QVariant& value, bool secretStatement)
+{
+    if (value.isNull()) {
+        return QStringLiteral("NULL");
+    }
+    switch (static_cast<int>(value.type())) {
+    case QMetaType::QByteArray:
+        return QStringLiteral("<%1 bytes>").arg(value.toByteArray().size());
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        if (secretStatement || looksLikeKeyMaterial(text)) {
+            return QStringLiteral("<%1 characters, not shown>").arg(text.size());
+        }
+        return text;
+    }
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace
+
+void ZRGenericDao::logSqlError(QSqlQuery& query)
+{
+    ZRLogger* logger = ZRLogger::instance();
+    logger->error(QStringLiteral("last error: %1").arg(query.lastError().text()));
+    logger->notice(QStringLiteral("last query: %1").arg(query.lastQuery()));
+    logger->notice(QStringLiteral("bound values: "));
+    const bool secret = isSecretStatement(query.lastQuery());
+    const QVariantList values = query.boundValues().values();
+    for (const QVariant& value : values) {
+        logger->notice(QStringLiteral("Typ: %1").arg(static_cast<int>(value.type())));
+        logger->notice(QStringLiteral("Value: %1").arg(loggableValue(value, secret)));
+    }
+}
+
+QString ZRGenericDao::joinIds(const QList<int>& ids)
+{
+    QStringList parts;
+    parts.reserve(ids.size());
+    for (int id : ids) {
+        parts.append(QString::number(id));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+bool ZRGenericDao::newRowId(QSqlQuery& query, int& id)
+{
+    if (!query.exec(ZRTextTable::systemText(ZRDatabaseTexts::LastInsertedRowId)) || !query.next()) {
+        return false;
+    }
+    id = query.value(0).toInt();
+    return true;
+}
+
+const QStringList& ZRGenericDao::knownTableNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (qint64 id : ZRDatabaseTexts::tableNameIds()) {
+            const QString name = ZRTextTable::systemText(id);
+            if (!name.isEmpty()) {
+                list.append(name);
+            }
+        }
+        return list;
+    }();
+    return names;
+}
+
+bool ZRGenericDao::isKnownTableName(const QString& name)
+{
+    return knownTableNames().contains(name);
+}
+
+QString ZRGenericDao::defaultConnectionName()
+{
+    return ZRTextTable::systemText(ZRDatabaseTexts::ConnectionName);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+class QSqlQuery;
+class ZRBusinessLogicObject;
+
+// Base of every data access object of the user database. All DAOs work on one
+// named Qt SQL connection; none keeps a QSqlDatabase or QSqlQuery between calls.
+//
+// Conventions every DAO follows:
+// - isValid() first; an invalid connection gives false (or the documented "not
+//   valid" value) and logs nothing;
+// - statements are SYS texts of the text table; table names put in with arg()
+//   are names of the text table or are checked with isKnownTableName();
+// - a failed statement is logged with logSqlError() and gives false;
+// - booleans bind as 0/1, times as milliseconds since the epoch (UTC), cloud
+//   ids as qlonglong; a new row's id comes from newRowId();
+// - an operation that began a transaction ends it by commit() or rollback().
+class ZRGenericDao : public QObject
+{
+    Q_OBJECT
+public:
+    ZRGenericDao(const QString& connectionName, QObject* parent);
+    ~ZRGenericDao() override;
+
+    const QString& connectionName() const { return m_connectionName; }
+    // The named connection (Qt reopens it when it was closed).
+    QSqlDatabase database() const;
+
+    bool isValid() const;
+    bool transaction();
+    // Commits; a failed commit is logged and rolled back, so the connection never
+    // stays inside a transaction.
+    bool commit();
+    void rollback();
+
+    QString getUserCloudIDForLocalID(qlonglong localUserId);
+    qlonglong getCloudIDForLocalID(int localId, const QString& tableName);
+    int getLocalIDForCloudID(qlonglong cloudId, const QString& tableName);
+    bool markAsDeleted(const QString& tableName, int id);
+    void businessLogicObjectSecurityCheck(ZRBusinessLogicObject* object, qlonglong cloudId,
+                                          const QString& typeName);
+    void logSqlError(QSqlQuery& query);
+    static QString joinIds(const QList<int>& ids);
+
+    // Runs the shared statement for the id of the row inserted last on the query;
+    // true and the id when it yields a row.
+    static bool newRowId(QSqlQuery& query, int& id);
+
+    // The table names of the schema; a table name that reaches SQL from a caller
+    // must be one of them.
+    static const QStringList& knownTableNames();
+    static bool isKnownTableName(const QString& name);
+
+    // The connection name of every DAO (a SYS text).
+    static QString defaultConnectionName();
+
+private:
+    QString m_connectionName;
+};
