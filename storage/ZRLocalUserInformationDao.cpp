@@ -141,8 +141,7 @@ bool ZRLocalUserInformationDao::loadEvents(const QString& statement,
         event.setEventName(query.value(1).toString());
         event.setEventTime(query.value(2).toDateTime());
         event.setProcessed(query.value(3).toBool());
-        event.setEventKind(
-            ZREnumMapping::instance()->userInformationEventTypeOfName(event.eventName()));
+        event.setEventKind(ZREnumMapping::instance().eventTypeValue(event.eventName()));
         events.append(event);
     }
     return true;
