@@ -267,6 +267,10 @@ QString ZRInputDialog::inputText() const
 void ZRInputDialog::setInputHidden(bool hidden)
 {
     m_pUi->text->setHidden(hidden);
+    // A hidden line keeps no keyboard focus: keys then reach the buttons and the dialog.
+    if (hidden && focusWidget() == m_pUi->text) {
+        m_pUi->text->clearFocus();
+    }
 }
 
 void ZRInputDialog::setInputReadOnly(bool readOnly)
