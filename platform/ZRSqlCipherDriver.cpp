@@ -1,0 +1,493 @@
+#include "ZRSqlCipherDriver.h"
+
+#include "ZRSqlCipherResult.h"
+
+#include <QDateTime>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringView>
+
+// The SQLCipher build of the header, not the plain SQLite one beside it.
+#include <sqlcipher/sqlite3.h>
+
+Q_DECLARE_OPAQUE_POINTER(sqlite3*)
+Q_DECLARE_METATYPE(sqlite3*)
+
+namespace {
+
+const char* const kNotKeyed = "database connection is not keyed";
+const char* const kEmptyKey = "an empty key is refused: the file would not be enciphered";
+
+bool isIdentifierChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// Skips white space, comments and (when asked) statement separators from pos on.
+int skipBlank(QStringView sql, int pos, bool separators)
+{
+    const int n = sql.size();
+    while (pos < n) {
+        const QChar c = sql.at(pos);
+        if (c.isSpace() || (separators && c == QLatin1Char(';'))) {
+            ++pos;
+        } else if (c == QLatin1Char('-') && pos + 1 < n && sql.at(pos + 1) == QLatin1Char('-')) {
+            while (pos < n && sql.at(pos) != QLatin1Char('\n')) {
+                ++pos;
+            }
+        } else if (c == QLatin1Char('/') && pos + 1 < n && sql.at(pos + 1) == QLatin1Char('*')) {
+            const int end = sql.indexOf(QLatin1String("*/"), pos + 2);
+            pos = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    return pos;
+}
+
+bool startsWithPragma(QStringView sql)
+{
+    const QLatin1String pragma("PRAGMA");
+    const int pos = skipBlank(sql, 0, false);
+    if (!sql.mid(pos).startsWith(pragma, Qt::CaseInsensitive)) {
+        return false;
+    }
+    const int after = pos + pragma.size();
+    return after >= sql.size() || !isIdentifierChar(sql.at(after));
+}
+
+QVariant::Type typeOfDeclaration(const QString& declared)
+{
+    const QString type = declared.toLower();
+    if (type.contains(QLatin1String("int"))) {
+        return QVariant::LongLong;
+    }
+    if (type.contains(QLatin1String("char")) || type.contains(QLatin1String("clob")) ||
+        type.contains(QLatin1String("text"))) {
+        return QVariant::String;
+    }
+    if (type.contains(QLatin1String("blob"))) {
+        return QVariant::ByteArray;
+    }
+    if (type.contains(QLatin1String("real")) || type.contains(QLatin1String("floa")) ||
+        type.contains(QLatin1String("doub")) || type.contains(QLatin1String("numeric")) ||
+        type.contains(QLatin1String("decimal"))) {
+        return QVariant::Double;
+    }
+    if (type.startsWith(QLatin1String("bool"))) {
+        return QVariant::Bool;
+    }
+    return QVariant::String;
+}
+
+QMutex& registryMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QSet<QString>& registeredNames()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+} // namespace
+
+ZRSqlCipherDriver::ZRSqlCipherDriver(QObject* parent) : QSqlDriver(parent) {}
+
+ZRSqlCipherDriver::~ZRSqlCipherDriver()
+{
+    close();
+}
+
+bool ZRSqlCipherDriver::registerDriver(const QString& name)
+{
+    if (name.isEmpty()) {
+        return false;
+    }
+    QMutexLocker locker(&registryMutex());
+    if (!registeredNames().contains(name)) {
+        QSqlDatabase::registerSqlDriver(name, new QSqlDriverCreator<ZRSqlCipherDriver>);
+        registeredNames().insert(name);
+    }
+    return true;
+}
+
+bool ZRSqlCipherDriver::isKeyed() const
+{
+    return m_pDb && m_keyed;
+}
+
+bool ZRSqlCipherDriver::hasFeature(DriverFeature feature) const
+{
+    switch (feature) {
+    case Transactions:
+    case BLOB:
+    case Unicode:
+    case PreparedQueries:
+    case PositionalPlaceholders:
+    case NamedPlaceholders:
+    case LastInsertId:
+    case SimpleLocking:
+    case FinishQuery:
+        return true;
+    case QuerySize:
+    case LowPrecisionNumbers:
+    case EventNotifications:
+    case BatchOperations:
+    case MultipleResultSets:
+    case CancelQuery:
+        return false;
+    }
+    return false;
+}
+
+bool ZRSqlCipherDriver::open(const QString& db, const QString& user, const QString& password,
+                             const QString& host, int port, const QString& connOpts)
+{
+    Q_UNUSED(user)
+    Q_UNUSED(password)
+    Q_UNUSED(host)
+    Q_UNUSED(port)
+    if (isOpen()) {
+        close();
+    }
+
+    int busyTimeout = DefaultBusyTimeout;
+    bool readOnly = false;
+    const QStringList options = connOpts.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& option : options) {
+        const QString name = option.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString value = option.section(QLatin1Char('='), 1).trimmed();
+        if (name == QLatin1String("QSQLITE_BUSY_TIMEOUT")) {
+            bool ok = false;
+            const int timeout = value.toInt(&ok);
+            if (ok && timeout >= 0) {
+                busyTimeout = timeout;
+            }
+        } else if (name == QLatin1String("QSQLITE_OPEN_READONLY")) {
+            readOnly = true;
+        }
+    }
+
+    const int flags =
+        readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3* pDb = nullptr;
+    const int rc = sqlite3_open_v2(db.toUtf8().constData(), &pDb, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(pDb ? sqlite3_errmsg(pDb) : sqlite3_errstr(rc));
+        const int code = pDb ? sqlite3_errcode(pDb) : rc;
+        sqlite3_close(pDb);
+        setLastError(QSqlError(tr("Error opening database"), message, QSqlError::ConnectionError,
+                               QString::number(code)));
+        setOpenError(true);
+        return false;
+    }
+    sqlite3_busy_timeout(pDb, busyTimeout);
+    sqlite3_set_authorizer(pDb, &ZRSqlCipherDriver::authorize, this);
+    m_pDb = pDb;
+    m_keyed = false;
+    setOpen(true);
+    setOpenError(false);
+    return true;
+}
+
+void ZRSqlCipherDriver::close()
+{
+    if (!m_pDb) {
+        return;
+    }
+    for (ZRSqlCipherResult* pResult : qAsConst(m_results)) {
+        pResult->finalizeStatement();
+    }
+    // Every statement of ours is finalized; v2 still copes with any a caller left.
+    sqlite3_close_v2(m_pDb);
+    m_pDb = nullptr;
+    m_keyed = false;
+    setOpen(false);
+    setOpenError(false);
+}
+
+QSqlResult* ZRSqlCipherDriver::createResult() const
+{
+    return new ZRSqlCipherResult(const_cast<ZRSqlCipherDriver*>(this));
+}
+
+bool ZRSqlCipherDriver::beginTransaction()
+{
+    return runTransactionStatement(QStringLiteral("BEGIN"), tr("Unable to begin transaction"));
+}
+
+bool ZRSqlCipherDriver::commitTransaction()
+{
+    return runTransactionStatement(QStringLiteral("COMMIT"), tr("Unable to commit transaction"));
+}
+
+bool ZRSqlCipherDriver::rollbackTransaction()
+{
+    return runTransactionStatement(QStringLiteral("ROLLBACK"),
+                                   tr("Unable to roll back transaction"));
+}
+
+bool ZRSqlCipherDriver::runTransactionStatement(const QString& sql, const QString& driverText)
+{
+    if (!isOpen()) {
+        setLastError(QSqlError(driverText, tr("Database is not open"), QSqlError::TransactionError,
+                               QString::number(SQLITE_MISUSE)));
+        return false;
+    }
+    QSqlError error;
+    sqlite3_stmt* pStmt = prepareStatement(sql, nullptr, &error);
+    if (!pStmt) {
+        setLastError(QSqlError(driverText, error.databaseText(), QSqlError::TransactionError,
+                               error.nativeErrorCode()));
+        return false;
+    }
+    const int rc = sqlite3_step(pStmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        setLastError(connectionError(driverText, QSqlError::TransactionError));
+        sqlite3_finalize(pStmt);
+        return false;
+    }
+    sqlite3_finalize(pStmt);
+    return true;
+}
+
+QStringList ZRSqlCipherDriver::tables(QSql::TableType type) const
+{
+    QStringList result;
+    if (!isOpen()) {
+        return result;
+    }
+    QString where;
+    if (type & QSql::Tables) {
+        where = QStringLiteral("type = 'table'");
+    }
+    if (type & QSql::Views) {
+        where += (where.isEmpty() ? QString() : QStringLiteral(" OR ")) +
+                 QStringLiteral("type = 'view'");
+    }
+    if (!where.isEmpty()) {
+        QSqlQuery query(createResult());
+        query.setForwardOnly(true);
+        if (query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE (") + where +
+                       QStringLiteral(") AND name NOT LIKE 'sqlite!_%' ESCAPE '!' "
+                                      "ORDER BY name"))) {
+            while (query.next()) {
+                result.append(query.value(0).toString());
+            }
+        }
+    }
+    if ((type & QSql::SystemTables) != 0) {
+        result.append(QStringLiteral("sqlite_master"));
+    }
+    return result;
+}
+
+QSqlRecord ZRSqlCipherDriver::record(const QString& tableName) const
+{
+    QSqlRecord result;
+    if (!isOpen() || tableName.isEmpty()) {
+        return result;
+    }
+    QSqlQuery query(createResult());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("PRAGMA table_info(") + escapeIdentifier(tableName, TableName) +
+                    QLatin1Char(')'))) {
+        return result;
+    }
+    // Columns of table_info: cid, name, type, notnull, dflt_value, pk.
+    while (query.next()) {
+        QSqlField field(query.value(1).toString(), typeOfDeclaration(query.value(2).toString()),
+                        tableName);
+        field.setRequired(query.value(3).toInt() != 0);
+        field.setDefaultValue(query.value(4));
+        field.setAutoValue(
+            query.value(5).toInt() == 1 &&
+            query.value(2).toString().compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0);
+        result.append(field);
+    }
+    return result;
+}
+
+QSqlIndex ZRSqlCipherDriver::primaryIndex(const QString& tableName) const
+{
+    QSqlIndex index(tableName);
+    if (!isOpen() || tableName.isEmpty()) {
+        return index;
+    }
+    QSqlQuery query(createResult());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("PRAGMA table_info(") + escapeIdentifier(tableName, TableName) +
+                    QLatin1Char(')'))) {
+        return index;
+    }
+    while (query.next()) {
+        if (query.value(5).toInt() > 0) {
+            index.append(QSqlField(query.value(1).toString(),
+                                   typeOfDeclaration(query.value(2).toString()), tableName));
+        }
+    }
+    return index;
+}
+
+QString ZRSqlCipherDriver::escapeIdentifier(const QString& identifier, IdentifierType type) const
+{
+    Q_UNUSED(type)
+    if (isIdentifierEscaped(identifier, type)) {
+        return identifier;
+    }
+    QString escaped = identifier;
+    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString ZRSqlCipherDriver::formatValue(const QSqlField& field, bool trimStrings) const
+{
+    if (field.isNull()) {
+        return QStringLiteral("NULL");
+    }
+    switch (field.type()) {
+    case QVariant::Bool:
+        return field.value().toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QVariant::ByteArray:
+        return QStringLiteral("X'") + QString::fromLatin1(field.value().toByteArray().toHex()) +
+               QLatin1Char('\'');
+    case QVariant::DateTime:
+        return QLatin1Char('\'') + field.value().toDateTime().toString(Qt::ISODateWithMs) +
+               QLatin1Char('\'');
+    default:
+        return QSqlDriver::formatValue(field, trimStrings);
+    }
+}
+
+QVariant ZRSqlCipherDriver::handle() const
+{
+    return QVariant::fromValue(m_pDb);
+}
+
+sqlite3_stmt* ZRSqlCipherDriver::prepareStatement(const QString& sql, bool* insert,
+                                                  QSqlError* error) const
+{
+    const auto fail = [error](const QString& driverText, const QString& databaseText, int code) {
+        *error =
+            QSqlError(driverText, databaseText, QSqlError::StatementError, QString::number(code));
+        return nullptr;
+    };
+    if (!m_pDb) {
+        return fail(tr("Unable to execute statement"), tr("Database is not open"), SQLITE_MISUSE);
+    }
+    if (!m_keyed && !startsWithPragma(sql)) {
+        return fail(tr("Unable to execute statement"), QString::fromLatin1(kNotKeyed),
+                    RefusedErrorCode);
+    }
+
+    m_prepare = PrepareState();
+    m_prepare.active = true;
+    sqlite3_stmt* pStmt = nullptr;
+    const void* pTail = nullptr;
+    const int rc = sqlite3_prepare16_v2(m_pDb, sql.utf16(), (sql.size() + 1) * int(sizeof(QChar)),
+                                        &pStmt, &pTail);
+    const PrepareState state = m_prepare;
+    m_prepare = PrepareState();
+
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(pStmt);
+        if (rc == SQLITE_AUTH && !state.refusal.isEmpty()) {
+            return fail(tr("Unable to execute statement"), state.refusal, RefusedErrorCode);
+        }
+        return fail(tr("Unable to execute statement"), QString::fromUtf8(sqlite3_errmsg(m_pDb)),
+                    sqlite3_errcode(m_pDb));
+    }
+    if (!pStmt) {
+        return fail(tr("Unable to execute statement"), tr("No statement given"), SQLITE_MISUSE);
+    }
+    const int tailOffset =
+        pTail ? int(static_cast<const QChar*>(pTail) - reinterpret_cast<const QChar*>(sql.utf16()))
+              : sql.size();
+    if (skipBlank(sql, tailOffset, true) < sql.size()) {
+        sqlite3_finalize(pStmt);
+        return fail(tr("Unable to execute statement"),
+                    tr("Unable to execute multiple statements at a time"), SQLITE_MISUSE);
+    }
+    if (state.keysConnection) {
+        const_cast<ZRSqlCipherDriver*>(this)->m_keyed = true;
+    }
+    if (insert) {
+        *insert = state.insert;
+    }
+    return pStmt;
+}
+
+QSqlError ZRSqlCipherDriver::connectionError(const QString& driverText,
+                                             QSqlError::ErrorType type) const
+{
+    const int code = m_pDb ? sqlite3_errcode(m_pDb) : SQLITE_MISUSE;
+    QString message = m_pDb ? QString::fromUtf8(sqlite3_errmsg(m_pDb)) : tr("Database is not open");
+    if (code == SQLITE_AUTH && !m_keyed) {
+        message = QString::fromLatin1(kNotKeyed);
+    }
+    return QSqlError(driverText, message, type, QString::number(code));
+}
+
+void ZRSqlCipherDriver::addResult(ZRSqlCipherResult* pResult) const
+{
+    m_results.append(pResult);
+}
+
+void ZRSqlCipherDriver::removeResult(ZRSqlCipherResult* pResult) const
+{
+    m_results.removeOne(pResult);
+}
+
+int ZRSqlCipherDriver::authorize(void* pContext, int action, const char* pArg1, const char* pArg2,
+                                 const char* pDatabase, const char* pTrigger)
+{
+    Q_UNUSED(pTrigger)
+    auto* pDriver = static_cast<ZRSqlCipherDriver*>(pContext);
+    PrepareState& state = pDriver->m_prepare;
+    const auto refuse = [&state](const char* reason) {
+        if (state.refusal.isEmpty()) {
+            state.refusal = QString::fromLatin1(reason);
+        }
+        return SQLITE_DENY;
+    };
+
+    if (action == SQLITE_PRAGMA && pArg1) {
+        const QByteArray name = QByteArray(pArg1).toLower();
+        const bool hasValue = pArg2 && *pArg2;
+        const bool onMain = !pDatabase || qstricmp(pDatabase, "main") == 0;
+        if (name == "key" || name == "hexkey") {
+            if (!hasValue) {
+                return refuse(kEmptyKey);
+            }
+            if (onMain && state.active) {
+                state.keysConnection = true;
+            }
+            return SQLITE_OK;
+        }
+        if (name == "rekey" || name == "hexrekey") {
+            if (!pDriver->m_keyed) {
+                return refuse(kNotKeyed);
+            }
+            return hasValue ? SQLITE_OK : refuse(kEmptyKey);
+        }
+        if (name.startsWith("cipher_") || name == "kdf_iter") {
+            return SQLITE_OK;
+        }
+    }
+    if (!pDriver->m_keyed) {
+        return refuse(kNotKeyed);
+    }
+    if (action == SQLITE_INSERT && state.active) {
+        state.insert = true;
+    }
+    return SQLITE_OK;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QVector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class ZRSqlCipherResult;
+
+// Qt SQL driver for enciphered SQLite files on SQLCipher's C API.
+//
+// The key is given as a statement after opening: "PRAGMA key = '...'". Until a connection
+// has been keyed with a non-empty key it refuses every statement except the cipher
+// configuration pragmas ("PRAGMA key", "PRAGMA hexkey", "PRAGMA cipher_...",
+// "PRAGMA kdf_iter"), so nothing is ever written to the file unenciphered. An empty key and
+// a rekey to an empty key are refused on every connection. Refusals are statement errors
+// with the native code "23" (SQLite's SQLITE_AUTH); every other error carries SQLite's own
+// primary result code, such as "26" for a file that does not decipher.
+//
+// Connect options (separated by ";"): QSQLITE_BUSY_TIMEOUT=<milliseconds> (default 5000),
+// how long a statement waits for another connection's lock; QSQLITE_OPEN_READONLY.
+class ZRSqlCipherDriver : public QSqlDriver
+{
+    Q_OBJECT
+
+public:
+    // Native error code of a statement the driver refuses by its keying rules.
+    static constexpr int RefusedErrorCode = 23;
+    // Busy timeout when the connect options name none.
+    static constexpr int DefaultBusyTimeout = 5000;
+
+    explicit ZRSqlCipherDriver(QObject* parent = nullptr);
+    ~ZRSqlCipherDriver() override;
+
+    // Makes the driver available to QSqlDatabase::addDatabase under the given name. Safe to
+    // call any number of times from any thread: each name is registered once. Answers false
+    // only for an empty name.
+    static bool registerDriver(const QString& name);
+
+    // Whether the open connection has been keyed with a non-empty key.
+    bool isKeyed() const;
+
+    bool hasFeature(DriverFeature feature) const override;
+    bool open(const QString& db, const QString& user, const QString& password, const QString& host,
+              int port, const QString& connOpts) override;
+    void close() override;
+    QSqlResult* createResult() const override;
+    bool beginTransaction() override;
+    bool commitTransaction() override;
+    bool rollbackTransaction() override;
+    QStringList tables(QSql::TableType type) const override;
+    QSqlRecord record(const QString& tableName) const override;
+    QSqlIndex primaryIndex(const QString& tableName) const override;
+    QString escapeIdentifier(const QString& identifier, IdentifierType type) const override;
+    QString formatValue(const QSqlField& field, bool trimStrings) const override;
+    QVariant handle() const override;
+
+private:
+    friend class ZRSqlCipherResult;
+
+    // What the authorizer learnt about the statement being prepared.
+    struct PrepareState
+    {
+        bool active = false;
+        bool keysConnection = false;
+        bool insert = false;
+        QString refusal;
+    };
+
+    // Prepares exactly one statement under the keying rules. On failure answers null and
+    // fills the error (a statement error); insert tells whether the statement inserts rows.
+    sqlite3_stmt* prepareStatement(const QString& sql, bool* insert, QSqlError* error) const;
+    // An error carrying the connection's current SQLite message and primary code.
+    QSqlError connectionError(const QString& driverText, QSqlError::ErrorType type) const;
+    bool runTransactionStatement(const QString& sql, const QString& driverText);
+    void addResult(ZRSqlCipherResult* pResult) const;
+    void removeResult(ZRSqlCipherResult* pResult) const;
+    static int authorize(void* pContext, int action, const char* pArg1, const char* pArg2,
+                         const char* pDatabase, const char* pTrigger);
+
+    sqlite3* m_pDb = nullptr;
+    bool m_keyed = false;
+    mutable PrepareState m_prepare;
+    mutable QVector<ZRSqlCipherResult*> m_results;
+};
