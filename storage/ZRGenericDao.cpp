@@ -1,5 +1,6 @@
 #include "ZRGenericDao.h"
 
+#include "ZRBusinessLogicObject.h"
 #include "ZRDatabaseTexts.h"
 #include "ZRLogger.h"
 #include "ZRTextTable.h"
@@ -156,6 +157,20 @@ bool ZRGenericDao::markAsDeleted(const QString& tableName, int id)
         return false;
     }
     return commit();
+}
+
+void ZRGenericDao::businessLogicObjectSecurityCheck(ZRBusinessLogicObject* object,
+                                                    qlonglong cloudId, const QString& typeName)
+{
+    if (object->isChanged() || cloudId != 0 || object->statusValue() == 1) {
+        return;
+    }
+    ZRLogger::instance()->error(
+        QStringLiteral("ZRDatabase::businessLogicObjectSecurityCheck: A businessobject of type ") +
+        typeName +
+        QStringLiteral(" with cloudID=0, changed=0 and deleted=0 will be stored. That's an illegal "
+                       "state!"));
+    object->setChanged(true);
 }
 
 namespace {

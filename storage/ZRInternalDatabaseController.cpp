@@ -1,0 +1,337 @@
+#include "ZRInternalDatabaseController.h"
+
+#include "ZDBSchema.h"
+#include "ZRCryptoService.h"
+#include "ZRDatabaseTexts.h"
+#include "ZRDefaultOptionsWriter.h"
+#include "ZRException.h"
+#include "ZRKeyMaterial.h"
+#include "ZRLogger.h"
+#include "ZRRegistryDAOAccessor.h"
+#include "ZRRegistryKeys.h"
+#include "ZRSettingsService.h"
+#include "ZRSystemInformation.h"
+#include "ZRSystemRegistryDAO.h"
+#include "ZRTextTable.h"
+#include "ZRUpgradeNotice.h"
+
+#include <QEventLoop>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
+#include <QVariant>
+
+#include <stdexcept>
+
+#if __has_include("ZRSqlCipherDriver.h")
+#include "ZRSqlCipherDriver.h"
+#define ZR_HAVE_SQLCIPHER_DRIVER 1
+#endif
+
+namespace {
+
+int g_migrationWaitMilliseconds = 5000;
+
+QString sys(qint64 id)
+{
+    return ZRTextTable::systemText(id);
+}
+
+ZRSystemRegistryDAO* publicStore()
+{
+    return ZRRegistryDAOAccessor::instance()->getDAO(ZRRegistryDAOAccessor::PUBLIC_DAO);
+}
+
+} // namespace
+
+ZRInternalDatabaseController::ZRInternalDatabaseController(const QString& connectionName,
+                                                           QObject* parent)
+    : ZRGenericDao(connectionName, parent)
+{}
+
+ZRInternalDatabaseController::~ZRInternalDatabaseController() = default;
+
+void ZRInternalDatabaseController::setMigrationWaitMilliseconds(int milliseconds)
+{
+    g_migrationWaitMilliseconds = milliseconds;
+}
+
+int ZRInternalDatabaseController::migrationWaitMilliseconds()
+{
+    return g_migrationWaitMilliseconds;
+}
+
+QString ZRInternalDatabaseController::registerDriver()
+{
+    static const QString name = [] {
+        const QString driverName = sys(ZRDatabaseTexts::DriverName);
+#ifdef ZR_HAVE_SQLCIPHER_DRIVER
+        ZRSqlCipherDriver::registerDriver(driverName);
+#endif
+        return driverName;
+    }();
+    return name;
+}
+
+void ZRInternalDatabaseController::setOptimizationsEnabled(bool enabled)
+{
+    m_optimizationsEnabled = enabled;
+}
+
+void ZRInternalDatabaseController::initDatabaseConnection(const QString& userName)
+{
+    QString path;
+    try {
+        path = ZRSettingsService::getUserProfilePath(userName);
+    } catch (const ZRException&) {
+        ZRLogger::instance()->error(
+            QStringLiteral(
+                "ZRDatabase::initDatabaseConnection: Could not load the Path for user ") +
+            userName);
+        throw;
+    }
+    const QString keyMaterial =
+        QString::fromLatin1(ZRCryptoService::instance()->getUserKeyMaterial(userName));
+    try {
+        initDatabaseConnectionPrivate(path, keyMaterial, userName);
+    } catch (const ZRException&) {
+        ZRLogger::instance()->error(QStringLiteral("ZRDatabase::initDatabaseConnection: Could not "
+                                                   "open the database or the database is not "
+                                                   "valid!"));
+        throw;
+    }
+}
+
+bool ZRInternalDatabaseController::runKeyStatement(QSqlQuery& query, const QString& keyMaterial)
+{
+    if (keyMaterial.isEmpty()) {
+        // Empty key material never keys a file: SQLCipher would read and write it
+        // in the clear. The connection stays unkeyed and refuses every statement.
+        return false;
+    }
+    if (!ZRKeyMaterial::canKey(keyMaterial)) {
+        ZRLogger::instance()->error(QStringLiteral(
+            "ZRDatabase::initDatabaseConnectionPrivate: key material that is not 40 upper-case "
+            "hexadecimal characters was refused."));
+        return false;
+    }
+    return query.exec(sys(ZRDatabaseTexts::KeyStatement).arg(keyMaterial));
+}
+
+int ZRInternalDatabaseController::readNixan()
+{
+    const QString text = publicStore()->readFromSystemRegistry(ZRRegistryKeys::kNixan).toString();
+    ZRLogger::instance()->info(QStringLiteral("nixan %1").arg(text));
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+void ZRInternalDatabaseController::writeNixan()
+{
+    publicStore()->writeToSystemRegistry(ZRRegistryKeys::kNixan, 1);
+}
+
+void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
+    const QString& filePath, const QString& databaseEncryptionKey, const QString& userName)
+{
+    closeDatabaseConnection();
+    const QString driverName = registerDriver();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(driverName, connectionName());
+        db.setDatabaseName(filePath);
+        if (!db.open() || !db.isValid()) {
+            ZRLogger::instance()->error(
+                QStringLiteral("ZRDatabase::initDatabaseConnectionPrivate: the database could not "
+                               "be opened: %1")
+                    .arg(db.lastError().text()));
+            throw ZRException(ZRTextTable::text(ZRDatabaseTexts::OpenFailedMessage).arg(filePath),
+                              ZRException::DatabaseOpenFailed);
+        }
+    }
+    QSqlQuery* query = new QSqlQuery(database());
+    ZRLogger::instance()->notice(QStringLiteral("try open DB"));
+
+    const bool keyed = runKeyStatement(*query, databaseEncryptionKey);
+    const bool checked = query->exec(sys(ZRDatabaseTexts::CheckStatement));
+    if (keyed && checked) {
+        ZRLogger::instance()->info(sys(ZRDatabaseTexts::LogOpened));
+        writeNixan();
+        ZRLogger::instance()->info(QStringLiteral("nixan"));
+    } else {
+        const int nixan = readNixan();
+        ZRUpgradeNotice* notice = ZRUpgradeNotice::instance();
+        const bool showNotice = nixan < 1;
+        if (showNotice) {
+            ZRLogger::instance()->info(QStringLiteral("show upgrade message"));
+            notice->show(ZRTextTable::text(ZRDatabaseTexts::UpgradeNotice));
+            QEventLoop paint;
+            QTimer::singleShot(200, &paint, &QEventLoop::quit);
+            paint.exec();
+            QThread::msleep(static_cast<unsigned long>(qMax(0, g_migrationWaitMilliseconds)));
+        }
+        ZRLogger::instance()->info(QStringLiteral("Try migration of db"));
+        runKeyStatement(*query, databaseEncryptionKey);
+        if (ZRKeyMaterial::canKey(databaseEncryptionKey)) {
+            query->exec(sys(ZRDatabaseTexts::MigrationStatement));
+        }
+        if (query->exec(sys(ZRDatabaseTexts::CheckStatement))) {
+            ZRLogger::instance()->info(sys(ZRDatabaseTexts::LogMigrated));
+            writeNixan();
+            readNixan();
+        } else {
+            ZRLogger::instance()->info(sys(ZRDatabaseTexts::LogMigrationFailed));
+            ZRLogger::instance()->info(QStringLiteral("Try fallback"));
+            delete query;
+            query = nullptr;
+            const bool recovered = openWithAlternativeSystemIdentifiers(userName);
+            query = new QSqlQuery(database());
+            if (recovered) {
+                writeNixan();
+                readNixan();
+            }
+        }
+        if (showNotice) {
+            notice->close();
+        }
+    }
+
+    query->exec(sys(ZRDatabaseTexts::AfterOpening1));
+    query->exec(sys(ZRDatabaseTexts::AfterOpening2));
+    if (m_optimizationsEnabled) {
+        query->exec(sys(ZRDatabaseTexts::Optimization1));
+        query->exec(sys(ZRDatabaseTexts::Optimization2));
+    }
+    delete query;
+}
+
+bool ZRInternalDatabaseController::openWithAlternativeSystemIdentifiers(const QString& userName)
+{
+    QSqlQuery query(database());
+    const bool checked = query.exec(sys(ZRDatabaseTexts::CheckStatement));
+    const QString errorNumber = query.lastError().nativeErrorCode();
+    ZRLogger::instance()->info(QStringLiteral("checking alternatives.."));
+    if (checked || errorNumber != QLatin1String("26")) {
+        return false;
+    }
+    const QMap<QString, QString> alternatives =
+        ZRCryptoService::instance()->getAlternativeUserKeyMaterials(userName);
+    ZRLogger::instance()->notice(
+        sys(ZRDatabaseTexts::LogAlternativesFound).arg(alternatives.size()));
+    for (auto it = alternatives.constBegin(); it != alternatives.constEnd(); ++it) {
+        ZRLogger::instance()->notice(sys(ZRDatabaseTexts::LogTryingAlternative));
+        if (!runKeyStatement(query, it.key())) {
+            continue;
+        }
+        ZRLogger::instance()->notice(sys(ZRDatabaseTexts::MigrationStatement));
+        query.exec(sys(ZRDatabaseTexts::MigrationStatement));
+        ZRLogger::instance()->notice(sys(ZRDatabaseTexts::CheckStatement));
+        if (!query.exec(sys(ZRDatabaseTexts::CheckStatement))) {
+            continue;
+        }
+        ZRLogger::instance()->notice(sys(ZRDatabaseTexts::LogAlternativeFits));
+        ZRSystemInformation::instance()->overrideUniqueSystemIdentifier(it.value());
+        ZRRegistryDAOAccessor::instance()->reinitPrivateSystemRegistry();
+        return true;
+    }
+    ZRLogger::instance()->error(sys(ZRDatabaseTexts::LogNoAlternativeFits));
+    return false;
+}
+
+bool ZRInternalDatabaseController::closeDatabaseConnection()
+{
+    if (!QSqlDatabase::contains(connectionName())) {
+        return false;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
+        if (!db.isValid()) {
+            return false;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName());
+    return true;
+}
+
+void ZRInternalDatabaseController::updateDatabase()
+{
+    ZDBSchema schema(connectionName());
+    QString error;
+    try {
+        schema.checkSchemaVersion();
+    } catch (const ZRException&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (!error.isEmpty()) {
+        throw ZRException(error, ZRException::DatabaseSchemaFailed);
+    }
+    try {
+        schema.updateSchema();
+    } catch (const ZRException&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (!error.isEmpty()) {
+        throw ZRException(error, ZRException::DatabaseSchemaFailed);
+    }
+}
+
+bool ZRInternalDatabaseController::createTables()
+{
+    try {
+        ZDBSchema schema(connectionName());
+        schema.createInitialSchema();
+        if (ZRDefaultOptionsWriter* writer = ZRDefaultOptionsWriter::instance()) {
+            writer->storeDefaultOptions();
+        } else {
+            ZRLogger::instance()->warn(QStringLiteral(
+                "ZRDatabase::createTables: no writer of the default options is installed."));
+        }
+        return true;
+    } catch (const ZRException& e) {
+        ZRLogger::instance()->error(
+            QStringLiteral("Create tables failed due to an exception: \"%1\"")
+                .arg(QString::fromUtf8(e.what())));
+    } catch (const std::runtime_error& e) {
+        ZRLogger::instance()->error(
+            QStringLiteral("Create tables failed due to a runtime error: \"%1\"")
+                .arg(QString::fromUtf8(e.what())));
+    } catch (...) {
+        ZRLogger::instance()->error(
+            QStringLiteral("For some unknown reason, ZRDatabase::createTables() failed."));
+    }
+    return false;
+}
+
+bool ZRInternalDatabaseController::storeRegistrationID(const QString& keyMaterial)
+{
+    if (keyMaterial.isEmpty()) {
+        return true;
+    }
+    if (!ZRKeyMaterial::canKey(keyMaterial)) {
+        ZRLogger::instance()->error(QStringLiteral(
+            "ZRDatabase::storeRegistrationID: key material that is not 40 upper-case hexadecimal "
+            "characters was refused; the database keeps its key."));
+        return false;
+    }
+    if (!isValid()) {
+        ZRLogger::instance()->error(QStringLiteral(
+            "ZRDatabase::storeRegistrationID: no open database; the database keeps its key."));
+        return false;
+    }
+    QSqlQuery query(database());
+    if (!query.exec(sys(ZRDatabaseTexts::RekeyStatement).arg(keyMaterial))) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRDatabase::storeRegistrationID: re-keying the database failed (%1); "
+                           "the database keeps its key.")
+                .arg(query.lastError().nativeErrorCode()));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,116 @@
+#include "ZROptionDao.h"
+
+#include "ZRConfig.h"
+#include "ZRDatabaseTexts.h"
+#include "ZRTextTable.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+ZROptionDao::ZROptionDao(const QString& connectionName, QObject* parent)
+    : ZRGenericDao(connectionName, parent)
+{}
+
+ZROptionDao::~ZROptionDao() = default;
+
+bool ZROptionDao::storeOption(const QString& option, const QString& value, const QDateTime& time,
+                              bool changed, bool useTransaction)
+{
+    if (!isValid()) {
+        return false;
+    }
+    const qlonglong ms = time.toMSecsSinceEpoch();
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::StoreOption));
+    query.bindValue(1, option);
+    query.bindValue(2, value);
+    query.bindValue(3, ms);
+    query.bindValue(4, changed ? 1 : 0);
+    if (useTransaction && !transaction()) {
+        return false;
+    }
+    if (!query.exec()) {
+        logSqlError(query);
+        if (useTransaction) {
+            rollback();
+        }
+        return false;
+    }
+    if (useTransaction) {
+        return commit();
+    }
+    return true;
+}
+
+bool ZROptionDao::storeOption(ZRConfig* config)
+{
+    return storeOption(config->key(), config->value(), config->lastModifiedDateTime(),
+                       config->isChanged(), true);
+}
+
+bool ZROptionDao::storeOption(const QList<ZRConfig*>& config)
+{
+    if (!transaction()) {
+        return false;
+    }
+    for (ZRConfig* record : config) {
+        if (!storeOption(record->key(), record->value(), record->lastModifiedDateTime(),
+                         record->isChanged(), false)) {
+            rollback();
+            return false;
+        }
+    }
+    return commit();
+}
+
+bool ZROptionDao::loadOption(const QString& optionkey, QString& value)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::OptionValueOfKey));
+    query.bindValue(0, optionkey);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    if (!query.next()) {
+        return false;
+    }
+    value = query.value(0).toString();
+    return true;
+}
+
+bool ZROptionDao::loadOption(ZRConfig* option, const QString& optionKey)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::OptionRowOfKey));
+    query.bindValue(0, optionKey);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    if (!query.next()) {
+        return false;
+    }
+    option->setId(query.value(0).toInt());
+    option->setKey(optionKey);
+    option->setValue(query.value(2).toString());
+    option->setLastModifiedDateTime(
+        QDateTime::fromMSecsSinceEpoch(query.value(3).toLongLong(), Qt::UTC));
+    return true;
+}
+
+void ZROptionDao::fillConfigFromQuery(ZRConfig& config, QSqlQuery& query)
+{
+    config.setId(query.value(0).toInt());
+    config.setKey(query.value(1).toString());
+    config.setValue(query.value(2).toString());
+    config.setChanged(query.value(4).toInt() == 1);
+    config.setLastModifiedDateTime(
+        QDateTime::fromMSecsSinceEpoch(query.value(3).toLongLong(), Qt::UTC));
+}
