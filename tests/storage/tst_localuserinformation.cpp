@@ -1,5 +1,7 @@
-#include "ZDBSchema.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
 #include "ZREnumMapping.h"
+#include "ZRGenericDao.h"
 #include "ZRLocalUserInformation.h"
 #include "ZRLocalUserInformationDao.h"
 #include "ZRLogger.h"
@@ -12,7 +14,11 @@
 
 namespace {
 
-const QString kConnection = QStringLiteral("userinformation-test");
+QString connection()
+{
+    return ZRGenericDao::defaultConnectionName();
+}
+const QString kKey = QStringLiteral("00112233445566778899AABBCCDDEEFF00112233");
 const QString kLearnview = QStringLiteral("UserRemindedAboutSpecialFilecardFilterLearnview");
 const QString kLessonTree = QStringLiteral("UserRemindedAboutSpecialFilecardFilterLessonTree");
 
@@ -23,7 +29,7 @@ qint64 logSize()
 
 } // namespace
 
-// The local user-information events on a user database built by the schema scripts.
+// The local user-information events on an enciphered user database.
 class tst_LocalUserInformation : public QObject
 {
     Q_OBJECT
@@ -33,7 +39,7 @@ private:
 
     int count(const QString& where = QStringLiteral("1"))
     {
-        QSqlQuery query(QSqlDatabase::database(kConnection));
+        QSqlQuery query(QSqlDatabase::database(connection()));
         if (!query.exec(QStringLiteral("SELECT count(*) FROM ZRLocalUserInformation WHERE ") +
                         where) ||
             !query.next()) {
@@ -44,7 +50,7 @@ private:
 
     QVariant column(const QString& name, const QString& column)
     {
-        QSqlQuery query(QSqlDatabase::database(kConnection));
+        QSqlQuery query(QSqlDatabase::database(connection()));
         query.prepare(QStringLiteral("SELECT %1 FROM ZRLocalUserInformation WHERE eventName = ?")
                           .arg(column));
         query.addBindValue(name);
@@ -56,29 +62,29 @@ private:
 
     void exec(const QString& statement)
     {
-        QSqlQuery query(QSqlDatabase::database(kConnection));
+        QSqlQuery query(QSqlDatabase::database(connection()));
         QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
     }
 
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
+    // A fresh enciphered user database, opened and built by the facade.
     void init()
     {
-        QSqlDatabase::removeDatabase(kConnection);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
-        db.setDatabaseName(m_dir.filePath(QStringLiteral("user%1.zdb").arg(++m_fileNumber)));
-        QVERIFY(db.open());
-        ZDBSchema schema(kConnection);
-        schema.createInitialSchema();
-        schema.updateSchema();
+        ZRDatabase* database = getDatabase();
+        database->initDatabaseConnectionPrivate(
+            m_dir.filePath(QStringLiteral("user%1.zdb").arg(++m_fileNumber)), kKey);
+        QVERIFY(database->createTables());
+        database->updateDatabase();
+        QCOMPARE(database->connectionName(), connection());
     }
 
-    void cleanup() { QSqlDatabase::removeDatabase(kConnection); }
+    void cleanup() { getDatabase()->closeDatabaseConnection(); }
 
     void firstDismissalInsertsOneProcessedRow()
     {
-        ZRLocalUserInformationDao dao(kConnection, nullptr);
+        ZRLocalUserInformationDao dao(connection(), nullptr);
         const QDateTime before = QDateTime::currentDateTimeUtc();
         dao.storeUserInformationEvents({{30, kLearnview}}, true);
         QCOMPARE(count(), 1);
@@ -102,7 +108,7 @@ private slots:
 
     void flagFlipsBackWithoutTouchingTheTime()
     {
-        ZRLocalUserInformationDao dao(kConnection, nullptr);
+        ZRLocalUserInformationDao dao(connection(), nullptr);
         dao.storeUserInformationEvents({{30, kLearnview}, {28, kLessonTree}}, true);
         const QVariant time = column(kLearnview, QStringLiteral("eventTime"));
         dao.storeUserInformationEvents({{30, kLearnview}}, false);
@@ -114,7 +120,7 @@ private slots:
 
     void unknownNameIsNotProcessedAndNotLogged()
     {
-        ZRLocalUserInformationDao dao(kConnection, nullptr);
+        ZRLocalUserInformationDao dao(connection(), nullptr);
         const qint64 size = logSize();
         QVERIFY(!dao.isUserInformationEventProcessed(kLearnview));
         QCOMPARE(logSize(), size);
@@ -134,12 +140,12 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(int, kind);
-        QSqlQuery query(QSqlDatabase::database(kConnection));
+        QSqlQuery query(QSqlDatabase::database(connection()));
         query.prepare(QStringLiteral("INSERT INTO ZRLocalUserInformation (eventName, eventTime, "
                                      "processed) VALUES (?, '2026-03-01T10:00:00.000Z', 0)"));
         query.addBindValue(name);
         QVERIFY(query.exec());
-        ZRLocalUserInformationDao dao(kConnection, nullptr);
+        ZRLocalUserInformationDao dao(connection(), nullptr);
         QList<ZRLocalUserInformation> events;
         QVERIFY(dao.loadAllNonProcessedUserInformationEvents(events));
         QCOMPARE(events.size(), 1);
@@ -150,7 +156,7 @@ private slots:
 
     void nonProcessedLoadAppends()
     {
-        ZRLocalUserInformationDao dao(kConnection, nullptr);
+        ZRLocalUserInformationDao dao(connection(), nullptr);
         dao.storeUserInformationEvents({{30, kLearnview}}, true);
         QList<ZRLocalUserInformation> events = {
             ZRLocalUserInformation(QStringLiteral("kept"), 0, QDateTime(), false)};
@@ -169,7 +175,7 @@ private slots:
 
     void storingTwiceReplacesTheRow()
     {
-        ZRLocalUserInformationDao dao(kConnection, nullptr);
+        ZRLocalUserInformationDao dao(connection(), nullptr);
         const QDateTime first(QDate(2026, 5, 4), QTime(3, 2, 1, 123), Qt::UTC);
         ZRLocalUserInformation event(QStringLiteral("LessonSync"), 2, first, false);
         QCOMPARE(event.id(), 0);
@@ -188,7 +194,7 @@ private slots:
 
     void synchronisationMarksEventsProcessed()
     {
-        ZRLocalUserInformationDao dao(kConnection, nullptr);
+        ZRLocalUserInformationDao dao(connection(), nullptr);
         ZRLocalUserInformation sync(QStringLiteral("FullSync"), 0,
                                     QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC), false);
         QVERIFY(dao.storeUserInformationEvent(sync));
@@ -207,7 +213,7 @@ private slots:
     void failingStatementsAreLogged()
     {
         exec("DROP TABLE ZRLocalUserInformation");
-        ZRLocalUserInformationDao dao(kConnection, nullptr);
+        ZRLocalUserInformationDao dao(connection(), nullptr);
         const qint64 size = logSize();
         QVERIFY(!dao.isUserInformationEventProcessed(kLearnview));
         QList<ZRLocalUserInformation> events;
@@ -217,8 +223,8 @@ private slots:
         QCOMPARE(event.id(), 0);
         QVERIFY(logSize() > size);
         // The insert rolled back its transaction: a new one can begin.
-        QVERIFY(QSqlDatabase::database(kConnection).transaction());
-        QSqlDatabase::database(kConnection).rollback();
+        QVERIFY(QSqlDatabase::database(connection()).transaction());
+        QSqlDatabase::database(connection()).rollback();
         // The notice path reports nothing and goes on.
         dao.storeUserInformationEvents({{30, kLearnview}}, true);
     }

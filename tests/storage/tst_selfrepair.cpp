@@ -1,4 +1,6 @@
-#include "ZDBSchema.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRGenericDao.h"
 #include "ZRLogger.h"
 #include "ZRSelfRepairDao.h"
 
@@ -11,7 +13,11 @@
 
 namespace {
 
-const QString kConnection = QStringLiteral("selfrepair-test");
+QString connection()
+{
+    return ZRGenericDao::defaultConnectionName();
+}
+const QString kKey = QStringLiteral("00112233445566778899AABBCCDDEEFF00112233");
 constexpr qint64 kRepairTime = 1767225600000; // 2026-01-01 00:00 UTC
 constexpr qint64 kOldTime = 100;
 
@@ -159,7 +165,7 @@ QStringList failureLines(const QStringList& lines)
 
 } // namespace
 
-// The self-repair on a user database built by the schema scripts.
+// The self-repair on an enciphered user database built by the schema scripts.
 class tst_SelfRepair : public QObject
 {
     Q_OBJECT
@@ -167,15 +173,16 @@ private:
     QTemporaryDir m_dir;
     int m_fileNumber = 0;
 
+    // A fresh enciphered user database, opened and built by the facade as the
+    // login does, then filled with the fixture.
     void openDatabase(bool withDamage)
     {
-        QSqlDatabase::removeDatabase(kConnection);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
-        db.setDatabaseName(m_dir.filePath(QStringLiteral("user%1.zdb").arg(++m_fileNumber)));
-        QVERIFY(db.open());
-        ZDBSchema schema(kConnection);
-        schema.createInitialSchema();
-        schema.updateSchema();
+        ZRDatabase* database = getDatabase();
+        database->initDatabaseConnectionPrivate(
+            m_dir.filePath(QStringLiteral("user%1.zdb").arg(++m_fileNumber)), kKey);
+        QVERIFY(database->createTables());
+        database->updateDatabase();
+        QCOMPARE(database->connectionName(), connection());
         for (const char* statement : kHealthyRows) {
             exec(QString::fromLatin1(statement));
         }
@@ -188,13 +195,13 @@ private:
 
     void exec(const QString& statement)
     {
-        QSqlQuery query(QSqlDatabase::database(kConnection));
+        QSqlQuery query(QSqlDatabase::database(connection()));
         QVERIFY2(query.exec(statement), qPrintable(query.lastError().text() + ": " + statement));
     }
 
     QVariant value(const QString& statement)
     {
-        QSqlQuery query(QSqlDatabase::database(kConnection));
+        QSqlQuery query(QSqlDatabase::database(connection()));
         if (!query.exec(statement) || !query.next()) {
             return QVariant();
         }
@@ -217,7 +224,7 @@ private:
                                     "ZRLearnSelection",
                                     "ZRLearnSelection_Lesson"};
         for (const QString& table : tables) {
-            QSqlQuery query(QSqlDatabase::database(kConnection));
+            QSqlQuery query(QSqlDatabase::database(connection()));
             query.exec(QStringLiteral("SELECT * FROM %1 %2 ORDER BY 1, 2").arg(table, where));
             while (query.next()) {
                 QStringList fields;
@@ -237,13 +244,13 @@ private slots:
         QVERIFY(m_dir.isValid());
     }
 
-    void cleanup() { QSqlDatabase::removeDatabase(kConnection); }
+    void cleanup() { getDatabase()->closeDatabaseConnection(); }
 
     void cleanDatabaseRunsEveryStatement()
     {
         openDatabase(false);
         const QStringList before = snapshot();
-        ZRSelfRepairDao dao(kConnection, nullptr);
+        ZRSelfRepairDao dao(connection(), nullptr);
         const qint64 offset = logSize();
         QVERIFY(dao.repairDatabase());
         const QStringList lines = logLinesSince(offset);
@@ -358,7 +365,7 @@ private slots:
         QFETCH(QString, check);
         QFETCH(QVariant, expected);
         openDatabase(true);
-        ZRSelfRepairDao dao(kConnection, nullptr);
+        ZRSelfRepairDao dao(connection(), nullptr);
         dao.setClock([] { return kRepairTime; });
         const qint64 offset = logSize();
         QVERIFY(dao.repairDatabase());
@@ -375,7 +382,7 @@ private slots:
         openDatabase(false);
         const QStringList healthy = snapshot();
         openDatabase(true);
-        ZRSelfRepairDao dao(kConnection, nullptr);
+        ZRSelfRepairDao dao(connection(), nullptr);
         dao.setClock([] { return kRepairTime; });
         QVERIFY(dao.repairDatabase());
         // Every row the healthy fixture wrote is as it was.
@@ -398,7 +405,7 @@ private slots:
     void eachTimeBoundRepairTakesItsOwnTime()
     {
         openDatabase(true);
-        ZRSelfRepairDao dao(kConnection, nullptr);
+        ZRSelfRepairDao dao(connection(), nullptr);
         qint64 tick = kRepairTime;
         dao.setClock([&tick] { return ++tick; });
         QVERIFY(dao.repairDatabase());
@@ -422,7 +429,7 @@ private slots:
         // Statistics rows refuse to be marked deleted, so repair 5 fails.
         exec("CREATE TRIGGER refuse BEFORE UPDATE ON ZRFilecardStatistics WHEN NEW.deleted = 1 "
              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-        ZRSelfRepairDao dao(kConnection, nullptr);
+        ZRSelfRepairDao dao(connection(), nullptr);
         const qint64 offset = logSize();
         QVERIFY(!dao.repairDatabase());
         const QStringList lines = logLinesSince(offset);
@@ -451,7 +458,7 @@ private slots:
         openDatabase(true);
         exec("CREATE TRIGGER refuse BEFORE UPDATE OF spec ON ZRFileCard "
              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-        ZRSelfRepairDao dao(kConnection, nullptr);
+        ZRSelfRepairDao dao(connection(), nullptr);
         const qint64 offset = logSize();
         QVERIFY(!dao.repairDatabase());
         const QStringList lines = logLinesSince(offset);
@@ -459,6 +466,24 @@ private slots:
                  QStringList({"SELF-REPAIR FAIL: repairMCAnswers() == false"}));
         QCOMPARE(resultLines(lines).size(), 17);
         QCOMPARE(value("SELECT count(*) FROM ZRFileCardMC").toInt(), 4);
+    }
+
+    void facadeRunsTheRepairs()
+    {
+        openDatabase(true);
+        QFile file(m_dir.filePath(QStringLiteral("user%1.zdb").arg(m_fileNumber)));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.read(16).startsWith("SQLite format 3"));
+        getDatabase()->selfRepairDao()->setClock([] { return kRepairTime; });
+        const qint64 offset = logSize();
+        QVERIFY(getDatabase()->repairDatabase());
+        getDatabase()->selfRepairDao()->setClock({});
+        QCOMPARE(resultLines(logLinesSince(offset)).size(), 19);
+        QCOMPARE(value("SELECT object_changed_timestamp FROM ZRLesson WHERE id = 2").toLongLong(),
+                 kRepairTime);
+        // Before any database is open every repair fails.
+        getDatabase()->closeDatabaseConnection();
+        QVERIFY(!getDatabase()->repairDatabase());
     }
 
     void invalidConnectionFailsEveryRepair()
@@ -484,7 +509,7 @@ private slots:
         exec("INSERT INTO ZRLesson (id, title, fk_category, fk_parent_lesson, deleted) VALUES "
              "(20, 'deleted', 1, 21, 1), (21, 'child of 20', 1, 22, 0), (22, 'child of 21', 1, "
              "20, 0)");
-        ZRSelfRepairDao dao(kConnection, nullptr);
+        ZRSelfRepairDao dao(connection(), nullptr);
         QVERIFY(dao.repairDatabase());
         QCOMPARE(
             value("SELECT count(*) FROM ZRLesson WHERE id IN (21, 22) AND deleted = 1").toInt(), 2);
