@@ -47,9 +47,18 @@ void ZRCategory::addLesson(ZRLesson* lesson)
         }
     }
     lesson->setOrderID(m_lessons.size());
+    adopt(lesson);
     m_lessons.append(lesson);
     lesson->setChanged(true);
     ZREntityStore::instance()->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey());
+}
+
+void ZRCategory::adopt(QObject* child)
+{
+    // A lesson moved here from another owner must not be deleted with that owner.
+    if (child->parent() != this) {
+        child->setParent(this);
+    }
 }
 
 void ZRCategory::removeLesson(ZRLesson* lesson)

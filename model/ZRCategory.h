@@ -66,6 +66,8 @@ public:
     void clear() override;
 
 private:
+    void adopt(QObject* child);
+
     QString m_title;
     int m_categoryKind = 1;
     ZRBusinessLogicObjectList<ZRLesson> m_lessons;

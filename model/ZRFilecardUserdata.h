@@ -39,7 +39,8 @@ public:
     // True when any note is not REMOVED.
     bool hasActiveNotes() const;
     QList<ZRFilecardUserdataNote*> notes() const { return m_notes; }
-    // Replaces the note list; the user data owns the notes given.
+    // Replaces the note list; the user data owns the notes given. The notes held
+    // before are not deleted: they belong to the caller again.
     void setNotes(const QList<ZRFilecardUserdataNote*>& notes) { m_notes = notes; }
 
     // Deletes the notes.

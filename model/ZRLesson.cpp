@@ -68,6 +68,7 @@ ZRLesson* ZRLesson::createSublesson(const QString& title)
 void ZRLesson::appendSublesson(ZRLesson* lesson)
 {
     lesson->setOrderID(m_sublessons.size());
+    adopt(lesson);
     m_sublessons.append(lesson);
 }
 
@@ -99,14 +100,24 @@ int ZRLesson::renumberSublessons()
     return m_sublessons.size();
 }
 
+void ZRLesson::adopt(QObject* child)
+{
+    // A child moved here from another owner must not be deleted with that owner.
+    if (child->parent() != this) {
+        child->setParent(this);
+    }
+}
+
 void ZRLesson::appendFileCard(ZRFileCard* card)
 {
+    adopt(card);
     m_filecards.append(card);
     ++m_filecardCount;
 }
 
 void ZRLesson::insertFileCard(int index, ZRFileCard* card)
 {
+    adopt(card);
     m_filecards.insert(index, card);
     ++m_filecardCount;
 }

@@ -108,6 +108,8 @@ public:
     void clear() override;
 
 private:
+    void adopt(QObject* child);
+
     QString m_title;
     int m_categoryKey = 0;
     int m_parentKey = 0;

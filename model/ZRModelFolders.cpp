@@ -1,12 +1,16 @@
 #include "ZRModelFolders.h"
 
-#include <QDir>
+#include "ZRException.h"
+#include "ZRSettingsService.h"
+
+#include <QDebug>
 
 QString ZRModelFolders::mediaDirectory()
 {
-    const QString folder = QDir::homePath() + QStringLiteral("/.Mindorra/Media");
-    if (!QDir().mkpath(folder)) {
+    try {
+        return ZRSettingsService::getMediaDirectory();
+    } catch (const ZRException& e) {
+        qDebug() << "ZRModelFolders::mediaDirectory: no media folder:" << e.what();
         return QString();
     }
-    return folder;
 }

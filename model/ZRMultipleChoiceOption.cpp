@@ -13,6 +13,9 @@ ZRMultipleChoiceOption::ZRMultipleChoiceOption(QObject* parent) : ZRBusinessLogi
 QString ZRMultipleChoiceOption::shortPlainText(const QString& html)
 {
     QString plain = QTextDocumentFragment::fromHtml(html).toPlainText();
+    // An embedded image stands in the plain text as an object replacement character;
+    // it is no text of the option.
+    plain.remove(QChar::ObjectReplacementCharacter);
     plain.replace(QChar(10), QChar(' '));
     return plain.left(SHORT_PLAIN_LENGTH);
 }

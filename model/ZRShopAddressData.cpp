@@ -4,6 +4,12 @@
 
 ZRShopAddressData::ZRShopAddressData(QObject* parent) : ZRBusinessLogicObject(parent) {}
 
+ZRShopAddressData::ZRShopAddressData(const ZRShopAddressData& other)
+    : ZRBusinessLogicObject(nullptr)
+{
+    copyFrom(other);
+}
+
 void ZRShopAddressData::copyFrom(const ZRShopAddressData& other)
 {
     m_firstname = other.m_firstname;

@@ -26,6 +26,8 @@ class ZRShopAddressData : public ZRBusinessLogicObject
 
 public:
     explicit ZRShopAddressData(QObject* parent = nullptr);
+    // A parentless copy through copyFrom.
+    ZRShopAddressData(const ZRShopAddressData& other);
     // Takes the texts, the address type and the address id; not the base fields.
     void copyFrom(const ZRShopAddressData& other);
 

@@ -273,6 +273,15 @@ void TestSystemInformation::machineIdMissingLeavesKeyClosed()
 
 void TestSystemInformation::singletonReadsInstalledSource()
 {
+    // A first use that cannot open the installation key raises code 22; the next use
+    // tries again.
+    ZRInstallationValues::setCurrent(std::make_shared<ZRInjectedInstallationValues>());
+    try {
+        ZRSystemInformation::instance();
+        QFAIL("no exception");
+    } catch (const ZRException& e) {
+        QCOMPARE(int(e.errorCode()), 22);
+    }
     ZRInstallationValues::setCurrent(standardValues());
     QCOMPARE(ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString(), kStandardId);
     auto other = std::make_shared<ZRInjectedInstallationValues>();

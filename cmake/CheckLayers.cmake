@@ -1,0 +1,43 @@
+# Fails when a source includes a header of a higher layer.
+# Run as: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
+# Layers, lowest first; folders in one quoted group share a layer.
+set(layers platform core model storage learning cloud widgets media richtext sync editor
+    "mainwindow;learnview;lessons;login;exchange;statistics;options" installer app)
+
+set(rank 0)
+foreach(layer IN LISTS layers)
+    foreach(folder IN LISTS layer)
+        set(rank_of_${folder} ${rank})
+        file(GLOB headers RELATIVE ${SOURCE_DIR}/${folder} ${SOURCE_DIR}/${folder}/*.h)
+        foreach(header IN LISTS headers)
+            set(folder_of_${header} ${folder})
+        endforeach()
+    endforeach()
+    math(EXPR rank "${rank} + 1")
+endforeach()
+
+set(violations "")
+foreach(layer IN LISTS layers)
+    foreach(folder IN LISTS layer)
+        file(GLOB sources ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+        foreach(source IN LISTS sources)
+            file(STRINGS ${source} includes REGEX "^#include \"[^\"]+\"")
+            foreach(line IN LISTS includes)
+                string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+                get_filename_component(header "${header}" NAME)
+                if(DEFINED folder_of_${header})
+                    set(target ${folder_of_${header}})
+                    if(rank_of_${target} GREATER rank_of_${folder})
+                        list(APPEND violations "${source}: ${header} lies in ${target}/, above ${folder}/")
+                    endif()
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(violations)
+    list(JOIN violations "\n" text)
+    message(FATAL_ERROR "Includes that reach upwards:\n${text}")
+endif()
+message(STATUS "Layers are respected")
