@@ -1,6 +1,17 @@
 #include "ZRDatabase.h"
 
+// --- Categories, lessons and learn selections (content storage II) -----------------
+#include "ZRCategoryDao.h"
+#include "ZRLearnSelectionDao.h"
+#include "ZRLessonDao.h"
+// --- end of categories, lessons and learn selections ---------------------------------
+
 #include "ZRConfig.h"
+// ---- Content storage I: cards, media, card user data and notes (begin) ----
+#include "ZRFilecardUserdataDao.h"
+#include "ZRFilecardUserdataNoteDao.h"
+#include "ZRMediaDao.h"
+// ---- Content storage I (end) ----
 #include "ZRGenericDao.h"
 #include "ZRInternalDatabaseController.h"
 #include "ZRLocalUserInformationDao.h"
@@ -19,8 +30,38 @@ ZRDatabase::ZRDatabase(QObject* parent)
     m_pServerURLDao = new ZRServerURLDao(m_connectionName, this);
     m_pTestDao = new ZRTestDao(m_connectionName, this);
     createMaintenanceDaos();
+    // --- Categories, lessons and learn selections (content storage II) ---------------
+    m_pCategoryDao = new ZRCategoryDao(m_connectionName, this);
+    m_pLessonDao = new ZRLessonDao(m_connectionName, this);
+    m_pLearnSelectionDao = new ZRLearnSelectionDao(m_connectionName, this);
+    // --- end of categories, lessons and learn selections -----------------------------
+
+    // ---- Content storage I: cards, media, card user data and notes (begin) ----
+    // Created in the order of the member list (card, media, card learning method,
+    // card statistics, card user data, card note), then wired: the card DAO holds
+    // the learning-method, statistics, media and user-data DAOs, the user-data DAO
+    // the note DAO. The media replacement starts off.
+    m_pFilecardDao = new ZRFilecardDao(m_connectionName, this);
+    m_pMediaDao = new ZRMediaDao(m_connectionName, this);
+    m_pFilecardLearningMethodDao = new ZRFilecardLearningMethodDao(m_connectionName, this);
+    m_pFilecardStatisticsDao = new ZRFilecardStatisticsDao(m_connectionName, this);
+    m_pFilecardUserdataDao = new ZRFilecardUserdataDao(m_connectionName, this);
+    m_pFilecardUserdataNoteDao = new ZRFilecardUserdataNoteDao(m_connectionName, this);
+    m_pFilecardDao->setLearningMethodDao(m_pFilecardLearningMethodDao);
+    m_pFilecardDao->setStatisticsDao(m_pFilecardStatisticsDao);
+    m_pFilecardDao->setMediaDao(m_pMediaDao);
+    m_pFilecardDao->setUserdataDao(m_pFilecardUserdataDao);
+    m_pFilecardUserdataDao->setNoteDao(m_pFilecardUserdataNoteDao);
+    disableMediaReplacement();
+    // ---- Content storage I (end) ----
 
     // Cross-wiring of the DAOs that call each other.
+    // --- Categories, lessons and learn selections (content storage II) ---------------
+    m_pCategoryDao->setLearnSelectionDao(m_pLearnSelectionDao);
+    m_pCategoryDao->setLessonDao(m_pLessonDao);
+    m_pLessonDao->setMediaDao(m_pMediaDao);
+    m_pLessonDao->setFilecardDao(m_pFilecardDao);
+    // --- end of categories, lessons and learn selections -----------------------------
 
     ZREntityStore::install(this);
 }
@@ -181,3 +222,566 @@ void ZRDatabase::storeUserInformationEvents(QMap<int, QString> events, bool proc
 }
 
 // ---- End of self-repair and local user-information events ------------------------
+// --- Categories, lessons and learn selections (content storage II) -------------------
+
+// Categories.
+
+bool ZRDatabase::refreshUserCategories(ZRUser* pi_parentUser, QList<ZRCategory*>& categories)
+{
+    return m_pCategoryDao->refreshUserCategories(pi_parentUser, categories);
+}
+
+bool ZRDatabase::storeCategory(ZRCategory* category, int userKey)
+{
+    return m_pCategoryDao->storeCategory(category, userKey);
+}
+
+bool ZRDatabase::storeCategory(QList<ZRCategory*> category, int userKey)
+{
+    return m_pCategoryDao->storeCategory(category, userKey);
+}
+
+bool ZRDatabase::deleteCategory(ZRCategory* category)
+{
+    return m_pCategoryDao->deleteCategory(category);
+}
+
+bool ZRDatabase::loadCategory(ZRUser* parentUser, int id, ZRCategory& category)
+{
+    return m_pCategoryDao->loadCategory(parentUser, id, category);
+}
+
+bool ZRDatabase::loadAllCategories(ZRUser* parentUser,
+                                   ZRBusinessLogicObjectList<ZRCategory>& categoryList)
+{
+    return m_pCategoryDao->loadAllCategories(parentUser, categoryList);
+}
+
+bool ZRDatabase::loadAllCategories(ZRUser* parentUser, QList<ZRCategory*>& categoryList)
+{
+    return m_pCategoryDao->loadAllCategories(parentUser, categoryList);
+}
+
+bool ZRDatabase::loadCategoryRecursive(ZRUser& user, int categoryID, ZRCategory& cat)
+{
+    return m_pCategoryDao->loadCategoryRecursive(user, categoryID, cat);
+}
+
+// Lessons.
+
+bool ZRDatabase::storeLesson(ZRLesson* lesson, int categoryKey, int parentLessonPrivateKey)
+{
+    return m_pLessonDao->storeLesson(lesson, categoryKey, parentLessonPrivateKey);
+}
+
+bool ZRDatabase::storeLesson(ZRLesson* lesson, int categoryKey)
+{
+    return m_pLessonDao->storeLesson(lesson, categoryKey, 0);
+}
+
+bool ZRDatabase::storeLesson(QList<ZRLesson*> lesson, int categoryKey)
+{
+    return m_pLessonDao->storeLesson(lesson, categoryKey);
+}
+
+bool ZRDatabase::storeLesson(QList<ZRLesson*> lesson)
+{
+    return m_pLessonDao->storeLesson(lesson);
+}
+
+bool ZRDatabase::storeLessonSync(QList<ZRLesson*> lesson, ZRHashMapID& mapID,
+                                 ZRHashMapTimestamp& mapTimestamp)
+{
+    return m_pLessonDao->storeLessonSync(lesson, mapID, mapTimestamp);
+}
+
+void ZRDatabase::updateExamIds()
+{
+    m_pLessonDao->updateExamIds();
+}
+
+bool ZRDatabase::deleteLesson(ZRLesson* lesson)
+{
+    return m_pLessonDao->deleteLesson(lesson);
+}
+
+bool ZRDatabase::deleteLessonWithAllSubobjects(ZRLesson* lesson)
+{
+    return m_pLessonDao->deleteLessonWithAllSubobjects(lesson);
+}
+
+bool ZRDatabase::loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_categoryKey,
+                                int pi_parentlessonKey, bool pi_orderedByOrderID)
+{
+    return m_pLessonDao->loadSublessons(po_sublessonList, pi_categoryKey, pi_parentlessonKey,
+                                        pi_orderedByOrderID);
+}
+
+bool ZRDatabase::loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_categoryKey,
+                                int pi_parentlessonKey)
+{
+    return m_pLessonDao->loadSublessons(po_sublessonList, pi_categoryKey, pi_parentlessonKey,
+                                        false);
+}
+
+bool ZRDatabase::loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_categoryKey)
+{
+    return m_pLessonDao->loadSublessons(po_sublessonList, pi_categoryKey, 0, false);
+}
+
+bool ZRDatabase::loadLesson(ZRCategory* parentCategory, int id, ZRLesson& lesson, bool deletedAlso)
+{
+    return m_pLessonDao->loadLesson(parentCategory, id, lesson, deletedAlso);
+}
+
+bool ZRDatabase::loadLesson(ZRCategory* parentCategory, int id, ZRLesson& lesson)
+{
+    return m_pLessonDao->loadLesson(parentCategory, id, lesson, false);
+}
+
+bool ZRDatabase::loadAllLessonsForCategory(ZRCategory* parentCategory,
+                                           ZRBusinessLogicObjectList<ZRLesson>& lessonList)
+{
+    return m_pLessonDao->loadAllLessonsForCategory(parentCategory, lessonList);
+}
+
+bool ZRDatabase::orderLessonIds(int category, QList<int>& lessonIds)
+{
+    return m_pLessonDao->orderLessonIds(category, lessonIds);
+}
+
+bool ZRDatabase::getPathOfFilecard(int lessonId, QString& path)
+{
+    return m_pLessonDao->getPathOfFilecard(lessonId, path);
+}
+
+bool ZRDatabase::loadLessonRecursive(ZRCategory& cat, int lessonID, ZRLesson& lesson)
+{
+    return m_pLessonDao->loadLessonRecursive(cat, lessonID, lesson);
+}
+
+bool ZRDatabase::loadAllMediaForLessonAndSublesson(int categoryID, int lessonID,
+                                                   QList<ZRMedia*>& list)
+{
+    return m_pLessonDao->loadAllMediaForLessonAndSublesson(categoryID, lessonID, list);
+}
+
+bool ZRDatabase::lessonCanBeRenamed(int lessonKey, QString title, int categoryKey,
+                                    bool isMovingAction, int parentLessonKey)
+{
+    return m_pLessonDao->lessonCanBeRenamed(lessonKey, title, categoryKey, isMovingAction,
+                                            parentLessonKey);
+}
+
+bool ZRDatabase::lessonCanBeRenamed(int lessonKey, QString title, int categoryKey,
+                                    bool isMovingAction)
+{
+    return m_pLessonDao->lessonCanBeRenamed(lessonKey, title, categoryKey, isMovingAction, 0);
+}
+
+bool ZRDatabase::lessonCanBeRenamed(int lessonKey, QString title, int categoryKey)
+{
+    return m_pLessonDao->lessonCanBeRenamed(lessonKey, title, categoryKey, false, 0);
+}
+
+int ZRDatabase::getFilecardCountForLesson(int lessonPrivateKey)
+{
+    return m_pLessonDao->getFilecardCountForLesson(lessonPrivateKey);
+}
+
+int ZRDatabase::getLessonCountForCategory(int categoryPrivateKey)
+{
+    return m_pLessonDao->getLessonCountForCategory(categoryPrivateKey);
+}
+
+bool ZRDatabase::disableExpiredLessons()
+{
+    return m_pLessonDao->disableExpiredLessons();
+}
+
+// Learn selections.
+
+bool ZRDatabase::createEmptyLearnSelection(int& out_learnSelectionId, int categoryId,
+                                           int learningMethodId)
+{
+    return m_pLearnSelectionDao->createEmptyLearnSelection(out_learnSelectionId, categoryId,
+                                                           learningMethodId);
+}
+
+bool ZRDatabase::storeLearnSelection(QList<ZRLearnSelection*> learnSelection)
+{
+    return m_pLearnSelectionDao->storeLearnSelection(learnSelection);
+}
+
+bool ZRDatabase::storeLearnSelection(ZRLearnSelection* learnSelection)
+{
+    if (!learnSelection) {
+        return false;
+    }
+    return m_pLearnSelectionDao->storeLearnSelection(*learnSelection);
+}
+
+bool ZRDatabase::storeLearnSelection(ZRLearnSelection& learnSelection)
+{
+    return m_pLearnSelectionDao->storeLearnSelection(learnSelection);
+}
+
+bool ZRDatabase::getLearnSelectionId(int& out_learnSelectionId, int categoryId,
+                                     int learningMethodId)
+{
+    return m_pLearnSelectionDao->getLearnSelectionId(out_learnSelectionId, categoryId,
+                                                     learningMethodId);
+}
+
+bool ZRDatabase::loadAllLessonsOfALearnSelection(QList<int>& out_lessonIds, int in_learnSelectionId)
+{
+    return m_pLearnSelectionDao->loadAllLessonsOfALearnSelection(out_lessonIds,
+                                                                 in_learnSelectionId);
+}
+
+bool ZRDatabase::addLessonToLearnSelection(int learnSelectionId, int lessonId)
+{
+    return m_pLearnSelectionDao->addLessonToLearnSelection(learnSelectionId, lessonId);
+}
+
+bool ZRDatabase::isLessonInLearnSelection(bool& out_lessonIsInLearnSelection,
+                                          int in_learnSelectionId, int in_lessonId)
+{
+    return m_pLearnSelectionDao->isLessonInLearnSelection(out_lessonIsInLearnSelection,
+                                                          in_learnSelectionId, in_lessonId);
+}
+
+bool ZRDatabase::removeLessonFromLearnSelection(int learnSelectionId, int lessonId)
+{
+    return m_pLearnSelectionDao->removeLessonFromLearnSelection(learnSelectionId, lessonId);
+}
+
+bool ZRDatabase::removeLessonFromAllLearnSelections(int lessonId)
+{
+    return m_pLearnSelectionDao->removeLessonFromAllLearnSelections(lessonId);
+}
+
+ZRLearnSelection* ZRDatabase::loadLearnSelectionByCategory(int categoryLocalID, int learnMethodID)
+{
+    return m_pLearnSelectionDao->loadLearnSelectionByCategory(categoryLocalID, learnMethodID);
+}
+
+bool ZRDatabase::reactivateDeletedLearnselectionOfActiveCategory(int localCatId)
+{
+    return m_pLearnSelectionDao->reactivateDeletedLearnselectionOfActiveCategory(localCatId);
+}
+
+// --- end of categories, lessons and learn selections ---------------------------------
+// ---- Content storage I: cards, media, card user data and notes (begin) ----
+
+bool ZRDatabase::storeFilecard(ZRFileCard* filecard, int lessonKey, bool fileCardEntityOnly)
+{
+    return m_pFilecardDao->storeFilecard(filecard, lessonKey, fileCardEntityOnly, false);
+}
+
+bool ZRDatabase::storeFilecard(QList<ZRFileCard*> fileCardList, int lessonForeignKey,
+                               bool fileCardEntityOnly)
+{
+    return m_pFilecardDao->storeFilecard(fileCardList, lessonForeignKey, fileCardEntityOnly, false);
+}
+
+bool ZRDatabase::storeFilecardSync(QList<ZRFileCard*>& fileCardList,
+                                   ZRHashMapID& m_cloudIDToLocalID,
+                                   ZRHashMapTimestamp& m_cloudIDToChangedTS)
+{
+    return m_pFilecardDao->storeFilecardSync(fileCardList, m_cloudIDToLocalID,
+                                             m_cloudIDToChangedTS);
+}
+
+bool ZRDatabase::storeFilecardList(QList<ZRFileCard*> fileCardList, int lessonForeignKey,
+                                   bool fileCardEntityOnly, bool isCalledFromXMLImporter)
+{
+    return m_pFilecardDao->storeFilecardList(fileCardList, lessonForeignKey, fileCardEntityOnly,
+                                             isCalledFromXMLImporter);
+}
+
+bool ZRDatabase::retrieveNumberOfFilecardsInBoxes(QMap<int, int>& mapWithBoxesAndFilecards,
+                                                  int fclmId, QDateTime learnedOnDayUTC,
+                                                  qlonglong exam)
+{
+    return m_pFilecardDao->retrieveNumberOfFilecardsInBoxes(mapWithBoxesAndFilecards, fclmId,
+                                                            learnedOnDayUTC, exam);
+}
+
+bool ZRDatabase::deleteFilecard(ZRFileCard* filecard)
+{
+    return m_pFilecardDao->deleteFilecard(filecard);
+}
+
+bool ZRDatabase::deleteFilecard(QList<ZRFileCard*> filecard)
+{
+    return m_pFilecardDao->deleteFilecard(filecard);
+}
+
+bool ZRDatabase::loadFilecard(int filecardId, ZRFileCard& filecard)
+{
+    return m_pFilecardDao->loadFilecard(filecardId, filecard);
+}
+
+bool ZRDatabase::loadFilecard(ZRLesson* parentLesson, int id, ZRFileCard& filecard)
+{
+    return m_pFilecardDao->loadFilecard(parentLesson, id, filecard);
+}
+
+bool ZRDatabase::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadRelatedObjects,
+                                           bool deletedAlso)
+{
+    return m_pFilecardDao->loadAllFilecardsForLesson(parentLesson, loadRelatedObjects, deletedAlso);
+}
+
+bool ZRDatabase::loadFilecardsBySearch(QString pi_searchFor, QList<ZRFileCard*>* po_fileCards,
+                                       SearchFilters pi_searchFilter)
+{
+    return m_pFilecardDao->loadFilecardsBySearch(pi_searchFor, po_fileCards, pi_searchFilter);
+}
+
+bool ZRDatabase::loadFilecardRepresentationsBySelection(
+    QList<int> pi_lectionIds, QVector<ZRFilecardRepresentation>& po_result,
+    ZRLearningMethod learningMethodType, ZRSpecialFilecardFilter currentMode)
+{
+    return m_pFilecardDao->loadFilecardRepresentationsBySelection(
+        pi_lectionIds, po_result, learningMethodType.id(), static_cast<int>(currentMode));
+}
+
+bool ZRDatabase::loadFilecardRepresentationsByLesson(int lectionId,
+                                                     QVector<ZRFilecardRepresentation>& po_result,
+                                                     ZRLearningMethod learningMethodType,
+                                                     ZRSpecialFilecardFilter currentMode)
+{
+    return m_pFilecardDao->loadFilecardRepresentationsByLesson(
+        lectionId, po_result, learningMethodType.id(), static_cast<int>(currentMode));
+}
+
+bool ZRDatabase::moveFilecardsToBox(QList<int> filecardKeys, int learningMethodID, int boxNumber)
+{
+    return m_pFilecardDao->moveFilecardsToBox(filecardKeys, learningMethodID, boxNumber);
+}
+
+bool ZRDatabase::getFilecardPrivateKeysForLesson(int lessonPrivateKey, QList<int>& pio_fkKeys)
+{
+    return m_pFilecardDao->getFilecardPrivateKeysForLesson(lessonPrivateKey, pio_fkKeys);
+}
+
+bool ZRDatabase::changedFilecardsGreaterThan(int maximum)
+{
+    return m_pFilecardDao->changedFilecardsGreaterThan(maximum);
+}
+
+bool ZRDatabase::deactivateFilecardsFirstBox(QList<int> filecardKeys, int learningMethodID,
+                                             int boxNumber)
+{
+    return m_pFilecardDao->deactivateFilecardsFirstBox(filecardKeys, learningMethodID, boxNumber);
+}
+
+bool ZRDatabase::disableExpiredFilecards()
+{
+    return m_pFilecardDao->disableExpiredFilecards();
+}
+
+bool ZRDatabase::loadAllFontMedia(QList<ZRMedia*>& fontMediaList)
+{
+    return m_pMediaDao->loadAllFontMedia(fontMediaList);
+}
+
+bool ZRDatabase::storeMedia(ZRMedia* media)
+{
+    return m_pMediaDao->storeMedia(media);
+}
+
+bool ZRDatabase::storeMedia(ZRMedia& media, bool useTransaction)
+{
+    return m_pMediaDao->storeMedia(media, useTransaction);
+}
+
+bool ZRDatabase::storeMedia(QList<ZRMedia*>& media, bool useTransaction)
+{
+    return m_pMediaDao->storeMedia(media, useTransaction);
+}
+
+bool ZRDatabase::deleteMedia(int id, bool useTransaction)
+{
+    return m_pMediaDao->deleteMedia(id, useTransaction);
+}
+
+bool ZRDatabase::deleteMediaFromFilecard(int id, bool useTransaction)
+{
+    return m_pMediaDao->deleteMediaFromFilecard(id, useTransaction);
+}
+
+bool ZRDatabase::deleteFormulasFromFilecard(int id, bool useTransaction)
+{
+    return m_pMediaDao->deleteFormulasFromFilecard(id, useTransaction);
+}
+
+bool ZRDatabase::loadMediaByMediaNameAndFilecard(ZRMedia& media, QString mediaName, int filecardID)
+{
+    return m_pMediaDao->loadMediaByMediaNameAndFilecard(media, mediaName, filecardID);
+}
+
+bool ZRDatabase::loadMediaByPrefixAndFilecard(QList<ZRMedia*>& mediaList, QString prefix, int id)
+{
+    return m_pMediaDao->loadMediaByPrefixAndFilecard(mediaList, prefix, id);
+}
+
+bool ZRDatabase::loadMediaByID(ZRMedia& media, qlonglong mediaID, qlonglong filecardID)
+{
+    return m_pMediaDao->loadMediaByID(media, mediaID, filecardID);
+}
+
+bool ZRDatabase::loadMediaByMediaName(ZRMedia& media, QString mediaName, bool deletedAlso)
+{
+    return m_pMediaDao->loadMediaByMediaName(media, mediaName, deletedAlso);
+}
+
+bool ZRDatabase::isLessonEpub(qlonglong lessonCloudID)
+{
+    return m_pMediaDao->isLessonEpub(lessonCloudID);
+}
+
+bool ZRDatabase::loadAllMediaForFilecard(QMap<int, ZRMedia*>& medialist, ZRFileCard& filecard)
+{
+    return m_pMediaDao->loadAllMediaForFilecard(medialist, filecard);
+}
+
+bool ZRDatabase::loadAllMediaForFilecard(QMap<QString, ZRMedia*>& medialist, ZRFileCard& filecard)
+{
+    return m_pMediaDao->loadAllMediaForFilecard(medialist, filecard);
+}
+
+bool ZRDatabase::loadAllMediaForCategory(int categoryID, QList<ZRMedia*>& list)
+{
+    return m_pMediaDao->loadAllMediaForCategory(categoryID, list);
+}
+
+bool ZRDatabase::storeFilecardLearningMethod(ZRFilecardLearningMethod* fclm, int fileCardKey,
+                                             bool useTransaction)
+{
+    return fclm != nullptr && m_pFilecardLearningMethodDao->storeFilecardLearningMethod(
+                                  *fclm, fileCardKey, useTransaction);
+}
+
+bool ZRDatabase::storeFilecardLearningMethod(ZRFilecardLearningMethod& fclm, int fileCardKey,
+                                             bool useTransaction)
+{
+    return m_pFilecardLearningMethodDao->storeFilecardLearningMethod(fclm, fileCardKey,
+                                                                     useTransaction);
+}
+
+bool ZRDatabase::storeFilecardLearningMethod(QList<ZRFilecardLearningMethod>& list, int fileCardKey,
+                                             bool useTransaction)
+{
+    return m_pFilecardLearningMethodDao->storeFilecardLearningMethod(list, fileCardKey,
+                                                                     useTransaction);
+}
+
+bool ZRDatabase::storeFilecardLearningMethod(QList<ZRFilecardLearningMethod*>& list)
+{
+    return m_pFilecardLearningMethodDao->storeFilecardLearningMethod(list);
+}
+
+bool ZRDatabase::storeFilecardStatistics(ZRFilecardStatistics* fcs, int fileCardKey,
+                                         bool useTransaction)
+{
+    return m_pFilecardStatisticsDao->storeFilecardStatistics(fcs, fileCardKey, useTransaction);
+}
+
+bool ZRDatabase::storeFilecardStatistics(ZRFilecardStatistics& fcs, int fileCardKey,
+                                         bool useTransaction)
+{
+    return m_pFilecardStatisticsDao->storeFilecardStatistics(fcs, fileCardKey, useTransaction);
+}
+
+bool ZRDatabase::storeFilecardStatistics(QList<ZRFilecardStatistics>& list, int fileCardKey,
+                                         bool useTransaction)
+{
+    return m_pFilecardStatisticsDao->storeFilecardStatistics(list, fileCardKey, useTransaction);
+}
+
+bool ZRDatabase::storeFilecardStatistics(ZRFilecardStatisticsMap& map)
+{
+    return m_pFilecardStatisticsDao->storeFilecardStatistics(map);
+}
+
+bool ZRDatabase::deleteFilecardUserdataNote(qlonglong privateKey)
+{
+    return m_pFilecardUserdataNoteDao->deleteFilecardUserdataNote(privateKey);
+}
+
+bool ZRDatabase::storeFilecardUserdataNote(ZRFilecardUserdataNote* note)
+{
+    return m_pFilecardUserdataNoteDao->storeFilecardUserdataNote(note);
+}
+
+bool ZRDatabase::storeFilecardUserdataNote(QList<ZRFilecardUserdataNote*>& notes)
+{
+    return m_pFilecardUserdataNoteDao->storeFilecardUserdataNote(notes);
+}
+
+bool ZRDatabase::loadFilecardUserdataNotesByFilecardUserdataIDs(
+    QMap<qlonglong, qlonglong>& fkUserdataKeyToChangedTS,
+    QMap<qlonglong, qlonglong>& fkUserdataKeyToLocalNoteID)
+{
+    return m_pFilecardUserdataNoteDao->loadFilecardUserdataNotesByFilecardUserdataIDs(
+        fkUserdataKeyToChangedTS, fkUserdataKeyToLocalNoteID);
+}
+
+bool ZRDatabase::loadFilecardUserdataNote(qlonglong notePrivateKey,
+                                          ZRFilecardUserdataNote& instance)
+{
+    return m_pFilecardUserdataNoteDao->loadFilecardUserdataNote(notePrivateKey, instance);
+}
+
+bool ZRDatabase::storeFilecardUserdata(ZRFilecardUserdata& data, qlonglong pi_filecardKey)
+{
+    return m_pFilecardUserdataDao->storeFilecardUserdata(data, pi_filecardKey);
+}
+
+bool ZRDatabase::storeFilecardUserdata(QList<ZRFilecardUserdata*>& data)
+{
+    return m_pFilecardUserdataDao->storeFilecardUserdata(data);
+}
+
+bool ZRDatabase::loadFilecardUserdata(qlonglong pi_filecardKey, ZRFilecardUserdata& pio_result)
+{
+    return m_pFilecardUserdataDao->loadFilecardUserdata(pi_filecardKey, pio_result);
+}
+
+bool ZRDatabase::loadFilecardUserdataByFilecardIDs(QMap<qlonglong, qlonglong>& fkKeyToChangedTS,
+                                                   QMap<qlonglong, qlonglong>& fkKeyToLocalDataID)
+{
+    return m_pFilecardUserdataDao->loadFilecardUserdataByFilecardIDs(fkKeyToChangedTS,
+                                                                     fkKeyToLocalDataID);
+}
+
+void ZRDatabase::loadFilecardLearningMethodIdMaps(ZRFilecardLearningMethodIdMap& byCard,
+                                                  ZRHashMapTimestamp& changeTimes)
+{
+    m_pFilecardLearningMethodDao->loadFilecardLearningMethodIdMaps(byCard, changeTimes);
+}
+
+void ZRDatabase::loadFilecardStatisticsIdMaps(ZRHashMapID& byCard, ZRHashMapTimestamp& changeTimes)
+{
+    m_pFilecardStatisticsDao->loadFilecardStatisticsIdMaps(byCard, changeTimes);
+}
+
+bool ZRDatabase::prooveFCLMandStatistics(QList<int> filecardIds)
+{
+    return m_pFilecardDao->prooveFCLMandStatistics(filecardIds);
+}
+
+void ZRDatabase::enableMediaReplacement()
+{
+    m_pFilecardDao->enableMediaReplacement();
+}
+
+void ZRDatabase::disableMediaReplacement()
+{
+    m_pFilecardDao->disableMediaReplacement();
+}
+
+// ---- Content storage I (end) ----

@@ -1,6 +1,20 @@
 #pragma once
 
+#include "ZRBusinessLogicObjectList.h"
 #include "ZREntityStore.h"
+#include "ZRSyncIdMaps.h"
+// ---- Content storage I: cards, media, card user data and notes (begin) ----
+#include "ZREnumMapping.h"
+#include "ZRFilecardDao.h"
+#include "ZRFilecardLearningMethodDao.h"
+#include "ZRFilecardRepresentation.h"
+#include "ZRFilecardStatisticsDao.h"
+#include "ZRLearningMethod.h"
+#include "ZRSyncIdMaps.h"
+
+#include <QMap>
+#include <QVector>
+// ---- Content storage I (end) ----
 
 #include <QDateTime>
 #include <QList>
@@ -8,8 +22,28 @@
 #include <QObject>
 #include <QString>
 
+// --- Categories, lessons and learn selections (content storage II) -------------------
+class ZRCategory;
+class ZRCategoryDao;
+class ZRLearnSelection;
+class ZRLearnSelectionDao;
+class ZRLesson;
+class ZRLessonDao;
+class ZRMedia;
+class ZRUser;
+// --- end of categories, lessons and learn selections -------------------------------
 class ZRConfig;
 class ZRGenericDao;
+// ---- Content storage I: cards, media, card user data and notes (begin) ----
+class ZRFilecardDao;
+class ZRFilecardLearningMethodDao;
+class ZRFilecardStatisticsDao;
+class ZRFilecardUserdataDao;
+class ZRFilecardUserdataNote;
+class ZRFilecardUserdataNoteDao;
+class ZRMedia;
+class ZRMediaDao;
+// ---- Content storage I (end) ----
 class ZRInternalDatabaseController;
 class ZRLocalUserInformation;
 class ZRLocalUserInformationDao;
@@ -49,6 +83,64 @@ public:
     }
 
 public slots:
+    // --- Categories, lessons and learn selections (content storage II) ---------------
+    // Categories.
+    bool refreshUserCategories(ZRUser* pi_parentUser, QList<ZRCategory*>& categories);
+    bool storeCategory(ZRCategory* category, int userKey);
+    bool storeCategory(QList<ZRCategory*> category, int userKey);
+    bool deleteCategory(ZRCategory* category);
+    bool loadCategory(ZRUser* parentUser, int id, ZRCategory& category);
+    bool loadAllCategories(ZRUser* parentUser, ZRBusinessLogicObjectList<ZRCategory>& categoryList);
+    bool loadAllCategories(ZRUser* parentUser, QList<ZRCategory*>& categoryList);
+    bool loadCategoryRecursive(ZRUser& user, int categoryID, ZRCategory& cat);
+
+    // Lessons.
+    bool storeLesson(ZRLesson* lesson, int categoryKey, int parentLessonPrivateKey) override;
+    bool storeLesson(ZRLesson* lesson, int categoryKey);
+    bool storeLesson(QList<ZRLesson*> lesson, int categoryKey);
+    bool storeLesson(QList<ZRLesson*> lesson);
+    bool storeLessonSync(QList<ZRLesson*> lesson, ZRHashMapID& mapID,
+                         ZRHashMapTimestamp& mapTimestamp);
+    void updateExamIds();
+    bool deleteLesson(ZRLesson* lesson);
+    bool deleteLessonWithAllSubobjects(ZRLesson* lesson);
+    bool loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_categoryKey,
+                        int pi_parentlessonKey, bool pi_orderedByOrderID);
+    bool loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_categoryKey,
+                        int pi_parentlessonKey);
+    bool loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_categoryKey);
+    bool loadLesson(ZRCategory* parentCategory, int id, ZRLesson& lesson, bool deletedAlso);
+    bool loadLesson(ZRCategory* parentCategory, int id, ZRLesson& lesson);
+    bool loadAllLessonsForCategory(ZRCategory* parentCategory,
+                                   ZRBusinessLogicObjectList<ZRLesson>& lessonList);
+    bool orderLessonIds(int category, QList<int>& lessonIds);
+    bool getPathOfFilecard(int lessonId, QString& path);
+    bool loadLessonRecursive(ZRCategory& cat, int lessonID, ZRLesson& lesson);
+    bool loadAllMediaForLessonAndSublesson(int categoryID, int lessonID, QList<ZRMedia*>& list);
+    bool lessonCanBeRenamed(int lessonKey, QString title, int categoryKey, bool isMovingAction,
+                            int parentLessonKey);
+    bool lessonCanBeRenamed(int lessonKey, QString title, int categoryKey, bool isMovingAction);
+    bool lessonCanBeRenamed(int lessonKey, QString title, int categoryKey);
+    int getFilecardCountForLesson(int lessonPrivateKey);
+    int getLessonCountForCategory(int categoryPrivateKey);
+    bool disableExpiredLessons();
+
+    // Learn selections.
+    bool createEmptyLearnSelection(int& out_learnSelectionId, int categoryId, int learningMethodId);
+    bool storeLearnSelection(QList<ZRLearnSelection*> learnSelection);
+    bool storeLearnSelection(ZRLearnSelection* learnSelection);
+    bool storeLearnSelection(ZRLearnSelection& learnSelection);
+    bool getLearnSelectionId(int& out_learnSelectionId, int categoryId, int learningMethodId);
+    bool loadAllLessonsOfALearnSelection(QList<int>& out_lessonIds, int in_learnSelectionId);
+    bool addLessonToLearnSelection(int learnSelectionId, int lessonId);
+    bool isLessonInLearnSelection(bool& out_lessonIsInLearnSelection, int in_learnSelectionId,
+                                  int in_lessonId);
+    bool removeLessonFromLearnSelection(int learnSelectionId, int lessonId);
+    bool removeLessonFromAllLearnSelections(int lessonId);
+    ZRLearnSelection* loadLearnSelectionByCategory(int categoryLocalID, int learnMethodID);
+    bool reactivateDeletedLearnselectionOfActiveCategory(int localCatId);
+    // --- end of categories, lessons and learn selections -----------------------------
+
     // Options.
     bool storeOption(ZRConfig* config);
     bool storeOption(QList<ZRConfig*> config);
@@ -71,8 +163,113 @@ public slots:
     bool createTables();
     bool closeDatabaseConnection();
 
+    // ---- Content storage I: cards, media, card user data and notes, card learning
+    // methods and card statistics (begin) ----
+public slots:
+    bool storeFilecard(ZRFileCard* filecard, int lessonKey,
+                       bool fileCardEntityOnly = false) override;
+    bool storeFilecard(QList<ZRFileCard*> fileCardList, int lessonForeignKey,
+                       bool fileCardEntityOnly = false);
+    bool storeFilecardSync(QList<ZRFileCard*>& fileCardList, ZRHashMapID& m_cloudIDToLocalID,
+                           ZRHashMapTimestamp& m_cloudIDToChangedTS);
+    bool storeFilecardList(QList<ZRFileCard*> fileCardList, int lessonForeignKey,
+                           bool fileCardEntityOnly = false, bool isCalledFromXMLImporter = false);
+    bool retrieveNumberOfFilecardsInBoxes(QMap<int, int>& mapWithBoxesAndFilecards, int fclmId,
+                                          QDateTime learnedOnDayUTC, qlonglong exam);
+    bool deleteFilecard(ZRFileCard* filecard) override;
+    bool deleteFilecard(QList<ZRFileCard*> filecard);
+    bool loadFilecard(int filecardId, ZRFileCard& filecard);
+    bool loadFilecard(ZRLesson* parentLesson, int id, ZRFileCard& filecard);
+    bool loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadRelatedObjects = true,
+                                   bool deletedAlso = false);
+    bool loadFilecardsBySearch(QString pi_searchFor, QList<ZRFileCard*>* po_fileCards,
+                               SearchFilters pi_searchFilter);
+    bool loadFilecardRepresentationsBySelection(QList<int> pi_lectionIds,
+                                                QVector<ZRFilecardRepresentation>& po_result,
+                                                ZRLearningMethod learningMethodType,
+                                                ZRSpecialFilecardFilter currentMode);
+    bool loadFilecardRepresentationsByLesson(int lectionId,
+                                             QVector<ZRFilecardRepresentation>& po_result,
+                                             ZRLearningMethod learningMethodType,
+                                             ZRSpecialFilecardFilter currentMode);
+    bool moveFilecardsToBox(QList<int> filecardKeys, int learningMethodID, int boxNumber);
+    bool getFilecardPrivateKeysForLesson(int lessonPrivateKey, QList<int>& pio_fkKeys);
+    bool changedFilecardsGreaterThan(int maximum);
+    bool deactivateFilecardsFirstBox(QList<int> filecardKeys, int learningMethodID, int boxNumber);
+    bool disableExpiredFilecards();
+
+    bool loadAllFontMedia(QList<ZRMedia*>& fontMediaList);
+    bool storeMedia(ZRMedia* media) override;
+    bool storeMedia(ZRMedia& media, bool useTransaction = true);
+    bool storeMedia(QList<ZRMedia*>& media, bool useTransaction = true);
+    bool deleteMedia(int id, bool useTransaction = true);
+    bool deleteMediaFromFilecard(int id, bool useTransaction = true);
+    bool deleteFormulasFromFilecard(int id, bool useTransaction = true) override;
+    bool loadMediaByMediaNameAndFilecard(ZRMedia& media, QString mediaName, int filecardID);
+    bool loadMediaByPrefixAndFilecard(QList<ZRMedia*>& mediaList, QString prefix, int id);
+    bool loadMediaByID(ZRMedia& media, qlonglong mediaID, qlonglong filecardID);
+    bool loadMediaByMediaName(ZRMedia& media, QString mediaName, bool deletedAlso = false);
+    bool isLessonEpub(qlonglong lessonCloudID);
+    bool loadAllMediaForFilecard(QMap<int, ZRMedia*>& medialist, ZRFileCard& filecard);
+    bool loadAllMediaForFilecard(QMap<QString, ZRMedia*>& medialist, ZRFileCard& filecard) override;
+    bool loadAllMediaForCategory(int categoryID, QList<ZRMedia*>& list);
+
+    bool storeFilecardLearningMethod(ZRFilecardLearningMethod* fclm, int fileCardKey,
+                                     bool useTransaction = true);
+    bool storeFilecardLearningMethod(ZRFilecardLearningMethod& fclm, int fileCardKey,
+                                     bool useTransaction = true);
+    bool storeFilecardLearningMethod(QList<ZRFilecardLearningMethod>& list, int fileCardKey,
+                                     bool useTransaction = true);
+    bool storeFilecardLearningMethod(QList<ZRFilecardLearningMethod*>& list);
+
+    bool storeFilecardStatistics(ZRFilecardStatistics* fcs, int fileCardKey,
+                                 bool useTransaction = true);
+    bool storeFilecardStatistics(ZRFilecardStatistics& fcs, int fileCardKey,
+                                 bool useTransaction = true);
+    bool storeFilecardStatistics(QList<ZRFilecardStatistics>& list, int fileCardKey,
+                                 bool useTransaction = true);
+    bool storeFilecardStatistics(ZRFilecardStatisticsMap& map);
+
+    bool deleteFilecardUserdataNote(qlonglong privateKey);
+    bool storeFilecardUserdataNote(ZRFilecardUserdataNote* note);
+    bool storeFilecardUserdataNote(QList<ZRFilecardUserdataNote*>& notes);
+    bool loadFilecardUserdataNotesByFilecardUserdataIDs(
+        QMap<qlonglong, qlonglong>& fkUserdataKeyToChangedTS,
+        QMap<qlonglong, qlonglong>& fkUserdataKeyToLocalNoteID);
+    bool loadFilecardUserdataNote(qlonglong notePrivateKey, ZRFilecardUserdataNote& instance);
+
+    bool storeFilecardUserdata(ZRFilecardUserdata& data, qlonglong pi_filecardKey) override;
+    bool storeFilecardUserdata(QList<ZRFilecardUserdata*>& data);
+    bool loadFilecardUserdata(qlonglong pi_filecardKey, ZRFilecardUserdata& pio_result);
+    bool loadFilecardUserdataByFilecardIDs(QMap<qlonglong, qlonglong>& fkKeyToChangedTS,
+                                           QMap<qlonglong, qlonglong>& fkKeyToLocalDataID);
+
+public:
+    void loadFilecardLearningMethodIdMaps(ZRFilecardLearningMethodIdMap& byCard,
+                                          ZRHashMapTimestamp& changeTimes);
+    void loadFilecardStatisticsIdMaps(ZRHashMapID& byCard, ZRHashMapTimestamp& changeTimes);
+    bool prooveFCLMandStatistics(QList<int> filecardIds);
+    void enableMediaReplacement();
+    void disableMediaReplacement();
+    ZRFilecardDao* filecardDao() const { return m_pFilecardDao; }
+    ZRMediaDao* mediaDao() const { return m_pMediaDao; }
+
+private:
+    ZRFilecardDao* m_pFilecardDao = nullptr;
+    ZRMediaDao* m_pMediaDao = nullptr;
+    ZRFilecardLearningMethodDao* m_pFilecardLearningMethodDao = nullptr;
+    ZRFilecardStatisticsDao* m_pFilecardStatisticsDao = nullptr;
+    ZRFilecardUserdataDao* m_pFilecardUserdataDao = nullptr;
+    ZRFilecardUserdataNoteDao* m_pFilecardUserdataNoteDao = nullptr;
+    // ---- Content storage I (end) ----
+
 private:
     QString m_connectionName;
+    // --- Categories, lessons and learn selections (content storage II) ---------------
+    ZRCategoryDao* m_pCategoryDao = nullptr;
+    ZRLessonDao* m_pLessonDao = nullptr;
+    ZRLearnSelectionDao* m_pLearnSelectionDao = nullptr;
+    // --- end of categories, lessons and learn selections -----------------------------
     // Runs the generic id look-ups until the business-object DAO takes them over.
     ZRGenericDao* m_pLookupDao;
     ZROptionDao* m_pOptionDao;

@@ -1,0 +1,338 @@
+#include "ZRCategoryDao.h"
+
+#include "ZRCategory.h"
+#include "ZREnumMapping.h"
+#include "ZRLearnSelectionDao.h"
+#include "ZRLearningMethod.h"
+#include "ZRLesson.h"
+#include "ZRLessonDao.h"
+#include "ZRLogger.h"
+#include "ZRTextTable.h"
+#include "ZRUser.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+const qint64 kCategoryTable = 27172;
+const qint64 kNewRowId = 14884;
+const qint64 kCategoryColumns = 31060;
+const qint64 kStoreTemplate = 31061;
+const qint64 kStoreColumns = 31062;
+const qint64 kRowsOfUserCategoryId = 31063;
+const qint64 kCountTitle = 31064;
+const qint64 kCategoriesOfIdList = 31065;
+const qint64 kCategoryById = 31066;
+const qint64 kCategoriesOfUser = 31067;
+const qint64 kUserCategoryIdNotUnique = 31068;
+
+QString categoryTable()
+{
+    return ZRTextTable::systemText(kCategoryTable);
+}
+} // namespace
+
+ZRCategoryDao::ZRCategoryDao(const QString& connectionName, QObject* parent)
+    : ZRGenericDao(connectionName, parent)
+{}
+
+QString ZRCategoryDao::categoryStatement(qint64 textId) const
+{
+    return ZRTextTable::systemText(textId).arg(categoryTable(),
+                                               ZRTextTable::systemText(kCategoryColumns));
+}
+
+bool ZRCategoryDao::storeCategory(ZRCategory* category, int userKey)
+{
+    if (!category || !isValid()) {
+        return false;
+    }
+    businessLogicObjectSecurityCheck(category, category->cloudID(), QStringLiteral("Category"));
+    const qlonglong lastModified = category->lastModified();
+
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kStoreTemplate)
+                      .arg(categoryTable(), ZRTextTable::systemText(kStoreColumns)));
+    const bool isNew = category->id() == 0;
+    if (!isNew) {
+        query.bindValue(0, category->id());
+    }
+    query.bindValue(1, category->title());
+    query.bindValue(2, category->categoryKind());
+    query.bindValue(3, userKey);
+    query.bindValue(4, category->cloudID());
+    query.bindValue(5, lastModified);
+    query.bindValue(6, category->statusValue() == REMOVED ? 1 : 0);
+    query.bindValue(7, category->isChanged() ? 1 : 0);
+    query.bindValue(8, category->commercialCategory() ? 1 : 0);
+    query.bindValue(9, category->userCategoryID());
+    query.bindValue(10, category->examCategory() ? 1 : 0);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    if (isNew && query.exec(ZRTextTable::systemText(kNewRowId)) && query.next()) {
+        category->setId(query.value(0).toInt());
+    }
+    category->setChanged(false);
+    return true;
+}
+
+bool ZRCategoryDao::storeCategory(QList<ZRCategory*> category, int userKey)
+{
+    if (!transaction()) {
+        return false;
+    }
+    for (ZRCategory* element : category) {
+        if (!storeCategory(element, userKey)) {
+            rollback();
+            return false;
+        }
+    }
+    return commit();
+}
+
+bool ZRCategoryDao::storeCategoryByUserCategoryID(ZRCategory* category, int userKey)
+{
+    if (!category || !isValid()) {
+        return false;
+    }
+    businessLogicObjectSecurityCheck(category, category->cloudID(), QStringLiteral("Category"));
+    if (!category->userCategoryID().isEmpty()) {
+        QSqlQuery query(database());
+        query.prepare(ZRTextTable::systemText(kRowsOfUserCategoryId).arg(categoryTable()));
+        query.bindValue(0, category->userCategoryID());
+        if (!query.exec()) {
+            logSqlError(query);
+            return false;
+        }
+        int rows = 0;
+        while (query.next()) {
+            category->setId(query.value(0).toInt());
+            category->setCloudID(query.value(2).toString().toLongLong());
+            category->setCommercialCategory(query.value(3).toBool());
+            if (++rows > 1) {
+                ZRLogger::instance()->error(
+                    ZRTextTable::text(kUserCategoryIdNotUnique).arg(category->userCategoryID()));
+                return false;
+            }
+        }
+    }
+    return storeCategory(category, userKey);
+}
+
+bool ZRCategoryDao::storeCategoryListRecursive(QList<ZRCategory*> categories, int userKey,
+                                               QList<ZRLesson*>& mediaLessons)
+{
+    for (ZRCategory* category : categories) {
+        if (!category) {
+            continue;
+        }
+        if (category->userCategoryID().isEmpty()) {
+            QString title = category->title();
+            makeUniqueCategoryTitle(title, category->id(), 0);
+            category->setTitle(title);
+        }
+        if (!storeCategoryByUserCategoryID(category, userKey)) {
+            return false;
+        }
+        if (!category->lessons().isEmpty()) {
+            const QList<ZRLesson*> lessons = category->lessons();
+            if (!m_pLessonDao ||
+                !m_pLessonDao->storeLessonListRecursive(lessons, category->id(), mediaLessons, 0)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool ZRCategoryDao::makeUniqueCategoryTitle(QString& title, int categoryId, int counter)
+{
+    if (!isValid()) {
+        return false;
+    }
+    // Tries the title, then "title 1", "title 2", ... until no other category has it.
+    for (int n = counter;; ++n) {
+        const QString candidate = n == 0 ? title : QStringLiteral("%1 %2").arg(title).arg(n);
+        QSqlQuery query(database());
+        query.prepare(
+            ZRTextTable::systemText(kCountTitle).arg(categoryTable(), QStringLiteral("title")));
+        query.bindValue(0, candidate);
+        query.bindValue(1, categoryId);
+        if (!query.exec()) {
+            logSqlError(query);
+            return false;
+        }
+        if (query.next() && query.value(0).toInt() > 0) {
+            continue;
+        }
+        if (n > 0) {
+            title = candidate;
+        }
+        return true;
+    }
+}
+
+bool ZRCategoryDao::refreshUserCategories(ZRUser* pi_parentUser, QList<ZRCategory*>& categories)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QString idList;
+    for (const ZRCategory* category : qAsConst(categories)) {
+        idList += QStringLiteral(",%1").arg(category ? category->id() : 0);
+    }
+    if (idList.isEmpty()) {
+        idList = QStringLiteral("()");
+    } else {
+        idList.replace(0, 1, QLatin1Char('('));
+        idList += QLatin1Char(')');
+    }
+    categories.clear();
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kCategoriesOfIdList)
+                      .arg(categoryTable(), ZRTextTable::systemText(kCategoryColumns), idList));
+    query.bindValue(0, 1);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    while (query.next()) {
+        auto* category = new ZRCategory();
+        fillCategoryFromQuery(category, query, pi_parentUser);
+        categories.append(category);
+    }
+    return true;
+}
+
+bool ZRCategoryDao::loadCategory(ZRUser* parentUser, int id, ZRCategory& category)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(categoryStatement(kCategoryById));
+    query.bindValue(0, id);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    if (!query.next()) {
+        return false;
+    }
+    fillCategoryFromQuery(&category, query, parentUser);
+    return true;
+}
+
+bool ZRCategoryDao::loadCategoryRecursive(ZRUser& user, int categoryID, ZRCategory& cat)
+{
+    if (!loadCategory(&user, categoryID, cat)) {
+        return false;
+    }
+    if (!m_pLessonDao || !m_pLessonDao->loadAllLessonsForCategory(&cat, cat.lessons())) {
+        return false;
+    }
+    ZRBusinessLogicObjectList<ZRLesson>& lessons = cat.lessons();
+    int index = 0;
+    while (index < lessons.size()) {
+        ZRLesson* lesson = lessons.at(index);
+        if (lesson->parentKey() != 0) {
+            // Sub-lessons come back under their parents below.
+            lessons.removeAt(index);
+            lesson->deleteLater();
+            continue;
+        }
+        if (!m_pLessonDao->loadLessonRecursive(cat, lesson->id(), *lesson)) {
+            return false;
+        }
+        ++index;
+    }
+    return true;
+}
+
+template <typename List>
+bool ZRCategoryDao::loadAllCategoriesInto(ZRUser* parentUser, List& list)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(categoryStatement(kCategoriesOfUser));
+    query.bindValue(0, parentUser ? parentUser->id() : 0);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    bool any = false;
+    while (query.next()) {
+        any = true;
+        auto* category = new ZRCategory();
+        fillCategoryFromQuery(category, query, parentUser);
+        list.append(category);
+    }
+    return any;
+}
+
+bool ZRCategoryDao::loadAllCategories(ZRUser* parentUser,
+                                      ZRBusinessLogicObjectList<ZRCategory>& list)
+{
+    return loadAllCategoriesInto(parentUser, list);
+}
+
+bool ZRCategoryDao::loadAllCategories(ZRUser* parentUser, QList<ZRCategory*>& list)
+{
+    return loadAllCategoriesInto(parentUser, list);
+}
+
+bool ZRCategoryDao::deleteCategory(ZRCategory* category)
+{
+    if (!category) {
+        return false;
+    }
+    if (m_pLearnSelectionDao) {
+        const QList<int> methods = ZRLearningMethod::allLearningMethodIds();
+        for (int method : methods) {
+            int learnSelectionId = 0;
+            m_pLearnSelectionDao->getLearnSelectionId(learnSelectionId, category->id(), method);
+            if (learnSelectionId != 0) {
+                m_pLearnSelectionDao->deleteLearnSelection(learnSelectionId);
+            }
+        }
+    }
+    return markAsDeleted(categoryTable(), category->id());
+}
+
+bool ZRCategoryDao::deleteCategory(QList<ZRCategory*> categories)
+{
+    for (ZRCategory* category : categories) {
+        if (!deleteCategory(category)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ZRCategoryDao::fillCategoryFromQuery(ZRCategory* category, QSqlQuery& query, ZRUser* user)
+{
+    if (!category) {
+        return;
+    }
+    category->setId(query.value(0).toInt());
+    category->setTitle(query.value(1).toString());
+    category->setCategoryKind(query.value(2).toInt());
+    if (user) {
+        category->setParent(user);
+    }
+    category->setCloudID(query.value(4).toLongLong());
+    category->setStatusValue(query.value(7).toInt() == 1 ? REMOVED : ACTIVE);
+    // The flag before the time: setting the flag stamps the time, the row's time wins.
+    category->setChanged(query.value(8).toInt() == 1);
+    category->setLastModifiedDateTime(
+        QDateTime::fromMSecsSinceEpoch(query.value(6).toLongLong()).toUTC());
+    category->setUser_ref(getUserCloudIDForLocalID(query.value(3).toLongLong()));
+    category->setCommercialCategory(query.value(9).toBool());
+    category->setUserCategoryID(query.value(10).toString());
+    category->setExamCategory(query.value(11).toBool());
+}

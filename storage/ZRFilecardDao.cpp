@@ -1,0 +1,1106 @@
+#include "ZRFilecardDao.h"
+#include "ZREnumMapping.h"
+
+#include "ZRAnswerInputItem.h"
+#include "ZRCurrentSelection.h"
+#include "ZRFileCard.h"
+#include "ZRFilecardLearningMethod.h"
+#include "ZRFilecardLearningMethodDao.h"
+#include "ZRFilecardStatistics.h"
+#include "ZRFilecardStatisticsDao.h"
+#include "ZRFilecardUserdata.h"
+#include "ZRFilecardUserdataDao.h"
+#include "ZRFilecardUserdataNote.h"
+#include "ZRLearningMethod.h"
+#include "ZRLesson.h"
+#include "ZRLogger.h"
+#include "ZRMediaDao.h"
+#include "ZRMultipleChoiceOption.h"
+#include "ZRSystemInformation.h"
+#include "ZRTextTable.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+// Table names.
+const qint64 kCardTable = 28840;
+const qint64 kLearningMethodTable = 29504;
+const qint64 kStatisticsTable = 17736;
+const qint64 kLessonTable = 10135;
+const qint64 kUserdataTable = 28510;
+const qint64 kNoteTable = 21866;
+const qint64 kOptionTable = 30650;
+const qint64 kInputItemTable = 30651;
+// Storing.
+const qint64 kStoreCardTemplate = 30800;
+const qint64 kStoreCardColumns = 30801;
+const qint64 kCardsByUserCardID = 30802;
+const qint64 kStoreOptionTemplate = 30803;
+const qint64 kStoreOptionColumns = 30804;
+const qint64 kDeleteOptionsOfCard = 30806;
+const qint64 kStoreItemTemplate = 30807;
+const qint64 kStoreItemColumns = 30808;
+const qint64 kDeleteItemsOfCard = 30809;
+const qint64 kUserCardIDNotUnique = 30810;
+const qint64 kNewRowId = 14884;
+// Loading and search.
+const qint64 kCardById = 30813;
+const qint64 kCardsOfLessonAll = 30814;
+const qint64 kCardsOfLessonActive = 30815;
+const qint64 kOptionsOfCard = 30816;
+const qint64 kItemsOfCard = 30817;
+const qint64 kSelectAllWhere = 30818;
+const qint64 kOptionsOfCardsIn = 30819;
+const qint64 kItemsOfCardsIn = 30820;
+const qint64 kSearchCardsStart = 30821;
+const qint64 kSearchCardsLesson = 30822;
+const qint64 kSearchQuestion = 30823;
+const qint64 kSearchAnswer = 30825;
+const qint64 kSearchCrib = 30826;
+const qint64 kSearchCardsEnd = 30830;
+const qint64 kSearchOptionsStart = 30827;
+const qint64 kSearchOptionsLesson = 30828;
+const qint64 kSearchOptionsTexts = 30829;
+const qint64 kSearchOptionsEnd = 30868;
+// Representations, boxes and deletion.
+const qint64 kRepresentationsOfLessons = 30831;
+const qint64 kRepresentationsOfLesson = 30832;
+const qint64 kBoxCount = 30833;
+const qint64 kBoxCountDay = 30869;
+const qint64 kBoxCountExam = 30870;
+const qint64 kMoveToBox = 30834;
+const qint64 kStampLastLearned = 30835;
+const qint64 kDeactivate = 30836;
+const qint64 kCardKeysOfLesson = 30837;
+const qint64 kCountChangedCards = 30838;
+const qint64 kDisableExpired = 30839;
+const qint64 kDeleteCardLearningMethods = 30840;
+const qint64 kDeleteCardStatistics = 30841;
+const qint64 kStatisticsCheck = 30842;
+const qint64 kLearningMethodCheck = 30843;
+const qint64 kCardDeletedFlag = 30844;
+
+QString text(qint64 id)
+{
+    return ZRTextTable::systemText(id);
+}
+
+QString cardTable()
+{
+    return text(kCardTable);
+}
+
+QString optionTable()
+{
+    return text(kOptionTable);
+}
+
+QString itemTable()
+{
+    return text(kInputItemTable);
+}
+
+int currentLessonId()
+{
+    ZRCurrentSelection* selection = ZRCurrentSelection::instance();
+    if (selection->hasNoLesson()) {
+        return -1;
+    }
+    return selection->getCurrentLesson()->id();
+}
+} // namespace
+
+ZRFilecardDao::ZRFilecardDao(const QString& connectionName, QObject* parent)
+    : ZRGenericDao(connectionName, parent)
+{}
+
+// ---------------------------------------------------------------------------------------
+// Storing
+
+bool ZRFilecardDao::storeFilecard(ZRFileCard* filecard, int lessonKey, bool fileCardEntityOnly,
+                                  bool isCalledFromXMLImporter)
+{
+    QList<ZRFileCard*> list;
+    list.append(filecard);
+    return storeFilecard(list, lessonKey, fileCardEntityOnly, isCalledFromXMLImporter);
+}
+
+bool ZRFilecardDao::storeFilecard(QList<ZRFileCard*> fileCardList, int lessonForeignKey,
+                                  bool fileCardEntityOnly, bool isCalledFromXMLImporter)
+{
+    return storeList(fileCardList, lessonForeignKey, fileCardEntityOnly, isCalledFromXMLImporter,
+                     false, nullptr, nullptr);
+}
+
+bool ZRFilecardDao::storeFilecardList(QList<ZRFileCard*> fileCardList, int lessonForeignKey,
+                                      bool fileCardEntityOnly, bool isCalledFromXMLImporter)
+{
+    if (!matchFilecardsByUserCardID(fileCardList)) {
+        return false;
+    }
+    return storeFilecard(fileCardList, lessonForeignKey, fileCardEntityOnly,
+                         isCalledFromXMLImporter);
+}
+
+bool ZRFilecardDao::storeFilecardSync(QList<ZRFileCard*>& fileCardList,
+                                      ZRHashMapID& m_cloudIDToLocalID,
+                                      ZRHashMapTimestamp& m_cloudIDToChangedTS)
+{
+    return storeList(fileCardList, 0, true, false, true, &m_cloudIDToLocalID,
+                     &m_cloudIDToChangedTS);
+}
+
+bool ZRFilecardDao::storeList(QList<ZRFileCard*>& fileCardList, int lessonForeignKey,
+                              bool fileCardEntityOnly, bool isCalledFromXMLImporter, bool sync,
+                              ZRHashMapID* cloudIDToLocalID, ZRHashMapTimestamp* cloudIDToChangedTS)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    bool result = false;
+    if (transaction()) {
+        for (ZRFileCard* card : fileCardList) {
+            result = false;
+            if (card == nullptr) {
+                break;
+            }
+            if (!sync && m_mediaReplacement && m_pMediaDao != nullptr &&
+                !m_pMediaDao->deleteMediaFromFilecard(card->id(), false)) {
+                rollback();
+                return false;
+            }
+            const bool updatesImportedCard =
+                !card->userCardID().isEmpty() && card->id() != 0 && isCalledFromXMLImporter;
+
+            businessLogicObjectSecurityCheck(card, card->cloudID(), QStringLiteral("Filecard"));
+
+            if (!query.prepare(
+                    text(kStoreCardTemplate).arg(cardTable(), text(kStoreCardColumns)))) {
+                break;
+            }
+            if (card->id() != 0) {
+                query.bindValue(QStringLiteral(":id"), card->id());
+            }
+            query.bindValue(QStringLiteral(":orderID"), card->orderID());
+            query.bindValue(QStringLiteral(":spec"), card->typeValue());
+            query.bindValue(QStringLiteral(":title"), card->title());
+            query.bindValue(QStringLiteral(":question"), card->questionHtml());
+            query.bindValue(QStringLiteral(":answer"), card->answerHtml());
+            query.bindValue(QStringLiteral(":crib"), card->cribHtml());
+            query.bindValue(QStringLiteral(":fk_lesson_filecard"),
+                            sync ? card->lessonKey() : lessonForeignKey);
+            query.bindValue(QStringLiteral(":timestamp"), card->timestamp());
+            query.bindValue(QStringLiteral(":plain_question"), card->plainQuestion());
+            query.bindValue(QStringLiteral(":plain_answer"), card->plainAnswer());
+            query.bindValue(QStringLiteral(":plain_crib"), card->plainCrib());
+            if (sync || card->cloudID() > 0) {
+                query.bindValue(QStringLiteral(":cloudID"), card->cloudID());
+            }
+            query.bindValue(QStringLiteral(":object_changed_timestamp"), card->lastModified());
+            query.bindValue(QStringLiteral(":deleted"), card->statusValue() == REMOVED ? 1 : 0);
+            query.bindValue(QStringLiteral(":changed"), card->isChanged() ? 1 : 0);
+            query.bindValue(QStringLiteral(":shared"), card->shared() ? 1 : 0);
+            query.bindValue(QStringLiteral(":isShareable"), card->shareable() ? 1 : 0);
+            query.bindValue(QStringLiteral(":expirationDate"), card->expirationDate());
+            query.bindValue(QStringLiteral(":userCardID"), card->userCardID());
+            query.bindValue(QStringLiteral(":maxAllowedMCAnswer"), card->maxAllowedMCAnswer());
+            query.bindValue(QStringLiteral(":displayType"), card->displayTypeValue());
+            query.bindValue(QStringLiteral(":pretendPossibleAnswers"),
+                            card->pretendPossibleAnswers() ? 1 : 0);
+            query.bindValue(QStringLiteral(":casesensitive"), card->casesensitive() ? 1 : 0);
+            if (!query.exec()) {
+                break;
+            }
+            result = true;
+            if (card->id() == 0) {
+                QSqlQuery idQuery(database());
+                if (idQuery.exec(text(kNewRowId)) && idQuery.next()) {
+                    card->setId(idQuery.value(0).toInt());
+                }
+            }
+            if (card->typeValue() == 1) {
+                result = storeMCOptionsOfFilecard(card->multipleChoiceOptions(), card->id());
+            } else if (card->typeValue() == 2) {
+                result = storeInputItemsOfFilecard(card->answerInputItems(), card->id());
+            }
+            if (!result) {
+                break;
+            }
+            if (sync) {
+                cloudIDToLocalID->insert(card->cloudID(), card->id());
+                cloudIDToChangedTS->insert(card->cloudID(), card->lastModified());
+            } else if (!fileCardEntityOnly) {
+                if (!updatesImportedCard) {
+                    result = m_pLearningMethodDao->storeFilecardLearningMethod(
+                                 card->learningMethods(), card->id(), false) &&
+                             m_pStatisticsDao->storeFilecardStatistics(card->statistics(),
+                                                                       card->id(), false);
+                }
+                result = result && m_pMediaDao->storeMediaOfFilecardAsChanged(card->id());
+                if (!result) {
+                    break;
+                }
+            }
+            card->setChanged(false);
+        }
+    }
+    if (!result) {
+        logSqlError(query);
+        rollback();
+        return false;
+    }
+    return commit();
+}
+
+bool ZRFilecardDao::matchFilecardsByUserCardID(QList<ZRFileCard*> fileCardList)
+{
+    if (!isValid()) {
+        return false;
+    }
+    for (ZRFileCard* card : fileCardList) {
+        if (card == nullptr || card->userCardID().isEmpty()) {
+            continue;
+        }
+        QSqlQuery query(database());
+        query.prepare(text(kCardsByUserCardID).arg(cardTable()));
+        query.bindValue(0, card->userCardID());
+        if (!query.exec()) {
+            logSqlError(query);
+            return false;
+        }
+        int rows = 0;
+        while (query.next()) {
+            card->setId(query.value(0).toInt());
+            card->setLessonKey(query.value(1).toInt());
+            card->setCloudID(query.value(2).toString().toLongLong());
+            card->setShared(query.value(3).toInt() != 0);
+            card->setShareable(query.value(4).toInt() != 0);
+            card->setExpirationDate(query.value(5).toLongLong());
+            if (++rows > 1) {
+                ZRLogger::instance()->error(text(kUserCardIDNotUnique).arg(card->userCardID()));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool ZRFilecardDao::storeMCOptionsOfFilecard(QList<ZRMultipleChoiceOption*>& options,
+                                             int filecardKey)
+{
+    if (!deleteMCOptionsOfFilecard(filecardKey)) {
+        return false;
+    }
+    for (ZRMultipleChoiceOption* option : options) {
+        if (!storeMCOption(option, filecardKey)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ZRFilecardDao::storeMCOption(ZRMultipleChoiceOption* option, int filecardKey)
+{
+    if (!isValid() || option == nullptr) {
+        return false;
+    }
+    QSqlQuery query(database());
+    if (!query.prepare(text(kStoreOptionTemplate).arg(optionTable(), text(kStoreOptionColumns)))) {
+        return false;
+    }
+    const bool isNew = option->id() == 0;
+    if (!isNew) {
+        query.bindValue(0, option->id());
+    }
+    query.bindValue(1, filecardKey);
+    query.bindValue(2, option->state() ? 1 : 0);
+    query.bindValue(3, option->answerHtml());
+    query.bindValue(4, option->hasExplanation() ? QVariant(option->explanationHtml())
+                                                : QVariant(QVariant::String));
+    query.bindValue(5, option->plainAnswer());
+    query.bindValue(6, option->plainExplanation());
+    if (!query.exec()) {
+        ZRLogger::instance()->error(QStringLiteral("Error in storeMCOption: ") +
+                                    query.lastError().text());
+        return false;
+    }
+    if (isNew) {
+        if (!query.exec(text(kNewRowId)) || !query.next()) {
+            return false;
+        }
+        option->setId(query.value(0).toInt());
+    }
+    option->setChanged(false);
+    return true;
+}
+
+bool ZRFilecardDao::deleteMCOptionsOfFilecard(int filecardKey)
+{
+    QSqlQuery query(database());
+    if (!query.prepare(text(kDeleteOptionsOfCard).arg(optionTable()))) {
+        return false;
+    }
+    query.bindValue(0, filecardKey);
+    return query.exec();
+}
+
+bool ZRFilecardDao::storeInputItemsOfFilecard(QList<ZRAnswerInputItem*>& items, int filecardKey)
+{
+    if (!deleteInputItemsOfFilecard(filecardKey)) {
+        return false;
+    }
+    for (ZRAnswerInputItem* item : items) {
+        if (!storeInputItem(item, filecardKey)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ZRFilecardDao::storeInputItem(ZRAnswerInputItem* item, int filecardKey)
+{
+    if (!isValid() || item == nullptr) {
+        return false;
+    }
+    QSqlQuery query(database());
+    if (!query.prepare(text(kStoreItemTemplate).arg(itemTable(), text(kStoreItemColumns)))) {
+        return false;
+    }
+    query.bindValue(0, item->answer());
+    query.bindValue(1, item->belongsTo());
+    query.bindValue(2, item->uuid());
+    query.bindValue(3, item->orderID());
+    query.bindValue(4, filecardKey);
+    if (query.exec()) {
+        return true;
+    }
+    ZRLogger::instance()->error(QStringLiteral("Error in storeInputItem: ") +
+                                query.lastError().text());
+    return false;
+}
+
+bool ZRFilecardDao::deleteInputItemsOfFilecard(int filecardKey)
+{
+    QSqlQuery query(database());
+    if (!query.prepare(text(kDeleteItemsOfCard).arg(itemTable()))) {
+        return false;
+    }
+    query.bindValue(0, filecardKey);
+    return query.exec();
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading and search
+
+bool ZRFilecardDao::loadUserdataInto(ZRFileCard* filecard)
+{
+    if (m_pUserdataDao == nullptr) {
+        return false;
+    }
+    ZRFilecardUserdata userdata(nullptr);
+    if (!m_pUserdataDao->loadFilecardUserdata(filecard->id(), userdata)) {
+        return false;
+    }
+    filecard->setUserdata(userdata);
+    return true;
+}
+
+bool ZRFilecardDao::loadFilecard(int filecardId, ZRFileCard& filecard)
+{
+    filecard.clear();
+    if (!isValid()) {
+        return false;
+    }
+    if (filecardId < 1) {
+        ZRLogger::instance()->error(
+            QStringLiteral(
+                "ZRFilecardDao::loadFilecard was called with filecardId %1. This is invalid - "
+                "aborting.")
+                .arg(filecardId));
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(text(kCardById).arg(cardTable()));
+    query.bindValue(QStringLiteral(":id"), filecardId);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    bool result = false;
+    if (query.next()) {
+        const int type = query.value(2).toInt();
+        filecard.setTypeValue(type);
+        if (type == 1 && !loadMCOptionsOfFilecard(filecardId, filecard)) {
+            return false;
+        }
+        if (type == 2 && !loadInputItemsOfFilecard(filecardId, filecard)) {
+            return false;
+        }
+        fillFilecardFromQuery(&filecard, query);
+        result = true;
+    }
+
+    QList<ZRFilecardLearningMethod> methods;
+    if (result) {
+        result = m_pLearningMethodDao->loadFilecardLearningMethodsForFilecard(filecardId, methods);
+    }
+    filecard.learningMethods() = methods;
+
+    QList<ZRFilecardStatistics> statistics;
+    if (result) {
+        result = m_pStatisticsDao->loadFilecardStatisticsForFilecard(filecardId, statistics);
+    }
+    filecard.statistics() = statistics;
+
+    if (result) {
+        loadUserdataInto(&filecard);
+    }
+    return result;
+}
+
+bool ZRFilecardDao::loadFilecard(ZRLesson* parentLesson, int id, ZRFileCard& filecard)
+{
+    if (!loadFilecard(id, filecard)) {
+        return false;
+    }
+    filecard.setParent(parentLesson);
+    return true;
+}
+
+bool ZRFilecardDao::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadRelatedObjects,
+                                              bool deletedAlso)
+{
+    if (!isValid() || parentLesson == nullptr) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(text(deletedAlso ? kCardsOfLessonAll : kCardsOfLessonActive).arg(cardTable()));
+    query.bindValue(0, parentLesson->id());
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    QMap<int, ZRFileCard*> optionCards;
+    QMap<int, ZRFileCard*> itemCards;
+    QString optionIds;
+    QString itemIds;
+    bool result = false;
+    while (query.next()) {
+        const int type = query.value(2).toInt();
+        ZRFileCard* card = new ZRFileCard(parentLesson);
+        fillFilecardFromQuery(card, query);
+        if (type < 0 || type > 3) {
+            delete card;
+            ZRLogger::instance()->error(
+                QStringLiteral("Database Failure: Filecard type unknown (%1)").arg(type));
+            return false;
+        }
+        card->setTypeValue(type);
+        if (type == 1) {
+            optionCards.insert(card->id(), card);
+            optionIds += QStringLiteral("%1,").arg(card->id());
+        } else if (type == 2) {
+            itemCards.insert(card->id(), card);
+            itemIds += QStringLiteral("%1,").arg(card->id());
+        }
+        loadUserdataInto(card);
+        parentLesson->appendFileCard(card);
+        result = true;
+    }
+    if (!optionCards.isEmpty()) {
+        optionIds.chop(1);
+        loadMCOptionsOfFilecards(optionCards, optionIds);
+    }
+    if (!itemCards.isEmpty()) {
+        itemIds.chop(1);
+        loadInputItemsOfFilecards(itemCards, itemIds);
+    }
+    if (result && loadRelatedObjects) {
+        result = loadLearningDataOfFilecards(parentLesson->filecards());
+    }
+    return result;
+}
+
+void ZRFilecardDao::fillOptionFromQuery(ZRMultipleChoiceOption* option, QSqlQuery& query)
+{
+    option->setId(query.value(0).toInt());
+    option->setState(query.value(2).toInt() != 0);
+    option->setAnswerHtml(query.value(3).toString());
+    const QString explanation = query.value(4).toString();
+    if (explanation.isEmpty()) {
+        option->setHasExplanation(false);
+        option->setExplanationHtml(QString());
+    } else {
+        option->setHasExplanation(true);
+        option->setExplanationHtml(explanation);
+    }
+    option->setChanged(false);
+}
+
+void ZRFilecardDao::fillInputItemFromQuery(ZRAnswerInputItem* item, QSqlQuery& query)
+{
+    item->setAnswer(query.value(0).toString());
+    item->setBelongsTo(query.value(1).toString());
+    item->setUuid(query.value(2).toString());
+    item->setOrderID(query.value(3).toLongLong());
+    item->setChanged(false);
+}
+
+bool ZRFilecardDao::loadMCOptionsOfFilecard(int filecardKey, ZRFileCard& filecard)
+{
+    QSqlQuery query(database());
+    query.prepare(text(kOptionsOfCard).arg(optionTable()));
+    query.bindValue(0, filecardKey);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    while (query.next()) {
+        ZRMultipleChoiceOption* option = new ZRMultipleChoiceOption(&filecard);
+        fillOptionFromQuery(option, query);
+        filecard.addMultipleChoiceOption(option);
+    }
+    // A multiple-choice card may have been stored without options; it still loads.
+    return true;
+}
+
+bool ZRFilecardDao::loadInputItemsOfFilecard(int filecardKey, ZRFileCard& filecard)
+{
+    QSqlQuery query(database());
+    query.prepare(text(kItemsOfCard).arg(itemTable()));
+    query.bindValue(0, filecardKey);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    while (query.next()) {
+        ZRAnswerInputItem* item = new ZRAnswerInputItem(&filecard);
+        fillInputItemFromQuery(item, query);
+        filecard.addAnswerInputItem(item);
+    }
+    return true;
+}
+
+bool ZRFilecardDao::loadMCOptionsOfFilecards(QMap<int, ZRFileCard*>& cards, const QString& ids)
+{
+    QSqlQuery query(database());
+    const QString statement =
+        text(kSelectAllWhere).arg(optionTable(), text(kOptionsOfCardsIn).arg(ids));
+    if (!query.exec(statement)) {
+        logSqlError(query);
+        return false;
+    }
+    bool found = false;
+    while (query.next()) {
+        ZRFileCard* card = cards.value(query.value(1).toInt(), nullptr);
+        if (card == nullptr) {
+            continue;
+        }
+        ZRMultipleChoiceOption* option = new ZRMultipleChoiceOption(card);
+        fillOptionFromQuery(option, query);
+        card->addMultipleChoiceOption(option);
+        found = true;
+    }
+    return found;
+}
+
+bool ZRFilecardDao::loadInputItemsOfFilecards(QMap<int, ZRFileCard*>& cards, const QString& ids)
+{
+    QSqlQuery query(database());
+    const QString statement =
+        text(kSelectAllWhere).arg(itemTable(), text(kItemsOfCardsIn).arg(ids));
+    if (!query.exec(statement)) {
+        logSqlError(query);
+        return false;
+    }
+    bool found = false;
+    while (query.next()) {
+        ZRFileCard* card = cards.value(query.value(4).toInt(), nullptr);
+        if (card == nullptr) {
+            continue;
+        }
+        ZRAnswerInputItem* item = new ZRAnswerInputItem(card);
+        fillInputItemFromQuery(item, query);
+        card->addAnswerInputItem(item);
+        found = true;
+    }
+    return found;
+}
+
+bool ZRFilecardDao::loadLearningDataOfFilecards(const QList<ZRFileCard*>& cards)
+{
+    for (ZRFileCard* card : cards) {
+        QList<ZRFilecardLearningMethod> methods;
+        if (!m_pLearningMethodDao->loadFilecardLearningMethodsForFilecard(card->id(), methods)) {
+            return false;
+        }
+        card->learningMethods() = methods;
+        QList<ZRFilecardStatistics> statistics;
+        if (!m_pStatisticsDao->loadFilecardStatisticsForFilecard(card->id(), statistics)) {
+            return false;
+        }
+        card->statistics() = statistics;
+    }
+    return true;
+}
+
+void ZRFilecardDao::fillFilecardFromQuery(ZRFileCard* filecard, QSqlQuery& query)
+{
+    filecard->setId(query.value(0).toInt());
+    filecard->setOrderID(query.value(1).toInt());
+    filecard->setTypeValue(query.value(2).toInt());
+    filecard->setTitleHtml(query.value(3).toString());
+    filecard->setQuestionHtml(query.value(4).toString());
+    filecard->setAnswerHtml(query.value(5).toString());
+    filecard->setCribHtml(query.value(6).toString());
+    filecard->setLessonKey(query.value(7).toInt());
+    filecard->setTimestamp(query.value(8).toDateTime());
+    filecard->setCloudID(query.value(12).toLongLong());
+    filecard->setStatusValue(query.value(14).toInt() != 0 ? REMOVED : ACTIVE);
+    filecard->setChanged(query.value(15).toInt() == 1);
+    filecard->setLastModified(query.value(13).toLongLong());
+    filecard->setShared(query.value(16).toBool());
+    filecard->setShareable(query.value(17).toBool());
+    filecard->setExpirationDate(query.value(18).toLongLong());
+    filecard->setUserCardID(query.value(19).toString());
+    filecard->setMaxAllowedMCAnswer(query.value(20).toInt());
+    filecard->setDisplayType(query.value(21).toInt());
+    filecard->setPretendPossibleAnswers(query.value(22).toInt() != 0);
+    filecard->setCasesensitive(query.value(23).toInt() != 0);
+    filecard->setLesson_ref(getCloudIDForLocalID(filecard->lessonKey(), text(kLessonTable)));
+}
+
+QString ZRFilecardDao::searchPattern(const QString& searchFor)
+{
+    QString escaped = searchFor;
+    // The escape character first, so the escapes added below stay single.
+    escaped.replace(QLatin1Char('!'), QStringLiteral("!!"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("!%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("!_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+bool ZRFilecardDao::cardFromSearchRow(QSqlQuery& query, ZRFileCard*& card)
+{
+    card = nullptr;
+    const int type = query.value(2).toInt();
+    if (type < 0 || type > 3) {
+        return false;
+    }
+    const int id = query.value(0).toInt();
+    ZRFileCard* result = new ZRFileCard(nullptr);
+    result->setTypeValue(type);
+    if ((type == 1 && !loadMCOptionsOfFilecard(id, *result)) ||
+        (type == 2 && !loadInputItemsOfFilecard(id, *result))) {
+        delete result;
+        return false;
+    }
+    fillFilecardFromQuery(result, query);
+    card = result;
+    return true;
+}
+
+bool ZRFilecardDao::loadFilecardsBySearch(const QString& pi_searchFor,
+                                          QList<ZRFileCard*>* po_fileCards,
+                                          SearchFilters pi_searchFilter)
+{
+    const QString pattern = searchPattern(pi_searchFor);
+    if (!isValid() || po_fileCards == nullptr) {
+        return false;
+    }
+    const bool question = (pi_searchFilter & SearchQuestion) != 0;
+    const bool answer = (pi_searchFilter & SearchAnswer) != 0;
+    const bool crib = (pi_searchFilter & SearchCrib) != 0;
+    if (!question && !answer && !crib) {
+        return false;
+    }
+    const bool allLessons = (pi_searchFilter & SearchAllLessons) != 0;
+    const int lessonId = allLessons ? -1 : currentLessonId();
+
+    QString statement = text(kSearchCardsStart).arg(cardTable());
+    if (!allLessons) {
+        statement += QLatin1Char(' ') + text(kSearchCardsLesson).arg(lessonId);
+    }
+    QStringList conditions;
+    if (question) {
+        conditions << text(kSearchQuestion);
+    }
+    if (answer) {
+        conditions << text(kSearchAnswer);
+    }
+    if (crib) {
+        conditions << text(kSearchCrib);
+    }
+    statement +=
+        QStringLiteral(" (") + conditions.join(QStringLiteral(" OR ")) + text(kSearchCardsEnd);
+
+    QSqlQuery query(database());
+    if (!query.prepare(statement)) {
+        return false;
+    }
+    for (int i = 0; i < conditions.size(); ++i) {
+        query.bindValue(i, pattern);
+    }
+    if (!query.exec()) {
+        return false;
+    }
+    bool result = false;
+    QSet<int> found;
+    for (const ZRFileCard* card : qAsConst(*po_fileCards)) {
+        found.insert(card->id());
+    }
+    while (query.next()) {
+        ZRFileCard* card = nullptr;
+        if (!cardFromSearchRow(query, card)) {
+            return false;
+        }
+        loadUserdataInto(card);
+        po_fileCards->append(card);
+        found.insert(card->id());
+        result = true;
+    }
+
+    if (answer) {
+        QString optionStatement = text(kSearchOptionsStart).arg(cardTable(), optionTable());
+        if (!allLessons) {
+            optionStatement +=
+                QLatin1Char(' ') +
+                text(kSearchOptionsLesson).arg(cardTable()).arg(lessonId).arg(optionTable());
+        }
+        optionStatement += QLatin1Char(' ') + text(kSearchOptionsTexts).arg(optionTable()) +
+                           QLatin1Char(' ') + text(kSearchOptionsEnd);
+        QSqlQuery optionQuery(database());
+        if (!optionQuery.prepare(optionStatement)) {
+            return false;
+        }
+        optionQuery.bindValue(0, pattern);
+        optionQuery.bindValue(1, pattern);
+        if (!optionQuery.exec()) {
+            return false;
+        }
+        while (optionQuery.next()) {
+            if (found.contains(optionQuery.value(0).toInt())) {
+                continue;
+            }
+            ZRFileCard* card = nullptr;
+            if (!cardFromSearchRow(optionQuery, card)) {
+                return false;
+            }
+            loadUserdataInto(card);
+            po_fileCards->append(card);
+            found.insert(card->id());
+        }
+        result = true;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Representations, boxes and deletion
+
+bool ZRFilecardDao::loadRepresentations(QSqlQuery& query,
+                                        QVector<ZRFilecardRepresentation>& po_result,
+                                        int currentMode)
+{
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    bool appended = false;
+    while (query.next()) {
+        const int cardId = query.value(0).toInt();
+        if (currentMode == 1 &&
+            (m_pUserdataDao == nullptr || !m_pUserdataDao->isFilecardFavourite(cardId))) {
+            continue;
+        }
+        QDateTime lastLearned;
+        if (query.value(3).isNull()) {
+            lastLearned.setTime_t(0);
+        } else {
+            lastLearned =
+                ZRFilecardLearningMethodDao::lastLearnedFromText(query.value(3).toString());
+        }
+        po_result.append(ZRFilecardRepresentation(cardId, query.value(1).toInt(),
+                                                  query.value(2).toInt(), lastLearned,
+                                                  query.value(4).toBool()));
+        appended = true;
+    }
+    return appended;
+}
+
+bool ZRFilecardDao::loadFilecardRepresentationsBySelection(
+    QList<int> pi_lectionIds, QVector<ZRFilecardRepresentation>& po_result, int learningMethodType,
+    int currentMode)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(text(kRepresentationsOfLessons)
+                      .arg(cardTable(), text(kLearningMethodTable), joinIds(pi_lectionIds)));
+    query.bindValue(0, learningMethodType);
+    return loadRepresentations(query, po_result, currentMode);
+}
+
+bool ZRFilecardDao::loadFilecardRepresentationsByLesson(
+    int lectionId, QVector<ZRFilecardRepresentation>& po_result, int learningMethodType,
+    int currentMode)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(text(kRepresentationsOfLesson)
+                      .arg(cardTable(), text(kLearningMethodTable), QString::number(lectionId)));
+    query.bindValue(0, learningMethodType);
+    return loadRepresentations(query, po_result, currentMode);
+}
+
+bool ZRFilecardDao::retrieveNumberOfFilecardsInBoxes(QMap<int, int>& mapWithBoxesAndFilecards,
+                                                     int fclmId, const QDateTime& learnedOnDayUTC,
+                                                     const qlonglong& exam)
+{
+    QString dayCondition;
+    if (learnedOnDayUTC.isValid()) {
+        // The column holds local ISO text; a day is the half-open local window
+        // [day 00:00:00, next day 00:00:00), so stored milliseconds never fall outside.
+        const QDate day = learnedOnDayUTC.toLocalTime().date();
+        const QDateTime from(day, QTime(0, 0, 0), Qt::LocalTime);
+        const QDateTime to(day.addDays(1), QTime(0, 0, 0), Qt::LocalTime);
+        dayCondition = text(kBoxCountDay).arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
+    }
+    QString examCondition;
+    if (exam > 0) {
+        examCondition = text(kBoxCountExam).arg(exam);
+    }
+    const QString statement =
+        text(kBoxCount).arg(text(kLessonTable), cardTable(), text(kLearningMethodTable),
+                            QString::number(fclmId), examCondition, dayCondition);
+    QSqlQuery query(database());
+    if (!query.prepare(statement)) {
+        return false;
+    }
+    if (!query.exec()) {
+        ZRLogger::instance()->error(
+            QStringLiteral("Could not determine the number of filecards in boxes."));
+        logSqlError(query);
+        return false;
+    }
+    if (!query.isSelect()) {
+        ZRLogger::instance()->error(QStringLiteral(
+            "Could not determine the number of filecards in boxes: isSelect() returned false."));
+        return false;
+    }
+    mapWithBoxesAndFilecards.clear();
+    for (int box = 1; box <= 6; ++box) {
+        mapWithBoxesAndFilecards.insert(box, 0);
+    }
+    while (query.next()) {
+        mapWithBoxesAndFilecards.insert(query.value(0).toInt(), query.value(1).toInt());
+    }
+    return true;
+}
+
+QString ZRFilecardDao::keyListText(const QList<int>& keys)
+{
+    QString list = QStringLiteral("(");
+    for (int key : keys) {
+        list += QStringLiteral("%1,").arg(key);
+    }
+    list.chop(1);
+    return list + QLatin1Char(')');
+}
+
+bool ZRFilecardDao::moveFilecardsToBox(QList<int> filecardKeys, int learningMethodID, int boxNumber)
+{
+    const QString keys = keyListText(filecardKeys);
+    const qlonglong now = QDateTime::currentMSecsSinceEpoch();
+    QSqlQuery query(database());
+    query.prepare(text(kMoveToBox).arg(text(kLearningMethodTable), keys));
+    query.bindValue(0, boxNumber);
+    query.bindValue(1, now);
+    query.bindValue(2, learningMethodID);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    QSqlQuery stamp(database());
+    stamp.prepare(text(kStampLastLearned).arg(text(kLearningMethodTable), keys));
+    stamp.bindValue(
+        0, ZRFilecardLearningMethodDao::lastLearnedForBinding(QDateTime::currentDateTime()));
+    stamp.bindValue(1, learningMethodID);
+    if (!stamp.exec()) {
+        logSqlError(stamp);
+        return false;
+    }
+    return true;
+}
+
+bool ZRFilecardDao::deactivateFilecardsFirstBox(QList<int> filecardKeys, int learningMethodID,
+                                                int boxNumber)
+{
+    if (boxNumber != 1 || learningMethodID != 0) {
+        return true;
+    }
+    QSqlQuery query(database());
+    query.prepare(text(kDeactivate).arg(text(kLearningMethodTable), keyListText(filecardKeys)));
+    query.bindValue(0, learningMethodID);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    return true;
+}
+
+bool ZRFilecardDao::getFilecardPrivateKeysForLesson(int lessonPrivateKey, QList<int>& pio_fkKeys)
+{
+    QSqlQuery query(database());
+    query.prepare(text(kCardKeysOfLesson).arg(cardTable()));
+    query.bindValue(0, lessonPrivateKey);
+    if (!query.exec()) {
+        return false;
+    }
+    while (query.next()) {
+        pio_fkKeys.append(query.value(0).toInt());
+    }
+    return true;
+}
+
+bool ZRFilecardDao::changedFilecardsGreaterThan(int maximum)
+{
+    QSqlQuery query(database());
+    query.prepare(text(kCountChangedCards).arg(cardTable()));
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    if (!query.next()) {
+        return false;
+    }
+    return query.value(0).toInt() > maximum;
+}
+
+bool ZRFilecardDao::disableExpiredFilecards()
+{
+    const qlonglong now = QDateTime::currentMSecsSinceEpoch();
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(text(kDisableExpired).arg(cardTable()));
+    query.bindValue(0, now);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    return query.numRowsAffected() > 0;
+}
+
+bool ZRFilecardDao::deleteFilecard(ZRFileCard* filecard)
+{
+    if (!isValid() || filecard == nullptr) {
+        return false;
+    }
+    if (!transaction()) {
+        return false;
+    }
+    if (m_pMediaDao == nullptr || !m_pMediaDao->deleteMediaFromFilecard(filecard->id(), false)) {
+        rollback();
+        return false;
+    }
+    const qint64 cardStatements[] = {kDeleteCardLearningMethods, kDeleteCardStatistics};
+    const qint64 cardTables[] = {kLearningMethodTable, kStatisticsTable};
+    for (int i = 0; i < 2; ++i) {
+        QSqlQuery query(database());
+        query.prepare(text(cardStatements[i]).arg(text(cardTables[i])));
+        query.bindValue(0, QDateTime::currentMSecsSinceEpoch());
+        query.bindValue(1, filecard->id());
+        if (!query.exec()) {
+            logSqlError(query);
+            rollback();
+            return false;
+        }
+    }
+    const int type = filecard->typeValue();
+    if (type == 1 || type == 2) {
+        QSqlQuery query(database());
+        query.prepare(type == 1 ? text(kDeleteOptionsOfCard).arg(optionTable())
+                                : text(kDeleteItemsOfCard).arg(itemTable()));
+        query.bindValue(0, filecard->id());
+        if (!query.exec()) {
+            logSqlError(query);
+            rollback();
+            return false;
+        }
+    }
+    if (!commit()) {
+        rollback();
+        return false;
+    }
+    ZRFilecardUserdata& userdata = filecard->userdata();
+    for (ZRFilecardUserdataNote* note : userdata.notes()) {
+        markAsDeleted(text(kNoteTable), note->id());
+    }
+    if (userdata.id() != 0) {
+        markAsDeleted(text(kUserdataTable), userdata.id());
+    }
+    if (!markAsDeleted(cardTable(), filecard->id())) {
+        return false;
+    }
+    // True only when the card row now carries the deletion mark.
+    QSqlQuery check(database());
+    check.prepare(text(kCardDeletedFlag).arg(cardTable()));
+    check.bindValue(0, filecard->id());
+    if (!check.exec()) {
+        logSqlError(check);
+        return false;
+    }
+    return check.next() && check.value(0).toInt() == 1;
+}
+
+bool ZRFilecardDao::deleteFilecard(QList<ZRFileCard*> filecards)
+{
+    for (ZRFileCard* card : filecards) {
+        if (!deleteFilecard(card)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ZRFilecardDao::prooveFCLMandStatistics(QList<int> filecardIds)
+{
+    QString ids;
+    for (int id : filecardIds) {
+        ids += QStringLiteral("%1,").arg(id);
+    }
+    ids.chop(1);
+
+    QSqlQuery statistics(database());
+    statistics.prepare(text(kStatisticsCheck).arg(text(kStatisticsTable), cardTable(), ids));
+    statistics.bindValue(0, ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString());
+    if (!statistics.exec()) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRDatabase::prooveFCLMandStatistics: checkFCST-statement failed!"));
+        logSqlError(statistics);
+        return false;
+    }
+
+    QSqlQuery methods(database());
+    methods.prepare(text(kLearningMethodCheck));
+    for (int method : {0, 1, 2}) {
+        methods.bindValue(0, method);
+        methods.bindValue(1, method);
+        if (!methods.exec()) {
+            ZRLogger::instance()->error(
+                QStringLiteral("ZRDatabase::prooveFCLMandStatistics: checkFCLM-statement failed!"));
+            logSqlError(methods);
+            return false;
+        }
+    }
+    return true;
+}

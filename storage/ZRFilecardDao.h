@@ -1,0 +1,119 @@
+#pragma once
+
+#include "ZRFilecardRepresentation.h"
+#include "ZRGenericDao.h"
+#include "ZRSyncIdMaps.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QVector>
+
+class QSqlQuery;
+class ZRAnswerInputItem;
+class ZRFileCard;
+class ZRFilecardLearningMethodDao;
+class ZRFilecardStatisticsDao;
+class ZRFilecardUserdataDao;
+class ZRLesson;
+class ZRMediaDao;
+class ZRMultipleChoiceOption;
+
+// Flags of the card search.
+enum SearchFilter
+{
+    SearchAllLessons = 0x1,
+    SearchQuestion = 0x2,
+    SearchAnswer = 0x4,
+    SearchCrib = 0x8
+};
+using SearchFilters = int;
+
+// The cards of a user's database with their multiple-choice options and input items:
+// storing, loading, search, the engines' representations, boxes and deletion.
+class ZRFilecardDao : public ZRGenericDao
+{
+    Q_OBJECT
+public:
+    ZRFilecardDao(const QString& connectionName, QObject* parent);
+
+    void setLearningMethodDao(ZRFilecardLearningMethodDao* dao) { m_pLearningMethodDao = dao; }
+    void setStatisticsDao(ZRFilecardStatisticsDao* dao) { m_pStatisticsDao = dao; }
+    void setMediaDao(ZRMediaDao* dao) { m_pMediaDao = dao; }
+    void setUserdataDao(ZRFilecardUserdataDao* dao) { m_pUserdataDao = dao; }
+
+    // Storing.
+    bool storeFilecard(ZRFileCard* filecard, int lessonKey, bool fileCardEntityOnly,
+                       bool isCalledFromXMLImporter);
+    bool storeFilecard(QList<ZRFileCard*> fileCardList, int lessonForeignKey,
+                       bool fileCardEntityOnly, bool isCalledFromXMLImporter);
+    bool storeFilecardList(QList<ZRFileCard*> fileCardList, int lessonForeignKey,
+                           bool fileCardEntityOnly, bool isCalledFromXMLImporter);
+    bool storeFilecardSync(QList<ZRFileCard*>& fileCardList, ZRHashMapID& m_cloudIDToLocalID,
+                           ZRHashMapTimestamp& m_cloudIDToChangedTS);
+    bool matchFilecardsByUserCardID(QList<ZRFileCard*> fileCardList);
+    bool storeMCOptionsOfFilecard(QList<ZRMultipleChoiceOption*>& options, int filecardKey);
+    bool storeMCOption(ZRMultipleChoiceOption* option, int filecardKey);
+    bool deleteMCOptionsOfFilecard(int filecardKey);
+    bool storeInputItemsOfFilecard(QList<ZRAnswerInputItem*>& items, int filecardKey);
+    bool storeInputItem(ZRAnswerInputItem* item, int filecardKey);
+    bool deleteInputItemsOfFilecard(int filecardKey);
+    void enableMediaReplacement() { m_mediaReplacement = true; }
+    void disableMediaReplacement() { m_mediaReplacement = false; }
+    bool isMediaReplacementEnabled() const { return m_mediaReplacement; }
+
+    // Loading and search.
+    bool loadFilecard(int filecardId, ZRFileCard& filecard);
+    bool loadFilecard(ZRLesson* parentLesson, int id, ZRFileCard& filecard);
+    bool loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadRelatedObjects,
+                                   bool deletedAlso);
+    bool loadFilecardsBySearch(const QString& pi_searchFor, QList<ZRFileCard*>* po_fileCards,
+                               SearchFilters pi_searchFilter);
+    void fillFilecardFromQuery(ZRFileCard* filecard, QSqlQuery& query);
+    bool loadMCOptionsOfFilecard(int filecardKey, ZRFileCard& filecard);
+    bool loadInputItemsOfFilecard(int filecardKey, ZRFileCard& filecard);
+    bool loadMCOptionsOfFilecards(QMap<int, ZRFileCard*>& cards, const QString& ids);
+    bool loadInputItemsOfFilecards(QMap<int, ZRFileCard*>& cards, const QString& ids);
+    bool loadLearningDataOfFilecards(const QList<ZRFileCard*>& cards);
+
+    // The text a search looks for, as a LIKE pattern with "!" as the escape character.
+    static QString searchPattern(const QString& searchFor);
+
+    // Representations, boxes and deletion.
+    bool loadFilecardRepresentationsBySelection(QList<int> pi_lectionIds,
+                                                QVector<ZRFilecardRepresentation>& po_result,
+                                                int learningMethodType, int currentMode);
+    bool loadFilecardRepresentationsByLesson(int lectionId,
+                                             QVector<ZRFilecardRepresentation>& po_result,
+                                             int learningMethodType, int currentMode);
+    bool retrieveNumberOfFilecardsInBoxes(QMap<int, int>& mapWithBoxesAndFilecards, int fclmId,
+                                          const QDateTime& learnedOnDayUTC, const qlonglong& exam);
+    bool moveFilecardsToBox(QList<int> filecardKeys, int learningMethodID, int boxNumber);
+    bool deactivateFilecardsFirstBox(QList<int> filecardKeys, int learningMethodID, int boxNumber);
+    bool getFilecardPrivateKeysForLesson(int lessonPrivateKey, QList<int>& pio_fkKeys);
+    bool changedFilecardsGreaterThan(int maximum);
+    bool disableExpiredFilecards();
+    bool deleteFilecard(ZRFileCard* filecard);
+    bool deleteFilecard(QList<ZRFileCard*> filecards);
+    bool prooveFCLMandStatistics(QList<int> filecardIds);
+
+    // "(4,9)" for the keys 4 and 9.
+    static QString keyListText(const QList<int>& keys);
+
+private:
+    bool storeList(QList<ZRFileCard*>& fileCardList, int lessonForeignKey, bool fileCardEntityOnly,
+                   bool isCalledFromXMLImporter, bool sync, ZRHashMapID* cloudIDToLocalID,
+                   ZRHashMapTimestamp* cloudIDToChangedTS);
+    bool loadRepresentations(QSqlQuery& query, QVector<ZRFilecardRepresentation>& po_result,
+                             int currentMode);
+    bool loadUserdataInto(ZRFileCard* filecard);
+    bool cardFromSearchRow(QSqlQuery& query, ZRFileCard*& card);
+    void fillOptionFromQuery(ZRMultipleChoiceOption* option, QSqlQuery& query);
+    void fillInputItemFromQuery(ZRAnswerInputItem* item, QSqlQuery& query);
+
+    ZRFilecardLearningMethodDao* m_pLearningMethodDao = nullptr;
+    ZRFilecardStatisticsDao* m_pStatisticsDao = nullptr;
+    ZRMediaDao* m_pMediaDao = nullptr;
+    ZRFilecardUserdataDao* m_pUserdataDao = nullptr;
+    bool m_mediaReplacement = false;
+};

@@ -1,0 +1,206 @@
+#include "ZRFilecardLearningMethodDao.h"
+#include "ZREnumMapping.h"
+
+#include "ZRFilecardLearningMethod.h"
+#include "ZRLearningMethod.h"
+#include "ZRTextTable.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+const qint64 kTableName = 29504;
+const qint64 kStoreTemplate = 19439;
+const qint64 kStoreColumns = 1566;
+const qint64 kNewRowId = 14884;
+const qint64 kRowsOfCard = 32421;
+const qint64 kIdMaps = 25590;
+const qint64 kCardTableName = 28840;
+} // namespace
+
+ZRFilecardLearningMethodDao::ZRFilecardLearningMethodDao(const QString& connectionName,
+                                                         QObject* parent)
+    : ZRGenericDao(connectionName, parent)
+{}
+
+QVariant ZRFilecardLearningMethodDao::lastLearnedForBinding(const QDateTime& lastLearned)
+{
+    if (!lastLearned.isValid()) {
+        return QVariant(QVariant::String);
+    }
+    // Day windows and the box move compare this column as local ISO text, so every
+    // writer stores the same form, whatever zone the record carries in memory.
+    return lastLearned.toLocalTime().toString(Qt::ISODateWithMs);
+}
+
+QDateTime ZRFilecardLearningMethodDao::lastLearnedFromText(const QString& text)
+{
+    if (text.isEmpty()) {
+        return QDateTime();
+    }
+    QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!time.isValid()) {
+        time = QDateTime::fromString(text, Qt::ISODate);
+    }
+    if (!time.isValid()) {
+        return QDateTime();
+    }
+    return time.toLocalTime();
+}
+
+bool ZRFilecardLearningMethodDao::storeOne(ZRFilecardLearningMethod& fclm, int fileCardKey,
+                                           bool useTransaction)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    const QString statement =
+        ZRTextTable::systemText(kStoreTemplate)
+            .arg(ZRTextTable::systemText(kTableName), ZRTextTable::systemText(kStoreColumns));
+    if (!query.prepare(statement)) {
+        return false;
+    }
+    const bool isNew = fclm.id() == 0;
+    if (!isNew) {
+        query.bindValue(0, fclm.id());
+    }
+    query.bindValue(1, fileCardKey);
+    query.bindValue(2, fclm.currentBox());
+    query.bindValue(3, lastLearnedForBinding(fclm.lastLearnedDateTime()));
+    query.bindValue(4, fclm.method_ref());
+    query.bindValue(5, fclm.activated() ? 1 : 0);
+    query.bindValue(6, fclm.cloudID());
+    query.bindValue(7, fclm.lastModified());
+    query.bindValue(8, fclm.statusValue() == ACTIVE ? 0 : 1);
+    query.bindValue(9, fclm.isChanged() ? 1 : 0);
+
+    if (useTransaction && !transaction()) {
+        return false;
+    }
+    if (!query.exec()) {
+        if (useTransaction) {
+            rollback();
+        }
+        logSqlError(query);
+        return false;
+    }
+    if (useTransaction && !commit()) {
+        return false;
+    }
+    if (isNew && query.exec(ZRTextTable::systemText(kNewRowId)) && query.next()) {
+        fclm.setId(query.value(0).toInt());
+    }
+    return true;
+}
+
+bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(ZRFilecardLearningMethod& fclm,
+                                                              int fileCardKey, bool useTransaction)
+{
+    return storeOne(fclm, fileCardKey, useTransaction);
+}
+
+bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(ZRFilecardLearningMethod* fclm,
+                                                              int fileCardKey, bool useTransaction)
+{
+    if (fclm == nullptr) {
+        return false;
+    }
+    return storeOne(*fclm, fileCardKey, useTransaction);
+}
+
+bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(QList<ZRFilecardLearningMethod>& list,
+                                                              int fileCardKey, bool useTransaction)
+{
+    if (useTransaction && !transaction()) {
+        return false;
+    }
+    for (ZRFilecardLearningMethod& fclm : list) {
+        if (!storeOne(fclm, fileCardKey, false)) {
+            if (useTransaction) {
+                rollback();
+            }
+            return false;
+        }
+    }
+    return useTransaction ? commit() : true;
+}
+
+bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(
+    QList<ZRFilecardLearningMethod*>& list)
+{
+    if (!transaction()) {
+        return false;
+    }
+    for (ZRFilecardLearningMethod* fclm : list) {
+        if (fclm == nullptr || !storeOne(*fclm, fclm->filecardKey(), false)) {
+            rollback();
+            return false;
+        }
+    }
+    return commit();
+}
+
+bool ZRFilecardLearningMethodDao::loadFilecardLearningMethodsForFilecard(
+    int fileCardKey, QList<ZRFilecardLearningMethod>& result)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kRowsOfCard).arg(ZRTextTable::systemText(kStoreColumns)));
+    query.bindValue(0, fileCardKey);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    while (query.next()) {
+        ZRFilecardLearningMethod fclm(nullptr);
+        fclm.setId(query.value(0).toInt());
+        fclm.setCurrentBox(query.value(2).toInt());
+        fclm.setLastLearnedDateTime(lastLearnedFromText(query.value(3).toString()));
+        fclm.setMethod_ref(query.value(4).toInt());
+        fclm.setActivated(query.value(5).toInt() != 0);
+        fclm.setCloudID(query.value(6).toLongLong());
+        fclm.setStatusValue(query.value(8).toInt() == 1 ? REMOVED : ACTIVE);
+        fclm.setChanged(query.value(9).toInt() == 1);
+        fclm.setLastModified(query.value(7).toLongLong());
+        result.append(fclm);
+    }
+    return true;
+}
+
+void ZRFilecardLearningMethodDao::loadFilecardLearningMethodIdMaps(
+    ZRFilecardLearningMethodIdMap& byCard, ZRHashMapTimestamp& changeTimes)
+{
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kIdMaps));
+    query.exec();
+    while (query.next()) {
+        const int localId = query.value(0).toInt();
+        const qlonglong cardCloudId = query.value(1).toLongLong();
+        const int method = query.value(2).toInt();
+        const qlonglong changed = query.value(3).toLongLong();
+        QMap<int, int> entry;
+        entry.insert(method, localId);
+        byCard[cardCloudId].append(entry);
+        changeTimes.insert(static_cast<qlonglong>(localId), changed);
+    }
+}
+
+void ZRFilecardLearningMethodDao::fillFilecardLearningMethodFromQuery(
+    ZRFilecardLearningMethod& fclm, QSqlQuery& query)
+{
+    fclm.setId(query.value(0).toInt());
+    const int cardKey = query.value(1).toInt();
+    fclm.setFilecardKey(cardKey);
+    fclm.setCard_ref(getCloudIDForLocalID(cardKey, ZRTextTable::systemText(kCardTableName)));
+    fclm.setCurrentBox(query.value(2).toInt());
+    fclm.setActivated(query.value(5).toInt() != 0);
+    fclm.setCloudID(query.value(6).toLongLong());
+    fclm.setStatusValue(query.value(8).toInt() == 1 ? REMOVED : ACTIVE);
+    fclm.setChanged(query.value(9).toInt() == 1);
+    fclm.setLastModified(query.value(7).toLongLong());
+    fclm.setLastLearnedDateTime(lastLearnedFromText(query.value(3).toString()));
+    fclm.setMethod_ref(query.value(4).toInt());
+}

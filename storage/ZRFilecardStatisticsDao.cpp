@@ -1,0 +1,168 @@
+#include "ZRFilecardStatisticsDao.h"
+#include "ZREnumMapping.h"
+
+#include "ZRFilecardStatistics.h"
+#include "ZRTextTable.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+const qint64 kTableName = 17736;
+const qint64 kStoreTemplate = 19220;
+const qint64 kStoreColumns = 12078;
+const qint64 kNewRowId = 14884;
+const qint64 kRowsOfCard = 28488;
+const qint64 kIdMaps = 22092;
+const qint64 kCardTableName = 28840;
+} // namespace
+
+ZRFilecardStatisticsDao::ZRFilecardStatisticsDao(const QString& connectionName, QObject* parent)
+    : ZRGenericDao(connectionName, parent)
+{}
+
+bool ZRFilecardStatisticsDao::storeOne(ZRFilecardStatistics& fcs, int fileCardKey,
+                                       bool useTransaction)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    const QString statement =
+        ZRTextTable::systemText(kStoreTemplate)
+            .arg(ZRTextTable::systemText(kTableName), ZRTextTable::systemText(kStoreColumns));
+    if (!query.prepare(statement)) {
+        return false;
+    }
+    const bool isNew = fcs.id() == 0;
+    if (!isNew) {
+        query.bindValue(0, fcs.id());
+    }
+    query.bindValue(1, fileCardKey);
+    query.bindValue(2, fcs.rightAnswerCount());
+    query.bindValue(3, fcs.wrongAnswerCount());
+    query.bindValue(4, fcs.device().hardwareID());
+    query.bindValue(5, fcs.card_ref());
+    query.bindValue(6, fcs.lastModified());
+    query.bindValue(7, fcs.statusValue() == ACTIVE ? 0 : 1);
+    query.bindValue(8, fcs.isChanged() ? 1 : 0);
+
+    if (useTransaction && !transaction()) {
+        return false;
+    }
+    if (!query.exec()) {
+        logSqlError(query);
+        if (useTransaction) {
+            rollback();
+        }
+        return false;
+    }
+    if (useTransaction && !commit()) {
+        return false;
+    }
+    if (isNew && query.exec(ZRTextTable::systemText(kNewRowId)) && query.next()) {
+        fcs.setId(query.value(0).toInt());
+    }
+    return true;
+}
+
+bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatistics& fcs, int fileCardKey,
+                                                      bool useTransaction)
+{
+    return storeOne(fcs, fileCardKey, useTransaction);
+}
+
+bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatistics* fcs, int fileCardKey,
+                                                      bool useTransaction)
+{
+    if (fcs == nullptr) {
+        return false;
+    }
+    return storeOne(*fcs, fileCardKey, useTransaction);
+}
+
+bool ZRFilecardStatisticsDao::storeFilecardStatistics(QList<ZRFilecardStatistics>& list,
+                                                      int fileCardKey, bool useTransaction)
+{
+    if (useTransaction && !transaction()) {
+        return false;
+    }
+    for (ZRFilecardStatistics& fcs : list) {
+        if (!storeOne(fcs, fileCardKey, false)) {
+            if (useTransaction) {
+                rollback();
+            }
+            return false;
+        }
+    }
+    return useTransaction ? commit() : true;
+}
+
+bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatisticsMap& map)
+{
+    if (!transaction()) {
+        return false;
+    }
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (it.key() == nullptr || !storeOne(*it.key(), it.value(), false)) {
+            rollback();
+            return false;
+        }
+    }
+    return commit();
+}
+
+bool ZRFilecardStatisticsDao::loadFilecardStatisticsForFilecard(int fileCardKey,
+                                                                QList<ZRFilecardStatistics>& result)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kRowsOfCard));
+    query.bindValue(0, fileCardKey);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    while (query.next()) {
+        ZRFilecardStatistics fcs(query.value(2).toInt(), query.value(3).toInt(), QDateTime(),
+                                 nullptr);
+        fcs.setId(query.value(0).toInt());
+        fcs.setChanged(query.value(8).toInt() != 0);
+        fcs.setLastModified(query.value(6).toLongLong());
+        fcs.setCard_ref(query.value(5).toLongLong());
+        fcs.setStatusValue(query.value(7).toInt() == 1 ? REMOVED : ACTIVE);
+        fcs.device().setHardwareID(query.value(4).toString());
+        result.append(fcs);
+    }
+    return true;
+}
+
+void ZRFilecardStatisticsDao::loadFilecardStatisticsIdMaps(ZRHashMapID& byCard,
+                                                           ZRHashMapTimestamp& changeTimes)
+{
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kIdMaps));
+    query.exec();
+    while (query.next()) {
+        const int localId = query.value(0).toInt();
+        const int cardKey = query.value(1).toInt();
+        byCard.insert(static_cast<qlonglong>(cardKey), localId);
+        changeTimes.insert(static_cast<qlonglong>(localId), query.value(2).toLongLong());
+    }
+}
+
+void ZRFilecardStatisticsDao::fillFilecardStatisticsFromQuery(ZRFilecardStatistics& fcs,
+                                                              QSqlQuery& query)
+{
+    fcs.setId(query.value(0).toInt());
+    fcs.setRightAnswerCount(query.value(2).toInt());
+    fcs.setWrongAnswerCount(query.value(3).toInt());
+    fcs.setCard_ref(
+        getCloudIDForLocalID(query.value(1).toInt(), ZRTextTable::systemText(kCardTableName)));
+    fcs.setStatusValue(query.value(7).toInt() == 1 ? REMOVED : ACTIVE);
+    fcs.setChanged(query.value(8).toInt() == 1);
+    fcs.setLastModified(query.value(6).toLongLong());
+    fcs.device().setHardwareID(query.value(4).toString());
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ZRGenericDao.h"
+
+#include <QList>
+#include <QMap>
+
+class QSqlQuery;
+class ZRFilecardUserdata;
+class ZRFilecardUserdataNoteDao;
+
+// The learner's own data of a card: the favourite mark and, through the note DAO,
+// the notes. Every card whose user data is loaded has one row from then on.
+class ZRFilecardUserdataDao : public ZRGenericDao
+{
+    Q_OBJECT
+public:
+    ZRFilecardUserdataDao(const QString& connectionName, QObject* parent);
+
+    void setNoteDao(ZRFilecardUserdataNoteDao* noteDao) { m_pNoteDao = noteDao; }
+    ZRFilecardUserdataNoteDao* noteDao() const { return m_pNoteDao; }
+
+    bool storeFilecardUserdata(ZRFilecardUserdata& data, qlonglong pi_filecardKey);
+    bool storeFilecardUserdata(QList<ZRFilecardUserdata*>& data);
+    bool loadFilecardUserdata(qlonglong pi_filecardKey, ZRFilecardUserdata& pio_result);
+    bool isFilecardFavourite(int filecardKey);
+    bool loadFilecardUserdataByFilecardIDs(QMap<qlonglong, qlonglong>& fkKeyToChangedTS,
+                                           QMap<qlonglong, qlonglong>& fkKeyToLocalDataID);
+    void fillFilecardUserdataFromQuery(ZRFilecardUserdata* data, QSqlQuery& query);
+
+private:
+    ZRFilecardUserdataNoteDao* m_pNoteDao = nullptr;
+};

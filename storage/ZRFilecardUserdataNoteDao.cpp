@@ -1,0 +1,167 @@
+#include "ZRFilecardUserdataNoteDao.h"
+#include "ZREnumMapping.h"
+
+#include "ZRFilecardUserdata.h"
+#include "ZRFilecardUserdataNote.h"
+#include "ZRTextTable.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+const qint64 kTableName = 21866;
+const qint64 kUserdataTableName = 28510;
+const qint64 kStore = 30863;
+const qint64 kOfUserdata = 30864;
+const qint64 kActiveOnly = 30867;
+const qint64 kOne = 30865;
+const qint64 kListing = 30866;
+
+QString tableName()
+{
+    return ZRTextTable::systemText(kTableName);
+}
+} // namespace
+
+ZRFilecardUserdataNoteDao::ZRFilecardUserdataNoteDao(const QString& connectionName, QObject* parent)
+    : ZRGenericDao(connectionName, parent)
+{}
+
+bool ZRFilecardUserdataNoteDao::storeFilecardUserdataNote(ZRFilecardUserdataNote& note)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kStore).arg(tableName()));
+    const bool isNew = note.id() == 0;
+    if (!isNew) {
+        query.bindValue(0, note.id());
+    }
+    query.bindValue(1, note.cloudID());
+    query.bindValue(2, note.lastModified());
+    query.bindValue(3, note.statusValue() == REMOVED ? 1 : 0);
+    query.bindValue(4, note.isChanged() ? 1 : 0);
+    query.bindValue(5, note.text());
+    query.bindValue(6, note.orderID());
+    query.bindValue(7, note.userdataKey());
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    if (isNew) {
+        note.setId(query.lastInsertId().toInt());
+    }
+    note.setChanged(false);
+    return true;
+}
+
+bool ZRFilecardUserdataNoteDao::storeFilecardUserdataNote(ZRFilecardUserdataNote* note)
+{
+    if (note == nullptr) {
+        return false;
+    }
+    return storeFilecardUserdataNote(*note);
+}
+
+bool ZRFilecardUserdataNoteDao::storeFilecardUserdataNote(QList<ZRFilecardUserdataNote*>& notes)
+{
+    if (!isValid() || !transaction()) {
+        return false;
+    }
+    for (ZRFilecardUserdataNote* note : notes) {
+        if (note == nullptr || !storeFilecardUserdataNote(*note)) {
+            rollback();
+            return false;
+        }
+    }
+    return commit();
+}
+
+bool ZRFilecardUserdataNoteDao::loadNotesOfFilecardUserdata(ZRFilecardUserdata& userdata,
+                                                            QList<ZRFilecardUserdataNote*>& notes,
+                                                            bool activeOnly)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QString statement = ZRTextTable::systemText(kOfUserdata).arg(tableName());
+    if (activeOnly) {
+        statement += QLatin1Char(' ') + ZRTextTable::systemText(kActiveOnly);
+    }
+    QSqlQuery query(database());
+    query.prepare(statement);
+    query.bindValue(0, userdata.id());
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    while (query.next()) {
+        ZRFilecardUserdataNote* note = new ZRFilecardUserdataNote(&userdata);
+        fillFilecardUserdataNoteFromQuery(query, note);
+        notes.append(note);
+    }
+    return true;
+}
+
+bool ZRFilecardUserdataNoteDao::loadFilecardUserdataNote(qlonglong notePrivateKey,
+                                                         ZRFilecardUserdataNote& instance)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kOne).arg(tableName()));
+    query.bindValue(0, notePrivateKey);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    if (!query.next()) {
+        return false;
+    }
+    fillFilecardUserdataNoteFromQuery(query, &instance);
+    return true;
+}
+
+bool ZRFilecardUserdataNoteDao::loadFilecardUserdataNotesByFilecardUserdataIDs(
+    QMap<qlonglong, qlonglong>& fkUserdataKeyToChangedTS,
+    QMap<qlonglong, qlonglong>& fkUserdataKeyToLocalNoteID)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kListing).arg(tableName()));
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    while (query.next()) {
+        const qlonglong userdataKey = query.value(2).toLongLong();
+        fkUserdataKeyToChangedTS.insert(userdataKey, query.value(1).toLongLong());
+        fkUserdataKeyToLocalNoteID.insert(userdataKey, query.value(0).toLongLong());
+    }
+    return true;
+}
+
+bool ZRFilecardUserdataNoteDao::deleteFilecardUserdataNote(qlonglong privateKey)
+{
+    return markAsDeleted(tableName(), static_cast<int>(privateKey));
+}
+
+void ZRFilecardUserdataNoteDao::fillFilecardUserdataNoteFromQuery(QSqlQuery& query,
+                                                                  ZRFilecardUserdataNote* note)
+{
+    note->setId(query.value(0).toInt());
+    note->setCloudID(query.value(1).toLongLong());
+    note->setStatusValue(query.value(3).toInt() == 1 ? REMOVED : ACTIVE);
+    note->setChanged(query.value(4).toInt() == 1);
+    note->setLastModified(query.value(2).toLongLong());
+    note->setText(query.value(5).toString());
+    note->setOrderID(query.value(6).toInt());
+    const qlonglong userdataKey = query.value(7).toLongLong();
+    note->setUserdataKey(static_cast<int>(userdataKey));
+    note->setUserdata_ref(getCloudIDForLocalID(static_cast<int>(userdataKey),
+                                               ZRTextTable::systemText(kUserdataTableName)));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ZRGenericDao.h"
+
+#include <QList>
+#include <QMap>
+
+class QSqlQuery;
+class ZRFilecardUserdata;
+class ZRFilecardUserdataNote;
+
+// The learner's notes on cards; each note belongs to a card's user-data row.
+class ZRFilecardUserdataNoteDao : public ZRGenericDao
+{
+    Q_OBJECT
+public:
+    ZRFilecardUserdataNoteDao(const QString& connectionName, QObject* parent);
+
+    bool storeFilecardUserdataNote(ZRFilecardUserdataNote& note);
+    bool storeFilecardUserdataNote(ZRFilecardUserdataNote* note);
+    bool storeFilecardUserdataNote(QList<ZRFilecardUserdataNote*>& notes);
+    bool loadNotesOfFilecardUserdata(ZRFilecardUserdata& userdata,
+                                     QList<ZRFilecardUserdataNote*>& notes, bool activeOnly);
+    bool loadFilecardUserdataNote(qlonglong notePrivateKey, ZRFilecardUserdataNote& instance);
+    bool loadFilecardUserdataNotesByFilecardUserdataIDs(
+        QMap<qlonglong, qlonglong>& fkUserdataKeyToChangedTS,
+        QMap<qlonglong, qlonglong>& fkUserdataKeyToLocalNoteID);
+    bool deleteFilecardUserdataNote(qlonglong privateKey);
+    void fillFilecardUserdataNoteFromQuery(QSqlQuery& query, ZRFilecardUserdataNote* note);
+};

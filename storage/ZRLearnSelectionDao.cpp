@@ -1,0 +1,357 @@
+#include "ZRLearnSelectionDao.h"
+
+#include "ZREnumMapping.h"
+#include "ZRLearnSelection.h"
+#include "ZRTextTable.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+const qint64 kStoreRow = 28621;
+const qint64 kNewRowId = 14884;
+const qint64 kInsertLink = 1204;
+const qint64 kLinkTableName = 18516;
+const qint64 kTouchOne = 31468;
+const qint64 kIdOfPair = 12252;
+const qint64 kLessonsOf = 24169;
+const qint64 kSelectionOfPair = 8386;
+const qint64 kMarkDeleted = 24476;
+const qint64 kRemoveLink = 3861;
+const qint64 kRemoveAllLinks = 20669;
+const qint64 kCountLinks = 8239;
+const qint64 kReactivate = 3070;
+const qint64 kCategoryTableName = 27172;
+const qint64 kLessonTableName = 10135;
+
+qlonglong nowMs()
+{
+    return QDateTime::currentDateTimeUtc().toMSecsSinceEpoch();
+}
+} // namespace
+
+ZRLearnSelectionDao::ZRLearnSelectionDao(const QString& connectionName, QObject* parent)
+    : ZRGenericDao(connectionName, parent)
+{}
+
+bool ZRLearnSelectionDao::createEmptyLearnSelection(int& out_learnSelectionId, int categoryId,
+                                                    int learningMethodId)
+{
+    int existingId = 0;
+    if (!getLearnSelectionId(existingId, categoryId, learningMethodId)) {
+        return false;
+    }
+    ZRLearnSelection learnSelection;
+    learnSelection.setId(existingId);
+    learnSelection.setCategoryKey(categoryId);
+    learnSelection.setMethod_ref(learningMethodId);
+    learnSelection.setLessonIds(QList<int>());
+    learnSelection.setChanged(true);
+    if (!storeLearnSelection(learnSelection)) {
+        return false;
+    }
+    out_learnSelectionId = learnSelection.id();
+    return true;
+}
+
+bool ZRLearnSelectionDao::storeLearnSelection(ZRLearnSelection& learnSelection)
+{
+    if (!isValid() || !transaction()) {
+        return false;
+    }
+    const bool isNew = learnSelection.id() <= 0;
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kStoreRow));
+    if (!isNew) {
+        query.bindValue(QStringLiteral(":id"), learnSelection.id());
+    }
+    query.bindValue(QStringLiteral(":fk_learning_method"), learnSelection.method_ref());
+    query.bindValue(QStringLiteral(":fk_category"), learnSelection.categoryKey());
+    query.bindValue(QStringLiteral(":object_changed_timestamp"),
+                    learnSelection.lastModifiedDateTime().toMSecsSinceEpoch());
+    query.bindValue(QStringLiteral(":changed"), learnSelection.isChanged() ? 1 : 0);
+    query.bindValue(QStringLiteral(":deleted"), learnSelection.statusValue() == REMOVED ? 1 : 0);
+    query.bindValue(QStringLiteral(":cloudID"), QVariant(QVariant::LongLong));
+    if (!query.exec()) {
+        rollback();
+        return false;
+    }
+    if (isNew) {
+        QSqlQuery idQuery(database());
+        if (!idQuery.exec(ZRTextTable::systemText(kNewRowId)) || !idQuery.next()) {
+            rollback();
+            return false;
+        }
+        learnSelection.setId(idQuery.value(0).toInt());
+    } else if (!removeAllLessonsFromLearnSelection(learnSelection.id())) {
+        rollback();
+        return false;
+    }
+    if (!storeLessonsOfLearnSelection(learnSelection)) {
+        rollback();
+        return false;
+    }
+    return commit();
+}
+
+bool ZRLearnSelectionDao::storeLearnSelection(ZRLearnSelection* learnSelection)
+{
+    if (!learnSelection) {
+        return false;
+    }
+    return storeLearnSelection(*learnSelection);
+}
+
+bool ZRLearnSelectionDao::storeLearnSelection(QList<ZRLearnSelection*> learnSelection)
+{
+    bool allStored = true;
+    for (ZRLearnSelection* element : learnSelection) {
+        if (!storeLearnSelection(element)) {
+            allStored = false;
+        }
+    }
+    return allStored;
+}
+
+bool ZRLearnSelectionDao::storeLessonsOfLearnSelection(ZRLearnSelection& learnSelection)
+{
+    const QList<int> lessonIds = learnSelection.lessonIds();
+    if (lessonIds.isEmpty()) {
+        return true;
+    }
+    QSqlQuery query(database());
+    query.prepare(
+        ZRTextTable::systemText(kInsertLink).arg(ZRTextTable::systemText(kLinkTableName)));
+    QVariantList selectionIds;
+    QVariantList lessons;
+    for (int lessonId : lessonIds) {
+        selectionIds << learnSelection.id();
+        lessons << lessonId;
+    }
+    query.addBindValue(selectionIds);
+    query.addBindValue(lessons);
+    return query.execBatch();
+}
+
+bool ZRLearnSelectionDao::getLearnSelectionId(int& out_learnSelectionId, int categoryId,
+                                              int learningMethodId)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kIdOfPair));
+    query.bindValue(QStringLiteral(":fk_category"), categoryId);
+    query.bindValue(QStringLiteral(":fk_learning_method"), learningMethodId);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    out_learnSelectionId = query.next() ? query.value(0).toInt() : 0;
+    return true;
+}
+
+bool ZRLearnSelectionDao::loadAllLessonsOfALearnSelection(QList<int>& out_lessonIds,
+                                                          int in_learnSelectionId)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kLessonsOf));
+    query.bindValue(QStringLiteral(":fk_learn_selection"), in_learnSelectionId);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    while (query.next()) {
+        out_lessonIds.append(query.value(0).toInt());
+    }
+    return true;
+}
+
+bool ZRLearnSelectionDao::addLessonToLearnSelection(int learnSelectionId, int lessonId)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(
+        ZRTextTable::systemText(kInsertLink).arg(ZRTextTable::systemText(kLinkTableName)));
+    query.bindValue(0, learnSelectionId);
+    query.bindValue(1, lessonId);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    query.prepare(ZRTextTable::systemText(kTouchOne));
+    query.bindValue(0, nowMs());
+    query.bindValue(1, learnSelectionId);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    return true;
+}
+
+bool ZRLearnSelectionDao::isLessonInLearnSelection(bool& out_lessonIsInLearnSelection,
+                                                   int in_learnSelectionId, int in_lessonId)
+{
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kCountLinks));
+    query.bindValue(QStringLiteral(":fk_learn_selection"), in_learnSelectionId);
+    query.bindValue(QStringLiteral(":fk_lesson"), in_lessonId);
+    if (!query.exec() || !query.next()) {
+        return false;
+    }
+    out_lessonIsInLearnSelection = query.value(0).toInt() == 1;
+    return true;
+}
+
+bool ZRLearnSelectionDao::removeLessonFromLearnSelection(int learnSelectionId, int lessonId)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kRemoveLink));
+    query.bindValue(QStringLiteral(":fk_learn_selection"), learnSelectionId);
+    query.bindValue(QStringLiteral(":fk_lesson"), lessonId);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    query.prepare(ZRTextTable::systemText(kTouchOne));
+    query.bindValue(0, nowMs());
+    query.bindValue(1, learnSelectionId);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    return true;
+}
+
+bool ZRLearnSelectionDao::removeLessonFromAllLearnSelections(int lessonId)
+{
+    if (!isValid()) {
+        return false;
+    }
+    const qlonglong now = nowMs();
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kTouchLearnSelectionsOfLesson));
+    query.bindValue(0, now);
+    query.bindValue(1, lessonId);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    query.prepare(ZRTextTable::systemText(kRemoveLessonFromAll));
+    query.bindValue(QStringLiteral(":fk_lesson"), lessonId);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    return true;
+}
+
+ZRLearnSelection* ZRLearnSelectionDao::loadLearnSelectionByCategory(int categoryLocalID,
+                                                                    int learnMethodID)
+{
+    if (!isValid()) {
+        return nullptr;
+    }
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kSelectionOfPair));
+    query.bindValue(0, categoryLocalID);
+    query.bindValue(1, learnMethodID);
+    if (!query.exec()) {
+        logSqlError(query);
+        return nullptr;
+    }
+    if (!query.next()) {
+        return nullptr;
+    }
+    auto* learnSelection = new ZRLearnSelection();
+    fillLearnSelectionFromQuery(*learnSelection, query);
+    return learnSelection;
+}
+
+bool ZRLearnSelectionDao::reactivateDeletedLearnselectionOfActiveCategory(int localCatId)
+{
+    const qlonglong now = nowMs();
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kReactivate));
+    query.bindValue(0, now);
+    query.bindValue(1, localCatId);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    return true;
+}
+
+bool ZRLearnSelectionDao::deleteLearnSelection(int id)
+{
+    if (!isValid() || !transaction()) {
+        return false;
+    }
+    if (!removeAllLessonsFromLearnSelection(id)) {
+        rollback();
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kMarkDeleted));
+    query.bindValue(QStringLiteral(":id"), id);
+    query.bindValue(QStringLiteral(":ts"), nowMs());
+    if (!query.exec()) {
+        logSqlError(query);
+        rollback();
+        return false;
+    }
+    return commit();
+}
+
+bool ZRLearnSelectionDao::removeAllLessonsFromLearnSelection(int id)
+{
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kRemoveAllLinks));
+    query.bindValue(QStringLiteral(":fk_learn_selection"), id);
+    return query.exec();
+}
+
+bool ZRLearnSelectionDao::loadLessonCloudIdsOfLearnSelection(QList<qlonglong>& out,
+                                                             int learnSelectionId)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kLessonsOf));
+    query.bindValue(QStringLiteral(":fk_learn_selection"), learnSelectionId);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    const QString lessonTable = ZRTextTable::systemText(kLessonTableName);
+    while (query.next()) {
+        out.append(getCloudIDForLocalID(query.value(0).toInt(), lessonTable));
+    }
+    return true;
+}
+
+void ZRLearnSelectionDao::fillLearnSelectionFromQuery(ZRLearnSelection& learnSelection,
+                                                      QSqlQuery& query)
+{
+    learnSelection.setId(query.value(0).toInt());
+    learnSelection.setMethod_ref(query.value(1).toInt());
+    const int categoryKey = query.value(2).toInt();
+    learnSelection.setCategoryKey(categoryKey);
+    learnSelection.setCategory_ref(
+        getCloudIDForLocalID(categoryKey, ZRTextTable::systemText(kCategoryTableName)));
+    // The flag first: setting it stamps the time, which the stored time then replaces.
+    learnSelection.setChanged(query.value(4).toInt() == 1);
+    learnSelection.setLastModifiedDateTime(
+        QDateTime::fromMSecsSinceEpoch(query.value(3).toLongLong(), Qt::UTC));
+    learnSelection.setStatusValue(query.value(5).toInt() != 0 ? REMOVED : ACTIVE);
+}

@@ -1,0 +1,931 @@
+#include "ZRLessonDao.h"
+
+#include "ZRCategory.h"
+#include "ZREnumMapping.h"
+#include "ZRFileCard.h"
+#include "ZRFilecardDao.h"
+#include "ZRLearnSelectionDao.h"
+#include "ZRLesson.h"
+#include "ZRLogger.h"
+#include "ZRMedia.h"
+#include "ZRMediaDao.h"
+#include "ZRTextTable.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+// Table names.
+const qint64 kLessonTable = 10135;
+const qint64 kCategoryTable = 27172;
+const qint64 kCardTable = 28840;
+// Shared statements.
+const qint64 kNewRowId = 14884;
+// Storing.
+const qint64 kLessonColumns = 31000;
+const qint64 kStoreLesson = 31001;
+const qint64 kRowsOfUserLessonId = 31002;
+const qint64 kCountTitle = 31003;
+const qint64 kUnderParent = 31004;
+const qint64 kWithoutParent = 31005;
+const qint64 kAttachMediaToCard = 31006;
+const qint64 kUpdateExamIds = 31007;
+// Deletion.
+const qint64 kCardIdsOfLesson = 31010;
+const qint64 kDeleteLearningMethodsOfCards = 31011;
+const qint64 kDeleteStatisticsOfCards = 31012;
+const qint64 kDeleteUserdataOfCards = 31013;
+const qint64 kDeleteMediaOfCards = 31014;
+const qint64 kDeleteCardsOfLesson = 31015;
+const qint64 kDeleteOptionsOfCards = 31016;
+const qint64 kDeleteInputItemsOfCards = 31017;
+const qint64 kDeleteMediaOfLesson = 31018;
+const qint64 kMarkRowDeleted = 30662; // the statement of markAsDeleted
+const qint64 kDisableExpired = 31020;
+const qint64 kTitleTakenInCategory = 31021;
+const qint64 kTitleTakenUnderParent = 31022;
+const qint64 kTitleTakenAtTop = 31023;
+const qint64 kCategoryProtected = 31024;
+const qint64 kPathRow = 31026;
+const qint64 kFlagRow = 31027;
+const qint64 kCountCards = 31028;
+const qint64 kCountLessons = 31029;
+const qint64 kGeneralContentTitle = 31030;
+const qint64 kUserLessonIdNotUnique = 31031;
+// Loading.
+const qint64 kLessonById = 31040;
+const qint64 kLessonByIdDeletedAlso = 31041;
+const qint64 kCardCountsPerLesson = 31042;
+const qint64 kLessonsOfCategory = 31043;
+const qint64 kLessonsUnderParent = 31044;
+const qint64 kMediaOfLesson = 31045;
+const qint64 kOrderRows = 31046;
+const qint64 kOrderedByOrderId = 31047;
+
+qlonglong nowMs()
+{
+    return QDateTime::currentDateTimeUtc().toMSecsSinceEpoch();
+}
+
+QString lessonTable()
+{
+    return ZRTextTable::systemText(kLessonTable);
+}
+} // namespace
+
+ZRLessonDao::ZRLessonDao(const QString& connectionName, QObject* parent)
+    : ZRGenericDao(connectionName, parent)
+{}
+
+QString ZRLessonDao::lessonStatement(qint64 textId) const
+{
+    return ZRTextTable::systemText(textId).arg(lessonTable(),
+                                               ZRTextTable::systemText(kLessonColumns));
+}
+
+// ---------------------------------------------------------------------------------------
+// Storing
+
+bool ZRLessonDao::storeLesson(ZRLesson* lesson, int categoryKey, int parentLessonPrivateKey)
+{
+    if (!lesson || !isValid()) {
+        return false;
+    }
+    businessLogicObjectSecurityCheck(lesson, lesson->cloudID(), QStringLiteral("Lesson"));
+
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kStoreLesson).arg(lessonTable()));
+    const bool isNew = lesson->id() == 0;
+    if (!isNew) {
+        query.bindValue(0, lesson->id());
+    }
+    query.bindValue(1, lesson->orderID());
+    query.bindValue(2, lesson->title());
+    query.bindValue(3, categoryKey);
+    if (parentLessonPrivateKey > 0) {
+        query.bindValue(4, parentLessonPrivateKey);
+    } else {
+        query.bindValue(4, QVariant(QVariant::Int));
+    }
+    query.bindValue(5, lesson->cloudID());
+    query.bindValue(6, lesson->lastModified());
+    query.bindValue(7, lesson->statusValue() == REMOVED ? 1 : 0);
+    query.bindValue(8, lesson->isChanged() ? 1 : 0);
+    query.bindValue(9, lesson->mediaType() ? 1 : 0);
+    query.bindValue(10, lesson->mediaName());
+    query.bindValue(11, lesson->userLessonID());
+    query.bindValue(12, lesson->learnGroup());
+    query.bindValue(13, lesson->learnGroupExam());
+    query.bindValue(14, lesson->expirationDate());
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    if (isNew && query.exec(ZRTextTable::systemText(kNewRowId)) && query.next()) {
+        lesson->setId(query.value(0).toInt());
+    }
+    lesson->setChanged(false);
+    return true;
+}
+
+bool ZRLessonDao::storeLessonList(const QList<ZRLesson*>& lessons, bool useGivenCategory,
+                                  int categoryKey, ZRHashMapID* mapID,
+                                  ZRHashMapTimestamp* mapTimestamp)
+{
+    if (!transaction()) {
+        return false;
+    }
+    for (ZRLesson* lesson : lessons) {
+        const bool stored = useGivenCategory
+                                ? storeLesson(lesson, categoryKey, 0)
+                                : storeLesson(lesson, lesson ? lesson->categoryKey() : 0,
+                                              lesson ? lesson->parentKey() : 0);
+        if (!stored) {
+            rollback();
+            return false;
+        }
+        if (mapID && mapTimestamp) {
+            mapID->insert(lesson->cloudID(), lesson->id());
+            mapTimestamp->insert(lesson->cloudID(), lesson->lastModified());
+        }
+    }
+    return commit();
+}
+
+bool ZRLessonDao::storeLesson(QList<ZRLesson*> lesson, int categoryKey)
+{
+    return storeLessonList(lesson, true, categoryKey, nullptr, nullptr);
+}
+
+bool ZRLessonDao::storeLesson(QList<ZRLesson*> lesson)
+{
+    return storeLessonList(lesson, false, 0, nullptr, nullptr);
+}
+
+bool ZRLessonDao::storeLessonSync(QList<ZRLesson*> lesson, ZRHashMapID& mapID,
+                                  ZRHashMapTimestamp& mapTimestamp)
+{
+    return storeLessonList(lesson, false, 0, &mapID, &mapTimestamp);
+}
+
+bool ZRLessonDao::storeLessonListRecursive(QList<ZRLesson*> lessons, int categoryKey,
+                                           QList<ZRLesson*>& mediaLessons, int parentLessonKey)
+{
+    for (ZRLesson* lesson : lessons) {
+        if (!lesson) {
+            continue;
+        }
+        if (lesson->userLessonID().isEmpty()) {
+            QString title = lesson->title();
+            makeUniqueLessonTitle(title, categoryKey, lesson->id(), parentLessonKey, 0);
+            lesson->setTitle(title);
+        }
+        if (lesson->mediaType()) {
+            mediaLessons.append(lesson);
+        }
+        if (!storeLessonByUserLessonID(lesson, categoryKey, parentLessonKey)) {
+            return false;
+        }
+        if (!lesson->sublessons().isEmpty()) {
+            const QList<ZRLesson*> sublessons = lesson->sublessons();
+            if (!storeLessonListRecursive(sublessons, categoryKey, mediaLessons, lesson->id())) {
+                return false;
+            }
+        }
+        if (!lesson->filecards().isEmpty()) {
+            if (!m_pFilecardDao) {
+                return false;
+            }
+            const QList<ZRFileCard*> cards = lesson->filecards();
+            if (!m_pFilecardDao->storeFilecardList(cards, lesson->id(), false, true)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool ZRLessonDao::storeLessonByUserLessonID(ZRLesson* lesson, int categoryKey, int parentLessonKey)
+{
+    if (!lesson || !isValid()) {
+        return false;
+    }
+    businessLogicObjectSecurityCheck(lesson, lesson->cloudID(), QStringLiteral("Lesson"));
+
+    int parentKey = parentLessonKey;
+    if (!lesson->userLessonID().isEmpty()) {
+        QSqlQuery query(database());
+        query.prepare(ZRTextTable::systemText(kRowsOfUserLessonId).arg(lessonTable()));
+        query.bindValue(0, lesson->userLessonID());
+        if (!query.exec()) {
+            logSqlError(query);
+            return false;
+        }
+        int rows = 0;
+        while (query.next()) {
+            lesson->setId(query.value(0).toInt());
+            lesson->setCategoryKey(query.value(1).toInt());
+            lesson->setParentKey(query.value(2).toInt());
+            parentKey = query.value(2).toInt();
+            lesson->setCloudID(query.value(3).toString().toLongLong());
+            lesson->setExpirationDate(query.value(4).toLongLong());
+            if (++rows > 1) {
+                ZRLogger::instance()->error(
+                    ZRTextTable::text(kUserLessonIdNotUnique).arg(lesson->userLessonID()));
+                return false;
+            }
+        }
+    }
+    return storeLesson(lesson, categoryKey, parentKey);
+}
+
+void ZRLessonDao::makeUniqueLessonTitle(QString& title, int categoryKey, int lessonKey,
+                                        int parentLessonKey, int counter)
+{
+    // Tries the title, then "title 1", "title 2", ... until no sibling carries it.
+    for (int n = counter;; ++n) {
+        const QString candidate = n == 0 ? title : QStringLiteral("%1 %2").arg(title).arg(n);
+        QString statement =
+            ZRTextTable::systemText(kCountTitle).arg(lessonTable(), QStringLiteral("title"));
+        if (parentLessonKey > 0) {
+            statement += ZRTextTable::systemText(kUnderParent).arg(parentLessonKey);
+        } else {
+            statement += ZRTextTable::systemText(kWithoutParent);
+        }
+        QSqlQuery query(database());
+        query.prepare(statement);
+        query.bindValue(0, candidate);
+        query.bindValue(1, categoryKey);
+        query.bindValue(2, lessonKey);
+        if (!query.exec()) {
+            logSqlError(query);
+            return;
+        }
+        if (query.next() && query.value(0).toInt() > 0) {
+            continue;
+        }
+        if (n > 0) {
+            title = candidate;
+        }
+        return;
+    }
+}
+
+void ZRLessonDao::attachMediaToFirstFilecard(QList<ZRLesson*> mediaLessons, QSqlQuery& query)
+{
+    for (ZRLesson* lesson : mediaLessons) {
+        if (!lesson) {
+            continue;
+        }
+        QList<int> cardKeys;
+        if (m_pFilecardDao) {
+            m_pFilecardDao->getFilecardPrivateKeysForLesson(lesson->id(), cardKeys);
+        }
+        query.prepare(ZRTextTable::systemText(kAttachMediaToCard));
+        query.bindValue(0, cardKeys.isEmpty() ? 0 : cardKeys.first());
+        query.bindValue(1, lesson->mediaName());
+        if (!query.exec()) {
+            logSqlError(query);
+        }
+    }
+}
+
+void ZRLessonDao::updateExamIds()
+{
+    QSqlQuery query(database());
+    const QString statement = ZRTextTable::systemText(kUpdateExamIds).arg(lessonTable());
+    // Each run hands the exam ids down one level of the tree.
+    while (query.exec(statement) && query.numRowsAffected() > 0) {
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Deletion and expiry
+
+bool ZRLessonDao::deleteLesson(ZRLesson* lesson)
+{
+    if (!lesson) {
+        return false;
+    }
+    return markAsDeleted(lessonTable(), lesson->id());
+}
+
+bool ZRLessonDao::deleteLessonWithAllSubobjects(ZRLesson* lesson)
+{
+    if (!lesson || !transaction()) {
+        return false;
+    }
+    if (!deleteLessonWithAllSubobjectsRecursive(lesson)) {
+        rollback();
+        return false;
+    }
+    return commit();
+}
+
+bool ZRLessonDao::deleteLessonWithAllSubobjectsRecursive(ZRLesson* lesson)
+{
+    QSet<const ZRLesson*> seen;
+    return deleteLessonWithAllSubobjectsRecursive(lesson, seen);
+}
+
+bool ZRLessonDao::runDeletionStatement(qint64 textId, const QString& cardIds, bool bindTime,
+                                       int lessonId)
+{
+    QString statement = ZRTextTable::systemText(textId);
+    if (statement.contains(QLatin1String("%1"))) {
+        statement = statement.arg(cardIds);
+    }
+    QSqlQuery query(database());
+    query.prepare(statement);
+    int position = 0;
+    if (bindTime) {
+        query.bindValue(position++, nowMs());
+    }
+    if (lessonId > 0) {
+        query.bindValue(position, lessonId);
+    }
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    return true;
+}
+
+bool ZRLessonDao::deleteLessonWithAllSubobjectsRecursive(ZRLesson* lesson,
+                                                         QSet<const ZRLesson*>& seen)
+{
+    if (!lesson) {
+        return false;
+    }
+    if (seen.contains(lesson)) {
+        ZRLogger::instance()->warn(
+            QStringLiteral("ZRLessonDao::deleteLessonWithAllSubobjectsRecursive: lesson %1 "
+                           "appears twice in the tree; deleted once")
+                .arg(lesson->id()));
+        return true;
+    }
+    seen.insert(lesson);
+    // Depth first; a sub-lesson that cannot be deleted fails the whole deletion, so
+    // the caller's transaction never commits half a tree.
+    const QList<ZRLesson*> sublessons = lesson->sublessons();
+    for (ZRLesson* sublesson : sublessons) {
+        if (sublesson && !deleteLessonWithAllSubobjectsRecursive(sublesson, seen)) {
+            return false;
+        }
+    }
+    if (!isValid()) {
+        return false;
+    }
+    const int lessonId = lesson->id();
+
+    QSqlQuery idQuery(database());
+    idQuery.prepare(
+        ZRTextTable::systemText(kCardIdsOfLesson).arg(ZRTextTable::systemText(kCardTable)));
+    idQuery.bindValue(0, lessonId);
+    if (!idQuery.exec()) {
+        logSqlError(idQuery);
+        return false;
+    }
+    QString cardIds;
+    while (idQuery.next()) {
+        cardIds += QStringLiteral("%1,").arg(idQuery.value(0).toInt());
+    }
+    cardIds.chop(1);
+
+    struct Step
+    {
+        qint64 textId;
+        bool bindTime;
+        bool bindLesson;
+    };
+    const Step steps[] = {
+        {kDeleteLearningMethodsOfCards, true, false}, {kDeleteStatisticsOfCards, true, false},
+        {kDeleteUserdataOfCards, true, false},        {kDeleteMediaOfCards, true, false},
+        {kDeleteCardsOfLesson, true, true},           {kDeleteOptionsOfCards, false, false},
+        {kDeleteInputItemsOfCards, false, false},     {kDeleteMediaOfLesson, true, true},
+    };
+    for (const Step& step : steps) {
+        if (!runDeletionStatement(step.textId, cardIds, step.bindTime,
+                                  step.bindLesson ? lessonId : 0)) {
+            return false;
+        }
+    }
+
+    // The statements of removeLessonFromAllLearnSelections, without its own checks.
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(ZRLearnSelectionDao::kTouchLearnSelectionsOfLesson));
+    query.bindValue(0, nowMs());
+    query.bindValue(1, lessonId);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    query.prepare(ZRTextTable::systemText(ZRLearnSelectionDao::kRemoveLessonFromAll));
+    query.bindValue(QStringLiteral(":fk_lesson"), lessonId);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+
+    query.prepare(ZRTextTable::systemText(kMarkRowDeleted).arg(lessonTable()));
+    query.bindValue(0, nowMs());
+    query.bindValue(1, lessonId);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    return true;
+}
+
+bool ZRLessonDao::disableExpiredLessons()
+{
+    const qlonglong now = nowMs();
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kDisableExpired).arg(lessonTable()));
+    query.bindValue(0, now);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    return query.numRowsAffected() > 0;
+}
+
+bool ZRLessonDao::lessonCanBeRenamed(int lessonKey, const QString& title, int categoryKey,
+                                     bool isMovingAction, int parentLessonKey)
+{
+    // Whatever cannot be checked refuses the rename: a title clash or a protected
+    // category must never slip through because a statement failed.
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    if (isMovingAction) {
+        query.prepare(ZRTextTable::systemText(kTitleTakenInCategory).arg(lessonTable()));
+    } else if (parentLessonKey != 0) {
+        query.prepare(ZRTextTable::systemText(kTitleTakenUnderParent).arg(lessonTable()));
+        query.bindValue(QStringLiteral(":parentLesson"), parentLessonKey);
+    } else {
+        query.prepare(ZRTextTable::systemText(kTitleTakenAtTop).arg(lessonTable()));
+    }
+    query.bindValue(QStringLiteral(":fkcat"), categoryKey);
+    query.bindValue(QStringLiteral(":title"), title);
+    query.bindValue(QStringLiteral(":lessonKey"), lessonKey);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    if (query.next()) {
+        return false;
+    }
+    query.clear();
+    query.prepare(
+        ZRTextTable::systemText(kCategoryProtected).arg(ZRTextTable::systemText(kCategoryTable)));
+    query.bindValue(0, categoryKey);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    if (query.next() && query.value(0).toBool()) {
+        return false;
+    }
+    return true;
+}
+
+bool ZRLessonDao::getPathOfFilecard(int lessonId, QString& path)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSet<int> visited;
+    int currentId = lessonId;
+    bool first = true;
+    // Walks up the parent chain; a chain that comes back to a lesson already on it
+    // (a damaged tree) ends there instead of going round for ever.
+    while (true) {
+        visited.insert(currentId);
+        QSqlQuery query(database());
+        query.prepare(ZRTextTable::systemText(kPathRow).arg(lessonTable()));
+        query.bindValue(0, currentId);
+        if (!query.exec()) {
+            logSqlError(query);
+            return first ? false : true;
+        }
+        if (!query.next()) {
+            return first ? false : true;
+        }
+        first = false;
+        const QString title = query.value(0).toString();
+        const QVariant parent = query.value(1);
+        const bool lessonFlag = query.value(2).toInt() != 0;
+        QString segment = title;
+        if (lessonFlag && isLessonFlagSet(parent.toInt())) {
+            const QString generalContent = ZRTextTable::text(kGeneralContentTitle);
+            if (!generalContent.isEmpty()) {
+                segment = generalContent;
+            }
+        }
+        path.prepend(segment);
+        if (parent.isNull() || parent.toString().isEmpty() || parent.toInt() == 0) {
+            return true;
+        }
+        const int parentId = parent.toInt();
+        if (visited.contains(parentId)) {
+            ZRLogger::instance()->warn(
+                QStringLiteral("ZRLessonDao::getPathOfFilecard: the parents of lesson %1 "
+                               "form a cycle at lesson %2; the path ends there")
+                    .arg(lessonId)
+                    .arg(parentId));
+            return true;
+        }
+        path.prepend(QStringLiteral(" / "));
+        currentId = parentId;
+    }
+}
+
+bool ZRLessonDao::isLessonFlagSet(int lessonKey)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kFlagRow).arg(lessonTable()));
+    query.bindValue(0, lessonKey);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    if (!query.next()) {
+        return false;
+    }
+    return query.value(0).toInt() != 0;
+}
+
+int ZRLessonDao::getFilecardCountForLesson(int lessonPrivateKey)
+{
+    if (!isValid()) {
+        return 0;
+    }
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kCountCards).arg(ZRTextTable::systemText(kCardTable)));
+    query.bindValue(0, lessonPrivateKey);
+    if (!query.exec() || !query.next()) {
+        return 0;
+    }
+    return query.value(0).toInt();
+}
+
+int ZRLessonDao::getLessonCountForCategory(int categoryPrivateKey)
+{
+    if (!isValid()) {
+        return 0;
+    }
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kCountLessons).arg(lessonTable()));
+    query.bindValue(0, categoryPrivateKey);
+    if (!query.exec()) {
+        logSqlError(query);
+        return 0;
+    }
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading and tree order
+
+bool ZRLessonDao::loadLesson(ZRCategory* parentCategory, int id, ZRLesson& lesson, bool deletedAlso)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(lessonStatement(deletedAlso ? kLessonByIdDeletedAlso : kLessonById));
+    query.bindValue(0, id);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    if (!query.next()) {
+        return false;
+    }
+    fillLessonFromQuery(&lesson, query, true);
+    if (parentCategory) {
+        lesson.setParent(parentCategory);
+    }
+    return true;
+}
+
+bool ZRLessonDao::loadLessonRecursive(ZRCategory& cat, int lessonID, ZRLesson& lesson)
+{
+    QSet<int> ancestors;
+    return loadLessonRecursive(cat, lessonID, lesson, ancestors);
+}
+
+bool ZRLessonDao::loadLessonRecursive(ZRCategory& cat, int lessonID, ZRLesson& lesson,
+                                      QSet<int>& ancestors)
+{
+    if (!loadLesson(&cat, lessonID, lesson, false)) {
+        qDebug() << "can't load lesson. lessonID<" << lessonID << ">";
+        return false;
+    }
+    if (!m_pFilecardDao || !m_pFilecardDao->loadAllFilecardsForLesson(&lesson, false, false)) {
+        qDebug() << "can't find filecards for lesson. Maybe there are no filecards";
+    }
+    if (!loadSublessons(lesson.sublessons(), cat.id(), lessonID, false)) {
+        qDebug() << "can't load sublessons. lessonID<" << lessonID << ">";
+        return false;
+    }
+    ancestors.insert(lessonID);
+    ZRBusinessLogicObjectList<ZRLesson>& sublessons = lesson.sublessons();
+    for (int i = sublessons.size() - 1; i >= 0; --i) {
+        ZRLesson* sublesson = sublessons.at(i);
+        if (!sublesson) {
+            sublessons.removeAt(i);
+            continue;
+        }
+        if (sublesson->statusValue() != ACTIVE && sublesson->statusValue() != CREATED) {
+            sublessons.removeAt(i);
+            sublesson->deleteLater();
+            continue;
+        }
+        if (ancestors.contains(sublesson->id())) {
+            // A damaged file or download made a lesson its own ancestor: the tree is
+            // cut at the repeated lesson instead of being loaded for ever.
+            ZRLogger::instance()->error(
+                QStringLiteral("ZRLessonDao::loadLessonRecursive: lesson %1 is its own "
+                               "ancestor under lesson %2; the cycle is cut there")
+                    .arg(sublesson->id())
+                    .arg(lessonID));
+            sublessons.removeAt(i);
+            sublesson->deleteLater();
+            continue;
+        }
+        if (!loadLessonRecursive(cat, sublesson->id(), *sublesson, ancestors)) {
+            qDebug() << "can't load sublessons. lessonID<" << lessonID << ">";
+            ancestors.remove(lessonID);
+            return false;
+        }
+    }
+    ancestors.remove(lessonID);
+    return true;
+}
+
+bool ZRLessonDao::loadAllLessonsForCategory(ZRCategory* parentCategory,
+                                            ZRBusinessLogicObjectList<ZRLesson>& lessonList)
+{
+    if (!parentCategory || !isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(
+        ZRTextTable::systemText(kCardCountsPerLesson).arg(ZRTextTable::systemText(kCardTable)));
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    QHash<int, int> cardCounts;
+    while (query.next()) {
+        cardCounts.insert(query.value(0).toInt(), query.value(1).toInt());
+    }
+    query.prepare(lessonStatement(kLessonsOfCategory));
+    query.bindValue(0, parentCategory->id());
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    while (query.next()) {
+        auto* lesson = new ZRLesson(parentCategory);
+        fillLessonFromQuery(lesson, query, false);
+        lesson->setFilecardCount(cardCounts.value(lesson->id(), 0));
+        lessonList.append(lesson);
+    }
+    return true;
+}
+
+bool ZRLessonDao::loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_categoryKey,
+                                 int pi_parentlessonKey, bool pi_orderedByOrderID)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QString statement = lessonStatement(kLessonsUnderParent);
+    if (pi_orderedByOrderID) {
+        statement += ZRTextTable::systemText(kOrderedByOrderId);
+    }
+    QSqlQuery query(database());
+    query.prepare(statement);
+    query.bindValue(QStringLiteral(":fkCatLes"), pi_categoryKey);
+    query.bindValue(QStringLiteral(":fkPrLesChLes"), pi_parentlessonKey);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    while (query.next()) {
+        auto* lesson = new ZRLesson();
+        fillLessonFromQuery(lesson, query, true);
+        po_sublessonList.append(lesson);
+    }
+    return true;
+}
+
+bool ZRLessonDao::loadAllMediaForLessonAndSublesson(int categoryID, int lessonID,
+                                                    QList<ZRMedia*>& list)
+{
+    QSet<int> ancestors;
+    return loadAllMediaForLessonAndSublesson(categoryID, lessonID, list, ancestors);
+}
+
+bool ZRLessonDao::loadAllMediaForLessonAndSublesson(int categoryID, int lessonID,
+                                                    QList<ZRMedia*>& list, QSet<int>& ancestors)
+{
+    if (!loadMediaOfLesson(lessonID, list)) {
+        return false;
+    }
+    QList<ZRLesson*> sublessons;
+    if (!loadSublessons(sublessons, categoryID, lessonID, false)) {
+        qDeleteAll(sublessons);
+        return false;
+    }
+    ancestors.insert(lessonID);
+    bool loaded = true;
+    for (ZRLesson* sublesson : qAsConst(sublessons)) {
+        if (ancestors.contains(sublesson->id())) {
+            ZRLogger::instance()->error(
+                QStringLiteral("ZRLessonDao::loadAllMediaForLessonAndSublesson: lesson %1 is "
+                               "its own ancestor under lesson %2; the cycle is cut there")
+                    .arg(sublesson->id())
+                    .arg(lessonID));
+            continue;
+        }
+        if (!loadAllMediaForLessonAndSublesson(categoryID, sublesson->id(), list, ancestors)) {
+            loaded = false;
+            break;
+        }
+    }
+    ancestors.remove(lessonID);
+    qDeleteAll(sublessons);
+    return loaded;
+}
+
+bool ZRLessonDao::loadMediaOfLesson(int lessonKey, QList<ZRMedia*>& list)
+{
+    if (!isValid() || !m_pMediaDao) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kMediaOfLesson));
+    query.bindValue(0, lessonKey);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    while (query.next()) {
+        auto* media = new ZRMedia();
+        m_pMediaDao->fillMediaFromQuery(media, query);
+        list.append(media);
+    }
+    return true;
+}
+
+bool ZRLessonDao::orderLessonIds(int category, QList<int>& lessonIds)
+{
+    if (!isValid()) {
+        return false;
+    }
+    if (lessonIds.isEmpty()) {
+        return true;
+    }
+    QString idText = QStringLiteral("(");
+    for (int id : qAsConst(lessonIds)) {
+        idText += QStringLiteral("%1,").arg(id);
+    }
+    idText.chop(1);
+    idText += QLatin1Char(')');
+
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kOrderRows).arg(lessonTable(), idText));
+    query.bindValue(0, category);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    struct Row
+    {
+        int id;
+        int parent;
+        int order;
+        int row;
+    };
+    QList<Row> rows;
+    QSet<int> returned;
+    while (query.next()) {
+        rows.append(
+            {query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(), rows.size()});
+        returned.insert(query.value(0).toInt());
+    }
+    // Within a group by order number; equal order numbers put the later row first.
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (a.order != b.order) {
+            return a.order < b.order;
+        }
+        return a.row > b.row;
+    });
+    ChildGroups groups;
+    for (const Row& row : qAsConst(rows)) {
+        groups[row.parent].append(row.id);
+    }
+    QList<int> result;
+    QSet<int> visited;
+    // Roots: groups whose parent is not among the ids, in ascending parent key.
+    for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
+        if (returned.contains(it.key())) {
+            continue;
+        }
+        for (int id : it.value()) {
+            if (!visited.contains(id)) {
+                visited.insert(id);
+                result.append(id);
+                appendSublessonIds(id, groups, result, visited);
+            }
+        }
+    }
+    if (result.size() < rows.size()) {
+        // Lessons whose parents lead round in a cycle are reached from no root; they
+        // keep their place after the others rather than vanishing from the list.
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRLessonDao::orderLessonIds: the parents of some lessons of "
+                           "category %1 form a cycle")
+                .arg(category));
+        for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
+            for (int id : it.value()) {
+                if (!visited.contains(id)) {
+                    visited.insert(id);
+                    result.append(id);
+                    appendSublessonIds(id, groups, result, visited);
+                }
+            }
+        }
+    }
+    lessonIds = result;
+    return true;
+}
+
+void ZRLessonDao::appendSublessonIds(int lessonId, const ChildGroups& groups, QList<int>& result,
+                                     QSet<int>& visited)
+{
+    const QList<int> children = groups.value(lessonId);
+    for (int child : children) {
+        if (visited.contains(child)) {
+            continue;
+        }
+        visited.insert(child);
+        result.append(child);
+        appendSublessonIds(child, groups, result, visited);
+    }
+}
+
+void ZRLessonDao::fillLessonFromQuery(ZRLesson* lesson, QSqlQuery& query, bool withCardCount)
+{
+    if (!lesson) {
+        return;
+    }
+    lesson->setId(query.value(0).toInt());
+    lesson->setOrderID(query.value(1).toInt());
+    lesson->setTitle(query.value(2).toString());
+    lesson->setCategoryKey(query.value(3).toInt());
+    lesson->setParentKey(query.value(4).toInt());
+    const qlonglong parentRef = getCloudIDForLocalID(lesson->parentKey(), lessonTable());
+    lesson->setParent_ref(parentRef == -1 ? 0 : parentRef);
+    lesson->setCloudID(query.value(5).toLongLong());
+    lesson->setStatusValue(query.value(8).toInt() == 1 ? REMOVED : ACTIVE);
+    // The flag before the time: setting the flag stamps the time, the row's time wins.
+    lesson->setChanged(query.value(9).toInt() == 1);
+    lesson->setLastModifiedDateTime(
+        QDateTime::fromMSecsSinceEpoch(query.value(7).toLongLong()).toUTC());
+    lesson->setCategory_ref(
+        getCloudIDForLocalID(lesson->categoryKey(), ZRTextTable::systemText(kCategoryTable)));
+    lesson->setMediaType(query.value(10).toBool());
+    lesson->setMediaName(query.value(11).toString());
+    lesson->setUserLessonID(query.value(12).toString());
+    lesson->setLearnGroupExam(query.value(13).toLongLong());
+    lesson->setLearnGroup(query.value(14).toLongLong());
+    lesson->setExpirationDateTime(
+        QDateTime::fromMSecsSinceEpoch(query.value(15).toLongLong()).toUTC());
+    if (lesson->mediaType()) {
+        ZRMedia media;
+        if (m_pMediaDao) {
+            m_pMediaDao->loadMediaByMediaName(media, lesson->mediaName(), false);
+        }
+        lesson->setLessonType(media.typeValue());
+        lesson->setOriginalMediaName(media.originalName());
+    }
+    if (withCardCount) {
+        lesson->setFilecardCount(getFilecardCountForLesson(lesson->id()));
+    }
+}

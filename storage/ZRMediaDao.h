@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ZRGenericDao.h"
+
+#include <QList>
+#include <QMap>
+
+class QSqlQuery;
+class ZRFileCard;
+class ZRMedia;
+
+// The media rows of a user's database: pictures, formulas, sounds, videos, fonts,
+// e-books and attachments of cards and lessons.
+class ZRMediaDao : public ZRGenericDao
+{
+    Q_OBJECT
+public:
+    ZRMediaDao(const QString& connectionName, QObject* parent);
+
+    bool storeMedia(ZRMedia& media, bool useTransaction);
+    bool storeMedia(ZRMedia* media);
+    bool storeMedia(QList<ZRMedia*>& list, bool useTransaction);
+    bool storeMediaOfFilecardAsChanged(int filecardKey);
+
+    bool loadMediaByID(ZRMedia& media, qlonglong mediaID, qlonglong filecardID);
+    bool loadMediaByMediaName(ZRMedia& media, const QString& mediaName, bool deletedAlso);
+    bool loadMediaByMediaNameAndFilecard(ZRMedia& media, const QString& mediaName, int filecardID);
+    bool loadMediaByPrefixAndFilecard(QList<ZRMedia*>& mediaList, const QString& prefix, int id);
+    bool loadAllFontMedia(QList<ZRMedia*>& fontMediaList);
+    bool loadAllMediaForFilecard(QMap<int, ZRMedia*>& medialist, ZRFileCard& filecard);
+    bool loadAllMediaForFilecard(QMap<QString, ZRMedia*>& medialist, ZRFileCard& filecard);
+    bool loadAllMediaForCategory(int categoryID, QList<ZRMedia*>& list);
+    bool isLessonEpub(qlonglong lessonCloudID);
+
+    bool deleteMedia(int id, bool useTransaction);
+    bool deleteMediaFromFilecard(int id, bool useTransaction);
+    bool deleteFormulasFromFilecard(int id, bool useTransaction);
+
+    void fillMediaFromQuery(ZRMedia* media, QSqlQuery& query);
+
+private:
+    bool storeOne(ZRMedia& media, bool useTransaction);
+    bool runDeletion(qint64 statementId, bool bindTime, int key, bool useTransaction);
+    bool loadList(QSqlQuery& query, QList<ZRMedia*>& list);
+};

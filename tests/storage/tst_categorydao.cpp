@@ -1,0 +1,506 @@
+#include "ZRCategory.h"
+#include "ZRCategoryDao.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZREnumMapping.h"
+#include "ZRFilecardDao.h"
+#include "ZRGenericDao.h"
+#include "ZRLearnSelection.h"
+#include "ZRLearnSelectionDao.h"
+#include "ZRLesson.h"
+#include "ZRLessonDao.h"
+#include "ZRMediaDao.h"
+#include "ZRUser.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+// A user database of the current schema for the DAOs under test, on the connection
+// every DAO uses.
+class CategoryTestDatabase
+{
+public:
+    // A new enciphered file, created and brought to the current schema through the
+    // facade's own opening path.
+    bool create()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("categories.zdb"));
+        try {
+            getDatabase()->initDatabaseConnectionPrivate(
+                path, QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567"));
+            if (!getDatabase()->createTables()) {
+                return false;
+            }
+            getDatabase()->updateDatabase();
+        } catch (const std::exception& e) {
+            qWarning() << "opening the test database failed:" << e.what();
+            return false;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.read(16).startsWith("SQLite format 3")) {
+            qWarning() << "the test database is not enciphered";
+            return false;
+        }
+        return QSqlDatabase::database(ZRGenericDao::defaultConnectionName()).isValid();
+    }
+
+    // Empties the content tables between tests.
+    bool clearContent()
+    {
+        QSqlQuery query(QSqlDatabase::database(ZRGenericDao::defaultConnectionName()));
+        for (const char* table :
+             {"ZRCategory", "ZRLesson", "ZRFileCard", "ZRFileCardMC", "ZRAnswerInputItem",
+              "ZRMedia", "ZRFilecard_Media", "ZRFilecardUserdata", "ZRLearnSelection",
+              "ZRLearnSelection_Lesson", "ZRFilecardLearningMethod", "ZRFilecardStatistics"}) {
+            if (!query.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)))) {
+                qWarning() << table << query.lastError().text();
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+// Categories and learn selections against a real user database: storing, unique
+// titles, matching imported categories, loading with the lesson tree, deletion with
+// the learn selections, and the learn-selection operations the lessons rely on.
+class tst_CategoryDao : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void storesANewCategoryAndReplacesItsRow();
+    void writesTheReadOnlyFlagAsItReads();
+    void makesCategoryTitlesUnique();
+    void matchesImportedCategoriesByUserCategoryId();
+    void storesImportedCategoriesWithTheirLessons();
+    void refreshesCategoriesFromAnIdList();
+    void loadsAllCategoriesOfAUser();
+    void loadsOnlyTopLevelLessonsIntoTheCategory();
+    void deletesACategoryWithItsLearnSelections();
+    void storesLearnSelectionsAndTheirLessons();
+    void resetsAnExistingLearnSelection();
+    void countsOnlySingleLinksAsSelected();
+    void removesALessonFromTheLearnSelectionsHoldingIt();
+    void readsLearnSelectionFlagsStrictly();
+
+private:
+    int count(const QString& sql);
+    void exec(const QString& sql);
+    ZRLesson* lesson(int categoryId, int parentId, const QString& title);
+
+    CategoryTestDatabase m_database;
+    ZRCategoryDao* m_pCategoryDao = nullptr;
+    ZRLessonDao* m_pLessonDao = nullptr;
+    ZRLearnSelectionDao* m_pLearnSelectionDao = nullptr;
+    QList<QObject*> m_garbage;
+};
+
+void tst_CategoryDao::initTestCase()
+{
+    QVERIFY(m_database.create());
+    const QString connection = ZRGenericDao::defaultConnectionName();
+    m_pLessonDao = new ZRLessonDao(connection, this);
+    m_pLessonDao->setMediaDao(new ZRMediaDao(connection, this));
+    m_pLessonDao->setFilecardDao(new ZRFilecardDao(connection, this));
+    m_pLearnSelectionDao = new ZRLearnSelectionDao(connection, this);
+    m_pCategoryDao = new ZRCategoryDao(connection, this);
+    m_pCategoryDao->setLearnSelectionDao(m_pLearnSelectionDao);
+    m_pCategoryDao->setLessonDao(m_pLessonDao);
+}
+
+void tst_CategoryDao::init()
+{
+    qDeleteAll(m_garbage);
+    m_garbage.clear();
+    QVERIFY(m_database.clearContent());
+}
+
+void tst_CategoryDao::exec(const QString& sql)
+{
+    QSqlQuery query(QSqlDatabase::database(ZRGenericDao::defaultConnectionName()));
+    QVERIFY2(query.exec(sql), qPrintable(sql + QStringLiteral(": ") + query.lastError().text()));
+}
+
+int tst_CategoryDao::count(const QString& sql)
+{
+    QSqlQuery query(QSqlDatabase::database(ZRGenericDao::defaultConnectionName()));
+    if (!query.exec(sql) || !query.next()) {
+        qWarning() << sql << query.lastError().text();
+        return -1;
+    }
+    return query.value(0).toInt();
+}
+
+ZRLesson* tst_CategoryDao::lesson(int categoryId, int parentId, const QString& title)
+{
+    auto* stored = new ZRLesson();
+    m_garbage << stored;
+    stored->setTitle(title);
+    stored->setChanged(true);
+    if (!m_pLessonDao->storeLesson(stored, categoryId, parentId)) {
+        return nullptr;
+    }
+    return stored;
+}
+
+void tst_CategoryDao::storesANewCategoryAndReplacesItsRow()
+{
+    ZRCategory category;
+    category.setTitle(QStringLiteral("Biology"));
+    category.setChanged(false);
+    category.setLastModified(1000);
+    QVERIFY(m_pCategoryDao->storeCategory(&category, 3));
+    QVERIFY(category.id() > 0);
+    QVERIFY(!category.isChanged());
+    // Never uploaded and unchanged: the security check flagged it before the write.
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRCategory WHERE id = %1 AND "
+                                  "changed = 1 AND fk_user = 3 AND object_changed_timestamp > 1000")
+                       .arg(category.id())),
+             1);
+
+    const int id = category.id();
+    category.setTitle(QStringLiteral("Botany"));
+    category.setChanged(true);
+    QVERIFY(m_pCategoryDao->storeCategory(&category, 3));
+    QCOMPARE(category.id(), id);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRCategory")), 1);
+
+    ZRCategory loaded;
+    QVERIFY(m_pCategoryDao->loadCategory(nullptr, id, loaded));
+    QCOMPARE(loaded.title(), QStringLiteral("Botany"));
+    QVERIFY(loaded.isChanged());
+    QCOMPARE(loaded.categoryKind(), 1);
+    QCOMPARE(loaded.statusValue(), int(ACTIVE));
+    QVERIFY(!m_pCategoryDao->loadCategory(nullptr, 4711, loaded));
+}
+
+void tst_CategoryDao::writesTheReadOnlyFlagAsItReads()
+{
+    ZRCategory exam;
+    exam.setTitle(QStringLiteral("Exam"));
+    exam.setExamCategory(true);
+    QVERIFY(m_pCategoryDao->storeCategory(&exam, 1));
+    QCOMPARE(
+        count(QStringLiteral("SELECT commercial FROM ZRCategory WHERE id = %1").arg(exam.id())), 1);
+    ZRCategory loaded;
+    QVERIFY(m_pCategoryDao->loadCategory(nullptr, exam.id(), loaded));
+    QVERIFY(loaded.examCategory());
+    QVERIFY(loaded.isReadOnly());
+}
+
+void tst_CategoryDao::makesCategoryTitlesUnique()
+{
+    for (const QString& title : {QStringLiteral("T"), QStringLiteral("T 1")}) {
+        ZRCategory taken;
+        taken.setTitle(title);
+        QVERIFY(m_pCategoryDao->storeCategory(&taken, 1));
+    }
+    QString title = QStringLiteral("T");
+    QVERIFY(m_pCategoryDao->makeUniqueCategoryTitle(title, 0));
+    QCOMPARE(title, QStringLiteral("T 2"));
+
+    title = QStringLiteral("Free");
+    QVERIFY(m_pCategoryDao->makeUniqueCategoryTitle(title, 0));
+    QCOMPARE(title, QStringLiteral("Free"));
+
+    // Its own row does not count against a category.
+    const int own = count(QStringLiteral("SELECT id FROM ZRCategory WHERE title = 'T 1'"));
+    title = QStringLiteral("T 1");
+    QVERIFY(m_pCategoryDao->makeUniqueCategoryTitle(title, own));
+    QCOMPARE(title, QStringLiteral("T 1"));
+}
+
+void tst_CategoryDao::matchesImportedCategoriesByUserCategoryId()
+{
+    exec(QStringLiteral("INSERT INTO ZRCategory (id, title, cloudID, commercial, userCategoryID) "
+                        "VALUES (20, 'Stored', 555, 1, 'C-1')"));
+    ZRCategory imported;
+    imported.setTitle(QStringLiteral("Imported"));
+    imported.setUserCategoryID(QStringLiteral("C-1"));
+    QVERIFY(m_pCategoryDao->storeCategoryByUserCategoryID(&imported, 1));
+    QCOMPARE(imported.id(), 20);
+    QCOMPARE(imported.cloudID(), 555);
+    QVERIFY(imported.isCommercialFlagSet());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRCategory WHERE title = 'Imported' "
+                                  "AND id = 20")),
+             1);
+
+    exec(QStringLiteral("INSERT INTO ZRCategory (id, title, userCategoryID) "
+                        "VALUES (21, 'Twin', 'C-1')"));
+    ZRCategory twice;
+    twice.setTitle(QStringLiteral("Twice"));
+    twice.setUserCategoryID(QStringLiteral("C-1"));
+    QVERIFY(!m_pCategoryDao->storeCategoryByUserCategoryID(&twice, 1));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRCategory WHERE title = 'Twice'")), 0);
+}
+
+void tst_CategoryDao::storesImportedCategoriesWithTheirLessons()
+{
+    ZRCategory existing;
+    existing.setTitle(QStringLiteral("Maths"));
+    QVERIFY(m_pCategoryDao->storeCategory(&existing, 1));
+
+    ZRCategory imported;
+    imported.setTitle(QStringLiteral("Maths"));
+    ZRLesson* top = imported.createLesson(QStringLiteral("Algebra"));
+    ZRLesson* sub = top->createSublesson(QStringLiteral("Groups"));
+    QList<ZRLesson*> mediaLessons;
+    QVERIFY(m_pCategoryDao->storeCategoryListRecursive({&imported}, 1, mediaLessons));
+    QCOMPARE(imported.title(), QStringLiteral("Maths 1"));
+    QVERIFY(imported.id() > 0 && imported.id() != existing.id());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE id = %1 AND "
+                                  "fk_category = %2 AND fk_parent_lesson IS NULL")
+                       .arg(top->id())
+                       .arg(imported.id())),
+             1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE id = %1 AND "
+                                  "fk_category = %2 AND fk_parent_lesson = %3")
+                       .arg(sub->id())
+                       .arg(imported.id())
+                       .arg(top->id())),
+             1);
+}
+
+void tst_CategoryDao::refreshesCategoriesFromAnIdList()
+{
+    ZRCategory first;
+    first.setTitle(QStringLiteral("First"));
+    ZRCategory second;
+    second.setTitle(QStringLiteral("Second"));
+    QVERIFY(m_pCategoryDao->storeCategory(&first, 1));
+    QVERIFY(m_pCategoryDao->storeCategory(&second, 1));
+    exec(QStringLiteral("UPDATE ZRCategory SET title = 'Renamed' WHERE id = %1").arg(second.id()));
+
+    ZRUser user;
+    QList<ZRCategory*> categories{&first, &second};
+    QVERIFY(m_pCategoryDao->refreshUserCategories(&user, categories));
+    QCOMPARE(categories.size(), 2);
+    QStringList titles;
+    for (ZRCategory* category : categories) {
+        QCOMPARE(category->parent(), &user);
+        titles << category->title();
+    }
+    titles.sort();
+    QCOMPARE(titles, (QStringList{QStringLiteral("First"), QStringLiteral("Renamed")}));
+
+    QList<ZRCategory*> none;
+    QVERIFY(m_pCategoryDao->refreshUserCategories(&user, none));
+    QVERIFY(none.isEmpty());
+}
+
+void tst_CategoryDao::loadsAllCategoriesOfAUser()
+{
+    ZRUser user;
+    user.setId(5);
+    ZRBusinessLogicObjectList<ZRCategory> owned;
+    QVERIFY(!m_pCategoryDao->loadAllCategories(&user, owned));
+    for (const QString& title : {QStringLiteral("A"), QStringLiteral("B")}) {
+        ZRCategory category;
+        category.setTitle(title);
+        QVERIFY(m_pCategoryDao->storeCategory(&category, 5));
+    }
+    ZRCategory foreign;
+    foreign.setTitle(QStringLiteral("Other user's"));
+    QVERIFY(m_pCategoryDao->storeCategory(&foreign, 6));
+
+    QVERIFY(m_pCategoryDao->loadAllCategories(&user, owned));
+    QCOMPARE(owned.size(), 2);
+    QCOMPARE(owned.at(0)->title(), QStringLiteral("A"));
+    QList<ZRCategory*> plain;
+    QVERIFY(m_pCategoryDao->loadAllCategories(&user, plain));
+    QCOMPARE(plain.size(), 2);
+    owned.clear(); // The plain list's categories are children of the user.
+}
+
+void tst_CategoryDao::loadsOnlyTopLevelLessonsIntoTheCategory()
+{
+    ZRCategory stored;
+    stored.setTitle(QStringLiteral("K"));
+    QVERIFY(m_pCategoryDao->storeCategory(&stored, 1));
+    ZRLesson* a = lesson(stored.id(), 0, QStringLiteral("A"));
+    ZRLesson* b = lesson(stored.id(), a->id(), QStringLiteral("B"));
+    ZRLesson* z = lesson(stored.id(), 0, QStringLiteral("Z"));
+    QVERIFY(a && b && z);
+
+    ZRUser user;
+    ZRCategory category;
+    QVERIFY(m_pCategoryDao->loadCategoryRecursive(user, stored.id(), category));
+    QCOMPARE(category.lessons().size(), 2);
+    for (ZRLesson* top : category.lessons()) {
+        QCOMPARE(top->parentKey(), 0);
+        if (top->id() == a->id()) {
+            QCOMPARE(top->sublessons().size(), 1);
+            QCOMPARE(top->sublessons().first()->id(), b->id());
+        }
+    }
+    QVERIFY(!m_pCategoryDao->loadCategoryRecursive(user, 4711, category));
+}
+
+void tst_CategoryDao::deletesACategoryWithItsLearnSelections()
+{
+    ZRCategory category;
+    category.setTitle(QStringLiteral("K"));
+    QVERIFY(m_pCategoryDao->storeCategory(&category, 1));
+    ZRLesson* a = lesson(category.id(), 0, QStringLiteral("A"));
+    int random = 0;
+    int sequence = 0;
+    QVERIFY(m_pLearnSelectionDao->createEmptyLearnSelection(random, category.id(), 0));
+    QVERIFY(m_pLearnSelectionDao->createEmptyLearnSelection(sequence, category.id(), 2));
+    QVERIFY(m_pLearnSelectionDao->addLessonToLearnSelection(random, a->id()));
+    QVERIFY(m_pLearnSelectionDao->addLessonToLearnSelection(sequence, a->id()));
+
+    QVERIFY(m_pCategoryDao->deleteCategory(&category));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRCategory WHERE deleted = 1 AND "
+                                  "changed = 1")),
+             1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLearnSelection WHERE deleted = 1")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLearnSelection_Lesson")), 0);
+    // The lessons of the category are not touched here.
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE deleted = 0")), 1);
+
+    // A category without learn selections is only marked.
+    ZRCategory plain;
+    plain.setTitle(QStringLiteral("Plain"));
+    QVERIFY(m_pCategoryDao->storeCategory(&plain, 1));
+    QVERIFY(m_pCategoryDao->deleteCategory(QList<ZRCategory*>{&plain}));
+    QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRCategory WHERE id = %1").arg(plain.id())),
+             1);
+}
+
+void tst_CategoryDao::storesLearnSelectionsAndTheirLessons()
+{
+    ZRLearnSelection selection;
+    selection.setCategoryKey(7);
+    selection.setMethod_ref(1);
+    selection.setLessonIds({30, 10, 20});
+    selection.setStatusValue(CREATED);
+    QVERIFY(m_pLearnSelectionDao->storeLearnSelection(selection));
+    QVERIFY(selection.id() > 0);
+    QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRLearnSelection WHERE id = %1")
+                       .arg(selection.id())),
+             0);
+    QList<int> lessons;
+    QVERIFY(m_pLearnSelectionDao->loadAllLessonsOfALearnSelection(lessons, selection.id()));
+    QCOMPARE(lessons, (QList<int>{30, 10, 20}));
+
+    // Stored again: the same row, the links rewritten in list order.
+    const int id = selection.id();
+    selection.setLessonIds({20, 40});
+    QVERIFY(m_pLearnSelectionDao->storeLearnSelection(&selection));
+    QCOMPARE(selection.id(), id);
+    lessons.clear();
+    QVERIFY(m_pLearnSelectionDao->loadAllLessonsOfALearnSelection(lessons, id));
+    QCOMPARE(lessons, (QList<int>{20, 40}));
+
+    selection.setLessonIds({});
+    QVERIFY(m_pLearnSelectionDao->storeLearnSelection(selection));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLearnSelection_Lesson")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLearnSelection")), 1);
+
+    int found = -1;
+    QVERIFY(m_pLearnSelectionDao->getLearnSelectionId(found, 7, 1));
+    QCOMPARE(found, id);
+    QVERIFY(m_pLearnSelectionDao->getLearnSelectionId(found, 7, 2));
+    QCOMPARE(found, 0);
+    QVERIFY(!m_pLearnSelectionDao->loadLearnSelectionByCategory(7, 2));
+    QScopedPointer<ZRLearnSelection> loaded(
+        m_pLearnSelectionDao->loadLearnSelectionByCategory(7, 1));
+    QVERIFY(loaded);
+    QCOMPARE(loaded->id(), id);
+    QCOMPARE(loaded->categoryKey(), 7);
+    QCOMPARE(loaded->method_ref(), 1);
+}
+
+void tst_CategoryDao::resetsAnExistingLearnSelection()
+{
+    int id = 0;
+    QVERIFY(m_pLearnSelectionDao->createEmptyLearnSelection(id, 3, 0));
+    QVERIFY(id > 0);
+    QVERIFY(m_pLearnSelectionDao->addLessonToLearnSelection(id, 11));
+    exec(QStringLiteral("UPDATE ZRLearnSelection SET changed = 0, deleted = 1"));
+    int again = 0;
+    QVERIFY(m_pLearnSelectionDao->createEmptyLearnSelection(again, 3, 0));
+    QCOMPARE(again, id);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLearnSelection_Lesson")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLearnSelection WHERE changed = 1 AND "
+                                  "deleted = 0")),
+             1);
+}
+
+void tst_CategoryDao::countsOnlySingleLinksAsSelected()
+{
+    int id = 0;
+    QVERIFY(m_pLearnSelectionDao->createEmptyLearnSelection(id, 3, 0));
+    QVERIFY(m_pLearnSelectionDao->addLessonToLearnSelection(id, 11));
+    QVERIFY(m_pLearnSelectionDao->addLessonToLearnSelection(id, 12));
+    QVERIFY(m_pLearnSelectionDao->addLessonToLearnSelection(id, 12));
+    bool linked = false;
+    QVERIFY(m_pLearnSelectionDao->isLessonInLearnSelection(linked, id, 11));
+    QVERIFY(linked);
+    QVERIFY(m_pLearnSelectionDao->isLessonInLearnSelection(linked, id, 12));
+    QVERIFY(!linked);
+    QVERIFY(m_pLearnSelectionDao->isLessonInLearnSelection(linked, id, 13));
+    QVERIFY(!linked);
+
+    QVERIFY(m_pLearnSelectionDao->removeLessonFromLearnSelection(id, 11));
+    QVERIFY(m_pLearnSelectionDao->isLessonInLearnSelection(linked, id, 11));
+    QVERIFY(!linked);
+}
+
+void tst_CategoryDao::removesALessonFromTheLearnSelectionsHoldingIt()
+{
+    int holding = 0;
+    int other = 0;
+    QVERIFY(m_pLearnSelectionDao->createEmptyLearnSelection(holding, 3, 0));
+    QVERIFY(m_pLearnSelectionDao->createEmptyLearnSelection(other, 3, 1));
+    QVERIFY(m_pLearnSelectionDao->addLessonToLearnSelection(holding, 11));
+    QVERIFY(m_pLearnSelectionDao->addLessonToLearnSelection(other, 12));
+    exec(QStringLiteral("UPDATE ZRLearnSelection SET changed = 0, object_changed_timestamp = 5"));
+
+    QVERIFY(m_pLearnSelectionDao->removeLessonFromAllLearnSelections(11));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLearnSelection_Lesson WHERE "
+                                  "fk_lesson = 11")),
+             0);
+    QCOMPARE(
+        count(QStringLiteral("SELECT changed FROM ZRLearnSelection WHERE id = %1").arg(holding)),
+        1);
+    QCOMPARE(count(QStringLiteral("SELECT changed FROM ZRLearnSelection WHERE id = %1").arg(other)),
+             0);
+    QList<qlonglong> cloudIds;
+    QVERIFY(m_pLearnSelectionDao->loadLessonCloudIdsOfLearnSelection(cloudIds, other));
+    QCOMPARE(cloudIds, QList<qlonglong>{-1}); // lesson 12 has no row
+}
+
+void tst_CategoryDao::readsLearnSelectionFlagsStrictly()
+{
+    exec(QStringLiteral("INSERT INTO ZRLearnSelection (id, fk_learning_method, fk_category, "
+                        "object_changed_timestamp, changed, deleted) VALUES (9, 2, 4, 777, 2, 2)"));
+    QScopedPointer<ZRLearnSelection> loaded(
+        m_pLearnSelectionDao->loadLearnSelectionByCategory(4, 2));
+    QVERIFY(loaded);
+    QVERIFY(!loaded->isChanged());
+    QCOMPARE(loaded->statusValue(), int(REMOVED));
+    QCOMPARE(loaded->lastModified(), 777);
+    QCOMPARE(loaded->category_ref(), -1); // category 4 has no row
+
+    // A deleted learn selection of an active category comes back.
+    exec(QStringLiteral("INSERT INTO ZRCategory (id, title) VALUES (4, 'K')"));
+    QVERIFY(m_pLearnSelectionDao->reactivateDeletedLearnselectionOfActiveCategory(4));
+    QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRLearnSelection WHERE id = 9")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT changed FROM ZRLearnSelection WHERE id = 9")), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_CategoryDao)
+#include "tst_categorydao.moc"

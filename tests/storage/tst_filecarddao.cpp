@@ -1,0 +1,870 @@
+#include "ZRAnswerInputItem.h"
+#include "ZRCardStoreTestDatabase.h"
+#include "ZRDatabase.h"
+#include "ZREnumMapping.h"
+#include "ZRFileCard.h"
+#include "ZRFilecardDao.h"
+#include "ZRFilecardLearningMethod.h"
+#include "ZRFilecardLearningMethodDao.h"
+#include "ZRFilecardStatistics.h"
+#include "ZRFilecardUserdata.h"
+#include "ZRFilecardUserdataNote.h"
+#include "ZRLesson.h"
+#include "ZRMultipleChoiceOption.h"
+#include "ZRSystemInformation.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <memory>
+
+// The card DAO on a real enciphered user database, through the facade.
+class TestFilecardDao : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void storeNewCardOfEachType_data();
+    void storeNewCardOfEachType();
+    void restoreMultipleChoiceCardWithFewerOptions();
+    void failingListStoreLeavesNothing();
+    void importUpdatesMatchedRowAndKeepsProgress();
+    void importWithAmbiguousUserCardIdWritesNothing();
+    void syncStoreFillsMapsAndSkipsProgress();
+
+    void loadCardOfEachTypeWithEverything();
+    void loadInvalidIdLogsAndClears_data();
+    void loadInvalidIdLogsAndClears();
+    void loadLessonInEveryForm();
+    void multipleChoiceCardWithoutOptionsLoadsAndSearches();
+
+    void searchMatchesTextLiterally_data();
+    void searchMatchesTextLiterally();
+    void searchFindsCardOnceThroughQuestionAndOption();
+    void searchOfSelectedLessonOnly();
+
+    void boxCountsOfEmptyMethod();
+    void boxCountsByDayAndExam();
+    void moveAndDeactivate();
+    void representationsWithFilterAndEpoch();
+    void lastLearnedIsStoredAsLocalText();
+    void changedCardLimit();
+    void expiredCardsAreDisabled();
+    void deleteMarksRowsAndRemovesOptions();
+    void deleteAnswersFalseWhenRowWasNotMarked();
+    void prooveGivesDownloadedCardsTheirRows();
+
+private:
+    ZRDatabase* db() const { return m_db.database(); }
+    ZRFileCard* newCard(int type, const QString& question, const QString& answer = QString());
+    int storeCard(ZRFileCard* card, int lesson);
+    int count(const QString& sql);
+    QVariant value(const QString& sql);
+
+    ZRCardStoreTestDatabase m_db;
+    QList<ZRFileCard*> m_cards;
+};
+
+ZRFileCard* TestFilecardDao::newCard(int type, const QString& question, const QString& answer)
+{
+    ZRFileCard* card = new ZRFileCard(nullptr);
+    m_cards.append(card);
+    card->setTypeValue(type);
+    card->setTitleHtml(QStringLiteral("title"));
+    card->setQuestionHtml(QStringLiteral("<p>%1</p>").arg(question.toHtmlEscaped()));
+    card->setAnswerHtml(QStringLiteral("<p>%1</p>").arg(answer.toHtmlEscaped()));
+    card->setCribHtml(QString());
+    if (type == 1) {
+        for (int i = 0; i < 3; ++i) {
+            auto* option = new ZRMultipleChoiceOption(card);
+            option->setAnswerHtml(QStringLiteral("<p>option %1</p>").arg(i));
+            option->setState(i == 0);
+            option->setHasExplanation(i != 2);
+            option->setExplanationHtml(i != 2 ? QStringLiteral("<p>why %1</p>").arg(i) : QString());
+            card->addMultipleChoiceOption(option);
+        }
+    } else if (type == 2) {
+        for (int i = 0; i < 2; ++i) {
+            auto* item = new ZRAnswerInputItem(card);
+            item->setAnswer(QStringLiteral("gap %1").arg(i));
+            item->setBelongsTo(QStringLiteral("b%1").arg(i));
+            item->newUuid();
+            item->setOrderID(i);
+            card->addAnswerInputItem(item);
+        }
+    }
+    return card;
+}
+
+int TestFilecardDao::storeCard(ZRFileCard* card, int lesson)
+{
+    if (!db()->storeFilecard(card, lesson)) {
+        return 0;
+    }
+    return card->id();
+}
+
+int TestFilecardDao::count(const QString& sql)
+{
+    return value(sql).toInt();
+}
+
+QVariant TestFilecardDao::value(const QString& sql)
+{
+    QSqlQuery query(m_db.connection());
+    if (!query.exec(sql) || !query.next()) {
+        qWarning() << "statement failed:" << sql << query.lastError().text();
+        return QVariant();
+    }
+    return query.value(0);
+}
+
+void TestFilecardDao::initTestCase()
+{
+    QVERIFY(m_db.open());
+}
+
+void TestFilecardDao::init()
+{
+    qDeleteAll(m_cards);
+    m_cards.clear();
+    QVERIFY(m_db.clearContent());
+    QVERIFY(m_db.addLesson(1, 1, 0));
+    QVERIFY(m_db.addLesson(2, 1, 77));
+    db()->disableMediaReplacement();
+}
+
+void TestFilecardDao::cleanupTestCase()
+{
+    qDeleteAll(m_cards);
+    m_cards.clear();
+    m_db.close();
+}
+
+void TestFilecardDao::storeNewCardOfEachType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<int>("items");
+    QTest::newRow("text") << 0 << 0 << 0;
+    QTest::newRow("multiple choice") << 1 << 3 << 0;
+    QTest::newRow("cloze") << 2 << 0 << 2;
+    QTest::newRow("vocabulary") << 3 << 0 << 0;
+}
+
+void TestFilecardDao::storeNewCardOfEachType()
+{
+    QFETCH(int, type);
+    QFETCH(int, options);
+    QFETCH(int, items);
+
+    ZRFileCard* card = newCard(type, QStringLiteral("question"), QStringLiteral("answer"));
+    if (type == 3) {
+        // Lists on a vocabulary card are not stored.
+        card->addMultipleChoiceOption(new ZRMultipleChoiceOption(card));
+    }
+    const int id = storeCard(card, 1);
+    QVERIFY(id > 0);
+    QVERIFY(!card->isChanged());
+    QCOMPARE(count(QStringLiteral("SELECT changed FROM ZRFileCard WHERE id=%1").arg(id)), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFilecardLearningMethod WHERE "
+                                  "fk_filecard=%1")
+                       .arg(id)),
+             3);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFilecardStatistics WHERE "
+                                  "fk_filecard=%1 AND hardwareID='%2'")
+                       .arg(id)
+                       .arg(ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString())),
+             1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFileCardMC WHERE file_id=%1").arg(id)),
+             options);
+    QCOMPARE(
+        count(
+            QStringLiteral("SELECT count(*) FROM ZRAnswerInputItem WHERE fk_filecard=%1").arg(id)),
+        items);
+    QCOMPARE(value(QStringLiteral("SELECT plain_question FROM ZRFileCard WHERE id=%1").arg(id))
+                 .toString(),
+             QStringLiteral("question"));
+
+    // Storing again updates the same row and the same progress rows.
+    card->setTitleHtml(QStringLiteral("second title"));
+    QCOMPARE(storeCard(card, 1), id);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFileCard")), 1);
+    QCOMPARE(value(QStringLiteral("SELECT title FROM ZRFileCard WHERE id=%1").arg(id)).toString(),
+             QStringLiteral("second title"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFilecardLearningMethod")), 3);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFilecardStatistics")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFileCardMC")), options);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRAnswerInputItem")), items);
+}
+
+void TestFilecardDao::restoreMultipleChoiceCardWithFewerOptions()
+{
+    ZRFileCard* card = newCard(1, QStringLiteral("q"));
+    const int id = storeCard(card, 1);
+    QVERIFY(id > 0);
+    const int keptId = card->multipleChoiceOptions().at(0)->id();
+    QVERIFY(keptId > 0);
+    QVERIFY(card->multipleChoiceOptions().at(2)->id() > 0);
+    QVERIFY(value(QStringLiteral("SELECT explanation FROM ZRFileCardMC WHERE id=%1")
+                      .arg(card->multipleChoiceOptions().at(2)->id()))
+                .isNull());
+
+    ZRMultipleChoiceOption* dropped = card->multipleChoiceOptions().takeAt(1);
+    delete dropped;
+    QCOMPARE(storeCard(card, 1), id);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFileCardMC WHERE file_id=%1").arg(id)),
+             2);
+    QCOMPARE(card->multipleChoiceOptions().at(0)->id(), keptId);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFileCardMC WHERE id=%1").arg(keptId)), 1);
+
+    auto* fresh = new ZRMultipleChoiceOption(card);
+    fresh->setAnswerHtml(QStringLiteral("<p>fresh</p>"));
+    card->addMultipleChoiceOption(fresh);
+    QCOMPARE(storeCard(card, 1), id);
+    QVERIFY(fresh->id() > 0);
+    QVERIFY(fresh->id() != keptId);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFileCardMC WHERE file_id=%1").arg(id)),
+             3);
+}
+
+void TestFilecardDao::failingListStoreLeavesNothing()
+{
+    QSqlQuery trigger(m_db.connection());
+    QVERIFY2(trigger.exec(
+                 QStringLiteral("CREATE TEMP TRIGGER refuse_boom BEFORE INSERT ON ZRFileCard WHEN "
+                                "NEW.title = 'boom' BEGIN SELECT RAISE(ABORT, 'refused'); END")),
+             qPrintable(trigger.lastError().text()));
+    QList<ZRFileCard*> list;
+    list << newCard(0, QStringLiteral("one")) << newCard(1, QStringLiteral("two"))
+         << newCard(2, QStringLiteral("three"));
+    list.last()->setTitleHtml(QStringLiteral("boom"));
+    QVERIFY(!db()->storeFilecard(list, 1));
+    QVERIFY(trigger.exec(QStringLiteral("DROP TRIGGER refuse_boom")));
+
+    for (const QString& table :
+         {QStringLiteral("ZRFileCard"), QStringLiteral("ZRFileCardMC"),
+          QStringLiteral("ZRFilecardLearningMethod"), QStringLiteral("ZRFilecardStatistics")}) {
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM %1").arg(table)), 0);
+    }
+    // The connection is usable afterwards.
+    QVERIFY(db()->storeFilecard(newCard(0, QStringLiteral("after")), 1));
+
+    QList<ZRFileCard*> empty;
+    QVERIFY(!db()->storeFilecard(empty, 1));
+}
+
+void TestFilecardDao::importUpdatesMatchedRowAndKeepsProgress()
+{
+    ZRFileCard* stored = newCard(0, QStringLiteral("old"));
+    stored->setUserCardID(QStringLiteral("U-1"));
+    stored->setCloudID(4711);
+    stored->setShareable(false);
+    const int id = storeCard(stored, 1);
+    QVERIFY(id > 0);
+    QVERIFY(db()->moveFilecardsToBox({id}, 1, 4));
+
+    ZRFileCard* imported = newCard(0, QStringLiteral("new"));
+    imported->setUserCardID(QStringLiteral("U-1"));
+    QVERIFY(db()->storeFilecardList({imported}, 2, false, true));
+    QCOMPARE(imported->id(), id);
+    QCOMPARE(imported->cloudID(), qlonglong(4711));
+    QVERIFY(!imported->shareable());
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFileCard")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT fk_lesson_filecard FROM ZRFileCard WHERE id=%1").arg(id)),
+             2);
+    QCOMPARE(value(QStringLiteral("SELECT plain_question FROM ZRFileCard WHERE id=%1").arg(id))
+                 .toString(),
+             QStringLiteral("new"));
+    QCOMPARE(count(QStringLiteral("SELECT currentBox FROM ZRFilecardLearningMethod WHERE "
+                                  "fk_filecard=%1 AND fk_learning_method_id=1")
+                       .arg(id)),
+             4);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFilecardLearningMethod")), 3);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFilecardStatistics")), 1);
+}
+
+void TestFilecardDao::importWithAmbiguousUserCardIdWritesNothing()
+{
+    ZRFileCard* first = newCard(0, QStringLiteral("a"));
+    ZRFileCard* second = newCard(0, QStringLiteral("b"));
+    first->setUserCardID(QStringLiteral("twice"));
+    second->setUserCardID(QStringLiteral("twice"));
+    QVERIFY(storeCard(first, 1) > 0);
+    QVERIFY(storeCard(second, 1) > 0);
+
+    ZRFileCard* other = newCard(0, QStringLiteral("other"));
+    ZRFileCard* imported = newCard(0, QStringLiteral("c"));
+    imported->setUserCardID(QStringLiteral("twice"));
+    QVERIFY(!db()->storeFilecardList({other, imported}, 2, false, true));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFileCard")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFileCard WHERE fk_lesson_filecard=2")),
+             0);
+    QCOMPARE(other->id(), 0);
+}
+
+void TestFilecardDao::syncStoreFillsMapsAndSkipsProgress()
+{
+    ZRFileCard* card = newCard(1, QStringLiteral("downloaded"));
+    card->setCloudID(900);
+    card->setLessonKey(2);
+    card->setChanged(false);
+    ZRHashMapID ids;
+    ZRHashMapTimestamp times;
+    QList<ZRFileCard*> list{card};
+    QVERIFY(db()->storeFilecardSync(list, ids, times));
+    QVERIFY(card->id() > 0);
+    QCOMPARE(ids.value(900), card->id());
+    QCOMPARE(times.value(900), card->lastModified());
+    QCOMPARE(count(QStringLiteral("SELECT fk_lesson_filecard FROM ZRFileCard")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFileCardMC")), 3);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFilecardLearningMethod")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFilecardStatistics")), 0);
+}
+
+void TestFilecardDao::loadCardOfEachTypeWithEverything()
+{
+    for (int type = 0; type < 4; ++type) {
+        ZRFileCard* card = newCard(type, QStringLiteral("question %1").arg(type));
+        card->setUserCardID(QStringLiteral("user-%1").arg(type));
+        card->setMaxAllowedMCAnswer(2);
+        card->setCasesensitive(true);
+        const int id = storeCard(card, 2);
+        QVERIFY(id > 0);
+
+        ZRFileCard loaded(nullptr);
+        QVERIFY(db()->loadFilecard(id, loaded));
+        QCOMPARE(loaded.id(), id);
+        QCOMPARE(loaded.typeValue(), type);
+        QCOMPARE(loaded.questionHtml(), card->questionHtml());
+        QCOMPARE(loaded.title(), QStringLiteral("title"));
+        QCOMPARE(loaded.lessonKey(), 2);
+        QCOMPARE(loaded.userCardID(), card->userCardID());
+        QCOMPARE(loaded.maxAllowedMCAnswer(), 2);
+        QVERIFY(loaded.casesensitive());
+        QVERIFY(loaded.isChanged());
+        QCOMPARE(loaded.lastModified(), card->lastModified());
+        QCOMPARE(loaded.learningMethods().size(), 3);
+        QCOMPARE(loaded.statistics().size(), 1);
+        QVERIFY(loaded.userdata().id() > 0);
+        QCOMPARE(loaded.multipleChoiceOptions().size(), type == 1 ? 3 : 0);
+        QCOMPARE(loaded.answerInputItems().size(), type == 2 ? 2 : 0);
+        if (type == 1) {
+            QVERIFY(loaded.multipleChoiceOptions().at(0)->state());
+            QVERIFY(loaded.multipleChoiceOptions().at(0)->hasExplanation());
+            QVERIFY(!loaded.multipleChoiceOptions().at(2)->hasExplanation());
+            QCOMPARE(loaded.multipleChoiceOptions().at(1)->parent(), &loaded);
+        }
+        if (type == 2) {
+            QCOMPARE(loaded.answerInputItems().at(1)->uuid(),
+                     card->answerInputItems().at(1)->uuid());
+            QCOMPARE(loaded.answerInputItems().at(1)->answer(), QStringLiteral("gap 1"));
+        }
+    }
+}
+
+void TestFilecardDao::loadInvalidIdLogsAndClears_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("logged");
+    QTest::newRow("zero") << 0 << true;
+    QTest::newRow("negative") << -5 << true;
+    QTest::newRow("missing row") << 12345 << false;
+}
+
+void TestFilecardDao::loadInvalidIdLogsAndClears()
+{
+    QFETCH(int, id);
+    QFETCH(bool, logged);
+    ZRFileCard card(nullptr);
+    card.setTitleHtml(QStringLiteral("left over"));
+    card.addMultipleChoiceOption(new ZRMultipleChoiceOption(&card));
+    const qint64 logSizeBefore = m_db.logText().size();
+    QVERIFY(!db()->loadFilecard(id, card));
+    const QString message = QStringLiteral("ZRFilecardDao::loadFilecard was called with filecardId "
+                                           "%1. This is invalid - aborting.")
+                                .arg(id);
+    QCOMPARE(m_db.logText().mid(logSizeBefore).contains(message), logged);
+    QVERIFY(card.multipleChoiceOptions().isEmpty());
+    QVERIFY(card.learningMethods().isEmpty());
+    QVERIFY(card.statistics().isEmpty());
+}
+
+void TestFilecardDao::loadLessonInEveryForm()
+{
+    ZRFileCard* active = newCard(1, QStringLiteral("active"));
+    ZRFileCard* cloze = newCard(2, QStringLiteral("cloze"));
+    ZRFileCard* removed = newCard(0, QStringLiteral("removed"));
+    removed->setStatusValue(REMOVED);
+    active->setOrderID(1);
+    cloze->setOrderID(2);
+    removed->setOrderID(3);
+    QVERIFY(db()->storeFilecard(QList<ZRFileCard*>{active, cloze, removed}, 1));
+    QVERIFY(db()->moveFilecardsToBox({active->id()}, 0, 5));
+
+    {
+        ZRLesson lesson(nullptr);
+        lesson.setId(1);
+        QVERIFY(db()->loadAllFilecardsForLesson(&lesson));
+        QCOMPARE(lesson.filecards().size(), 2);
+        ZRFileCard* first = lesson.filecards().at(0);
+        QCOMPARE(first->id(), active->id());
+        QCOMPARE(first->parent(), &lesson);
+        QCOMPARE(first->multipleChoiceOptions().size(), 3);
+        QCOMPARE(lesson.filecards().at(1)->answerInputItems().size(), 2);
+        QCOMPARE(first->currentBoxForLearningMethod(ZRLearningMethod(0)), 5);
+        QVERIFY(first->userdata().id() > 0);
+    }
+    {
+        ZRLesson lesson(nullptr);
+        lesson.setId(1);
+        QVERIFY(db()->loadAllFilecardsForLesson(&lesson, false, true));
+        QCOMPARE(lesson.filecards().size(), 3);
+        QCOMPARE(lesson.filecards().at(2)->statusValue(), int(REMOVED));
+        // Without learning data the cards keep the records they were made with.
+        QCOMPARE(lesson.filecards().at(0)->currentBoxForLearningMethod(ZRLearningMethod(0)), 1);
+        QCOMPARE(lesson.filecards().at(0)->multipleChoiceOptions().size(), 3);
+        // A second load appends again.
+        QVERIFY(db()->loadAllFilecardsForLesson(&lesson, false, true));
+        QCOMPARE(lesson.filecards().size(), 6);
+    }
+    {
+        ZRLesson lesson(nullptr);
+        lesson.setId(2);
+        QVERIFY(!db()->loadAllFilecardsForLesson(&lesson));
+        QVERIFY(lesson.filecards().isEmpty());
+    }
+    ZRLesson parent(nullptr);
+    auto* loaded = new ZRFileCard(nullptr);
+    QVERIFY(db()->loadFilecard(&parent, cloze->id(), *loaded));
+    QCOMPARE(loaded->parent(), &parent);
+}
+
+void TestFilecardDao::multipleChoiceCardWithoutOptionsLoadsAndSearches()
+{
+    ZRFileCard* bare = newCard(1, QStringLiteral("needle without options"));
+    qDeleteAll(bare->multipleChoiceOptions());
+    bare->multipleChoiceOptions().clear();
+    ZRFileCard* text = newCard(0, QStringLiteral("needle in text"));
+    QVERIFY(storeCard(bare, 1) > 0);
+    QVERIFY(storeCard(text, 1) > 0);
+
+    ZRFileCard loaded(nullptr);
+    QVERIFY(db()->loadFilecard(bare->id(), loaded));
+    QCOMPARE(loaded.typeValue(), 1);
+    QVERIFY(loaded.multipleChoiceOptions().isEmpty());
+
+    QList<ZRFileCard*> found;
+    QVERIFY(db()->loadFilecardsBySearch(QStringLiteral("needle"), &found, 0x1 | 0x2 | 0x4));
+    QCOMPARE(found.size(), 2);
+    qDeleteAll(found);
+}
+
+void TestFilecardDao::searchMatchesTextLiterally_data()
+{
+    QTest::addColumn<QString>("searchFor");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("percent") << QStringLiteral("50%") << QStringList{QStringLiteral("50% off")};
+    QTest::newRow("underscore") << QStringLiteral("a_b")
+                                << QStringList{QStringLiteral("a_b here"),
+                                               QStringLiteral("wow! a_b")};
+    QTest::newRow("apostrophe") << QStringLiteral("it's")
+                                << QStringList{QStringLiteral("it's late")};
+    QTest::newRow("escape character")
+        << QStringLiteral("wow!") << QStringList{QStringLiteral("wow! a_b")};
+    QTest::newRow("quote and semicolon")
+        << QStringLiteral("'; DROP TABLE ZRFileCard; --") << QStringList{};
+    QTest::newRow("empty finds all")
+        << QString() << QStringList{QStringLiteral("50% off"),   QStringLiteral("500"),
+                                    QStringLiteral("a_b here"),  QStringLiteral("axb"),
+                                    QStringLiteral("it's late"), QStringLiteral("wow! a_b")};
+}
+
+void TestFilecardDao::searchMatchesTextLiterally()
+{
+    QFETCH(QString, searchFor);
+    QFETCH(QStringList, expected);
+    int order = 0;
+    for (const QString& question :
+         {QStringLiteral("50% off"), QStringLiteral("500"), QStringLiteral("a_b here"),
+          QStringLiteral("axb"), QStringLiteral("it's late"), QStringLiteral("wow! a_b")}) {
+        ZRFileCard* card = newCard(order % 2 == 0 ? 0 : 3, question);
+        card->setOrderID(order++);
+        QVERIFY(storeCard(card, 1) > 0);
+    }
+    QList<ZRFileCard*> found;
+    QVERIFY(db()->loadFilecardsBySearch(searchFor, &found, 0x1 | 0x2) == !expected.isEmpty());
+    QStringList questions;
+    for (ZRFileCard* card : found) {
+        questions << card->plainQuestion();
+        QVERIFY(card->parent() == nullptr);
+    }
+    qDeleteAll(found);
+    QCOMPARE(questions, expected);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFileCard")), 6);
+}
+
+void TestFilecardDao::searchFindsCardOnceThroughQuestionAndOption()
+{
+    ZRFileCard* both = newCard(1, QStringLiteral("option 1 in the question"));
+    ZRFileCard* onlyOption = newCard(1, QStringLiteral("nothing"));
+    onlyOption->setOrderID(5);
+    ZRFileCard* deleted = newCard(1, QStringLiteral("gone"));
+    deleted->setStatusValue(REMOVED);
+    QVERIFY(db()->storeFilecard(QList<ZRFileCard*>{both, onlyOption, deleted}, 1));
+
+    QList<ZRFileCard*> found;
+    QVERIFY(db()->loadFilecardsBySearch(QStringLiteral("option 1"), &found, 0x1 | 0x2 | 0x4));
+    QList<int> ids;
+    for (ZRFileCard* card : found) {
+        ids << card->id();
+    }
+    qDeleteAll(found);
+    QCOMPARE(ids, (QList<int>{both->id(), onlyOption->id()}));
+
+    found.clear();
+    QVERIFY(db()->loadFilecardsBySearch(QStringLiteral("why 0"), &found, 0x1 | 0x4));
+    QCOMPARE(found.size(), 2);
+    qDeleteAll(found);
+
+    found.clear();
+    QVERIFY(!db()->loadFilecardsBySearch(QStringLiteral("option"), &found, 0x1));
+    QVERIFY(found.isEmpty());
+}
+
+void TestFilecardDao::searchOfSelectedLessonOnly()
+{
+    ZRFileCard* inOne = newCard(0, QStringLiteral("shared word"));
+    ZRFileCard* inTwo = newCard(0, QStringLiteral("shared word"));
+    QVERIFY(storeCard(inOne, 1) > 0);
+    QVERIFY(storeCard(inTwo, 2) > 0);
+
+    QList<ZRFileCard*> found;
+    m_db.selectLesson(-1);
+    QVERIFY(!db()->loadFilecardsBySearch(QStringLiteral("word"), &found, 0x2));
+    QVERIFY(found.isEmpty());
+
+    m_db.selectLesson(2);
+    QVERIFY(db()->loadFilecardsBySearch(QStringLiteral("word"), &found, 0x2));
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.at(0)->id(), inTwo->id());
+    qDeleteAll(found);
+    m_db.selectLesson(-1);
+}
+
+void TestFilecardDao::boxCountsOfEmptyMethod()
+{
+    QMap<int, int> boxes{{9, 9}};
+    QVERIFY(db()->retrieveNumberOfFilecardsInBoxes(boxes, 0, QDateTime(), 0));
+    QCOMPARE(boxes, (QMap<int, int>{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}}));
+}
+
+void TestFilecardDao::boxCountsByDayAndExam()
+{
+    QList<int> ids;
+    for (int i = 0; i < 5; ++i) {
+        ZRFileCard* card = newCard(0, QStringLiteral("c%1").arg(i));
+        QVERIFY(storeCard(card, i < 3 ? 1 : 2) > 0);
+        ids << card->id();
+    }
+    ZRFileCard* removed = newCard(0, QStringLiteral("removed"));
+    removed->setStatusValue(REMOVED);
+    QVERIFY(storeCard(removed, 1) > 0);
+    QVERIFY(db()->moveFilecardsToBox({ids[0], ids[1], removed->id()}, 1, 3));
+    QVERIFY(db()->moveFilecardsToBox({ids[3]}, 1, 6));
+
+    // The last-learned times straddle a local day: 23:59:59.999 belongs to it,
+    // the next midnight does not.
+    const QDate day(2026, 3, 28);
+    m_db.setLastLearned(ids[0], 1, QDateTime(day, QTime(23, 59, 59, 999), Qt::LocalTime));
+    m_db.setLastLearned(ids[1], 1, QDateTime(day.addDays(1), QTime(0, 0), Qt::LocalTime));
+    m_db.setLastLearned(ids[2], 1, QDateTime(day, QTime(0, 0), Qt::LocalTime));
+    m_db.setLastLearned(ids[3], 1, QDateTime(day, QTime(12, 0, 0, 5), Qt::LocalTime));
+
+    QMap<int, int> boxes;
+    QVERIFY(db()->retrieveNumberOfFilecardsInBoxes(boxes, 1, QDateTime(), 0));
+    QCOMPARE(boxes, (QMap<int, int>{{1, 2}, {2, 0}, {3, 2}, {4, 0}, {5, 0}, {6, 1}}));
+
+    QVERIFY(db()->retrieveNumberOfFilecardsInBoxes(
+        boxes, 1, QDateTime(day, QTime(12, 0), Qt::LocalTime).toUTC(), 0));
+    QCOMPARE(boxes, (QMap<int, int>{{1, 1}, {2, 0}, {3, 1}, {4, 0}, {5, 0}, {6, 1}}));
+
+    QVERIFY(db()->retrieveNumberOfFilecardsInBoxes(boxes, 1, QDateTime(), 77));
+    QCOMPARE(boxes, (QMap<int, int>{{1, 1}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 1}}));
+    QVERIFY(db()->retrieveNumberOfFilecardsInBoxes(boxes, 1, QDateTime(), -3));
+    QCOMPARE(boxes.value(1) + boxes.value(3) + boxes.value(6), 5);
+}
+
+void TestFilecardDao::moveAndDeactivate()
+{
+    QCOMPARE(ZRFilecardDao::keyListText({4, 9}), QStringLiteral("(4,9)"));
+    QList<int> ids;
+    for (int i = 0; i < 3; ++i) {
+        ZRFileCard* card = newCard(0, QStringLiteral("m%1").arg(i));
+        QVERIFY(storeCard(card, 1) > 0);
+        ids << card->id();
+    }
+    QSqlQuery activate(m_db.connection());
+    QVERIFY(activate.exec(
+        QStringLiteral("UPDATE ZRFilecardLearningMethod SET activated=1, changed=0")));
+
+    QList<int> keys;
+    QVERIFY(db()->getFilecardPrivateKeysForLesson(1, keys));
+    QCOMPARE(keys, ids);
+    QVERIFY(db()->getFilecardPrivateKeysForLesson(1, keys));
+    QCOMPARE(keys.size(), 6);
+
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    QVERIFY(db()->moveFilecardsToBox({ids[0], ids[1]}, 0, 1));
+    QVERIFY(db()->deactivateFilecardsFirstBox({ids[0], ids[1]}, 0, 1));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFilecardLearningMethod WHERE "
+                                  "fk_learning_method_id=0 AND currentBox=1 AND activated=0 AND "
+                                  "changed=1")),
+             2);
+    const QDateTime stamped = ZRFilecardLearningMethodDao::lastLearnedFromText(
+        value(QStringLiteral("SELECT lastLearned FROM ZRFilecardLearningMethod WHERE "
+                             "fk_filecard=%1 AND fk_learning_method_id=0")
+                  .arg(ids[0]))
+            .toString());
+    QVERIFY(stamped >= before);
+    QCOMPARE(count(QStringLiteral("SELECT activated FROM ZRFilecardLearningMethod WHERE "
+                                  "fk_filecard=%1 AND fk_learning_method_id=0")
+                       .arg(ids[2])),
+             1);
+
+    // Other boxes and other methods stay active.
+    QVERIFY(db()->moveFilecardsToBox({ids[2]}, 1, 1));
+    QVERIFY(db()->deactivateFilecardsFirstBox({ids[2]}, 1, 1));
+    QVERIFY(db()->deactivateFilecardsFirstBox({ids[2]}, 0, 2));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFilecardLearningMethod WHERE "
+                                  "activated=1")),
+             7);
+
+    const qint64 logSizeBefore = m_db.logText().size();
+    QVERIFY(!db()->moveFilecardsToBox({}, 0, 2));
+    QVERIFY(m_db.logText().mid(logSizeBefore).contains(QStringLiteral("last error")));
+}
+
+void TestFilecardDao::representationsWithFilterAndEpoch()
+{
+    QList<int> ids;
+    for (int i = 0; i < 3; ++i) {
+        ZRFileCard* card = newCard(0, QStringLiteral("r%1").arg(i));
+        card->setOrderID(i);
+        QVERIFY(storeCard(card, i < 2 ? 1 : 2) > 0);
+        ids << card->id();
+    }
+    QSqlQuery nulls(m_db.connection());
+    QVERIFY(nulls.exec(
+        QStringLiteral("UPDATE ZRFilecardLearningMethod SET lastLearned=NULL WHERE fk_filecard=%1")
+            .arg(ids[1])));
+
+    QVector<ZRFilecardRepresentation> all;
+    QVERIFY(db()->loadFilecardRepresentationsBySelection({1, 2}, all, ZRLearningMethod(2),
+                                                         ZRSpecialFilecardFilter(0)));
+    QCOMPARE(all.size(), 3);
+    QCOMPARE(all.at(0).fileCardID(), ids[0]);
+    QCOMPARE(all.at(0).currentBox(), 1);
+    QCOMPARE(all.at(0).lastLearned().toMSecsSinceEpoch(), qint64(0));
+    QCOMPARE(all.at(1).lastLearned().toMSecsSinceEpoch(), qint64(0));
+    QVERIFY(all.at(1).lastLearned().isValid());
+
+    QVector<ZRFilecardRepresentation> favourites;
+    QVERIFY(!db()->loadFilecardRepresentationsBySelection({1, 2}, favourites, ZRLearningMethod(0),
+                                                          ZRSpecialFilecardFilter(1)));
+    QVERIFY(favourites.isEmpty());
+
+    ZRFilecardUserdata userdata(nullptr);
+    QVERIFY(db()->loadFilecardUserdata(ids[2], userdata));
+    userdata.setIs_favourite(true);
+    QVERIFY(db()->storeFilecardUserdata(userdata, ids[2]));
+    QVERIFY(db()->loadFilecardRepresentationsBySelection({1, 2}, favourites, ZRLearningMethod(0),
+                                                         ZRSpecialFilecardFilter(1)));
+    QCOMPARE(favourites.size(), 1);
+    QCOMPARE(favourites.at(0).fileCardID(), ids[2]);
+
+    QVector<ZRFilecardRepresentation> lesson;
+    QVERIFY(db()->loadFilecardRepresentationsByLesson(1, lesson, ZRLearningMethod(1),
+                                                      ZRSpecialFilecardFilter(0)));
+    QCOMPARE(lesson.size(), 2);
+    QVERIFY(!db()->loadFilecardRepresentationsByLesson(99, lesson, ZRLearningMethod(1),
+                                                       ZRSpecialFilecardFilter(0)));
+    QCOMPARE(lesson.size(), 2);
+}
+
+void TestFilecardDao::lastLearnedIsStoredAsLocalText()
+{
+    ZRFileCard* card = newCard(0, QStringLiteral("time"));
+    QVERIFY(storeCard(card, 1) > 0);
+    // The engines stamp the record in UTC; the row holds local text without a zone.
+    card->setLastLearnedNow(ZRLearningMethod(1));
+    ZRFilecardLearningMethod* record = nullptr;
+    QVERIFY(card->findLearningMethodRecord(ZRLearningMethod(1), record));
+    const QDateTime stampUtc = QDateTime(QDate(2026, 7, 1), QTime(22, 30, 0, 250), Qt::UTC);
+    record->setLastLearnedDateTime(stampUtc);
+    QVERIFY(db()->storeFilecardLearningMethod(record, card->id()));
+    const QString stored = value(QStringLiteral("SELECT lastLearned FROM ZRFilecardLearningMethod "
+                                                "WHERE id=%1")
+                                     .arg(record->id()))
+                               .toString();
+    QCOMPARE(stored, QStringLiteral("2026-07-02T00:30:00.250"));
+
+    ZRFileCard loaded(nullptr);
+    QVERIFY(db()->loadFilecard(card->id(), loaded));
+    QDateTime read;
+    loaded.lastLearned(ZRLearningMethod(1), read);
+    QCOMPARE(read.toMSecsSinceEpoch(), stampUtc.toMSecsSinceEpoch());
+    QCOMPARE(read.timeSpec(), Qt::LocalTime);
+
+    // A card never learned carries the epoch and reads it back as the same instant.
+    loaded.lastLearned(ZRLearningMethod(0), read);
+    QCOMPARE(read.toMSecsSinceEpoch(), qint64(0));
+
+    QMap<int, int> boxes;
+    QVERIFY(db()->retrieveNumberOfFilecardsInBoxes(
+        boxes, 1, QDateTime(QDate(2026, 7, 2), QTime(1, 0), Qt::LocalTime), 0));
+    QCOMPARE(boxes.value(1), 1);
+    QVERIFY(db()->retrieveNumberOfFilecardsInBoxes(
+        boxes, 1, QDateTime(QDate(2026, 7, 1), QTime(12, 0), Qt::LocalTime), 0));
+    QCOMPARE(boxes.value(1), 0);
+}
+
+void TestFilecardDao::changedCardLimit()
+{
+    QList<ZRFileCard*> list;
+    for (int i = 0; i < 150; ++i) {
+        list << newCard(0, QStringLiteral("changed %1").arg(i));
+    }
+    QVERIFY(db()->storeFilecard(list, 1));
+    QVERIFY(!db()->changedFilecardsGreaterThan(150));
+    QVERIFY(db()->changedFilecardsGreaterThan(149));
+    QVERIFY(storeCard(newCard(0, QStringLiteral("one more")), 1) > 0);
+    QVERIFY(db()->changedFilecardsGreaterThan(150));
+}
+
+void TestFilecardDao::expiredCardsAreDisabled()
+{
+    ZRFileCard* never = newCard(0, QStringLiteral("never"));
+    ZRFileCard* later = newCard(0, QStringLiteral("later"));
+    later->setExpirationDate(QDateTime::currentMSecsSinceEpoch() + 3600000);
+    QVERIFY(db()->storeFilecard(QList<ZRFileCard*>{never, later}, 1));
+    QVERIFY(!db()->disableExpiredFilecards());
+
+    ZRFileCard* past = newCard(0, QStringLiteral("past"));
+    past->setExpirationDate(QDateTime::currentMSecsSinceEpoch() - 1000);
+    QVERIFY(storeCard(past, 1) > 0);
+    QVERIFY(db()->disableExpiredFilecards());
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFileCard WHERE deleted=1")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRFileCard WHERE id=%1").arg(past->id())),
+             1);
+    QVERIFY(!db()->disableExpiredFilecards());
+}
+
+void TestFilecardDao::deleteMarksRowsAndRemovesOptions()
+{
+    ZRFileCard* card = newCard(1, QStringLiteral("to delete"));
+    QVERIFY(storeCard(card, 1) > 0);
+    ZRFileCard loaded(nullptr);
+    QVERIFY(db()->loadFilecard(card->id(), loaded));
+    ZRFilecardUserdataNote* note = loaded.userdata().addNote();
+    note->setText(QStringLiteral("remember"));
+    QVERIFY(db()->storeFilecardUserdataNote(note));
+    QVERIFY(db()->loadFilecard(card->id(), loaded));
+    QCOMPARE(loaded.userdata().notes().size(), 1);
+
+    QSqlQuery clear(m_db.connection());
+    QVERIFY(clear.exec(QStringLiteral("UPDATE ZRFileCard SET changed=0")));
+    QVERIFY(db()->deleteFilecard(&loaded));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFileCardMC")), 0);
+    QCOMPARE(
+        count(
+            QStringLiteral("SELECT deleted + changed FROM ZRFileCard WHERE id=%1").arg(card->id())),
+        2);
+    QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRFilecardUserdata")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRFilecardUserdataNote")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT sum(deleted) FROM ZRFilecardLearningMethod")), 3);
+    QCOMPARE(count(QStringLiteral("SELECT sum(deleted) FROM ZRFilecardStatistics")), 1);
+    QVERIFY(db()->deleteFilecard(QList<ZRFileCard*>{}));
+}
+
+void TestFilecardDao::deleteAnswersFalseWhenRowWasNotMarked()
+{
+    ZRFileCard neverStored(nullptr);
+    QVERIFY(!db()->deleteFilecard(&neverStored));
+    ZRFileCard missing(nullptr);
+    missing.setId(4242);
+    QVERIFY(!db()->deleteFilecard(&missing));
+
+    ZRFileCard* first = newCard(0, QStringLiteral("first"));
+    QVERIFY(storeCard(first, 1) > 0);
+    QVERIFY(!db()->deleteFilecard(QList<ZRFileCard*>{first, &missing}));
+    QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRFileCard WHERE id=%1").arg(first->id())),
+             1);
+}
+
+void TestFilecardDao::prooveGivesDownloadedCardsTheirRows()
+{
+    QList<ZRFileCard*> downloaded;
+    for (int i = 0; i < 3; ++i) {
+        ZRFileCard* card = newCard(0, QStringLiteral("d%1").arg(i));
+        card->setCloudID(1000 + i);
+        card->setLessonKey(1);
+        downloaded << card;
+    }
+    ZRHashMapID ids;
+    ZRHashMapTimestamp times;
+    QVERIFY(db()->storeFilecardSync(downloaded, ids, times));
+    // One card already has its statistics row of this computer and one method row.
+    ZRFilecardStatistics own(nullptr);
+    own.device().setHardwareID(
+        ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString());
+    own.setRightAnswerCount(7);
+    QVERIFY(db()->storeFilecardStatistics(own, downloaded[0]->id()));
+    ZRFilecardLearningMethod method(nullptr);
+    method.setMethod_ref(1);
+    method.setCurrentBox(4);
+    QVERIFY(db()->storeFilecardLearningMethod(method, downloaded[0]->id()));
+
+    QList<int> list{downloaded[0]->id(), downloaded[1]->id(), downloaded[2]->id()};
+    QVERIFY(db()->prooveFCLMandStatistics(list));
+    QVERIFY(db()->prooveFCLMandStatistics(list));
+    for (int id : list) {
+        QCOMPARE(
+            count(QStringLiteral("SELECT count(*) FROM ZRFilecardStatistics WHERE "
+                                 "fk_filecard=%1 AND hardwareID='%2'")
+                      .arg(id)
+                      .arg(ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString())),
+            1);
+        QCOMPARE(count(QStringLiteral("SELECT count(DISTINCT fk_learning_method_id) FROM "
+                                      "ZRFilecardLearningMethod WHERE fk_filecard=%1")
+                           .arg(id)),
+                 3);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFilecardLearningMethod WHERE "
+                                      "fk_filecard=%1")
+                           .arg(id)),
+                 3);
+    }
+    QCOMPARE(count(QStringLiteral("SELECT rightAnswerCount FROM ZRFilecardStatistics WHERE "
+                                  "fk_filecard=%1")
+                       .arg(list[0])),
+             7);
+    QCOMPARE(count(QStringLiteral("SELECT currentBox FROM ZRFilecardLearningMethod WHERE "
+                                  "fk_filecard=%1 AND fk_learning_method_id=1")
+                       .arg(list[0])),
+             4);
+
+    // The new rows read back as never learned.
+    QVector<ZRFilecardRepresentation> reps;
+    QVERIFY(db()->loadFilecardRepresentationsByLesson(1, reps, ZRLearningMethod(2),
+                                                      ZRSpecialFilecardFilter(0)));
+    QCOMPARE(reps.size(), 3);
+    QCOMPARE(reps.at(1).lastLearned().toMSecsSinceEpoch(), qint64(0));
+}
+
+QTEST_MAIN(TestFilecardDao)
+#include "tst_filecarddao.moc"

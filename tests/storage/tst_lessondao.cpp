@@ -1,0 +1,850 @@
+#include "ZRCategory.h"
+#include "ZRCategoryDao.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZREntityStore.h"
+#include "ZREnumMapping.h"
+#include "ZRFilecardDao.h"
+#include "ZRGenericDao.h"
+#include "ZRLearnSelectionDao.h"
+#include "ZRLesson.h"
+#include "ZRLessonDao.h"
+#include "ZRLogger.h"
+#include "ZRMediaDao.h"
+#include "ZRUser.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+// A user database of the current schema for the DAOs under test, on the connection
+// every DAO uses.
+class LessonTestDatabase
+{
+public:
+    // A new enciphered file, created and brought to the current schema through the
+    // facade's own opening path.
+    bool create()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("lessons.zdb"));
+        try {
+            getDatabase()->initDatabaseConnectionPrivate(
+                path, QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567"));
+            if (!getDatabase()->createTables()) {
+                return false;
+            }
+            getDatabase()->updateDatabase();
+        } catch (const std::exception& e) {
+            qWarning() << "opening the test database failed:" << e.what();
+            return false;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.read(16).startsWith("SQLite format 3")) {
+            qWarning() << "the test database is not enciphered";
+            return false;
+        }
+        return QSqlDatabase::database(ZRGenericDao::defaultConnectionName()).isValid();
+    }
+
+    // Empties the content tables between tests.
+    bool clearContent()
+    {
+        QSqlQuery query(QSqlDatabase::database(ZRGenericDao::defaultConnectionName()));
+        for (const char* table :
+             {"ZRCategory", "ZRLesson", "ZRFileCard", "ZRFileCardMC", "ZRAnswerInputItem",
+              "ZRMedia", "ZRFilecard_Media", "ZRFilecardUserdata", "ZRLearnSelection",
+              "ZRLearnSelection_Lesson", "ZRFilecardLearningMethod", "ZRFilecardStatistics"}) {
+            if (!query.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)))) {
+                qWarning() << table << query.lastError().text();
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+// Lessons against a real enciphered user database: storing trees, unique titles of
+// imported lessons, loading in tree order, the lesson path, deletion with everything
+// a lesson holds, expiry, the rename check and the lesson operations of the
+// categories and lessons that store through the facade.
+class tst_LessonDao : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void storesAndLoadsATreeOfThreeLevels();
+    void newLessonIsStoredChangedAndReadBackUnchanged();
+    void ordersLessonIdsInTreeOrder_data();
+    void ordersLessonIdsInTreeOrder();
+    void buildsTheLessonPath();
+    void lessonPathEndsAtACycle();
+    void importedLessonsGetUniqueTitles_data();
+    void importedLessonsGetUniqueTitles();
+    void importMatchesByUserLessonId();
+    void loadingSkipsRemovedSublessonsAndCutsCycles();
+    void deletesALessonWithEverythingItHolds();
+    void failingOwnMarkDeletesNothing();
+    void failingSublessonDeletionDeletesNothing();
+    void disablesExpiredLessonsOnly();
+    void checksWhetherALessonCanBeRenamed_data();
+    void checksWhetherALessonCanBeRenamed();
+    void renameCheckRefusesWhenItCannotCheck();
+    void countsCardsAndLessons();
+    void categoryStoresTheLessonsItTakesInAndRenumbers();
+    void lessonStoresTheSublessonsItRenumbers();
+
+private:
+    ZRLessonDao* lessonDao() { return m_pLessonDao; }
+    int storeCategory(const QString& title);
+    ZRLesson* storeLesson(ZRLesson* lesson, int categoryId, int parentId, const QString& title,
+                          int orderId = 0);
+    int insertCard(int lessonId);
+    int count(const QString& sql);
+    static qint64 logSize();
+    static QString logSince(qint64 start);
+    void exec(const QString& sql);
+
+    LessonTestDatabase m_database;
+    ZRFilecardDao* m_pFilecardDao = nullptr;
+    ZRMediaDao* m_pMediaDao = nullptr;
+    ZRLessonDao* m_pLessonDao = nullptr;
+    ZRCategoryDao* m_pCategoryDao = nullptr;
+    ZRLearnSelectionDao* m_pLearnSelectionDao = nullptr;
+    QList<ZRLesson*> m_lessons;
+};
+
+void tst_LessonDao::initTestCase()
+{
+    QVERIFY(m_database.create());
+    const QString connection = ZRGenericDao::defaultConnectionName();
+    m_pLessonDao = new ZRLessonDao(connection, this);
+    m_pLearnSelectionDao = new ZRLearnSelectionDao(connection, this);
+    m_pCategoryDao = new ZRCategoryDao(connection, this);
+    m_pCategoryDao->setLessonDao(m_pLessonDao);
+    m_pCategoryDao->setLearnSelectionDao(m_pLearnSelectionDao);
+    m_pMediaDao = new ZRMediaDao(connection, this);
+    m_pFilecardDao = new ZRFilecardDao(connection, this);
+    m_pLessonDao->setMediaDao(m_pMediaDao);
+    m_pLessonDao->setFilecardDao(m_pFilecardDao);
+    // The categories and lessons store what they reorder through the facade.
+    QCOMPARE(ZREntityStore::instance(), static_cast<ZREntityStore*>(getDatabase()));
+}
+
+void tst_LessonDao::init()
+{
+    qDeleteAll(m_lessons);
+    m_lessons.clear();
+    QVERIFY(m_database.clearContent());
+}
+
+void tst_LessonDao::exec(const QString& sql)
+{
+    QSqlQuery query(QSqlDatabase::database(ZRGenericDao::defaultConnectionName()));
+    QVERIFY2(query.exec(sql), qPrintable(sql + QStringLiteral(": ") + query.lastError().text()));
+}
+
+int tst_LessonDao::count(const QString& sql)
+{
+    QSqlQuery query(QSqlDatabase::database(ZRGenericDao::defaultConnectionName()));
+    if (!query.exec(sql) || !query.next()) {
+        qWarning() << sql << query.lastError().text();
+        return -1;
+    }
+    return query.value(0).toInt();
+}
+
+qint64 tst_LessonDao::logSize()
+{
+    return QFileInfo(ZRLogger::getLogDirectory() + QStringLiteral(ZR_LOG_FILE_NAME)).size();
+}
+
+QString tst_LessonDao::logSince(qint64 start)
+{
+    QFile file(ZRLogger::getLogDirectory() + QStringLiteral(ZR_LOG_FILE_NAME));
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(start)) {
+        return QString();
+    }
+    return QString::fromLocal8Bit(file.readAll());
+}
+
+int tst_LessonDao::storeCategory(const QString& title)
+{
+    ZRCategory category;
+    category.setTitle(title);
+    category.setChanged(true);
+    if (!m_pCategoryDao->storeCategory(&category, 1)) {
+        return 0;
+    }
+    return category.id();
+}
+
+ZRLesson* tst_LessonDao::storeLesson(ZRLesson* lesson, int categoryId, int parentId,
+                                     const QString& title, int orderId)
+{
+    if (!lesson) {
+        lesson = new ZRLesson();
+        m_lessons.append(lesson);
+    }
+    lesson->setTitle(title);
+    lesson->setOrderID(orderId);
+    lesson->setCategoryKey(categoryId);
+    lesson->setParentKey(parentId);
+    lesson->setChanged(true);
+    if (!m_pLessonDao->storeLesson(lesson, categoryId, parentId)) {
+        return nullptr;
+    }
+    return lesson;
+}
+
+int tst_LessonDao::insertCard(int lessonId)
+{
+    QSqlQuery query(QSqlDatabase::database(ZRGenericDao::defaultConnectionName()));
+    query.prepare(QStringLiteral("INSERT INTO ZRFileCard (title, fk_lesson_filecard, changed) "
+                                 "VALUES ('card', ?, 0)"));
+    query.bindValue(0, lessonId);
+    if (!query.exec() || !query.exec(QStringLiteral("SELECT last_insert_rowid()")) ||
+        !query.next()) {
+        return 0;
+    }
+    return query.value(0).toInt();
+}
+
+void tst_LessonDao::storesAndLoadsATreeOfThreeLevels()
+{
+    const int categoryId = storeCategory(QStringLiteral("Languages"));
+    QVERIFY(categoryId > 0);
+    ZRLesson* a = storeLesson(nullptr, categoryId, 0, QStringLiteral("A"), 1);
+    ZRLesson* second = storeLesson(nullptr, categoryId, 0, QStringLiteral("Second"), 0);
+    QVERIFY(a && second);
+    ZRLesson* b = storeLesson(nullptr, categoryId, a->id(), QStringLiteral("B"), 0);
+    QVERIFY(b);
+    ZRLesson* b2 = storeLesson(nullptr, categoryId, a->id(), QStringLiteral("B2"), 1);
+    QVERIFY(b2);
+    ZRLesson* c = storeLesson(nullptr, categoryId, b->id(), QStringLiteral("C"), 0);
+    QVERIFY(c);
+    QVERIFY(a->id() > 0 && b->id() > 0 && c->id() > 0);
+
+    ZRUser user;
+    ZRCategory category;
+    QVERIFY(m_pCategoryDao->loadCategoryRecursive(user, categoryId, category));
+    QCOMPARE(category.title(), QStringLiteral("Languages"));
+    QCOMPARE(category.lessons().size(), 2);
+
+    ZRLesson* loadedA = nullptr;
+    for (ZRLesson* lesson : category.lessons()) {
+        QCOMPARE(lesson->parentKey(), 0);
+        QCOMPARE(lesson->parent_ref(), 0);
+        if (lesson->id() == a->id()) {
+            loadedA = lesson;
+        }
+    }
+    QVERIFY(loadedA);
+    QCOMPARE(loadedA->title(), QStringLiteral("A"));
+    QCOMPARE(loadedA->orderID(), 1);
+    QCOMPARE(loadedA->categoryKey(), categoryId);
+    QCOMPARE(loadedA->sublessons().size(), 2);
+
+    ZRLesson* loadedB = nullptr;
+    for (ZRLesson* lesson : loadedA->sublessons()) {
+        QCOMPARE(lesson->parentKey(), a->id());
+        if (lesson->id() == b->id()) {
+            loadedB = lesson;
+            QCOMPARE(lesson->orderID(), 0);
+            QCOMPARE(lesson->title(), QStringLiteral("B"));
+        } else {
+            QCOMPARE(lesson->id(), b2->id());
+            QCOMPARE(lesson->orderID(), 1);
+            QCOMPARE(lesson->title(), QStringLiteral("B2"));
+        }
+    }
+    QVERIFY(loadedB);
+    QCOMPARE(loadedB->sublessons().size(), 1);
+    ZRLesson* loadedC = loadedB->sublessons().first();
+    QCOMPARE(loadedC->id(), c->id());
+    QCOMPARE(loadedC->parentKey(), b->id());
+    QCOMPARE(loadedC->title(), QStringLiteral("C"));
+    QCOMPARE(loadedC->orderID(), 0);
+    QVERIFY(!loadedC->hasSublessons());
+}
+
+void tst_LessonDao::newLessonIsStoredChangedAndReadBackUnchanged()
+{
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    // Never uploaded, unchanged and active: the store flags it changed first.
+    ZRLesson lesson;
+    lesson.setTitle(QStringLiteral("Fresh"));
+    lesson.setChanged(false);
+    lesson.setLastModified(1000);
+    QVERIFY(m_pLessonDao->storeLesson(&lesson, categoryId, 0));
+    QVERIFY(lesson.id() > 0);
+    QVERIFY(!lesson.isChanged());
+    QCOMPARE(count(QStringLiteral("SELECT changed FROM ZRLesson WHERE id = %1").arg(lesson.id())),
+             1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE id = %1 AND "
+                                  "fk_parent_lesson IS NULL AND object_changed_timestamp > 1000")
+                       .arg(lesson.id())),
+             1);
+
+    // A changed row is read with the flag set and the stored time.
+    exec(QStringLiteral("UPDATE ZRLesson SET object_changed_timestamp = 123456, changed = 1, "
+                        "expirationDate = 5000 WHERE id = %1")
+             .arg(lesson.id()));
+    ZRLesson loaded;
+    QVERIFY(m_pLessonDao->loadLesson(nullptr, lesson.id(), loaded));
+    QVERIFY(loaded.isChanged());
+    QCOMPARE(loaded.lastModified(), 123456);
+    QCOMPARE(loaded.expirationDate(), 5000);
+    QCOMPARE(loaded.parent_ref(), 0);
+    QCOMPARE(loaded.filecardCount(), 0);
+
+    // A media lesson whose media row is missing has no lesson type.
+    exec(QStringLiteral("UPDATE ZRLesson SET mediaType = 1, mediaName = 'gone' WHERE id = %1")
+             .arg(lesson.id()));
+    ZRLesson media;
+    QVERIFY(m_pLessonDao->loadLesson(nullptr, lesson.id(), media));
+    QVERIFY(media.mediaType());
+    QCOMPARE(media.lessonType(), -1);
+
+    // A deleted row is read only when asked for.
+    exec(QStringLiteral("UPDATE ZRLesson SET deleted = 1 WHERE id = %1").arg(lesson.id()));
+    ZRLesson deleted;
+    QVERIFY(!m_pLessonDao->loadLesson(nullptr, lesson.id(), deleted));
+    QVERIFY(m_pLessonDao->loadLesson(nullptr, lesson.id(), deleted, true));
+    QCOMPARE(deleted.statusValue(), int(REMOVED));
+}
+
+void tst_LessonDao::ordersLessonIdsInTreeOrder_data()
+{
+    QTest::addColumn<QString>("rows"); // id:parent:order, ...
+    QTest::addColumn<QList<int>>("given");
+    QTest::addColumn<QList<int>>("expected");
+
+    QTest::newRow("example") << QStringLiteral("4:0:1,9:0:0,12:4:0") << QList<int>{4, 12, 9}
+                             << QList<int>{9, 4, 12};
+    QTest::newRow("empty") << QStringLiteral("4:0:1") << QList<int>{} << QList<int>{};
+    QTest::newRow("deeper first") << QStringLiteral("1:0:0,2:1:0,3:2:0,4:1:1,5:0:1")
+                                  << QList<int>{5, 4, 3, 2, 1} << QList<int>{1, 2, 3, 4, 5};
+    QTest::newRow("equal order: later row first")
+        << QStringLiteral("3:0:0,7:0:0") << QList<int>{3, 7} << QList<int>{7, 3};
+    QTest::newRow("parent not given is a root by its key")
+        << QStringLiteral("1:0:0,2:1:0,3:1:1,8:0:1") << QList<int>{8, 3, 2} << QList<int>{8, 2, 3};
+    QTest::newRow("unknown ids drop out")
+        << QStringLiteral("1:0:0") << QList<int>{99, 1} << QList<int>{1};
+    QTest::newRow("cycle keeps its lessons")
+        << QStringLiteral("1:0:0,2:3:0,3:2:0") << QList<int>{3, 2, 1} << QList<int>{1, 3, 2};
+}
+
+void tst_LessonDao::ordersLessonIdsInTreeOrder()
+{
+    QFETCH(QString, rows);
+    QFETCH(QList<int>, given);
+    QFETCH(QList<int>, expected);
+    const int categoryId = storeCategory(QStringLiteral("Order"));
+    for (const QString& row : rows.split(QLatin1Char(','))) {
+        const QStringList parts = row.split(QLatin1Char(':'));
+        exec(QStringLiteral("INSERT INTO ZRLesson (id, title, fk_category, fk_parent_lesson, "
+                            "orderID) VALUES (%1, 'L', %2, %3, %4)")
+                 .arg(parts.at(0))
+                 .arg(categoryId)
+                 .arg(parts.at(1) == QLatin1String("0") ? QStringLiteral("NULL") : parts.at(1))
+                 .arg(parts.at(2)));
+    }
+    // A lesson of another category is left out.
+    exec(QStringLiteral("INSERT INTO ZRLesson (id, title, fk_category, orderID) "
+                        "VALUES (99, 'other', %1, 0)")
+             .arg(categoryId + 1));
+    QList<int> ids = given;
+    QVERIFY(m_pLessonDao->orderLessonIds(categoryId, ids));
+    QCOMPARE(ids, expected);
+}
+
+void tst_LessonDao::buildsTheLessonPath()
+{
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    ZRLesson* a = storeLesson(nullptr, categoryId, 0, QStringLiteral("A"));
+    ZRLesson* b = storeLesson(nullptr, categoryId, a->id(), QStringLiteral("B"));
+    ZRLesson* c = storeLesson(nullptr, categoryId, b->id(), QStringLiteral("C"));
+    QString path;
+    QVERIFY(m_pLessonDao->getPathOfFilecard(c->id(), path));
+    QCOMPARE(path, QStringLiteral("A / B / C"));
+
+    path.clear();
+    QVERIFY(m_pLessonDao->getPathOfFilecard(a->id(), path));
+    QCOMPARE(path, QStringLiteral("A"));
+
+    path.clear();
+    QVERIFY(!m_pLessonDao->getPathOfFilecard(4711, path));
+    QVERIFY(path.isEmpty());
+
+    // Lessons of general content under a general-content parent show that title.
+    exec(QStringLiteral("UPDATE ZRLesson SET generalContent = 1 WHERE id IN (%1, %2)")
+             .arg(b->id())
+             .arg(c->id()));
+    path.clear();
+    QVERIFY(m_pLessonDao->getPathOfFilecard(c->id(), path));
+    QCOMPARE(path, QStringLiteral("A / B / Allgemeine Inhalte"));
+}
+
+void tst_LessonDao::lessonPathEndsAtACycle()
+{
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    ZRLesson* a = storeLesson(nullptr, categoryId, 0, QStringLiteral("A"));
+    ZRLesson* b = storeLesson(nullptr, categoryId, a->id(), QStringLiteral("B"));
+    // A damaged download: A hangs under its own child.
+    exec(QStringLiteral("UPDATE ZRLesson SET fk_parent_lesson = %1 WHERE id = %2")
+             .arg(b->id())
+             .arg(a->id()));
+    QString path;
+    const qint64 logStart = logSize();
+    QVERIFY(m_pLessonDao->getPathOfFilecard(b->id(), path));
+    QCOMPARE(path, QStringLiteral("A / B"));
+    QVERIFY(logSince(logStart).contains(QStringLiteral("form a cycle")));
+}
+
+void tst_LessonDao::importedLessonsGetUniqueTitles_data()
+{
+    QTest::addColumn<bool>("underOtherParent");
+    QTest::addColumn<QString>("userLessonId");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("next free number") << false << QString() << QStringLiteral("T 3");
+    QTest::newRow("user lesson id keeps the title")
+        << false << QStringLiteral("U-7") << QStringLiteral("T");
+    QTest::newRow("another parent is free") << true << QString() << QStringLiteral("T");
+}
+
+void tst_LessonDao::importedLessonsGetUniqueTitles()
+{
+    QFETCH(bool, underOtherParent);
+    QFETCH(QString, userLessonId);
+    QFETCH(QString, expected);
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    ZRLesson* parent = storeLesson(nullptr, categoryId, 0, QStringLiteral("P"));
+    ZRLesson* other = storeLesson(nullptr, categoryId, 0, QStringLiteral("Q"));
+    for (const QString& title :
+         {QStringLiteral("T"), QStringLiteral("T 1"), QStringLiteral("T 2")}) {
+        QVERIFY(storeLesson(nullptr, categoryId, parent->id(), title));
+    }
+    // A deleted sibling does not hold on to its title.
+    ZRLesson* deleted = storeLesson(nullptr, categoryId, parent->id(), QStringLiteral("T 3"));
+    exec(QStringLiteral("UPDATE ZRLesson SET deleted = 1 WHERE id = %1").arg(deleted->id()));
+
+    ZRLesson imported;
+    imported.setTitle(QStringLiteral("T"));
+    imported.setUserLessonID(userLessonId);
+    imported.setChanged(true);
+    QList<ZRLesson*> mediaLessons;
+    const int parentId = underOtherParent ? other->id() : parent->id();
+    QVERIFY(
+        m_pLessonDao->storeLessonListRecursive({&imported}, categoryId, mediaLessons, parentId));
+    QCOMPARE(imported.title(), expected);
+    QVERIFY(imported.id() > 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE id = %1 AND title = '%2' "
+                                  "AND fk_parent_lesson = %3")
+                       .arg(imported.id())
+                       .arg(expected)
+                       .arg(parentId)),
+             1);
+    QVERIFY(mediaLessons.isEmpty());
+}
+
+void tst_LessonDao::importMatchesByUserLessonId()
+{
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    const int otherCategoryId = storeCategory(QStringLiteral("L"));
+    ZRLesson* parent = storeLesson(nullptr, categoryId, 0, QStringLiteral("P"));
+    exec(QStringLiteral("INSERT INTO ZRLesson (id, title, fk_category, fk_parent_lesson, "
+                        "cloudID, userLessonID, expirationDate) "
+                        "VALUES (40, 'Old', %1, %2, 777, 'U-1', 9000)")
+             .arg(categoryId)
+             .arg(parent->id()));
+
+    // Stored once: written over that row, keeping its id, parent, cloud id and expiry.
+    ZRLesson imported;
+    imported.setTitle(QStringLiteral("New"));
+    imported.setUserLessonID(QStringLiteral("U-1"));
+    imported.setMediaType(true);
+    imported.setChanged(true);
+    QList<ZRLesson*> mediaLessons;
+    QVERIFY(m_pLessonDao->storeLessonListRecursive({&imported}, otherCategoryId, mediaLessons, 0));
+    QCOMPARE(imported.id(), 40);
+    QCOMPARE(imported.cloudID(), 777);
+    QCOMPARE(imported.expirationDate(), 9000);
+    QCOMPARE(mediaLessons, QList<ZRLesson*>{&imported});
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE id = 40 AND title = 'New' "
+                                  "AND fk_category = %1 AND fk_parent_lesson = %2")
+                       .arg(otherCategoryId)
+                       .arg(parent->id())),
+             1);
+
+    // Stored twice: the import stops at that lesson.
+    exec(QStringLiteral("INSERT INTO ZRLesson (id, title, fk_category, userLessonID) "
+                        "VALUES (41, 'Twin', %1, 'U-1')")
+             .arg(categoryId));
+    ZRLesson twice;
+    twice.setTitle(QStringLiteral("Twice"));
+    twice.setUserLessonID(QStringLiteral("U-1"));
+    const qint64 logStart = logSize();
+    QVERIFY(!m_pLessonDao->storeLessonListRecursive({&twice}, categoryId, mediaLessons, 0));
+    QVERIFY(logSince(logStart).contains(QStringLiteral("U-1")));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE title = 'Twice'")), 0);
+}
+
+void tst_LessonDao::loadingSkipsRemovedSublessonsAndCutsCycles()
+{
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    ZRLesson* a = storeLesson(nullptr, categoryId, 0, QStringLiteral("A"));
+    ZRLesson* b = storeLesson(nullptr, categoryId, a->id(), QStringLiteral("B"));
+    ZRLesson* removed = storeLesson(nullptr, categoryId, a->id(), QStringLiteral("Removed"));
+    exec(QStringLiteral("UPDATE ZRLesson SET deleted = 1 WHERE id = %1").arg(removed->id()));
+
+    ZRCategory category;
+    category.setId(categoryId);
+    ZRLesson loaded;
+    QVERIFY(m_pLessonDao->loadLessonRecursive(category, a->id(), loaded));
+    QCOMPARE(loaded.sublessons().size(), 1);
+    QCOMPARE(loaded.sublessons().first()->id(), b->id());
+
+    // A damaged tree: A is also a child of B. Loading A ends, B keeps no copy of A.
+    exec(QStringLiteral("UPDATE ZRLesson SET fk_parent_lesson = %1 WHERE id = %2")
+             .arg(b->id())
+             .arg(a->id()));
+    ZRLesson cyclic;
+    const qint64 logStart = logSize();
+    QVERIFY(m_pLessonDao->loadLessonRecursive(category, a->id(), cyclic));
+    QCOMPARE(cyclic.sublessons().size(), 1);
+    QVERIFY(!cyclic.sublessons().first()->hasSublessons());
+    QVERIFY(logSince(logStart).contains(QStringLiteral("own ancestor")));
+
+    QList<int> ids{a->id(), b->id()};
+    QVERIFY(m_pLessonDao->orderLessonIds(categoryId, ids));
+    QCOMPARE(ids.size(), 2);
+}
+
+void tst_LessonDao::deletesALessonWithEverythingItHolds()
+{
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    ZRLesson* top = storeLesson(nullptr, categoryId, 0, QStringLiteral("Top"));
+    ZRLesson* sub = storeLesson(nullptr, categoryId, top->id(), QStringLiteral("Sub"));
+    ZRLesson* subsub = storeLesson(nullptr, categoryId, sub->id(), QStringLiteral("SubSub"));
+    // Exists in the database but is not loaded into the object: left alone.
+    ZRLesson* unloaded = storeLesson(nullptr, categoryId, top->id(), QStringLiteral("Unloaded"));
+    ZRLesson* bystander = storeLesson(nullptr, categoryId, 0, QStringLiteral("Bystander"));
+
+    ZRLesson tree;
+    tree.setId(top->id());
+    auto* subObject = new ZRLesson();
+    subObject->setId(sub->id());
+    auto* subsubObject = new ZRLesson();
+    subsubObject->setId(subsub->id());
+    subObject->appendSublesson(subsubObject);
+    tree.appendSublesson(subObject);
+
+    QList<int> doomedCards;
+    for (int lessonId : {top->id(), sub->id(), subsub->id()}) {
+        doomedCards << insertCard(lessonId);
+    }
+    const int keptCard = insertCard(bystander->id());
+    const int unloadedCard = insertCard(unloaded->id());
+    QList<int> allCards = doomedCards;
+    allCards << keptCard << unloadedCard;
+    for (int card : qAsConst(allCards)) {
+        exec(QStringLiteral("INSERT INTO ZRFilecardLearningMethod (fk_filecard) VALUES (%1)")
+                 .arg(card));
+        exec(
+            QStringLiteral("INSERT INTO ZRFilecardStatistics (fk_filecard) VALUES (%1)").arg(card));
+        exec(QStringLiteral("INSERT INTO ZRFilecardUserdata (fk_filecard) VALUES (%1)").arg(card));
+        exec(QStringLiteral("INSERT INTO ZRMedia (mediaName, fk_filecard) VALUES ('m', %1)")
+                 .arg(card));
+        exec(QStringLiteral("INSERT INTO ZRFileCardMC (file_id) VALUES (%1)").arg(card));
+        exec(QStringLiteral("INSERT INTO ZRAnswerInputItem (fk_filecard) VALUES (%1)").arg(card));
+    }
+    exec(QStringLiteral("INSERT INTO ZRMedia (mediaName, fk_lesson) VALUES ('video', %1)")
+             .arg(sub->id()));
+    exec(QStringLiteral("INSERT INTO ZRMedia (mediaName, fk_lesson) VALUES ('kept', %1)")
+             .arg(bystander->id()));
+    int learnSelectionId = 0;
+    QVERIFY(m_pLearnSelectionDao->createEmptyLearnSelection(learnSelectionId, categoryId, 0));
+    QVERIFY(m_pLearnSelectionDao->addLessonToLearnSelection(learnSelectionId, sub->id()));
+    QVERIFY(m_pLearnSelectionDao->addLessonToLearnSelection(learnSelectionId, bystander->id()));
+    exec(QStringLiteral("UPDATE ZRLearnSelection SET changed = 0, object_changed_timestamp = 5"));
+
+    QVERIFY(m_pLessonDao->deleteLessonWithAllSubobjects(&tree));
+
+    const QString doomed = ZRGenericDao::joinIds(doomedCards);
+    const QString kept = QStringLiteral("%1, %2").arg(keptCard).arg(unloadedCard);
+    const QString deletedRow = QStringLiteral("deleted = 1 AND changed = 1 AND "
+                                              "object_changed_timestamp > 5");
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE id IN (%1, %2, %3) AND %4")
+                       .arg(top->id())
+                       .arg(sub->id())
+                       .arg(subsub->id())
+                       .arg(deletedRow)),
+             3);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE deleted = 0")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRFileCard WHERE id IN (%1) AND %2")
+                       .arg(doomed, deletedRow)),
+             3);
+    for (const QString& table :
+         {QStringLiteral("ZRFilecardLearningMethod"), QStringLiteral("ZRFilecardStatistics"),
+          QStringLiteral("ZRFilecardUserdata"), QStringLiteral("ZRMedia")}) {
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE fk_filecard IN (%2) AND %3")
+                           .arg(table, doomed, deletedRow)),
+                 3);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE fk_filecard IN (%2) AND "
+                                      "deleted = 0")
+                           .arg(table, kept)),
+                 2);
+    }
+    QCOMPARE(
+        count(
+            QStringLiteral("SELECT COUNT(*) FROM ZRFileCardMC WHERE file_id IN (%1)").arg(doomed)),
+        0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRFileCardMC")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRAnswerInputItem WHERE fk_filecard IN "
+                                  "(%1)")
+                       .arg(doomed)),
+             0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRAnswerInputItem")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRMedia WHERE mediaName = 'video' AND %1")
+                       .arg(deletedRow)),
+             1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRMedia WHERE mediaName = 'kept' AND "
+                                  "deleted = 0")),
+             1);
+    QList<int> selected;
+    QVERIFY(m_pLearnSelectionDao->loadAllLessonsOfALearnSelection(selected, learnSelectionId));
+    QCOMPARE(selected, QList<int>{bystander->id()});
+    QCOMPARE(count(QStringLiteral("SELECT changed FROM ZRLearnSelection WHERE id = %1")
+                       .arg(learnSelectionId)),
+             1);
+
+    // A lesson without cards: the card statements change nothing and succeed.
+    ZRLesson empty;
+    empty.setId(bystander->id());
+    exec(QStringLiteral("DELETE FROM ZRFileCard WHERE fk_lesson_filecard = %1")
+             .arg(bystander->id()));
+    QVERIFY(m_pLessonDao->deleteLessonWithAllSubobjects(&empty));
+    QCOMPARE(
+        count(QStringLiteral("SELECT deleted FROM ZRLesson WHERE id = %1").arg(bystander->id())),
+        1);
+}
+
+void tst_LessonDao::failingOwnMarkDeletesNothing()
+{
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    ZRLesson* top = storeLesson(nullptr, categoryId, 0, QStringLiteral("Top"));
+    ZRLesson* sub = storeLesson(nullptr, categoryId, top->id(), QStringLiteral("Sub"));
+    const int topCard = insertCard(top->id());
+    const int subCard = insertCard(sub->id());
+    exec(QStringLiteral("INSERT INTO ZRFileCardMC (file_id) VALUES (%1)").arg(topCard));
+    exec(QStringLiteral("INSERT INTO ZRFileCardMC (file_id) VALUES (%1)").arg(subCard));
+    exec(QStringLiteral("CREATE TEMP TRIGGER refuse_mark BEFORE UPDATE OF deleted ON ZRLesson "
+                        "WHEN NEW.id = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+             .arg(top->id()));
+
+    ZRLesson tree;
+    tree.setId(top->id());
+    auto* subObject = new ZRLesson();
+    subObject->setId(sub->id());
+    tree.appendSublesson(subObject);
+    QVERIFY(!m_pLessonDao->deleteLessonWithAllSubobjects(&tree));
+    exec(QStringLiteral("DROP TRIGGER refuse_mark"));
+
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE deleted <> 0")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRFileCard WHERE deleted <> 0")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRFileCardMC")), 2);
+    // The connection is out of the transaction again.
+    QVERIFY(m_pLessonDao->deleteLesson(sub));
+}
+
+void tst_LessonDao::failingSublessonDeletionDeletesNothing()
+{
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    ZRLesson* top = storeLesson(nullptr, categoryId, 0, QStringLiteral("Top"));
+    ZRLesson* first = storeLesson(nullptr, categoryId, top->id(), QStringLiteral("First"));
+    ZRLesson* second = storeLesson(nullptr, categoryId, top->id(), QStringLiteral("Second"));
+    insertCard(first->id());
+    exec(QStringLiteral("CREATE TEMP TRIGGER refuse_mark BEFORE UPDATE OF deleted ON ZRLesson "
+                        "WHEN NEW.id = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+             .arg(second->id()));
+
+    ZRLesson tree;
+    tree.setId(top->id());
+    for (ZRLesson* stored : {first, second}) {
+        auto* object = new ZRLesson();
+        object->setId(stored->id());
+        tree.appendSublesson(object);
+    }
+    QVERIFY(!m_pLessonDao->deleteLessonWithAllSubobjects(&tree));
+    exec(QStringLiteral("DROP TRIGGER refuse_mark"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE deleted <> 0")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRFileCard WHERE deleted <> 0")), 0);
+}
+
+void tst_LessonDao::disablesExpiredLessonsOnly()
+{
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    const qlonglong now = QDateTime::currentDateTimeUtc().toMSecsSinceEpoch();
+    exec(QStringLiteral("INSERT INTO ZRLesson (id, title, fk_category, expirationDate, changed, "
+                        "object_changed_timestamp) VALUES "
+                        "(1, 'never', %1, 0, 0, 7), (2, 'past', %1, %2, 0, 7), "
+                        "(3, 'future', %1, %3, 0, 7)")
+             .arg(categoryId)
+             .arg(now - 60000)
+             .arg(now + 3600000));
+    QVERIFY(m_pLessonDao->disableExpiredLessons());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE deleted = 1")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRLesson WHERE id = 2")), 1);
+    // The expiry stays local: nothing is queued as the learner's deletion.
+    QCOMPARE(count(QStringLiteral("SELECT changed FROM ZRLesson WHERE id = 2")), 0);
+    // Nothing further has expired.
+    QVERIFY(!m_pLessonDao->disableExpiredLessons());
+}
+
+void tst_LessonDao::checksWhetherALessonCanBeRenamed_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("underParent");
+    QTest::addColumn<bool>("moving");
+    QTest::addColumn<bool>("protectedCategory");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("sibling has it") << "Sibling" << true << false << false << false;
+    QTest::newRow("own title") << "Self" << true << false << false << true;
+    QTest::newRow("free title") << "Free" << true << false << false << true;
+    QTest::newRow("taken elsewhere only") << "Top" << true << false << false << true;
+    QTest::newRow("top level taken") << "Top" << false << false << false << false;
+    QTest::newRow("moving into category") << "Top" << false << true << false << false;
+    QTest::newRow("protected category") << "Free" << true << false << true << false;
+}
+
+void tst_LessonDao::checksWhetherALessonCanBeRenamed()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, underParent);
+    QFETCH(bool, moving);
+    QFETCH(bool, protectedCategory);
+    QFETCH(bool, expected);
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    ZRLesson* top = storeLesson(nullptr, categoryId, 0, QStringLiteral("Top"));
+    ZRLesson* self = storeLesson(nullptr, categoryId, top->id(), QStringLiteral("Self"));
+    QVERIFY(storeLesson(nullptr, categoryId, top->id(), QStringLiteral("Sibling")));
+    if (protectedCategory) {
+        exec(QStringLiteral("UPDATE ZRCategory SET exam = 1 WHERE id = %1").arg(categoryId));
+    }
+    QCOMPARE(m_pLessonDao->lessonCanBeRenamed(self->id(), title, categoryId, moving,
+                                              underParent ? top->id() : 0),
+             expected);
+}
+
+void tst_LessonDao::renameCheckRefusesWhenItCannotCheck()
+{
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    ZRLesson* top = storeLesson(nullptr, categoryId, 0, QStringLiteral("Top"));
+    QVERIFY(m_pLessonDao->lessonCanBeRenamed(top->id(), QStringLiteral("Free"), categoryId));
+    exec(QStringLiteral("ALTER TABLE ZRCategory RENAME TO ZRCategoryAway"));
+    const bool whileAway =
+        m_pLessonDao->lessonCanBeRenamed(top->id(), QStringLiteral("Free"), categoryId);
+    exec(QStringLiteral("ALTER TABLE ZRCategoryAway RENAME TO ZRCategory"));
+    QVERIFY(!whileAway);
+
+    ZRLessonDao unconnected(QStringLiteral("no such connection"), nullptr);
+    QVERIFY(!unconnected.lessonCanBeRenamed(top->id(), QStringLiteral("Free"), categoryId));
+}
+
+void tst_LessonDao::countsCardsAndLessons()
+{
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    ZRLesson* top = storeLesson(nullptr, categoryId, 0, QStringLiteral("Top"));
+    ZRLesson* sub = storeLesson(nullptr, categoryId, top->id(), QStringLiteral("Sub"));
+    insertCard(top->id());
+    insertCard(top->id());
+    const int gone = insertCard(top->id());
+    exec(QStringLiteral("UPDATE ZRFileCard SET deleted = 1 WHERE id = %1").arg(gone));
+    QCOMPARE(m_pLessonDao->getFilecardCountForLesson(top->id()), 2);
+    QCOMPARE(m_pLessonDao->getFilecardCountForLesson(4711), 0);
+    QCOMPARE(m_pLessonDao->getLessonCountForCategory(categoryId), 2);
+
+    ZRCategory category;
+    category.setId(categoryId);
+    ZRBusinessLogicObjectList<ZRLesson> lessons;
+    QVERIFY(m_pLessonDao->loadAllLessonsForCategory(&category, lessons));
+    QCOMPARE(lessons.size(), 2);
+    for (ZRLesson* lesson : lessons) {
+        QCOMPARE(lesson->parent(), &category);
+        QCOMPARE(lesson->filecardCount(), lesson->id() == top->id() ? 2 : 0);
+    }
+    Q_UNUSED(sub);
+}
+
+void tst_LessonDao::categoryStoresTheLessonsItTakesInAndRenumbers()
+{
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    ZRCategory category;
+    category.setId(categoryId);
+    QList<ZRLesson*> created;
+    for (const QString& title :
+         {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}) {
+        ZRLesson* lesson = category.createLesson(title);
+        QVERIFY(m_pLessonDao->storeLesson(lesson, categoryId, 0));
+        created << lesson;
+    }
+    // A dropped lesson with a title already there is renamed and stored.
+    auto* dropped = new ZRLesson();
+    dropped->setTitle(QStringLiteral("A"));
+    dropped->setCategoryKey(categoryId);
+    category.addLesson(dropped);
+    QVERIFY(dropped->id() > 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE id = %1 AND title = 'A 2' "
+                                  "AND orderID = 4")
+                       .arg(dropped->id())),
+             1);
+
+    exec(QStringLiteral("UPDATE ZRLesson SET changed = 0"));
+    category.removeLesson(created.at(1));
+    for (ZRLesson* lesson : {created.at(0), created.at(2), created.at(3), dropped}) {
+        QCOMPARE(count(QStringLiteral("SELECT orderID FROM ZRLesson WHERE id = %1 AND changed = 1")
+                           .arg(lesson->id())),
+                 lesson->orderID());
+    }
+    QCOMPARE(
+        count(
+            QStringLiteral("SELECT orderID FROM ZRLesson WHERE id = %1").arg(created.at(3)->id())),
+        2);
+    delete created.at(1);
+}
+
+void tst_LessonDao::lessonStoresTheSublessonsItRenumbers()
+{
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    ZRLesson* top = storeLesson(nullptr, categoryId, 0, QStringLiteral("Top"));
+    QList<ZRLesson*> subs;
+    for (const QString& title : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
+        ZRLesson* sub = top->createSublesson(title);
+        QVERIFY(m_pLessonDao->storeLesson(sub, categoryId, top->id()));
+        subs << sub;
+    }
+    top->removeSublesson(subs.first());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE id IN (%1, %2) AND "
+                                  "fk_parent_lesson = %3 AND orderID = CASE id WHEN %1 THEN 0 "
+                                  "ELSE 1 END")
+                       .arg(subs.at(1)->id())
+                       .arg(subs.at(2)->id())
+                       .arg(top->id())),
+             2);
+    delete subs.first();
+}
+
+QTEST_GUILESS_MAIN(tst_LessonDao)
+#include "tst_lessondao.moc"
