@@ -65,6 +65,9 @@ private:
         return true;
     }
 
+    // Runs a statement that is expected to fail; answers whether it did.
+    static bool fails(QSqlDatabase db, const QString& sql) { return !QSqlQuery(db).exec(sql); }
+
     static QVariant scalar(QSqlDatabase db, const QString& sql, QSqlError* pError = nullptr)
     {
         QSqlQuery query(db);
@@ -124,6 +127,9 @@ private slots:
     void openInMissingFolderFails();
     void closingWithLiveQueries();
     void tablesAndRecord();
+    void plainFileDoesNotDecipher();
+    void readOnlyOption();
+    void batchExec();
 };
 
 void tst_SqlCipherDriver::initTestCase()
@@ -201,8 +207,10 @@ void tst_SqlCipherDriver::wrongKeyGivesNotADatabase()
     QCOMPARE(query.lastError().nativeErrorCode(), QStringLiteral("26"));
     QCOMPARE(query.lastError().type(), QSqlError::StatementError);
     QVERIFY(!query.next());
-    // A transaction on the undecipherable file fails too.
-    QVERIFY(!(db.transaction() && run(db, QStringLiteral("CREATE TABLE x(a)"))));
+    // Nor can anything be written to it.
+    QSqlQuery create(db);
+    QVERIFY(!create.exec(QStringLiteral("CREATE TABLE x(a)")));
+    QCOMPARE(create.lastError().nativeErrorCode(), QStringLiteral("26"));
 }
 
 void tst_SqlCipherDriver::prepareErrorSurvivesExec()
@@ -313,12 +321,12 @@ void tst_SqlCipherDriver::keyingLaterUnlocksConnection()
     const QString file = path(QStringLiteral("keyedlater.db"));
     {
         QSqlDatabase db = open(file, QString());
-        QVERIFY(!run(db, QStringLiteral("CREATE TABLE t(a)")));
+        QVERIFY(fails(db, QStringLiteral("CREATE TABLE t(a)")));
         QVERIFY(run(db, keyStatement(kKey)));
         QVERIFY(qobject_cast<const ZRSqlCipherDriver*>(db.driver())->isKeyed());
         QVERIFY(run(db, QStringLiteral("CREATE TABLE t(a)")));
         // Once keyed, always keyed: an empty key later is refused and changes nothing.
-        QVERIFY(!run(db, keyStatement(QString())));
+        QVERIFY(fails(db, keyStatement(QString())));
         QVERIFY(run(db, QStringLiteral("INSERT INTO t VALUES(1)")));
     }
     cleanup();
@@ -653,7 +661,7 @@ void tst_SqlCipherDriver::lockedDatabaseGivesError()
     QVERIFY(timer.elapsed() < 20000);
 
     QVERIFY(waiter.transaction());
-    QVERIFY(!run(waiter, QStringLiteral("INSERT INTO t VALUES(3)")));
+    QVERIFY(fails(waiter, QStringLiteral("INSERT INTO t VALUES(3)")));
     QVERIFY(waiter.rollback());
 
     QVERIFY(holder.commit());
@@ -812,7 +820,7 @@ void tst_SqlCipherDriver::closingWithLiveQueries()
     QVERIFY(!prepared.exec());
     // Opening again gives a fresh, unkeyed connection.
     QVERIFY(db.open());
-    QVERIFY(!run(db, QStringLiteral("SELECT count(*) FROM t")));
+    QVERIFY(fails(db, QStringLiteral("SELECT count(*) FROM t")));
     QVERIFY(run(db, keyStatement(kKey)));
     QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM t")).toInt(), 3);
 }
@@ -834,6 +842,74 @@ void tst_SqlCipherDriver::tablesAndRecord()
     QCOMPARE(db.primaryIndex(QStringLiteral("card")).fieldName(0), QStringLiteral("id"));
     QCOMPARE(db.driver()->escapeIdentifier(QStringLiteral("a\"b"), QSqlDriver::TableName),
              QStringLiteral("\"a\"\"b\""));
+}
+
+void tst_SqlCipherDriver::plainFileDoesNotDecipher()
+{
+    // A file written without any key, as plain SQLite writes it.
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+    QVERIFY2(!shell.isEmpty(), "the sqlcipher shell is not installed");
+    const QString file = path(QStringLiteral("plain.db"));
+    QProcess process;
+    process.start(shell, {file});
+    QVERIFY(process.waitForStarted());
+    process.write("CREATE TABLE t(a);\nINSERT INTO t VALUES(1);\n");
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(30000));
+    QVERIFY(fileHead(file).startsWith("SQLite format 3"));
+
+    QSqlDatabase db = open(file);
+    QSqlError error;
+    QVERIFY(!scalar(db, QStringLiteral("SELECT count(*) FROM t"), &error).isValid());
+    QCOMPARE(error.nativeErrorCode(), QStringLiteral("26"));
+    // Nor can it be read without a key.
+    QSqlDatabase unkeyed = open(file, QString());
+    QVERIFY(!scalar(unkeyed, QStringLiteral("SELECT count(*) FROM t"), &error).isValid());
+    QCOMPARE(error.nativeErrorCode(), QStringLiteral("23"));
+}
+
+void tst_SqlCipherDriver::readOnlyOption()
+{
+    const QString file = path(QStringLiteral("readonly.db"));
+    writeFile(file, 2);
+    cleanup();
+    QSqlDatabase db = open(file, kKey, QStringLiteral("QSQLITE_OPEN_READONLY"));
+    QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
+    QSqlQuery insert(db);
+    QVERIFY(!insert.exec(QStringLiteral("INSERT INTO t(a) VALUES(3)")));
+    QCOMPARE(insert.lastError().nativeErrorCode(), QStringLiteral("8"));
+
+    QSqlDatabase missing = open(path(QStringLiteral("readonly-missing.db")), QString(),
+                                QStringLiteral("QSQLITE_OPEN_READONLY"));
+    QVERIFY(!missing.isOpen());
+    QVERIFY(!QFile::exists(path(QStringLiteral("readonly-missing.db"))));
+}
+
+void tst_SqlCipherDriver::batchExec()
+{
+    QSqlDatabase db = open(path(QStringLiteral("batch.db")));
+    QVERIFY(run(db, QStringLiteral("CREATE TABLE t(a INTEGER, b TEXT)")));
+    QSqlQuery positional(db);
+    QVERIFY(positional.prepare(QStringLiteral("INSERT INTO t VALUES(?, ?)")));
+    positional.addBindValue(QVariantList{1, 2, 3});
+    positional.addBindValue(QVariantList{QStringLiteral("x"), QVariant(), QStringLiteral("z")});
+    QVERIFY2(positional.execBatch(), qPrintable(positional.lastError().text()));
+    QSqlQuery named(db);
+    QVERIFY(named.prepare(QStringLiteral("INSERT INTO t VALUES(:a, :b)")));
+    named.bindValue(QStringLiteral(":b"), QVariantList{QStringLiteral("p"), QStringLiteral("q")});
+    named.bindValue(QStringLiteral(":a"), QVariantList{4, 5});
+    QVERIFY2(named.execBatch(), qPrintable(named.lastError().text()));
+
+    QSqlQuery query(db);
+    QVERIFY(query.exec(QStringLiteral("SELECT a, b FROM t ORDER BY a")));
+    QStringList rows;
+    while (query.next()) {
+        rows << query.value(0).toString() + QLatin1Char('=') +
+                    (query.isNull(1) ? QStringLiteral("NULL") : query.value(1).toString());
+    }
+    QCOMPARE(rows,
+             QStringList({QStringLiteral("1=x"), QStringLiteral("2=NULL"), QStringLiteral("3=z"),
+                          QStringLiteral("4=p"), QStringLiteral("5=q")}));
 }
 
 QTEST_GUILESS_MAIN(tst_SqlCipherDriver)
