@@ -10,6 +10,7 @@
 #include "ZRRegistryDAOAccessor.h"
 #include "ZRRegistryKeys.h"
 #include "ZRSettingsService.h"
+#include "ZRSqlCipherDriver.h"
 #include "ZRSystemInformation.h"
 #include "ZRSystemRegistryDAO.h"
 #include "ZRTextTable.h"
@@ -24,11 +25,6 @@
 #include <QVariant>
 
 #include <stdexcept>
-
-#if __has_include("ZRSqlCipherDriver.h")
-#include "ZRSqlCipherDriver.h"
-#define ZR_HAVE_SQLCIPHER_DRIVER 1
-#endif
 
 namespace {
 
@@ -67,9 +63,7 @@ QString ZRInternalDatabaseController::registerDriver()
 {
     static const QString name = [] {
         const QString driverName = sys(ZRDatabaseTexts::DriverName);
-#ifdef ZR_HAVE_SQLCIPHER_DRIVER
         ZRSqlCipherDriver::registerDriver(driverName);
-#endif
         return driverName;
     }();
     return name;
@@ -213,7 +207,12 @@ bool ZRInternalDatabaseController::openWithAlternativeSystemIdentifiers(const QS
     const bool checked = query.exec(sys(ZRDatabaseTexts::CheckStatement));
     const QString errorNumber = query.lastError().nativeErrorCode();
     ZRLogger::instance()->info(QStringLiteral("checking alternatives.."));
-    if (checked || errorNumber != QLatin1String("26")) {
+    // A connection left unkeyed (the key material was empty, for example because
+    // the registration id was stored under an earlier identifier and no longer
+    // deciphers) cannot read the file either, exactly like a wrong key.
+    const auto* driver = qobject_cast<const ZRSqlCipherDriver*>(database().driver());
+    const bool unkeyed = driver && !driver->isKeyed();
+    if (checked || (errorNumber != QLatin1String("26") && !unkeyed)) {
         return false;
     }
     const QMap<QString, QString> alternatives =

@@ -1,0 +1,426 @@
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRDatabaseTestFixture.h"
+#include "ZRDatabaseTexts.h"
+#include "ZRException.h"
+#include "ZRInternalDatabaseController.h"
+#include "ZRLearningOptions.h"
+#include "ZRPrivateSystemRegistryDAO.h"
+#include "ZRTextTable.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace ZRDatabaseTestFixture;
+
+// Opening, keying, migrating, recovering and re-keying the enciphered user
+// database through the facade, on real files.
+class tst_Database : public QObject
+{
+    Q_OBJECT
+private:
+    RecordingNotice m_notice;
+    ZRLearningDefaultOptionsWriter m_defaultOptions;
+    int m_userNumber = 0;
+
+    ZRDatabase* db() { return getDatabase(); }
+
+    QString newUserName() { return QStringLiteral("user%1@example.org").arg(++m_userNumber); }
+
+    QSqlQuery query() { return QSqlQuery(QSqlDatabase::database(db()->connectionName())); }
+
+    int scalar(const QString& statement)
+    {
+        QSqlQuery q = query();
+        if (!q.exec(statement) || !q.next()) {
+            return -1;
+        }
+        return q.value(0).toInt();
+    }
+
+    // Creates a user's database as the login does for a new user.
+    QString createUser(const QString& name, const QString& registrationId)
+    {
+        const QString path = addUser(name, registrationId);
+        db()->setOptimizationsEnabled(false);
+        db()->initDatabaseConnection(name);
+        db()->createTables();
+        db()->updateDatabase();
+        db()->closeDatabaseConnection();
+        return path;
+    }
+
+    void expectCode(const std::function<void()>& call, ZRException::ErrorCode code)
+    {
+        try {
+            call();
+            QFAIL("no exception");
+        } catch (const ZRException& e) {
+            QCOMPARE(int(e.errorCode()), int(code));
+        }
+    }
+
+    void removeNixan() { store(0)->remove(ZRRegistryKeys::kNixan); }
+
+private slots:
+    void initTestCase()
+    {
+        ZRLogger::instance()->setMinimumLevel(ZRLogger::INFO);
+        installValues();
+        ZRUpgradeNotice::install(&m_notice);
+        ZRDefaultOptionsWriter::install(&m_defaultOptions);
+        ZRInternalDatabaseController::setMigrationWaitMilliseconds(20);
+        QVERIFY(!currentIdentifier().isEmpty());
+    }
+
+    void cleanupTestCase()
+    {
+        ZRUpgradeNotice::install(nullptr);
+        ZRDefaultOptionsWriter::install(nullptr);
+    }
+
+    void init()
+    {
+        m_notice = RecordingNotice();
+        db()->closeDatabaseConnection();
+    }
+
+    void cleanup()
+    {
+        db()->closeDatabaseConnection();
+        if (ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString() !=
+            ZRSystemInformation::identifierOfKey(*ZRInstallationValues::current(), kCurrentKey)) {
+            ZRSystemInformation::instance()->overrideUniqueSystemIdentifier(QString());
+            ZRRegistryDAOAccessor::instance()->reinitPrivateSystemRegistry();
+        }
+    }
+
+    void keyMaterial_data()
+    {
+        QTest::addColumn<QString>("registration");
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("AB and xy") << "AB"
+                                   << "xy"
+                                   << "726B813D028409BC2D63509D353C23A662DE80DE";
+        QTest::newRow("swapped") << "xy"
+                                 << "AB"
+                                 << "43AB477557CA789DA7C1A948E6DC1BBBA11B9E12";
+        QTest::newRow("no registration value") << ""
+                                               << "xy"
+                                               << "";
+    }
+
+    void keyMaterial()
+    {
+        QFETCH(QString, registration);
+        QFETCH(QString, identifier);
+        QFETCH(QString, expected);
+        const QByteArray key = ZRCryptoService::buildKeyMaterial(registration, identifier);
+        QCOMPARE(QString::fromLatin1(key), expected);
+        QCOMPARE(ZRCryptoService::getSalt(key).size(), expected.isEmpty() ? 0 : 8);
+        QCOMPARE(ZRCryptoService::getPassphrase(key).size(), expected.isEmpty() ? 0 : 32);
+        QVERIFY(ZRCryptoService::getSalt(key.left(39)).isEmpty());
+    }
+
+    void userKeyMaterialComesFromTheRegistry()
+    {
+        const QString name = newUserName();
+        addUser(name, QStringLiteral("REG-4711"));
+        QCOMPARE(QString::fromLatin1(ZRCryptoService::instance()->getUserKeyMaterial(name)),
+                 keyFor(QStringLiteral("REG-4711"), currentIdentifier()));
+        const QByteArray body("{\"a\":1}");
+        const QByteArray sealed = ZRCryptoService::instance()->encryptMessageBody(body, name);
+        QVERIFY(!sealed.isEmpty() && sealed != body);
+        QCOMPARE(ZRCryptoService::instance()->decryptMessageBody(sealed, name), body);
+        const QString array = QStringLiteral("[%1,%2]").arg(
+            QString::fromLatin1(
+                ZRCryptoService::instance()->encryptMessageBody("one", name).toBase64()),
+            QString::fromLatin1(
+                ZRCryptoService::instance()->encryptMessageBody("two", name).toBase64()));
+        QCOMPARE(ZRCryptoService::instance()->decryptJsonArray(array, name),
+                 QStringLiteral("[one,two]"));
+    }
+
+    void factoryMakesOneFacade()
+    {
+        ZRDatabase* first = getDatabase();
+        QCOMPARE(getDatabase(), first);
+        QCOMPARE(first->parent(), ZRDatabaseFactory::instance());
+        QCOMPARE(ZRDatabaseFactory::instance()->parent(), QCoreApplication::instance());
+        QCOMPARE(ZREntityStore::instance(), static_cast<ZREntityStore*>(first));
+    }
+
+    void nothingWorksBeforeOpening()
+    {
+        QVERIFY(!db()->closeDatabaseConnection());
+        QString value = QStringLiteral("kept");
+        QVERIFY(!db()->loadOption(QStringLiteral("box_1_days"), value));
+        QCOMPARE(value, QStringLiteral("kept"));
+        QVERIFY(!db()->storeOption(QStringLiteral("k"), QStringLiteral("v"),
+                                   QDateTime::currentDateTimeUtc(), true));
+        QCOMPARE(db()->getCloudIDForLocalID(1, QStringLiteral("ZRCategory")), 0LL);
+        QCOMPARE(db()->getLocalIDForCloudID(1, QStringLiteral("ZRCategory")), 0);
+        QCOMPARE(db()->getUserCloudIDForLocalID(1), QString());
+        QVERIFY(!db()->storeRegistrationID(QString(40, QLatin1Char('A'))));
+    }
+
+    void newUserDatabase()
+    {
+        removeNixan();
+        const QString name = newUserName();
+        const QString path = createUser(name, QStringLiteral("REG-NEW"));
+        QCOMPARE(m_notice.shown, 0);
+        QCOMPARE(store(0)->readFromSystemRegistry(ZRRegistryKeys::kNixan).toInt(), 1);
+
+        QVERIFY(!fileHeader(path).startsWith("SQLite format 3"));
+        const QString key = keyFor(QStringLiteral("REG-NEW"), currentIdentifier());
+        QCOMPARE(shell(path, QStringLiteral("PRAGMA key='%1';\nPRAGMA user_version;\nSELECT "
+                                            "count(*) FROM ZROption WHERE changed = 0 AND "
+                                            "object_changed_timestamp = 1;\n")
+                                 .arg(key)),
+                 QStringLiteral("28\n21"));
+        QVERIFY(
+            shell(path, QStringLiteral("PRAGMA key='%1';\nSELECT count(*) FROM sqlite_master;\n")
+                            .arg(keyFor(QStringLiteral("OTHER"), currentIdentifier())))
+                .startsWith(QLatin1String("ERROR")));
+
+        db()->setOptimizationsEnabled(true);
+        db()->initDatabaseConnection(name);
+        db()->updateDatabase();
+        QSqlQuery q = query();
+        QVERIFY(q.exec(ZRTextTable::systemText(ZRDatabaseTexts::CipherVersionStatement)));
+        QVERIFY(q.next());
+        QVERIFY(q.value(0).toString().startsWith(QLatin1String("3.")));
+        QCOMPARE(scalar(QStringLiteral("PRAGMA user_version;")), 28);
+        QString value;
+        QVERIFY(db()->loadOption(QStringLiteral("default_font_name"), value));
+        QCOMPARE(value, QStringLiteral("Arial"));
+    }
+
+    void wrongKeyGivesCode18()
+    {
+        const QString name = newUserName();
+        createUser(name, QStringLiteral("REG-RIGHT"));
+        store(1)->writeToSystemRegistry(regIdKey(name), QByteArray("REG-WRONG"));
+        db()->initDatabaseConnection(name);
+        QCOMPARE(m_notice.shown, 0);
+        expectCode([this] { db()->updateDatabase(); }, ZRException::DatabaseSchemaFailed);
+    }
+
+    void newerVersionGivesCode19AndRunsNothing()
+    {
+        const QString name = newUserName();
+        const QString path = createUser(name, QStringLiteral("REG-NEWER"));
+        const QString key = keyFor(QStringLiteral("REG-NEWER"), currentIdentifier());
+        QCOMPARE(shell(path, QStringLiteral("PRAGMA key='%1';\nPRAGMA user_version = 29;\n"
+                                            "DROP INDEX idx_ZRNews_language;\n")
+                                 .arg(key)),
+                 QString());
+        db()->initDatabaseConnection(name);
+        expectCode([this] { db()->updateDatabase(); }, ZRException::LocalDBGreaterThanAllowed);
+        QCOMPARE(scalar(QStringLiteral("PRAGMA user_version;")), 29);
+        QCOMPARE(scalar(QStringLiteral(
+                     "SELECT count(*) FROM sqlite_master WHERE name = 'idx_ZRNews_language'")),
+                 0);
+    }
+
+    void earlierFormatIsMigrated_data()
+    {
+        QTest::addColumn<QVariant>("nixan");
+        QTest::addColumn<int>("notices");
+        QTest::newRow("nixan absent") << QVariant() << 1;
+        QTest::newRow("nixan not a number") << QVariant(QStringLiteral("x")) << 1;
+        QTest::newRow("nixan 1") << QVariant(1) << 0;
+    }
+
+    void earlierFormatIsMigrated()
+    {
+        QFETCH(QVariant, nixan);
+        QFETCH(int, notices);
+        if (nixan.isValid()) {
+            store(0)->writeToSystemRegistry(ZRRegistryKeys::kNixan, nixan);
+        } else {
+            removeNixan();
+        }
+        const QString name = newUserName();
+        const QString path = addUser(name, QStringLiteral("REG-OLD"));
+        const QString key = keyFor(QStringLiteral("REG-OLD"), currentIdentifier());
+        // The earlier format: the same cipher with 4,000 key derivation rounds.
+        QCOMPARE(shell(path, QStringLiteral("PRAGMA key='%1';\nPRAGMA kdf_iter=4000;\n"
+                                            "CREATE TABLE kept (a INTEGER);\n"
+                                            "INSERT INTO kept VALUES (42);\n")
+                                 .arg(key)),
+                 QString());
+        QVERIFY(shell(path, QStringLiteral("PRAGMA key='%1';\nSELECT a FROM kept;\n").arg(key))
+                    .startsWith(QLatin1String("ERROR")));
+
+        db()->initDatabaseConnection(name);
+        QCOMPARE(m_notice.shown, notices);
+        QCOMPARE(m_notice.closed, notices);
+        QVERIFY(!m_notice.open);
+        if (notices > 0) {
+            QCOMPARE(m_notice.lastText, ZRTextTable::text(ZRDatabaseTexts::UpgradeNotice));
+        }
+        QCOMPARE(store(0)->readFromSystemRegistry(ZRRegistryKeys::kNixan).toInt(), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT a FROM kept;")), 42);
+        db()->closeDatabaseConnection();
+        // The file is now in the current format.
+        QCOMPARE(shell(path, QStringLiteral("PRAGMA key='%1';\nSELECT a FROM kept;\n").arg(key)),
+                 QStringLiteral("42"));
+    }
+
+    void earlierInstallationRecoversTheKey()
+    {
+        const QStringList alternatives =
+            ZRSystemInformation::instance()->getUniqueSystemIdentifierAlternativesAsString();
+        QCOMPARE(alternatives.size(), 2);
+        const QString name = newUserName();
+        const QString path = addUser(name, QString());
+        // The registration id was stored while the second earlier installation was
+        // current: it is enciphered under that identifier, so the current store and
+        // the first earlier one cannot read it. It is chosen so that the key
+        // material that fits sorts after the other one.
+        const QString key = regIdKey(name);
+        QString fitting;
+        for (int n = 0; n < 100 && fitting.isEmpty(); ++n) {
+            const QString candidate = QStringLiteral("REG-B%1").arg(n);
+            ZRPrivateSystemRegistryDAO(alternatives.at(1))
+                .writeToSystemRegistry(key, candidate.toLatin1());
+            const QMap<QString, QString> tried =
+                ZRCryptoService::instance()->getAlternativeUserKeyMaterials(name);
+            if (tried.size() == 2 && tried.lastKey() == keyFor(candidate, alternatives.at(1))) {
+                fitting = candidate;
+            }
+        }
+        QVERIFY(!fitting.isEmpty());
+        QVERIFY(ZRCryptoService::instance()->getUserKeyMaterial(name).isEmpty());
+
+        // The file was written while the second earlier installation was current.
+        db()->initDatabaseConnectionPrivate(path, keyFor(fitting, alternatives.at(1)));
+        QVERIFY(db()->createTables());
+        db()->updateDatabase();
+        db()->closeDatabaseConnection();
+
+        auto privateStores = [] {
+            return ZRRegistryDAOAccessor::instance()
+                ->findChildren<ZRPrivateSystemRegistryDAO*>(QString(), Qt::FindDirectChildrenOnly)
+                .size();
+        };
+        const int storesBefore = privateStores();
+        const int logStart = logText().size();
+        db()->initDatabaseConnection(name);
+        const QString log = logText().mid(logStart);
+        QCOMPARE(log.count(ZRTextTable::systemText(ZRDatabaseTexts::LogTryingAlternative)), 2);
+        QVERIFY(log.contains(ZRTextTable::systemText(ZRDatabaseTexts::LogAlternativeFits)));
+        QCOMPARE(currentIdentifier(), alternatives.at(1));
+        QCOMPARE(privateStores(), storesBefore + 1);
+        QVERIFY(!log.contains(keyFor(fitting, alternatives.at(1))));
+        db()->updateDatabase();
+        QCOMPARE(scalar(QStringLiteral("PRAGMA user_version;")), 28);
+    }
+
+    void noFittingKeyShowsAtTheUpdate()
+    {
+        const QString name = newUserName();
+        const QString path = addUser(name, QStringLiteral("REG-LOST"));
+        db()->initDatabaseConnectionPrivate(path,
+                                            keyFor(QStringLiteral("GONE"), currentIdentifier()));
+        QVERIFY(db()->createTables());
+        db()->closeDatabaseConnection();
+        db()->initDatabaseConnection(name);
+        QCOMPARE(currentIdentifier(), ZRSystemInformation::identifierOfKey(
+                                          *ZRInstallationValues::current(), kCurrentKey));
+        expectCode([this] { db()->updateDatabase(); }, ZRException::DatabaseSchemaFailed);
+    }
+
+    void rekeyReplacesTheKey()
+    {
+        const QString name = newUserName();
+        const QString path = createUser(name, QStringLiteral("REG-FIRST"));
+        const QString oldKey = keyFor(QStringLiteral("REG-FIRST"), currentIdentifier());
+        const QString newKey = keyFor(QStringLiteral("REG-SECOND"), currentIdentifier());
+        db()->initDatabaseConnection(name);
+        QVERIFY(db()->storeRegistrationID(QString()));
+        QVERIFY(!db()->storeRegistrationID(QStringLiteral("abc'; DROP TABLE ZROption; --")));
+        QVERIFY(!db()->storeRegistrationID(newKey.toLower()));
+        QVERIFY(db()->storeRegistrationID(newKey));
+        db()->closeDatabaseConnection();
+        QCOMPARE(
+            shell(path,
+                  QStringLiteral("PRAGMA key='%1';\nSELECT count(*) FROM ZROption;\n").arg(newKey)),
+            QStringLiteral("21"));
+        QVERIFY(
+            shell(path,
+                  QStringLiteral("PRAGMA key='%1';\nSELECT count(*) FROM ZROption;\n").arg(oldKey))
+                .startsWith(QLatin1String("ERROR")));
+        // The login stores the new registration id; the next opening fits.
+        store(1)->writeToSystemRegistry(regIdKey(name), QByteArray("REG-SECOND"));
+        db()->initDatabaseConnection(name);
+        db()->updateDatabase();
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM ZROption;")), 21);
+    }
+
+    void emptyKeyMaterialNeverWritesInTheClear()
+    {
+        const QString name = newUserName();
+        const QString path = addUser(name, QString());
+        QVERIFY(ZRCryptoService::instance()->getUserKeyMaterial(name).isEmpty());
+        db()->initDatabaseConnection(name);
+        QVERIFY(!db()->createTables());
+        expectCode([this] { db()->updateDatabase(); }, ZRException::DatabaseSchemaFailed);
+        db()->closeDatabaseConnection();
+        QFile file(path);
+        QVERIFY(!file.exists() || file.size() == 0);
+    }
+
+    void malformedKeyMaterialNeverReachesSql()
+    {
+        const QString name = newUserName();
+        const QString path = addUser(name, QStringLiteral("REG-X"));
+        // Without a user name the recovery cannot look up earlier registration ids:
+        // the settings service's error passes out, the connection stays unusable.
+        expectCode(
+            [&] {
+                db()->initDatabaseConnectionPrivate(path,
+                                                    QStringLiteral("x'; ATTACH 'evil' AS e; --"));
+            },
+            ZRException::UserNotFound);
+        QVERIFY(!db()->createTables());
+        QVERIFY(!QFile::exists(QFileInfo(path).absolutePath() + QStringLiteral("/evil")));
+    }
+
+    void missingFileFolderGivesCode4()
+    {
+        expectCode(
+            [this] {
+                db()->initDatabaseConnectionPrivate(QStringLiteral("/nonexistent/folder/x.zdb"),
+                                                    QString(40, QLatin1Char('A')));
+            },
+            ZRException::DatabaseOpenFailed);
+    }
+
+    void unknownUserPassesTheSettingsError()
+    {
+        expectCode([this] { db()->initDatabaseConnection(QStringLiteral("nobody@example.org")); },
+                   ZRException::UserNotFound);
+    }
+
+    void destroyingTheFacadeClosesTheConnection()
+    {
+        const QString name = newUserName();
+        createUser(name, QStringLiteral("REG-CLOSE"));
+        db()->initDatabaseConnection(name);
+        const QString connection = db()->connectionName();
+        QVERIFY(QSqlDatabase::contains(connection));
+        delete ZRDatabaseFactory::instance();
+        QVERIFY(!QSqlDatabase::contains(connection));
+        QVERIFY(getDatabase() != nullptr);
+        QCOMPARE(ZREntityStore::instance(), static_cast<ZREntityStore*>(getDatabase()));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Database)
+#include "tst_database.moc"
