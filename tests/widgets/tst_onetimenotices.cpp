@@ -1,3 +1,4 @@
+#include "../storage/ZRDatabaseTestFixture.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRDatabaseInternalEventStore.h"
@@ -6,20 +7,17 @@
 #include "ZRInternalEventService.h"
 #include "ZRLocalUserInformation.h"
 #include "ZRModalResponder.h"
+#include "ZRSettingsService.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
-#include <QStandardPaths>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-
-const QString kKeyOfAnna = QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567");
-const QString kKeyOfBen = QStringLiteral("FEDCBA9876543210FEDCBA9876543210FEDCBA98");
 
 constexpr int kResponderTurns = 20;
 
@@ -38,20 +36,17 @@ class tst_OneTimeNotices : public QObject
 {
     Q_OBJECT
 private:
-    QString m_folder;
-
-    QString fileOf(const QString& user) const
+    // Signs a local user in as the login does: the user's profile database is
+    // opened with the key material of the user's registration value, and a new
+    // user's database gets its tables first.
+    void signIn(const QString& user)
     {
-        return m_folder + QLatin1Char('/') + user + QStringLiteral(".zdb");
-    }
-
-    // Opens the user's database through the facade, as the login does; a new
-    // file gets its tables first.
-    void signIn(const QString& user, const QString& key)
-    {
-        const bool isNew = !QFile::exists(fileOf(user));
+        if (!ZRSettingsService::getUsers().contains(user)) {
+            ZRDatabaseTestFixture::addUser(user, QStringLiteral("REG-") + user);
+        }
+        const bool isNew = !QFile::exists(ZRSettingsService::getUserProfilePath(user));
         ZRDatabase* database = getDatabase();
-        database->initDatabaseConnectionPrivate(fileOf(user), key);
+        database->initDatabaseConnection(user);
         if (isNew) {
             QVERIFY(database->createTables());
         }
@@ -85,9 +80,7 @@ private:
 private slots:
     void initTestCase()
     {
-        m_folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) +
-                   QStringLiteral("/.Mindorra/Profiles");
-        QVERIFY(QDir().mkpath(m_folder));
+        ZRDatabaseTestFixture::installValues();
         ZRDatabaseInternalEventStore::install();
         ZRExplanationNoticeDialog::install();
     }
@@ -96,7 +89,7 @@ private slots:
 
     void tickedNoticeNeverShowsAgainForThisUser()
     {
-        signIn(QStringLiteral("anna"), kKeyOfAnna);
+        signIn(QStringLiteral("anna"));
         const Seen first = trigger(UserRemindedAboutSpecialFilecardFilterLearnview, true);
         QVERIFY(first.shown);
         QCOMPARE(first.text, QStringLiteral("Favourites"));
@@ -104,7 +97,7 @@ private slots:
         QVERIFY(getDatabase()->isUserInformationEventProcessed(
             QStringLiteral("UserRemindedAboutSpecialFilecardFilterLearnview")));
         // The memory lies in the enciphered file.
-        QFile file(fileOf(QStringLiteral("anna")));
+        QFile file(ZRSettingsService::getUserProfilePath(QStringLiteral("anna")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(!file.read(16).startsWith("SQLite format 3"));
     }
@@ -113,7 +106,7 @@ private slots:
     {
         // A new facade on the same file, as after starting the program again.
         delete ZRDatabaseFactory::instance();
-        signIn(QStringLiteral("anna"), kKeyOfAnna);
+        signIn(QStringLiteral("anna"));
         QVERIFY(!trigger(UserRemindedAboutSpecialFilecardFilterLearnview, false).shown);
         QList<ZRLocalUserInformation> events;
         QVERIFY(getDatabase()->loadAllUserInformationEvents(events));
@@ -123,15 +116,15 @@ private slots:
 
     void anotherUserStillSeesIt()
     {
-        signIn(QStringLiteral("ben"), kKeyOfBen);
+        signIn(QStringLiteral("ben"));
         QVERIFY(trigger(UserRemindedAboutSpecialFilecardFilterLearnview, false).shown);
-        signIn(QStringLiteral("anna"), kKeyOfAnna);
+        signIn(QStringLiteral("anna"));
         QVERIFY(!trigger(UserRemindedAboutSpecialFilecardFilterLearnview, false).shown);
     }
 
     void untickedNoticeShowsAgain()
     {
-        signIn(QStringLiteral("ben"), kKeyOfBen);
+        signIn(QStringLiteral("ben"));
         QVERIFY(trigger(UserRemindedAboutSpecialFilecardFilterLessonTree, false).shown);
         QVERIFY(trigger(UserRemindedAboutSpecialFilecardFilterLessonTree, false).shown);
         QList<ZRLocalUserInformation> events;
@@ -141,7 +134,7 @@ private slots:
 
     void noticesAreRememberedOneByOne()
     {
-        signIn(QStringLiteral("ben"), kKeyOfBen);
+        signIn(QStringLiteral("ben"));
         QVERIFY(trigger(UserRemindedAboutSpecialFilecardFilterTableviewFilecards, true).shown);
         QVERIFY(trigger(UserRemindedAboutSpecialFilecardFilterLearnselection, false).shown);
         QVERIFY(!trigger(UserRemindedAboutSpecialFilecardFilterTableviewFilecards, false).shown);
@@ -150,7 +143,7 @@ private slots:
 
     void unknownEventNameGivesKindZero()
     {
-        signIn(QStringLiteral("ben"), kKeyOfBen);
+        signIn(QStringLiteral("ben"));
         ZRLocalUserInformation stranger(QStringLiteral("NoSuchEvent"), 17,
                                         QDateTime::currentDateTimeUtc(), true);
         QVERIFY(getDatabase()->storeUserInformationEvent(stranger));
