@@ -84,6 +84,11 @@ const char* const kDamagedRows[] = {
     "INSERT INTO ZRMedia (id, mediaName, fk_filecard, fk_lesson, type, deleted, "
     "object_changed_timestamp) VALUES (2, 'm3', 3, 0, 1, 0, 100), (3, 'm16', 9, 0, 1, 1, 100), "
     "(4, 'm16b', 9, 0, 1, 1, 100), (5, 'm17', 0, 3, 2, 0, 100), (6, 'm18', 0, 6, 7, 1, 100)",
+    // Card media that name a lesson too follow their card: m8 of the active card
+    // 1 names the deleted lesson 3 and stays, m9 of the deleted card 3 names the
+    // active lesson 1 and stays deleted.
+    "INSERT INTO ZRMedia (id, mediaName, fk_filecard, fk_lesson, type, deleted, "
+    "object_changed_timestamp) VALUES (8, 'm8', 1, 3, 1, 0, 100), (9, 'm9', 3, 1, 1, 1, 100)",
     // 8: learn selection 2 of the deleted category; 9: its link and the link of
     // the deleted learn selection 3; 10: links of selection 1 to the deleted
     // lesson 3 and to a lesson that does not exist.
@@ -400,6 +405,21 @@ private slots:
             QVERIFY2(result.second == 0, qPrintable(result.first));
         }
         QCOMPARE(snapshot(), repaired);
+    }
+
+    void cardMediaFollowTheirCardRatherThanTheirLesson()
+    {
+        openDatabase(true);
+        ZRSelfRepairDao dao(connection(), nullptr);
+        QVERIFY(dao.repairDatabase());
+        QCOMPARE(value("SELECT deleted || '/' || changed || '/' || object_changed_timestamp FROM "
+                       "ZRMedia WHERE id = 8")
+                     .toString(),
+                 QStringLiteral("0/0/100"));
+        QCOMPARE(value("SELECT deleted || '/' || changed || '/' || object_changed_timestamp FROM "
+                       "ZRMedia WHERE id = 9")
+                     .toString(),
+                 QStringLiteral("1/0/100"));
     }
 
     void eachTimeBoundRepairTakesItsOwnTime()
