@@ -1,6 +1,9 @@
+#include "ZRCategory.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRFileCard.h"
 #include "ZRGenericDao.h"
+#include "ZRLesson.h"
 #include "ZRLogger.h"
 #include "ZRSelfRepairDao.h"
 
@@ -405,6 +408,39 @@ private slots:
             QVERIFY2(result.second == 0, qPrintable(result.first));
         }
         QCOMPARE(snapshot(), repaired);
+    }
+
+    void repairsWhatTheStoresLeaveBehind()
+    {
+        openDatabase(false);
+        ZRDatabase* database = getDatabase();
+        ZRCategory category;
+        category.setTitle(QStringLiteral("Languages"));
+        QVERIFY(database->storeCategory(&category, 1));
+        ZRLesson lesson;
+        lesson.setTitle(QStringLiteral("Verbs"));
+        QVERIFY(database->storeLesson(&lesson, category.id()));
+        ZRFileCard card;
+        card.setQuestionHtml(QStringLiteral("<p>gehen</p>"));
+        card.setAnswerHtml(QStringLiteral("<p>to go</p>"));
+        QVERIFY(database->storeFilecard(&card, lesson.id()));
+        // Deleting the lesson row alone leaves its card active.
+        QVERIFY(database->deleteLesson(&lesson));
+        const QString cardState =
+            QStringLiteral("SELECT deleted FROM ZRFileCard WHERE id = %1").arg(card.id());
+        QCOMPARE(value(cardState).toInt(), 0);
+        QVERIFY(database->repairDatabase());
+        QCOMPARE(value(cardState).toInt(), 1);
+        // Nothing of the card is left active.
+        for (const char* table : {"ZRFilecardLearningMethod", "ZRFilecardStatistics",
+                                  "ZRFilecardUserdata", "ZRMedia"}) {
+            QCOMPARE(value(QStringLiteral("SELECT count(*) FROM %1 WHERE fk_filecard = %2 AND "
+                                          "deleted <> 1")
+                               .arg(QLatin1String(table))
+                               .arg(card.id()))
+                         .toInt(),
+                     0);
+        }
     }
 
     void cardMediaFollowTheirCardRatherThanTheirLesson()
