@@ -23,6 +23,9 @@ namespace {
 
 const char* const kNotKeyed = "database connection is not keyed";
 const char* const kEmptyKey = "an empty key is refused: the file would not be enciphered";
+const char* const kKeyInUse =
+    "the connection's key is in use: its key and cipher settings can no longer change "
+    "(PRAGMA rekey changes the key of the file)";
 
 bool isIdentifierChar(QChar c)
 {
@@ -60,6 +63,35 @@ bool startsWithPragma(QStringView sql)
     }
     const int after = pos + pragma.size();
     return after >= sql.size() || !isIdentifierChar(sql.at(after));
+}
+
+// Whether anything but blanks follows the first statement. SQLCipher carries out its key
+// pragmas while it prepares them, so a pragma must be checked for a second statement before
+// it is prepared. Only for pragmas: a trigger has semicolons of its own.
+bool hasSecondStatement(QStringView sql)
+{
+    const int n = sql.size();
+    int pos = 0;
+    while (pos < n) {
+        pos = skipBlank(sql, pos, false);
+        if (pos >= n) {
+            break;
+        }
+        const QChar c = sql.at(pos);
+        if (c == QLatin1Char(';')) {
+            return skipBlank(sql, pos + 1, true) < n;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') ||
+            c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            // A doubled quote inside stands for the quote itself, which this loop also skips.
+            const int end = sql.indexOf(close, pos + 1);
+            pos = end < 0 ? n : end + 1;
+        } else {
+            ++pos;
+        }
+    }
+    return false;
 }
 
 QVariant::Type typeOfDeclaration(const QString& declared)
@@ -194,6 +226,7 @@ bool ZRSqlCipherDriver::open(const QString& db, const QString& user, const QStri
     sqlite3_set_authorizer(pDb, &ZRSqlCipherDriver::authorize, this);
     m_pDb = pDb;
     m_keyed = false;
+    m_keyInUse = false;
     setOpen(true);
     setOpenError(false);
     return true;
@@ -211,6 +244,7 @@ void ZRSqlCipherDriver::close()
     sqlite3_close_v2(m_pDb);
     m_pDb = nullptr;
     m_keyed = false;
+    m_keyInUse = false;
     setOpen(false);
     setOpenError(false);
 }
@@ -340,7 +374,6 @@ QSqlIndex ZRSqlCipherDriver::primaryIndex(const QString& tableName) const
 
 QString ZRSqlCipherDriver::escapeIdentifier(const QString& identifier, IdentifierType type) const
 {
-    Q_UNUSED(type)
     if (isIdentifierEscaped(identifier, type)) {
         return identifier;
     }
@@ -373,7 +406,7 @@ QVariant ZRSqlCipherDriver::handle() const
     return QVariant::fromValue(m_pDb);
 }
 
-sqlite3_stmt* ZRSqlCipherDriver::prepareStatement(const QString& sql, bool* insert,
+sqlite3_stmt* ZRSqlCipherDriver::prepareStatement(const QString& sql, StatementInfo* pInfo,
                                                   QSqlError* error) const
 {
     const auto fail = [error](const QString& driverText, const QString& databaseText, int code) {
@@ -384,9 +417,14 @@ sqlite3_stmt* ZRSqlCipherDriver::prepareStatement(const QString& sql, bool* inse
     if (!m_pDb) {
         return fail(tr("Unable to execute statement"), tr("Database is not open"), SQLITE_MISUSE);
     }
-    if (!m_keyed && !startsWithPragma(sql)) {
+    const bool pragma = startsWithPragma(sql);
+    if (!m_keyed && !pragma) {
         return fail(tr("Unable to execute statement"), QString::fromLatin1(kNotKeyed),
                     RefusedErrorCode);
+    }
+    if (pragma && hasSecondStatement(sql)) {
+        return fail(tr("Unable to execute statement"),
+                    tr("Unable to execute multiple statements at a time"), SQLITE_MISUSE);
     }
 
     m_prepare = PrepareState();
@@ -420,10 +458,18 @@ sqlite3_stmt* ZRSqlCipherDriver::prepareStatement(const QString& sql, bool* inse
     if (state.keysConnection) {
         const_cast<ZRSqlCipherDriver*>(this)->m_keyed = true;
     }
-    if (insert) {
-        *insert = state.insert;
+    if (pInfo) {
+        *pInfo = state.info;
+        pInfo->cipherOnly = state.cipherPragma && !state.otherAction;
     }
     return pStmt;
+}
+
+void ZRSqlCipherDriver::noteExecuted(const StatementInfo& info) const
+{
+    if (m_keyed && !info.cipherOnly) {
+        m_keyInUse = true;
+    }
 }
 
 QSqlError ZRSqlCipherDriver::connectionError(const QString& driverText,
@@ -460,6 +506,10 @@ int ZRSqlCipherDriver::authorize(void* pContext, int action, const char* pArg1, 
         return SQLITE_DENY;
     };
 
+    if (state.active && state.cipherPragma) {
+        // SQLCipher's own statements inside a cipher pragma (the migration runs some).
+        return pDriver->m_keyed ? SQLITE_OK : refuse(kNotKeyed);
+    }
     if (action == SQLITE_PRAGMA && pArg1) {
         const QByteArray name = QByteArray(pArg1).toLower();
         const bool hasValue = pArg2 && *pArg2;
@@ -468,6 +518,10 @@ int ZRSqlCipherDriver::authorize(void* pContext, int action, const char* pArg1, 
             if (!hasValue) {
                 return refuse(kEmptyKey);
             }
+            if (pDriver->m_keyInUse) {
+                return refuse(kKeyInUse);
+            }
+            state.cipherPragma = state.cipherPragma || state.active;
             if (onMain && state.active) {
                 state.keysConnection = true;
             }
@@ -479,15 +533,25 @@ int ZRSqlCipherDriver::authorize(void* pContext, int action, const char* pArg1, 
             }
             return hasValue ? SQLITE_OK : refuse(kEmptyKey);
         }
-        if (name.startsWith("cipher_") || name == "kdf_iter") {
+        if (name == "cipher" || name.startsWith("cipher_") || name == "kdf_iter" ||
+            name == "fast_kdf_iter") {
+            // Reading a setting is always fine, and so are the defaults of new connections;
+            // changing the settings of a file in use would leave pages it cannot read.
+            if (pDriver->m_keyInUse && pArg2 && !name.startsWith("cipher_default_")) {
+                return refuse(kKeyInUse);
+            }
+            state.cipherPragma = state.cipherPragma || state.active;
             return SQLITE_OK;
         }
     }
     if (!pDriver->m_keyed) {
         return refuse(kNotKeyed);
     }
-    if (action == SQLITE_INSERT && state.active) {
-        state.insert = true;
+    if (state.active) {
+        state.otherAction = true;
+        if (action == SQLITE_INSERT) {
+            state.info.insert = true;
+        }
     }
     return SQLITE_OK;
 }

@@ -12,11 +12,14 @@ class ZRSqlCipherResult;
 //
 // The key is given as a statement after opening: "PRAGMA key = '...'". Until a connection
 // has been keyed with a non-empty key it refuses every statement except the cipher
-// configuration pragmas ("PRAGMA key", "PRAGMA hexkey", "PRAGMA cipher_...",
-// "PRAGMA kdf_iter"), so nothing is ever written to the file unenciphered. An empty key and
-// a rekey to an empty key are refused on every connection. Refusals are statement errors
-// with the native code "23" (SQLite's SQLITE_AUTH); every other error carries SQLite's own
-// primary result code, such as "26" for a file that does not decipher.
+// configuration pragmas ("PRAGMA key", "PRAGMA hexkey", "PRAGMA cipher", "PRAGMA cipher_...",
+// "PRAGMA kdf_iter", "PRAGMA fast_kdf_iter"), so nothing is ever written to the file unenciphered.
+// An empty key and a rekey to an empty key are refused on every connection. Once a statement has
+// worked on the file under the key, the key and the cipher settings stay as they are for the life
+// of the connection (a second "PRAGMA key" then would write pages under two keys and make the file
+// unreadable); "PRAGMA rekey" changes the key of the whole file. Refusals are statement errors with
+// the native code "23" (SQLite's SQLITE_AUTH); every other error carries SQLite's own primary
+// result code, such as "26" for a file that does not decipher.
 //
 // Connect options (separated by ";"): QSQLITE_BUSY_TIMEOUT=<milliseconds> (default 5000),
 // how long a statement waits for another connection's lock; QSQLITE_OPEN_READONLY.
@@ -59,18 +62,37 @@ public:
 private:
     friend class ZRSqlCipherResult;
 
+    // What a prepared statement does, as far as the keying rules care.
+    struct StatementInfo
+    {
+        // It inserts rows.
+        bool insert = false;
+        // It is nothing but cipher configuration pragmas.
+        bool cipherOnly = false;
+    };
+
     // What the authorizer learnt about the statement being prepared.
     struct PrepareState
     {
+        // One of our prepares runs (the authorizer is also asked while statements run).
         bool active = false;
+        // The statement gives the main database a non-empty key.
         bool keysConnection = false;
-        bool insert = false;
+        // The statement is a cipher pragma; what is asked after it comes from SQLCipher.
+        bool cipherPragma = false;
+        // The statement does anything else.
+        bool otherAction = false;
+        StatementInfo info;
+        // Why the statement was refused, for the error.
         QString refusal;
     };
 
     // Prepares exactly one statement under the keying rules. On failure answers null and
-    // fills the error (a statement error); insert tells whether the statement inserts rows.
-    sqlite3_stmt* prepareStatement(const QString& sql, bool* insert, QSqlError* error) const;
+    // fills the error (a statement error).
+    sqlite3_stmt* prepareStatement(const QString& sql, StatementInfo* pInfo,
+                                   QSqlError* error) const;
+    // A statement of the given kind ran on the file.
+    void noteExecuted(const StatementInfo& info) const;
     // An error carrying the connection's current SQLite message and primary code.
     QSqlError connectionError(const QString& driverText, QSqlError::ErrorType type) const;
     bool runTransactionStatement(const QString& sql, const QString& driverText);
@@ -81,6 +103,8 @@ private:
 
     sqlite3* m_pDb = nullptr;
     bool m_keyed = false;
+    // A statement other than the cipher pragmas has run on the file under the key.
+    mutable bool m_keyInUse = false;
     mutable PrepareState m_prepare;
     mutable QVector<ZRSqlCipherResult*> m_results;
 };

@@ -97,7 +97,8 @@ bool ZRSqlCipherResult::prepare(const QString& query)
     m_record = QSqlRecord();
     m_nullTypes.clear();
     m_columns = 0;
-    m_insert = false;
+    m_info = ZRSqlCipherDriver::StatementInfo();
+    m_parameterNames.clear();
     m_prepareError = QSqlError();
     setActive(false);
     setSelect(false);
@@ -109,11 +110,21 @@ bool ZRSqlCipherResult::prepare(const QString& query)
         return false;
     }
     QSqlError error;
-    m_pStmt = m_pDriver->prepareStatement(query, &m_insert, &error);
+    m_pStmt = m_pDriver->prepareStatement(query, &m_info, &error);
     if (!m_pStmt) {
         m_prepareError = error;
         setLastError(error);
         return false;
+    }
+    const int parameters = sqlite3_bind_parameter_count(m_pStmt);
+    m_parameterNames.resize(parameters);
+    for (int parameter = 1; parameter <= parameters; ++parameter) {
+        // Qt hands named placeholders (":name") to the statement as they stand and turns
+        // each "?" into a name of its own, so nearly every parameter has a name.
+        const char* pName = sqlite3_bind_parameter_name(m_pStmt, parameter);
+        if (pName && pName[0] != '?') {
+            m_parameterNames[parameter - 1] = QString::fromUtf8(pName);
+        }
     }
     m_columns = sqlite3_column_count(m_pStmt);
     m_nullTypes.reserve(m_columns);
@@ -158,8 +169,9 @@ bool ZRSqlCipherResult::exec()
         return false;
     }
     m_pendingRow = rc == SQLITE_ROW;
+    m_pDriver->noteExecuted(m_info);
     m_rowsAffected = sqlite3_total_changes(pDb) != changesBefore ? sqlite3_changes(pDb) : 0;
-    if (m_insert && m_rowsAffected > 0) {
+    if (m_info.insert && m_rowsAffected > 0) {
         m_lastInsertId = QVariant(qlonglong(sqlite3_last_insert_rowid(pDb)));
     }
     setSelect(m_columns > 0);
@@ -169,17 +181,16 @@ bool ZRSqlCipherResult::exec()
 
 bool ZRSqlCipherResult::bindValues()
 {
-    const int count = sqlite3_bind_parameter_count(m_pStmt);
     const QVector<QVariant> values = boundValues();
-    for (int parameter = 1; parameter <= count; ++parameter) {
-        const char* pName = sqlite3_bind_parameter_name(m_pStmt, parameter);
+    for (int parameter = 1; parameter <= m_parameterNames.size(); ++parameter) {
+        const QString& name = m_parameterNames.at(parameter - 1);
         QVariant value;
-        if (!pName) {
-            value = values.value(parameter - 1);
-        } else if (pName[0] == '?') {
-            value = values.value(QByteArray(pName + 1).toInt() - 1);
+        if (!name.isEmpty()) {
+            value = boundValue(name);
         } else {
-            value = boundValue(QString::fromUtf8(pName));
+            // "?" or "?NNN" given straight to the statement.
+            const char* pName = sqlite3_bind_parameter_name(m_pStmt, parameter);
+            value = values.value(pName ? QByteArray(pName + 1).toInt() - 1 : parameter - 1);
         }
         if (!bindValue(parameter, value)) {
             return false;

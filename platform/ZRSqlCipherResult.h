@@ -6,8 +6,9 @@
 #include <QSqlResult>
 #include <QVector>
 
+#include "ZRSqlCipherDriver.h"
+
 struct sqlite3_stmt;
-class ZRSqlCipherDriver;
 
 // One statement on a ZRSqlCipherDriver connection. The statement is prepared once and
 // reused by every exec of the same QSqlQuery. A forward-only query reads each row straight
@@ -59,7 +60,10 @@ private:
     QSqlRecord m_record;
     QVector<QVariant::Type> m_nullTypes;
     int m_columns = 0;
-    bool m_insert = false;
+    ZRSqlCipherDriver::StatementInfo m_info;
+    // Per parameter of the statement: Qt's name of the value bound to it, or empty when it
+    // takes the value at its position.
+    QVector<QString> m_parameterNames;
     // A row that exec already stepped to and no fetch has taken yet.
     bool m_pendingRow = false;
     // The statement has delivered all its rows (and was reset).

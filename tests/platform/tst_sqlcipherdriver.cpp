@@ -88,10 +88,12 @@ private:
         QVERIFY(run(db, QStringLiteral("CREATE TABLE t(id INTEGER PRIMARY KEY, a)")));
         QSqlQuery insert(db);
         QVERIFY(insert.prepare(QStringLiteral("INSERT INTO t(a) VALUES(?)")));
+        QVERIFY(db.transaction());
         for (int i = 0; i < rows; ++i) {
             insert.bindValue(0, i);
             QVERIFY(insert.exec());
         }
+        QVERIFY(db.commit());
     }
 
 private slots:
@@ -110,7 +112,11 @@ private slots:
     void emptyKeyAndEmptyRekeyAreRefused();
     void rekeyChangesTheKey();
     void keyCanBeRetriedOnOneConnection();
+    void keyStaysOnceInUse_data();
+    void keyStaysOnceInUse();
     void migrationOfEarlierFormat();
+    void recoveryTriesAlternativeKeys_data();
+    void recoveryTriesAlternativeKeys();
     void sqlcipherShellReadsOurFile();
     void placeholders_data();
     void placeholders();
@@ -388,6 +394,43 @@ void tst_SqlCipherDriver::keyCanBeRetriedOnOneConnection()
     QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM t")).toInt(), 5);
 }
 
+void tst_SqlCipherDriver::keyStaysOnceInUse_data()
+{
+    QTest::addColumn<QString>("statement");
+    // Each of these would make later writes use other pages keys than the file has.
+    QTest::newRow("other key") << keyStatement(kOtherKey);
+    QTest::newRow("same key") << keyStatement(kKey);
+    QTest::newRow("hex key") << QStringLiteral("PRAGMA hexkey = '%1'").arg(kOtherKey);
+    QTest::newRow("hmac off") << QStringLiteral("PRAGMA cipher_use_hmac = OFF");
+    QTest::newRow("page size") << QStringLiteral("PRAGMA cipher_page_size = 4096");
+    QTest::newRow("kdf rounds") << QStringLiteral("PRAGMA kdf_iter = 4000");
+    QTest::newRow("cipher") << QStringLiteral("PRAGMA cipher = 'aes-128-cbc'");
+}
+
+void tst_SqlCipherDriver::keyStaysOnceInUse()
+{
+    QFETCH(QString, statement);
+    const QString file = path(QStringLiteral("inuse.db"));
+    QFile::remove(file);
+    writeFile(file, 300);
+    {
+        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("connection%1").arg(m_connections));
+        QSqlQuery query(db);
+        QVERIFY(!query.exec(statement));
+        QCOMPARE(query.lastError().nativeErrorCode(), QStringLiteral("23"));
+        QVERIFY(query.lastError().databaseText().contains(QStringLiteral("in use")));
+        // Reading the settings stays possible, and so does writing under the same key.
+        QVERIFY(run(db, QStringLiteral("PRAGMA cipher_version")));
+        QVERIFY(run(db, QStringLiteral("PRAGMA kdf_iter")));
+        QVERIFY(run(db, QStringLiteral("CREATE TABLE u(b)")));
+        QVERIFY(run(db, QStringLiteral("INSERT INTO t(a) VALUES(300)")));
+    }
+    cleanup();
+    QSqlDatabase db = open(file);
+    QCOMPARE(scalar(db, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM t")).toInt(), 301);
+}
+
 void tst_SqlCipherDriver::migrationOfEarlierFormat()
 {
     // The earlier file format derived its key with 4000 rounds.
@@ -413,6 +456,64 @@ void tst_SqlCipherDriver::migrationOfEarlierFormat()
     cleanup();
     QSqlDatabase db = open(file);
     QCOMPARE(scalar(db, QStringLiteral("SELECT a FROM t")).toString(), QStringLiteral("old"));
+}
+
+void tst_SqlCipherDriver::recoveryTriesAlternativeKeys_data()
+{
+    QTest::addColumn<bool>("earlierFormat");
+    QTest::newRow("current format") << false;
+    QTest::newRow("earlier format") << true;
+}
+
+void tst_SqlCipherDriver::recoveryTriesAlternativeKeys()
+{
+    // The opening of the database layer: the key, a check; the key again, the migration, a
+    // check; then each alternative key with the migration and a check, all on one connection.
+    QFETCH(bool, earlierFormat);
+    const QString file = path(QStringLiteral("alternatives.db"));
+    QFile::remove(file);
+    {
+        QSqlDatabase db = open(file, kOtherKey);
+        if (earlierFormat) {
+            QVERIFY(run(db, QStringLiteral("PRAGMA kdf_iter = 4000")));
+        }
+        QVERIFY(run(db, QStringLiteral("CREATE TABLE t(a)")));
+        QVERIFY(run(db, QStringLiteral("INSERT INTO t VALUES(1)")));
+    }
+    cleanup();
+
+    const QString check = QStringLiteral("SELECT count(*) FROM sqlite_master;");
+    const QString migrate = QStringLiteral("PRAGMA cipher_migrate;");
+    QSqlDatabase db = open(file, QString());
+    QSqlQuery query(db);
+    QVERIFY(query.exec(keyStatement(kKey)));
+    QVERIFY(!query.exec(check));
+    QCOMPARE(query.lastError().nativeErrorCode(), QStringLiteral("26"));
+    QVERIFY(query.exec(keyStatement(kKey)));
+    query.exec(migrate);
+    QVERIFY(!query.exec(check));
+    QCOMPARE(query.lastError().nativeErrorCode(), QStringLiteral("26"));
+
+    const QString wrongAlternative = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
+    for (const QString& alternative : {wrongAlternative, kOtherKey}) {
+        QVERIFY2(query.exec(keyStatement(alternative)), qPrintable(query.lastError().text()));
+        query.exec(migrate);
+        if (alternative == wrongAlternative) {
+            QVERIFY(!query.exec(check));
+            QCOMPARE(query.lastError().nativeErrorCode(), QStringLiteral("26"));
+        } else {
+            QVERIFY2(query.exec(check), qPrintable(query.lastError().text()));
+        }
+    }
+    QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
+    QVERIFY(run(db, QStringLiteral("INSERT INTO t VALUES(2)")));
+    db = QSqlDatabase();
+    query = QSqlQuery();
+    cleanup();
+    QSqlDatabase again = open(file, kOtherKey);
+    QCOMPARE(scalar(again, QStringLiteral("PRAGMA integrity_check")).toString(),
+             QStringLiteral("ok"));
+    QCOMPARE(scalar(again, QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
 }
 
 void tst_SqlCipherDriver::sqlcipherShellReadsOurFile()
@@ -789,6 +890,18 @@ void tst_SqlCipherDriver::multipleStatementsAreRefused()
     // A trailing separator or comment is fine.
     QVERIFY(query.exec(QStringLiteral("CREATE TABLE a(x); -- done\n ;")));
     QCOMPARE(db.tables(), QStringList{QStringLiteral("a")});
+    QVERIFY(query.exec(QStringLiteral("PRAGMA cipher_version; /* done */")));
+    // A key pragma with a second statement behind it is refused before it takes effect.
+    QVERIFY(!query.exec(QStringLiteral("PRAGMA rekey = '%1'; SELECT 1").arg(kOtherKey)));
+    QCOMPARE(query.lastError().nativeErrorCode(), QStringLiteral("21"));
+    QVERIFY(!query.exec(QStringLiteral("PRAGMA rekey = 'a;b' ; SELECT 1")));
+    QVERIFY(query.exec(QStringLiteral("CREATE TRIGGER ta AFTER INSERT ON a BEGIN "
+                                      "INSERT INTO a VALUES(0) ; SELECT 1; END;")));
+    db = QSqlDatabase();
+    query = QSqlQuery();
+    cleanup();
+    QSqlDatabase again = open(path(QStringLiteral("multiple.db")));
+    QCOMPARE(scalar(again, QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt(), 2);
 }
 
 void tst_SqlCipherDriver::openInMissingFolderFails()
