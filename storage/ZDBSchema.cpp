@@ -1,9 +1,9 @@
 #include "ZDBSchema.h"
 
-#include "ZRApplicationSettings.h"
 #include "ZRDatabaseHousekeepingService.h"
 #include "ZRException.h"
 #include "ZRLogger.h"
+#include "ZRSystemInformation.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -65,7 +65,7 @@ qlonglong ZDBSchema::targetVersion()
     if (g_targetVersionForTesting > 0) {
         return g_targetVersionForTesting;
     }
-    return ZRApplicationSettings::instance()->getInternalDatabaseVersion();
+    return ZRSystemInformation::instance()->getDatabaseUserVersion();
 }
 
 void ZDBSchema::checkSchemaVersion()

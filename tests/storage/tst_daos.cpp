@@ -1,0 +1,310 @@
+#include "ZRConfig.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRDatabaseTestFixture.h"
+#include "ZRDefaultOptionsWriter.h"
+#include "ZRGenericDao.h"
+#include "ZRInternalDatabaseController.h"
+#include "ZROptionDao.h"
+#include "ZRUser.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ZRDatabaseTestFixture;
+
+// The generic DAO base, the option store and the server address store on an
+// open enciphered database.
+class tst_Daos : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    ZRGenericDao* m_pDao = nullptr;
+    ZROptionDao* m_pOptions = nullptr;
+
+    ZRDatabase* db() { return getDatabase(); }
+    QSqlDatabase connection() { return QSqlDatabase::database(db()->connectionName()); }
+
+    bool exec(const QString& statement)
+    {
+        QSqlQuery query(connection());
+        return query.exec(statement);
+    }
+
+    int scalar(const QString& statement)
+    {
+        QSqlQuery query(connection());
+        if (!query.exec(statement) || !query.next()) {
+            return -1;
+        }
+        return query.value(0).toInt();
+    }
+
+    bool inTransaction()
+    {
+        // Beginning a transaction fails while one is open.
+        if (!connection().transaction()) {
+            return true;
+        }
+        connection().rollback();
+        return false;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ZRLogger::instance()->setMinimumLevel(ZRLogger::INFO);
+        installValues();
+        db()->initDatabaseConnectionPrivate(m_dir.filePath(QStringLiteral("daos.zdb")),
+                                            keyFor(QStringLiteral("REG"), QStringLiteral("ID")));
+        QVERIFY(db()->createTables());
+        db()->updateDatabase();
+        m_pDao = new ZRGenericDao(db()->connectionName(), this);
+        m_pOptions = new ZROptionDao(db()->connectionName(), this);
+    }
+
+    void cleanupTestCase() { db()->closeDatabaseConnection(); }
+
+    void joinIds_data()
+    {
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("three") << QList<int>{3, 17, 5} << "3, 17, 5";
+        QTest::newRow("one") << QList<int>{42} << "42";
+        QTest::newRow("none") << QList<int>{} << "";
+    }
+
+    void joinIds()
+    {
+        QFETCH(QList<int>, ids);
+        QFETCH(QString, text);
+        QCOMPARE(ZRGenericDao::joinIds(ids), text);
+    }
+
+    void cloudIdLookUps()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO ZRUser (id, cloudID) VALUES (1, 'user-77');")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO ZRFileCard (id, cloudID) VALUES (5, 5005);")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO ZRMedia (id, cloudID) VALUES (9, 9009);")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO ZRFilecard_Media VALUES (5, 9);")));
+        QCOMPARE(db()->getUserCloudIDForLocalID(1), QStringLiteral("user-77"));
+        QCOMPARE(db()->getUserCloudIDForLocalID(2), QString());
+        QCOMPARE(db()->getCloudIDForLocalID(5, QStringLiteral("ZRFileCard")), 5005LL);
+        QCOMPARE(db()->getCloudIDForLocalID(6, QStringLiteral("ZRFileCard")), -1LL);
+        // A media id in the link table gives the cloud id of the card that uses it.
+        QCOMPARE(db()->getCloudIDForLocalID(9, QStringLiteral("ZRFilecard_Media")), 5005LL);
+        QCOMPARE(db()->getCloudIDForLocalID(10, QStringLiteral("ZRFilecard_Media")), -1LL);
+        QCOMPARE(db()->getLocalIDForCloudID(9009, QStringLiteral("ZRMedia")), 9);
+        QCOMPARE(db()->getLocalIDForCloudID(1, QStringLiteral("ZRMedia")), -1);
+    }
+
+    void tableNamesAreChecked_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("other case") << "zrfilecard";
+        QTest::newRow("injection") << "ZRFileCard WHERE 1=1; --";
+        QTest::newRow("schema table") << "sqlite_master";
+    }
+
+    void tableNamesAreChecked()
+    {
+        QFETCH(QString, table);
+        QCOMPARE(m_pDao->getCloudIDForLocalID(5, table), -1LL);
+        QCOMPARE(m_pDao->getLocalIDForCloudID(5005, table), -1);
+        QVERIFY(!m_pDao->markAsDeleted(table, 5));
+        QVERIFY(!inTransaction());
+    }
+
+    void markAsDeleted()
+    {
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO ZRLesson (id, deleted, changed, object_changed_timestamp) VALUES "
+            "(3, 0, 0, 0);")));
+        const qlonglong before = QDateTime::currentDateTimeUtc().toMSecsSinceEpoch();
+        QVERIFY(m_pDao->markAsDeleted(QStringLiteral("ZRLesson"), 3));
+        QCOMPARE(scalar(QStringLiteral("SELECT deleted FROM ZRLesson WHERE id = 3;")), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT changed FROM ZRLesson WHERE id = 3;")), 1);
+        QSqlQuery query(connection());
+        QVERIFY(query.exec(
+            QStringLiteral("SELECT object_changed_timestamp FROM ZRLesson WHERE id = 3;")));
+        QVERIFY(query.next());
+        QVERIFY(query.value(0).toLongLong() >= before);
+        // No row: commits and answers true.
+        QVERIFY(m_pDao->markAsDeleted(QStringLiteral("ZRLesson"), 999));
+        // A failing statement rolls back; the next operation can begin a transaction.
+        QVERIFY(!m_pDao->markAsDeleted(QStringLiteral("ZRFilecard_Media"), 1));
+        QVERIFY(!inTransaction());
+        QVERIFY(m_pDao->markAsDeleted(QStringLiteral("ZRLesson"), 3));
+    }
+
+    void failedCommitRollsBack()
+    {
+        // A deferred foreign key violation makes the commit itself fail.
+        QVERIFY(exec(QStringLiteral("PRAGMA foreign_keys = ON;")));
+        QVERIFY(exec(QStringLiteral("CREATE TABLE parent_t (id INTEGER PRIMARY KEY);")));
+        QVERIFY(exec(QStringLiteral("CREATE TABLE child_t (p INTEGER REFERENCES parent_t(id) "
+                                    "DEFERRABLE INITIALLY DEFERRED);")));
+        QVERIFY(m_pDao->transaction());
+        QVERIFY(exec(QStringLiteral("INSERT INTO child_t VALUES (7);")));
+        QVERIFY(!m_pDao->commit());
+        QVERIFY(!inTransaction());
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM child_t;")), 0);
+        QVERIFY(exec(QStringLiteral("DROP TABLE child_t;")));
+        QVERIFY(exec(QStringLiteral("DROP TABLE parent_t;")));
+        QVERIFY(exec(QStringLiteral("PRAGMA foreign_keys = OFF;")));
+    }
+
+    void securityCheck_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<qlonglong>("cloudId");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("flagged");
+        QTest::newRow("unchanged, never uploaded, active") << false << 0LL << 2 << true;
+        QTest::newRow("changed") << true << 0LL << 2 << true;
+        QTest::newRow("uploaded") << false << 12LL << 2 << false;
+        QTest::newRow("removed") << false << 0LL << 1 << false;
+    }
+
+    void securityCheck()
+    {
+        QFETCH(bool, changed);
+        QFETCH(qlonglong, cloudId);
+        QFETCH(int, status);
+        QFETCH(bool, flagged);
+        ZRConfig object;
+        object.setChanged(changed);
+        object.setStatusValue(status);
+        const QDateTime stamp = QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC);
+        object.setLastModifiedDateTime(stamp);
+        m_pDao->businessLogicObjectSecurityCheck(&object, cloudId, QStringLiteral("Category"));
+        QCOMPARE(object.isChanged(), flagged);
+        QCOMPARE(object.lastModifiedDateTime() != stamp, flagged && !changed);
+    }
+
+    void failedStatementLogIsRedacted()
+    {
+        const int start = logText().size();
+        QSqlQuery query(connection());
+        query.prepare(QStringLiteral("INSERT INTO ZRUser (id, username, password) VALUES (?, ?, ?) "
+                                     "RETURNING nonsense;"));
+        query.addBindValue(1);
+        query.addBindValue(QStringLiteral("someone"));
+        query.addBindValue(QStringLiteral("\x11\x22secret-digest"));
+        QVERIFY(!query.exec());
+        m_pDao->logSqlError(query);
+        QSqlQuery blob(connection());
+        blob.prepare(QStringLiteral("INSERT INTO missing_table VALUES (?, ?);"));
+        blob.addBindValue(QByteArray(300, 'z'));
+        blob.addBindValue(keyFor(QStringLiteral("R"), QStringLiteral("H")));
+        QVERIFY(!blob.exec());
+        m_pDao->logSqlError(blob);
+        const QString log = logText().mid(start);
+        QVERIFY(log.contains(QLatin1String("last error: ")));
+        QVERIFY(!log.contains(QLatin1String("secret-digest")));
+        QVERIFY(!log.contains(QLatin1String("someone")));
+        QVERIFY(log.contains(QLatin1String("<300 bytes>")));
+        QVERIFY(!log.contains(QString(20, QLatin1Char('z'))));
+        QVERIFY(!log.contains(keyFor(QStringLiteral("R"), QStringLiteral("H"))));
+    }
+
+    void optionRowsAreReplacedByKey()
+    {
+        const QDateTime first = QDateTime::fromMSecsSinceEpoch(1, Qt::UTC);
+        const QDateTime second = QDateTime::fromMSecsSinceEpoch(5000, Qt::UTC);
+        QVERIFY(db()->storeOption(QStringLiteral("o1"), QStringLiteral("a"), first, true));
+        QVERIFY(db()->storeOption(QStringLiteral("o1"), QStringLiteral("b"), second, false));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM ZROption WHERE option_key = 'o1';")),
+                 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT changed FROM ZROption WHERE option_key = 'o1';")),
+                 0);
+        QString value;
+        QVERIFY(db()->loadOption(QStringLiteral("o1"), value));
+        QCOMPARE(value, QStringLiteral("b"));
+
+        ZRConfig record;
+        record.setChanged(true);
+        QVERIFY(db()->loadOption(&record, QStringLiteral("o1")));
+        QCOMPARE(record.key(), QStringLiteral("o1"));
+        QCOMPARE(record.value(), QStringLiteral("b"));
+        QCOMPARE(record.lastModifiedDateTime(), second);
+        QVERIFY(record.isChanged());
+
+        // The row reader keeps the stored change time over the flag's stamp.
+        QSqlQuery query(connection());
+        QVERIFY(query.exec(QStringLiteral("SELECT * FROM ZROption WHERE option_key = 'o1';")));
+        QVERIFY(query.next());
+        ZRConfig read;
+        m_pOptions->fillConfigFromQuery(read, query);
+        QCOMPARE(read.key(), QStringLiteral("o1"));
+        QVERIFY(!read.isChanged());
+        QCOMPARE(read.lastModifiedDateTime(), second);
+        QCOMPARE(read.id(), record.id());
+    }
+
+    void missingOptionLeavesTheValue()
+    {
+        QString value = QStringLiteral("caller's");
+        QVERIFY(!db()->loadOption(QStringLiteral("no such key"), value));
+        QCOMPARE(value, QStringLiteral("caller's"));
+        ZRConfig record;
+        record.setValue(QStringLiteral("caller's"));
+        QVERIFY(!db()->loadOption(&record, QStringLiteral("no such key")));
+        QCOMPARE(record.value(), QStringLiteral("caller's"));
+    }
+
+    void recordStoreUsesItsOwnTransaction()
+    {
+        ZRConfig record;
+        record.setKey(QStringLiteral("o2"));
+        record.setValue(QStringLiteral("v"));
+        record.setChanged(true);
+        QVERIFY(db()->storeOption(&record));
+        QVERIFY(!inTransaction());
+        QCOMPARE(scalar(QStringLiteral("SELECT changed FROM ZROption WHERE option_key = 'o2';")),
+                 1);
+    }
+
+    void listStoreIsAllOrNothing()
+    {
+        ZRConfig a;
+        a.setKey(QStringLiteral("l1"));
+        ZRConfig b; // a null key violates the table's NOT NULL
+        ZRConfig c;
+        c.setKey(QStringLiteral("l3"));
+        QVERIFY(!db()->storeOption(QList<ZRConfig*>{&a, &b, &c}));
+        QCOMPARE(scalar(QStringLiteral(
+                     "SELECT count(*) FROM ZROption WHERE option_key IN ('l1', 'l3');")),
+                 0);
+        QVERIFY(!inTransaction());
+        QVERIFY(db()->storeOption(QList<ZRConfig*>{&a, &c}));
+        QCOMPARE(scalar(QStringLiteral(
+                     "SELECT count(*) FROM ZROption WHERE option_key IN ('l1', 'l3');")),
+                 2);
+        QVERIFY(db()->storeOption(QList<ZRConfig*>{}));
+    }
+
+    void serverAddress()
+    {
+        QString url = QStringLiteral("unchanged");
+        QVERIFY(!db()->loadServerURL(url));
+        QCOMPARE(url, QStringLiteral("unchanged"));
+        QVERIFY(db()->storeServerURL(QStringLiteral("https://one.example")));
+        QVERIFY(db()->storeServerURL(QStringLiteral("https://two.example")));
+        QVERIFY(db()->loadServerURL(url));
+        QCOMPARE(url, QStringLiteral("https://two.example"));
+    }
+
+    void testStatement()
+    {
+        QVERIFY(db()->executeTestStatement(QStringLiteral("UPDATE ZROption SET changed = 0;")));
+        QVERIFY(!db()->executeTestStatement(QStringLiteral("UPDATE nowhere SET x = 1;")));
+        QVERIFY(!inTransaction());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Daos)
+#include "tst_daos.moc"
