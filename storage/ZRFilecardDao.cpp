@@ -162,7 +162,11 @@ bool ZRFilecardDao::storeList(QList<ZRFileCard*>& fileCardList, int lessonForeig
     }
     QSqlQuery query(database());
     bool result = false;
-    if (transaction()) {
+    // One prepared statement serves the whole list; values left out for a card are
+    // bound as NULL, so nothing of the card before it stays bound.
+    const bool prepared =
+        query.prepare(text(kStoreCardTemplate).arg(cardTable(), text(kStoreCardColumns)));
+    if (prepared && transaction()) {
         for (ZRFileCard* card : fileCardList) {
             result = false;
             if (card == nullptr) {
@@ -178,13 +182,8 @@ bool ZRFilecardDao::storeList(QList<ZRFileCard*>& fileCardList, int lessonForeig
 
             businessLogicObjectSecurityCheck(card, card->cloudID(), QStringLiteral("Filecard"));
 
-            if (!query.prepare(
-                    text(kStoreCardTemplate).arg(cardTable(), text(kStoreCardColumns)))) {
-                break;
-            }
-            if (card->id() != 0) {
-                query.bindValue(QStringLiteral(":id"), card->id());
-            }
+            query.bindValue(QStringLiteral(":id"),
+                            card->id() != 0 ? QVariant(card->id()) : QVariant(QVariant::Int));
             query.bindValue(QStringLiteral(":orderID"), card->orderID());
             query.bindValue(QStringLiteral(":spec"), card->typeValue());
             query.bindValue(QStringLiteral(":title"), card->title());
@@ -197,9 +196,9 @@ bool ZRFilecardDao::storeList(QList<ZRFileCard*>& fileCardList, int lessonForeig
             query.bindValue(QStringLiteral(":plain_question"), card->plainQuestion());
             query.bindValue(QStringLiteral(":plain_answer"), card->plainAnswer());
             query.bindValue(QStringLiteral(":plain_crib"), card->plainCrib());
-            if (sync || card->cloudID() > 0) {
-                query.bindValue(QStringLiteral(":cloudID"), card->cloudID());
-            }
+            query.bindValue(QStringLiteral(":cloudID"), sync || card->cloudID() > 0
+                                                            ? QVariant(card->cloudID())
+                                                            : QVariant(QVariant::LongLong));
             query.bindValue(QStringLiteral(":object_changed_timestamp"), card->lastModified());
             query.bindValue(QStringLiteral(":deleted"), card->statusValue() == REMOVED ? 1 : 0);
             query.bindValue(QStringLiteral(":changed"), card->isChanged() ? 1 : 0);
@@ -250,7 +249,9 @@ bool ZRFilecardDao::storeList(QList<ZRFileCard*>& fileCardList, int lessonForeig
     }
     if (!result) {
         logSqlError(query);
-        rollback();
+        if (prepared) {
+            rollback();
+        }
         return false;
     }
     return commit();
@@ -489,6 +490,10 @@ bool ZRFilecardDao::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadR
     QString optionIds;
     QString itemIds;
     bool result = false;
+    // Cards loaded for the first time get their user-data rows here; one transaction
+    // keeps those writes from syncing the file once per card. Inside a caller's
+    // transaction none is begun.
+    const bool ownTransaction = transaction();
     while (query.next()) {
         const int type = query.value(2).toInt();
         ZRFileCard* card = new ZRFileCard(parentLesson);
@@ -497,6 +502,9 @@ bool ZRFilecardDao::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadR
             delete card;
             ZRLogger::instance()->error(
                 QStringLiteral("Database Failure: Filecard type unknown (%1)").arg(type));
+            if (ownTransaction) {
+                commit();
+            }
             return false;
         }
         card->setTypeValue(type);
@@ -518,6 +526,9 @@ bool ZRFilecardDao::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadR
     if (!itemCards.isEmpty()) {
         itemIds.chop(1);
         loadInputItemsOfFilecards(itemCards, itemIds);
+    }
+    if (ownTransaction) {
+        commit();
     }
     if (result && loadRelatedObjects) {
         result = loadLearningDataOfFilecards(parentLesson->filecards());
@@ -1038,7 +1049,6 @@ bool ZRFilecardDao::deleteFilecard(ZRFileCard* filecard)
         }
     }
     if (!commit()) {
-        rollback();
         return false;
     }
     ZRFilecardUserdata& userdata = filecard->userdata();
@@ -1074,20 +1084,26 @@ bool ZRFilecardDao::deleteFilecard(QList<ZRFileCard*> filecards)
 
 bool ZRFilecardDao::prooveFCLMandStatistics(QList<int> filecardIds)
 {
-    QString ids;
-    for (int id : filecardIds) {
-        ids += QStringLiteral("%1,").arg(id);
-    }
-    ids.chop(1);
+    // The ids go into the statement text; batches keep a large download below the
+    // statement length limit of the database.
+    const int batchSize = 10000;
+    const QString hardwareId = ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString();
+    for (int start = 0; start == 0 || start < filecardIds.size(); start += batchSize) {
+        QString ids;
+        for (int id : filecardIds.mid(start, batchSize)) {
+            ids += QStringLiteral("%1,").arg(id);
+        }
+        ids.chop(1);
 
-    QSqlQuery statistics(database());
-    statistics.prepare(text(kStatisticsCheck).arg(text(kStatisticsTable), cardTable(), ids));
-    statistics.bindValue(0, ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString());
-    if (!statistics.exec()) {
-        ZRLogger::instance()->error(
-            QStringLiteral("ZRDatabase::prooveFCLMandStatistics: checkFCST-statement failed!"));
-        logSqlError(statistics);
-        return false;
+        QSqlQuery statistics(database());
+        statistics.prepare(text(kStatisticsCheck).arg(text(kStatisticsTable), cardTable(), ids));
+        statistics.bindValue(0, hardwareId);
+        if (!statistics.exec()) {
+            ZRLogger::instance()->error(
+                QStringLiteral("ZRDatabase::prooveFCLMandStatistics: checkFCST-statement failed!"));
+            logSqlError(statistics);
+            return false;
+        }
     }
 
     QSqlQuery methods(database());

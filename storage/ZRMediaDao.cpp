@@ -88,8 +88,7 @@ bool ZRMediaDao::storeOne(ZRMedia& media, bool useTransaction)
     if (useTransaction && !commit()) {
         ZRLogger::instance()->error(
             QStringLiteral("ZRMediaDao::storeMedia - Transaction Error Transmit failed"));
-        // A failed commit must not leave the connection inside the transaction.
-        rollback();
+        // The base's commit has rolled the failed transaction back.
         return false;
     }
     if (isNew && query.exec(ZRTextTable::systemText(kNewRowId)) && query.next()) {
@@ -129,7 +128,6 @@ bool ZRMediaDao::storeMedia(QList<ZRMedia*>& list, bool useTransaction)
         }
     }
     if (useTransaction && !commit()) {
-        rollback();
         return false;
     }
     return true;
@@ -359,7 +357,6 @@ bool ZRMediaDao::runDeletion(qint64 statementId, bool bindTime, int key, bool us
         return false;
     }
     if (useTransaction && !commit()) {
-        rollback();
         return false;
     }
     return true;

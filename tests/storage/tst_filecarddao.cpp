@@ -831,7 +831,13 @@ void TestFilecardDao::prooveGivesDownloadedCardsTheirRows()
     QVERIFY(db()->storeFilecardLearningMethod(method, downloaded[0]->id()));
 
     QList<int> list{downloaded[0]->id(), downloaded[1]->id(), downloaded[2]->id()};
-    QVERIFY(db()->prooveFCLMandStatistics(list));
+    // A long list, whose last card lies beyond the first batch of ids.
+    QList<int> longList{list[0], list[1]};
+    for (int i = 0; i < 12000; ++i) {
+        longList << 5000000 + i;
+    }
+    longList << list[2];
+    QVERIFY(db()->prooveFCLMandStatistics(longList));
     QVERIFY(db()->prooveFCLMandStatistics(list));
     for (int id : list) {
         QCOMPARE(
