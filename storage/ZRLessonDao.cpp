@@ -634,9 +634,13 @@ bool ZRLessonDao::loadLessonRecursive(ZRCategory& cat, int lessonID, ZRLesson& l
         qDebug() << "can't load lesson. lessonID<" << lessonID << ">";
         return false;
     }
+    // Appending the loaded cards counts them once more; the lesson keeps the count
+    // its row was read with.
+    const int storedCount = lesson.filecardCount();
     if (!m_pFilecardDao || !m_pFilecardDao->loadAllFilecardsForLesson(&lesson, false, false)) {
         qDebug() << "can't find filecards for lesson. Maybe there are no filecards";
     }
+    lesson.setFilecardCount(storedCount);
     if (!loadSublessons(lesson.sublessons(), cat.id(), lessonID, false)) {
         qDebug() << "can't load sublessons. lessonID<" << lessonID << ">";
         return false;

@@ -4,13 +4,16 @@
 #include "ZRDatabaseFactory.h"
 #include "ZREntityStore.h"
 #include "ZREnumMapping.h"
+#include "ZRFileCard.h"
 #include "ZRFilecardDao.h"
 #include "ZRGenericDao.h"
 #include "ZRLearnSelectionDao.h"
 #include "ZRLesson.h"
 #include "ZRLessonDao.h"
 #include "ZRLogger.h"
+#include "ZRMedia.h"
 #include "ZRMediaDao.h"
+#include "ZRMultipleChoiceOption.h"
 #include "ZRUser.h"
 
 #include <QSqlError>
@@ -84,6 +87,11 @@ private slots:
 
     void storesAndLoadsATreeOfThreeLevels();
     void newLessonIsStoredChangedAndReadBackUnchanged();
+    void storesListsInOneTransaction();
+    void storesDownloadedLessonsWithTheirIdMaps();
+    void handsExamIdsDownTheTree();
+    void attachesMediaOfMediaLessonsToTheirFirstCard();
+    void loadsSublessonsAndTheMediaOfATree();
     void ordersLessonIdsInTreeOrder_data();
     void ordersLessonIdsInTreeOrder();
     void buildsTheLessonPath();
@@ -93,6 +101,7 @@ private slots:
     void importMatchesByUserLessonId();
     void loadingSkipsRemovedSublessonsAndCutsCycles();
     void deletesALessonWithEverythingItHolds();
+    void facadeLoadsAndDeletesCardsOfTheCardStore();
     void failingOwnMarkDeletesNothing();
     void failingSublessonDeletionDeletesNothing();
     void disablesExpiredLessonsOnly();
@@ -321,6 +330,158 @@ void tst_LessonDao::newLessonIsStoredChangedAndReadBackUnchanged()
     QVERIFY(!m_pLessonDao->loadLesson(nullptr, lesson.id(), deleted));
     QVERIFY(m_pLessonDao->loadLesson(nullptr, lesson.id(), deleted, true));
     QCOMPARE(deleted.statusValue(), int(REMOVED));
+}
+
+void tst_LessonDao::storesListsInOneTransaction()
+{
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    ZRLesson first;
+    first.setTitle(QStringLiteral("First"));
+    ZRLesson second;
+    second.setTitle(QStringLiteral("Second"));
+    QVERIFY(m_pLessonDao->storeLesson(QList<ZRLesson*>{&first, &second}, categoryId));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE fk_category = %1 AND "
+                                  "fk_parent_lesson IS NULL")
+                       .arg(categoryId)),
+             2);
+
+    // Each under its own keys; a failing lesson takes the whole list back.
+    exec(QStringLiteral("CREATE TEMP TRIGGER refuse_bad BEFORE INSERT ON ZRLesson "
+                        "WHEN NEW.title = 'Bad' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    ZRLesson child;
+    child.setTitle(QStringLiteral("Child"));
+    child.setCategoryKey(categoryId);
+    child.setParentKey(first.id());
+    ZRLesson bad;
+    bad.setTitle(QStringLiteral("Bad"));
+    bad.setCategoryKey(categoryId);
+    QVERIFY(!m_pLessonDao->storeLesson(QList<ZRLesson*>{&child, &bad}));
+    exec(QStringLiteral("DROP TRIGGER refuse_bad"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE title = 'Child'")), 0);
+    QVERIFY(m_pLessonDao->storeLesson(QList<ZRLesson*>{&child}));
+    QCOMPARE(count(QStringLiteral("SELECT fk_parent_lesson FROM ZRLesson WHERE title = 'Child'")),
+             first.id());
+}
+
+void tst_LessonDao::storesDownloadedLessonsWithTheirIdMaps()
+{
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    QList<ZRLesson*> downloaded;
+    for (int i = 0; i < 3; ++i) {
+        auto* lesson = new ZRLesson();
+        m_lessons << lesson;
+        lesson->setTitle(QStringLiteral("Downloaded %1").arg(i));
+        lesson->setCategoryKey(categoryId);
+        // The last two carry the same cloud id: the later one wins in the maps.
+        lesson->setCloudID(i == 0 ? 100 : 200);
+        lesson->setChanged(false);
+        lesson->setLastModified(1000 + i);
+        downloaded << lesson;
+    }
+    ZRHashMapID ids;
+    ZRHashMapTimestamp times;
+    QVERIFY(m_pLessonDao->storeLessonSync(downloaded, ids, times));
+    QCOMPARE(ids.size(), 2);
+    QCOMPARE(ids.value(100), downloaded.at(0)->id());
+    QCOMPARE(ids.value(200), downloaded.at(2)->id());
+    QCOMPARE(times.value(200), 1002);
+    // A downloaded lesson is stored unchanged.
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE changed = 0")), 3);
+}
+
+void tst_LessonDao::handsExamIdsDownTheTree()
+{
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    ZRLesson* top = storeLesson(nullptr, categoryId, 0, QStringLiteral("Exam"));
+    ZRLesson* sub = storeLesson(nullptr, categoryId, top->id(), QStringLiteral("Part"));
+    ZRLesson* subsub = storeLesson(nullptr, categoryId, sub->id(), QStringLiteral("Task"));
+    ZRLesson* plain = storeLesson(nullptr, categoryId, 0, QStringLiteral("Plain"));
+    ZRLesson* plainSub = storeLesson(nullptr, categoryId, plain->id(), QStringLiteral("Sub"));
+    exec(QStringLiteral("UPDATE ZRLesson SET learngroupexam = 77 WHERE id = %1").arg(top->id()));
+    exec(
+        QStringLiteral("UPDATE ZRLesson SET learngroupexam = 5 WHERE id = %1").arg(plainSub->id()));
+    m_pLessonDao->updateExamIds();
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE learngroupexam = 77")), 3);
+    QCOMPARE(
+        count(
+            QStringLiteral("SELECT learngroupexam FROM ZRLesson WHERE id = %1").arg(subsub->id())),
+        77);
+    // A parent without an exam leaves its sub-lessons' exam ids alone.
+    QCOMPARE(count(QStringLiteral("SELECT learngroupexam FROM ZRLesson WHERE id = %1")
+                       .arg(plainSub->id())),
+             5);
+}
+
+void tst_LessonDao::attachesMediaOfMediaLessonsToTheirFirstCard()
+{
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    ZRLesson* video = storeLesson(nullptr, categoryId, 0, QStringLiteral("Video"));
+    video->setMediaType(true);
+    video->setMediaName(QStringLiteral("clip-1"));
+    ZRLesson* empty = storeLesson(nullptr, categoryId, 0, QStringLiteral("Empty"));
+    empty->setMediaType(true);
+    empty->setMediaName(QStringLiteral("clip-2"));
+    const int card = insertCard(video->id());
+    insertCard(video->id());
+    exec(QStringLiteral("INSERT INTO ZRMedia (mediaName, type, fk_lesson) VALUES "
+                        "('clip-1', 2, %1), ('clip-2', 2, %2)")
+             .arg(video->id())
+             .arg(empty->id()));
+    QSqlQuery query(QSqlDatabase::database(ZRGenericDao::defaultConnectionName()));
+    m_pLessonDao->attachMediaToFirstFilecard({video, empty}, query);
+    QCOMPARE(count(QStringLiteral("SELECT fk_filecard FROM ZRMedia WHERE mediaName = 'clip-1'")),
+             card);
+    QCOMPARE(count(QStringLiteral("SELECT fk_filecard FROM ZRMedia WHERE mediaName = 'clip-2'")),
+             0);
+
+    // The media lesson reads its kind and the imported name from its media row.
+    exec(QStringLiteral("UPDATE ZRLesson SET mediaType = 1, mediaName = 'clip-1' WHERE id = %1")
+             .arg(video->id()));
+    exec(QStringLiteral("UPDATE ZRMedia SET originalName = 'holiday.mp4' WHERE mediaName = "
+                        "'clip-1'"));
+    ZRLesson loaded;
+    QVERIFY(m_pLessonDao->loadLesson(nullptr, video->id(), loaded));
+    QCOMPARE(loaded.lessonType(), 2);
+    QCOMPARE(loaded.originalMediaName(), QStringLiteral("holiday.mp4"));
+    QCOMPARE(loaded.filecardCount(), 2);
+}
+
+void tst_LessonDao::loadsSublessonsAndTheMediaOfATree()
+{
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    ZRLesson* top = storeLesson(nullptr, categoryId, 0, QStringLiteral("Top"));
+    for (int order : {2, 0, 1}) {
+        QVERIFY(
+            storeLesson(nullptr, categoryId, top->id(), QStringLiteral("S%1").arg(order), order));
+    }
+    QList<ZRLesson*> ordered;
+    QVERIFY(m_pLessonDao->loadSublessons(ordered, categoryId, top->id(), true));
+    QCOMPARE(ordered.size(), 3);
+    for (int i = 0; i < ordered.size(); ++i) {
+        QCOMPARE(ordered.at(i)->orderID(), i);
+        QCOMPARE(ordered.at(i)->parentKey(), top->id());
+        QCOMPARE(ordered.at(i)->parent(), nullptr);
+    }
+    QList<ZRLesson*> topLevel;
+    QVERIFY(m_pLessonDao->loadSublessons(topLevel, categoryId));
+    QCOMPARE(topLevel.size(), 1);
+    QCOMPARE(topLevel.first()->id(), top->id());
+
+    exec(QStringLiteral("INSERT INTO ZRMedia (mediaName, type, fk_lesson) VALUES ('top', 7, %1), "
+                        "('sub', 8, %2), ('gone', 8, %2)")
+             .arg(top->id())
+             .arg(ordered.at(1)->id()));
+    exec(QStringLiteral("UPDATE ZRMedia SET deleted = 1 WHERE mediaName = 'gone'"));
+    QList<ZRMedia*> media;
+    QVERIFY(m_pLessonDao->loadAllMediaForLessonAndSublesson(categoryId, top->id(), media));
+    QStringList names;
+    for (ZRMedia* item : qAsConst(media)) {
+        names << item->mediaName();
+    }
+    QCOMPARE(names, (QStringList{QStringLiteral("top"), QStringLiteral("sub")}));
+    qDeleteAll(media);
+    qDeleteAll(ordered);
+    qDeleteAll(topLevel);
 }
 
 void tst_LessonDao::ordersLessonIdsInTreeOrder_data()
@@ -638,6 +799,54 @@ void tst_LessonDao::deletesALessonWithEverythingItHolds()
     QCOMPARE(
         count(QStringLiteral("SELECT deleted FROM ZRLesson WHERE id = %1").arg(bystander->id())),
         1);
+}
+
+void tst_LessonDao::facadeLoadsAndDeletesCardsOfTheCardStore()
+{
+    ZRDatabase* db = getDatabase();
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    ZRLesson* top = storeLesson(nullptr, categoryId, 0, QStringLiteral("Top"));
+    ZRLesson* sub = storeLesson(nullptr, categoryId, top->id(), QStringLiteral("Sub"));
+    QList<ZRFileCard*> cards;
+    for (ZRLesson* lesson : {top, sub}) {
+        auto* card = new ZRFileCard(nullptr);
+        cards << card;
+        card->setTypeValue(1);
+        card->setTitleHtml(QStringLiteral("title"));
+        card->setQuestionHtml(QStringLiteral("<p>question</p>"));
+        card->setAnswerHtml(QStringLiteral("<p>answer</p>"));
+        auto* option = new ZRMultipleChoiceOption(card);
+        option->setAnswerHtml(QStringLiteral("<p>option</p>"));
+        card->addMultipleChoiceOption(option);
+        QVERIFY(db->storeFilecard(card, lesson->id()));
+    }
+    qDeleteAll(cards);
+    QVERIFY(count(QStringLiteral("SELECT COUNT(*) FROM ZRFilecardLearningMethod")) > 0);
+    QVERIFY(count(QStringLiteral("SELECT COUNT(*) FROM ZRFileCardMC")) == 2);
+
+    ZRUser user;
+    ZRCategory category;
+    QVERIFY(db->loadCategoryRecursive(user, categoryId, category));
+    QCOMPARE(category.lessons().size(), 1);
+    ZRLesson* loaded = category.lessons().first();
+    QCOMPARE(loaded->filecards().size(), 1);
+    QCOMPARE(loaded->filecardCount(), 1);
+    QCOMPARE(loaded->sublessons().size(), 1);
+    QCOMPARE(loaded->sublessons().first()->filecards().size(), 1);
+    QString path;
+    QVERIFY(db->getPathOfFilecard(sub->id(), path));
+    QCOMPARE(path, QStringLiteral("Top / Sub"));
+
+    QVERIFY(db->deleteLessonWithAllSubobjects(loaded));
+    for (const QString& table :
+         {QStringLiteral("ZRLesson"), QStringLiteral("ZRFileCard"),
+          QStringLiteral("ZRFilecardLearningMethod"), QStringLiteral("ZRFilecardStatistics")}) {
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE deleted = 0").arg(table)), 0);
+    }
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRFileCardMC")), 0);
+    ZRCategory reloaded;
+    QVERIFY(db->loadCategoryRecursive(user, categoryId, reloaded));
+    QVERIFY(reloaded.lessons().isEmpty());
 }
 
 void tst_LessonDao::failingOwnMarkDeletesNothing()
