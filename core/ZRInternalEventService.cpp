@@ -3,6 +3,7 @@
 #include "ZRInternalEventDialog.h"
 #include "ZRInternalEventStore.h"
 #include "ZRLogger.h"
+#include "ZRTextTable.h"
 
 #include <QMap>
 
@@ -61,4 +62,16 @@ void ZRInternalEventService::showEventNotice(int eventType, const QString& text)
     QMap<int, QString> events;
     events.insert(eventType, name);
     m_pStore->storeUserInformationEvents(events, true);
+}
+
+QString ZRInternalEventService::noticeText(int eventType)
+{
+    // Events 27 to 31 (the favourite-filter reminders) and their texts.
+    constexpr int kFirstReminder = 27;
+    constexpr int kLastReminder = 31;
+    constexpr qint64 kFirstReminderText = 31219;
+    if (eventType < kFirstReminder || eventType > kLastReminder) {
+        return QString();
+    }
+    return ZRTextTable::text(kFirstReminderText + (eventType - kFirstReminder));
 }

@@ -26,6 +26,10 @@ public:
     // user dismissed it before; blocks while the dialog is open.
     void showEventNotice(int eventType, const QString& text);
 
+    // The program's text for the favourite-filter reminders (events 27 to 31) in
+    // the program language; empty for any other event.
+    static QString noticeText(int eventType);
+
 private:
     ZRInternalEventStore* m_pStore = nullptr;
     ZRInternalEventDialog* m_pDialog = nullptr;

@@ -107,6 +107,20 @@ private slots:
         QVERIFY(store.stored.isEmpty());
     }
 
+    void remindersHaveTextsOfTheirOwn()
+    {
+        QSet<QString> texts;
+        for (int event = 27; event <= 31; ++event) {
+            const QString text = ZRInternalEventService::noticeText(event);
+            QVERIFY2(text.contains(QStringLiteral("Favorit")), qPrintable(text));
+            texts.insert(text);
+        }
+        QCOMPARE(texts.size(), 5);
+        QVERIFY(ZRInternalEventService::noticeText(26).isEmpty());
+        QVERIFY(ZRInternalEventService::noticeText(32).isEmpty());
+        QVERIFY(ZRInternalEventService::noticeText(0).isEmpty());
+    }
+
     void instanceIsShared()
     {
         QCOMPARE(ZRInternalEventService::instance(), ZRInternalEventService::instance());
