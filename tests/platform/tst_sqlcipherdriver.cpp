@@ -540,6 +540,19 @@ void tst_SqlCipherDriver::sqlcipherShellReadsOurFile()
     const QStringList lines = QString::fromUtf8(process.readAllStandardOutput())
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines, QStringList({QStringLiteral("7"), version}));
+
+    // And what the shell writes under the key, the driver reads.
+    process.start(shell, {file});
+    QVERIFY(process.waitForStarted());
+    process.write(QStringLiteral("PRAGMA key='%1';\nINSERT INTO t(a) VALUES('shell');\n")
+                      .arg(kKey)
+                      .toLatin1());
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    QSqlDatabase reader = open(file);
+    QCOMPARE(scalar(reader, QStringLiteral("SELECT a FROM t ORDER BY id DESC")).toString(),
+             QStringLiteral("shell"));
 }
 
 void tst_SqlCipherDriver::placeholders_data()
