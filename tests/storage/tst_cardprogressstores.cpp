@@ -1,0 +1,298 @@
+#include "ZRCardStoreTestDatabase.h"
+#include "ZRDatabase.h"
+#include "ZREnumMapping.h"
+#include "ZRFilecardLearningMethod.h"
+#include "ZRFilecardLearningMethodDao.h"
+#include "ZRFilecardStatistics.h"
+#include "ZRFilecardStatisticsDao.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+// The card learning-method and card statistics stores on a real enciphered database.
+class TestCardProgressStores : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void learningMethodRoundTrip_data();
+    void learningMethodRoundTrip();
+    void learningMethodListsAndIdMaps();
+    void learningMethodReaderOfChangeTracking();
+    void lastLearnedTextForms_data();
+    void lastLearnedTextForms();
+    void statisticsRoundTripAndMaps();
+    void statisticsListStoreRollsBack();
+
+private:
+    ZRDatabase* db() const { return m_db.database(); }
+    ZRFilecardLearningMethodDao* methods() const;
+    ZRFilecardStatisticsDao* statistics() const;
+    QVariant value(const QString& sql);
+
+    ZRCardStoreTestDatabase m_db;
+};
+
+ZRFilecardLearningMethodDao* TestCardProgressStores::methods() const
+{
+    return db()->findChild<ZRFilecardLearningMethodDao*>();
+}
+
+ZRFilecardStatisticsDao* TestCardProgressStores::statistics() const
+{
+    return db()->findChild<ZRFilecardStatisticsDao*>();
+}
+
+QVariant TestCardProgressStores::value(const QString& sql)
+{
+    QSqlQuery query(m_db.connection());
+    if (!query.exec(sql) || !query.next()) {
+        qWarning() << "statement failed:" << sql << query.lastError().text();
+        return QVariant();
+    }
+    return query.value(0);
+}
+
+void TestCardProgressStores::initTestCase()
+{
+    QVERIFY(m_db.open());
+    QVERIFY(methods() != nullptr);
+    QVERIFY(statistics() != nullptr);
+}
+
+void TestCardProgressStores::init()
+{
+    QVERIFY(m_db.clearContent());
+    QVERIFY(m_db.addLesson(1, 1, 0));
+    QVERIFY(m_db.addCard(7, 1, 7007));
+    QVERIFY(m_db.addCard(8, 1, 0));
+}
+
+void TestCardProgressStores::cleanupTestCase()
+{
+    m_db.close();
+}
+
+void TestCardProgressStores::learningMethodRoundTrip_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("storedDeleted");
+    QTest::addColumn<int>("readStatus");
+    QTest::newRow("active") << int(ACTIVE) << 0 << int(ACTIVE);
+    QTest::newRow("removed") << int(REMOVED) << 1 << int(REMOVED);
+    QTest::newRow("created is stored as deleted") << int(CREATED) << 1 << int(REMOVED);
+}
+
+void TestCardProgressStores::learningMethodRoundTrip()
+{
+    QFETCH(int, status);
+    QFETCH(int, storedDeleted);
+    QFETCH(int, readStatus);
+    ZRFilecardLearningMethod record(4, QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6, 7), Qt::UTC),
+                                    ZRLearningMethod(2), true);
+    record.setCloudID(99);
+    record.setStatusValue(status);
+    record.setLastModified(1234567);
+    QVERIFY(db()->storeFilecardLearningMethod(record, 7));
+    QVERIFY(record.id() > 0);
+    const int id = record.id();
+    QCOMPARE(
+        value(QStringLiteral("SELECT deleted FROM ZRFilecardLearningMethod WHERE id=%1").arg(id))
+            .toInt(),
+        storedDeleted);
+
+    // Storing again replaces the row.
+    record.setCurrentBox(5);
+    QVERIFY(db()->storeFilecardLearningMethod(&record, 7));
+    QCOMPARE(record.id(), id);
+    QCOMPARE(value(QStringLiteral("SELECT count(*) FROM ZRFilecardLearningMethod")).toInt(), 1);
+
+    QList<ZRFilecardLearningMethod> loaded;
+    QVERIFY(methods()->loadFilecardLearningMethodsForFilecard(7, loaded));
+    QCOMPARE(loaded.size(), 1);
+    const ZRFilecardLearningMethod& read = loaded.first();
+    QCOMPARE(read.id(), id);
+    QCOMPARE(read.currentBox(), 5);
+    QCOMPARE(read.method_ref(), 2);
+    QVERIFY(read.activated());
+    QCOMPARE(read.cloudID(), qlonglong(99));
+    QCOMPARE(read.statusValue(), readStatus);
+    QVERIFY(read.isChanged());
+    QCOMPARE(read.lastModified(), qlonglong(1234567));
+    QCOMPARE(read.lastLearnedDateTime().toMSecsSinceEpoch(),
+             record.lastLearnedDateTime().toMSecsSinceEpoch());
+
+    // Loading again appends; a card without rows leaves the list alone.
+    QVERIFY(methods()->loadFilecardLearningMethodsForFilecard(7, loaded));
+    QCOMPARE(loaded.size(), 2);
+    QVERIFY(methods()->loadFilecardLearningMethodsForFilecard(8, loaded));
+    QCOMPARE(loaded.size(), 2);
+}
+
+void TestCardProgressStores::learningMethodListsAndIdMaps()
+{
+    QList<ZRFilecardLearningMethod> empty;
+    QVERIFY(db()->storeFilecardLearningMethod(empty, 7));
+
+    QList<ZRFilecardLearningMethod> records;
+    for (int method = 0; method < 3; ++method) {
+        records << ZRFilecardLearningMethod(1, QDateTime::fromMSecsSinceEpoch(0),
+                                            ZRLearningMethod(method), false);
+    }
+    QVERIFY(db()->storeFilecardLearningMethod(records, 7));
+    QVERIFY(records.at(2).id() > records.at(0).id());
+
+    ZRFilecardLearningMethod second(2, QDateTime(), ZRLearningMethod(1), false);
+    second.setFilecardKey(8);
+    ZRFilecardLearningMethod third(3, QDateTime(), ZRLearningMethod(1), false);
+    third.setFilecardKey(8);
+    QList<ZRFilecardLearningMethod*> pointers{&second, &third};
+    QVERIFY(db()->storeFilecardLearningMethod(pointers));
+    QCOMPARE(value(QStringLiteral("SELECT count(*) FROM ZRFilecardLearningMethod WHERE "
+                                  "fk_filecard=8"))
+                 .toInt(),
+             2);
+    // A record never learned is stored without a time.
+    QVERIFY(value(QStringLiteral("SELECT lastLearned FROM ZRFilecardLearningMethod WHERE id=%1")
+                      .arg(second.id()))
+                .isNull());
+
+    ZRFilecardLearningMethodIdMap byCard;
+    ZRHashMapTimestamp times;
+    db()->loadFilecardLearningMethodIdMaps(byCard, times);
+    QCOMPARE(byCard.value(7007).size(), 3);
+    QCOMPARE(byCard.value(7007).at(1).value(1), records.at(1).id());
+    QCOMPARE(byCard.value(0).size(), 2);
+    QCOMPARE(times.size(), 5);
+    QCOMPARE(times.value(records.at(0).id()), records.at(0).lastModified());
+}
+
+void TestCardProgressStores::learningMethodReaderOfChangeTracking()
+{
+    QSqlQuery insert(m_db.connection());
+    QVERIFY(insert.exec(QStringLiteral(
+        "INSERT INTO ZRFilecardLearningMethod (id, fk_filecard, currentBox, lastLearned, "
+        "fk_learning_method_id, activated, cloudID, object_changed_timestamp, deleted, changed) "
+        "VALUES (40, 7, 3, '2026-05-01T08:00:00.000', 7, 1, 12, 5555, 2, 3)")));
+    QSqlQuery query(m_db.connection());
+    QVERIFY(query.exec(QStringLiteral("SELECT * FROM ZRFilecardLearningMethod WHERE id=40")));
+    QVERIFY(query.next());
+    ZRFilecardLearningMethod record;
+    methods()->fillFilecardLearningMethodFromQuery(record, query);
+    QCOMPARE(record.id(), 40);
+    QCOMPARE(record.filecardKey(), 7);
+    QCOMPARE(record.card_ref(), qlonglong(7007));
+    QCOMPARE(record.currentBox(), 3);
+    QCOMPARE(record.method_ref(), 0);
+    QVERIFY(record.activated());
+    QCOMPARE(record.statusValue(), int(ACTIVE));
+    QVERIFY(!record.isChanged());
+    QCOMPARE(record.lastModified(), qlonglong(5555));
+    QCOMPARE(record.lastLearnedDateTime(),
+             QDateTime(QDate(2026, 5, 1), QTime(8, 0), Qt::LocalTime));
+}
+
+void TestCardProgressStores::lastLearnedTextForms_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected");
+    const QDateTime local(QDate(2026, 1, 15), QTime(9, 30), Qt::LocalTime);
+    QTest::newRow("local with milliseconds") << QStringLiteral("2026-01-15T09:30:00.000") << local;
+    QTest::newRow("local without milliseconds") << QStringLiteral("2026-01-15T09:30:00") << local;
+    QTest::newRow("UTC") << QStringLiteral("2026-01-15T08:30:00.000Z") << local;
+    QTest::newRow("offset") << QStringLiteral("2026-01-15T10:30:00+02:00") << local;
+    QTest::newRow("empty") << QString() << QDateTime();
+    QTest::newRow("unparsable") << QStringLiteral("yesterday") << QDateTime();
+}
+
+void TestCardProgressStores::lastLearnedTextForms()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    const QDateTime read = ZRFilecardLearningMethodDao::lastLearnedFromText(text);
+    QCOMPARE(read.isValid(), expected.isValid());
+    if (expected.isValid()) {
+        QCOMPARE(read.toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
+        QCOMPARE(read.timeSpec(), Qt::LocalTime);
+        // Written back, every form becomes the one local text.
+        QCOMPARE(ZRFilecardLearningMethodDao::lastLearnedForBinding(read).toString(),
+                 QStringLiteral("2026-01-15T09:30:00.000"));
+    }
+}
+
+void TestCardProgressStores::statisticsRoundTripAndMaps()
+{
+    ZRFilecardStatistics first(3, 4, QDateTime::fromMSecsSinceEpoch(777));
+    first.device().setHardwareID(QStringLiteral("AAAA"));
+    first.setCard_ref(0);
+    first.setStatusValue(CREATED);
+    QVERIFY(db()->storeFilecardStatistics(first, 7));
+    QVERIFY(first.id() > 0);
+    QCOMPARE(
+        value(
+            QStringLiteral("SELECT deleted FROM ZRFilecardStatistics WHERE id=%1").arg(first.id()))
+            .toInt(),
+        1);
+    ZRFilecardStatistics second(1, 0, QDateTime::fromMSecsSinceEpoch(888));
+    second.device().setHardwareID(QStringLiteral("BBBB"));
+    ZRFilecardStatisticsMap map{{&second, 7}};
+    QVERIFY(db()->storeFilecardStatistics(map));
+    ZRFilecardStatisticsMap emptyMap;
+    QVERIFY(db()->storeFilecardStatistics(emptyMap));
+
+    QList<ZRFilecardStatistics> loaded;
+    QVERIFY(statistics()->loadFilecardStatisticsForFilecard(7, loaded));
+    QCOMPARE(loaded.size(), 2);
+    QCOMPARE(loaded.at(0).rightAnswerCount(), 3);
+    QCOMPARE(loaded.at(0).wrongAnswerCount(), 4);
+    QCOMPARE(loaded.at(0).device().hardwareID(), QStringLiteral("AAAA"));
+    QCOMPARE(loaded.at(0).lastModified(), qlonglong(777));
+    QCOMPARE(loaded.at(0).statusValue(), int(REMOVED));
+    QCOMPARE(loaded.at(1).device().hardwareID(), QStringLiteral("BBBB"));
+
+    // The change-tracking reader takes the card's current cloud id from the card table.
+    QSqlQuery query(m_db.connection());
+    QVERIFY(query.exec(
+        QStringLiteral("SELECT * FROM ZRFilecardStatistics WHERE id=%1").arg(first.id())));
+    QVERIFY(query.next());
+    ZRFilecardStatistics read;
+    statistics()->fillFilecardStatisticsFromQuery(read, query);
+    QCOMPARE(read.card_ref(), qlonglong(7007));
+    QCOMPARE(read.rightAnswerCount(), 3);
+
+    ZRHashMapID byCard;
+    ZRHashMapTimestamp times;
+    db()->loadFilecardStatisticsIdMaps(byCard, times);
+    QCOMPARE(byCard.size(), 1);
+    QCOMPARE(byCard.value(7), second.id());
+    QCOMPARE(times.value(first.id()), qlonglong(777));
+}
+
+void TestCardProgressStores::statisticsListStoreRollsBack()
+{
+    QSqlQuery trigger(m_db.connection());
+    QVERIFY(trigger.exec(QStringLiteral(
+        "CREATE TEMP TRIGGER refuse_statistics BEFORE INSERT ON ZRFilecardStatistics WHEN "
+        "NEW.hardwareID = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    QList<ZRFilecardStatistics> list{ZRFilecardStatistics(1, 1, QDateTime()),
+                                     ZRFilecardStatistics(2, 2, QDateTime())};
+    list[0].device().setHardwareID(QStringLiteral("good"));
+    list[1].device().setHardwareID(QStringLiteral("bad"));
+    QVERIFY(!db()->storeFilecardStatistics(list, 7));
+    QCOMPARE(value(QStringLiteral("SELECT count(*) FROM ZRFilecardStatistics")).toInt(), 0);
+
+    // Without a transaction of its own the records before the failing one stay.
+    QVERIFY(m_db.connection().transaction());
+    QVERIFY(!statistics()->storeFilecardStatistics(list, 7, false));
+    QVERIFY(m_db.connection().commit());
+    QCOMPARE(value(QStringLiteral("SELECT count(*) FROM ZRFilecardStatistics")).toInt(), 1);
+    QVERIFY(trigger.exec(QStringLiteral("DROP TRIGGER refuse_statistics")));
+}
+
+QTEST_MAIN(TestCardProgressStores)
+#include "tst_cardprogressstores.moc"
