@@ -14,7 +14,9 @@
 // ---- Content storage I (end) ----
 #include "ZRGenericDao.h"
 #include "ZRInternalDatabaseController.h"
+#include "ZRLocalUserInformationDao.h"
 #include "ZROptionDao.h"
+#include "ZRSelfRepairDao.h"
 #include "ZRServerURLDao.h"
 #include "ZRTestDao.h"
 
@@ -27,6 +29,7 @@ ZRDatabase::ZRDatabase(QObject* parent)
     m_pInternalDatabaseController = new ZRInternalDatabaseController(m_connectionName, this);
     m_pServerURLDao = new ZRServerURLDao(m_connectionName, this);
     m_pTestDao = new ZRTestDao(m_connectionName, this);
+    createMaintenanceDaos();
     // --- Categories, lessons and learn selections (content storage II) ---------------
     m_pCategoryDao = new ZRCategoryDao(m_connectionName, this);
     m_pLessonDao = new ZRLessonDao(m_connectionName, this);
@@ -175,6 +178,50 @@ bool ZRDatabase::closeDatabaseConnection()
     return m_pInternalDatabaseController->closeDatabaseConnection();
 }
 
+// ---- Self-repair and local user-information events -------------------------------
+
+void ZRDatabase::createMaintenanceDaos()
+{
+    m_pLocalUserInformationDao = new ZRLocalUserInformationDao(m_connectionName, this);
+    m_pSelfRepairDao = new ZRSelfRepairDao(m_connectionName, this);
+}
+
+bool ZRDatabase::loadAllNonProcessedUserInformationEvents(QList<ZRLocalUserInformation>& events)
+{
+    return m_pLocalUserInformationDao->loadAllNonProcessedUserInformationEvents(events);
+}
+
+bool ZRDatabase::setUserInformationEventsProcessed(ZRLocalUserInformation& event)
+{
+    return m_pLocalUserInformationDao->setUserInformationEventsProcessed(event);
+}
+
+bool ZRDatabase::repairDatabase()
+{
+    return m_pSelfRepairDao->repairDatabase();
+}
+
+bool ZRDatabase::loadAllUserInformationEvents(QList<ZRLocalUserInformation>& events)
+{
+    return m_pLocalUserInformationDao->loadAllUserInformationEvents(events);
+}
+
+bool ZRDatabase::storeUserInformationEvent(ZRLocalUserInformation& event)
+{
+    return m_pLocalUserInformationDao->storeUserInformationEvent(event);
+}
+
+bool ZRDatabase::isUserInformationEventProcessed(QString name)
+{
+    return m_pLocalUserInformationDao->isUserInformationEventProcessed(name);
+}
+
+void ZRDatabase::storeUserInformationEvents(QMap<int, QString> events, bool processed)
+{
+    m_pLocalUserInformationDao->storeUserInformationEvents(events, processed);
+}
+
+// ---- End of self-repair and local user-information events ------------------------
 // --- Categories, lessons and learn selections (content storage II) -------------------
 
 // Categories.

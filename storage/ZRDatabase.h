@@ -20,6 +20,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 
@@ -46,7 +47,10 @@ class ZRMedia;
 class ZRMediaDao;
 // ---- Content storage I (end) ----
 class ZRInternalDatabaseController;
+class ZRLocalUserInformation;
+class ZRLocalUserInformationDao;
 class ZROptionDao;
+class ZRSelfRepairDao;
 class ZRServerURLDao;
 class ZRTestDao;
 
@@ -281,4 +285,25 @@ private:
     ZRInternalDatabaseController* m_pInternalDatabaseController;
     ZRServerURLDao* m_pServerURLDao;
     ZRTestDao* m_pTestDao;
+
+    // ---- Self-repair and local user-information events ---------------------------
+public slots:
+    bool loadAllNonProcessedUserInformationEvents(QList<ZRLocalUserInformation>& events);
+    bool setUserInformationEventsProcessed(ZRLocalUserInformation& event);
+    // Runs the self-repairs in their fixed order; false when any of them failed.
+    bool repairDatabase();
+
+public:
+    bool loadAllUserInformationEvents(QList<ZRLocalUserInformation>& events);
+    bool storeUserInformationEvent(ZRLocalUserInformation& event);
+    bool isUserInformationEventProcessed(QString name);
+    // Records each named event (kind to name) with the flag; reports nothing.
+    void storeUserInformationEvents(QMap<int, QString> events, bool processed);
+    ZRSelfRepairDao* selfRepairDao() const { return m_pSelfRepairDao; }
+
+private:
+    void createMaintenanceDaos();
+    ZRLocalUserInformationDao* m_pLocalUserInformationDao = nullptr;
+    ZRSelfRepairDao* m_pSelfRepairDao = nullptr;
+    // ---- End of self-repair and local user-information events -------------------
 };

@@ -1,0 +1,163 @@
+#include "ZRLocalUserInformationDao.h"
+
+#include "ZREnumMapping.h"
+#include "ZRTextTable.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+// Statements of the event table (system texts).
+constexpr qint64 kTableName = 5406;
+constexpr qint64 kInsertOrReplaceEvent = 28899;
+constexpr qint64 kLastInsertedId = 26647;
+constexpr qint64 kUpdateTimeAndFlagById = 7622;
+constexpr qint64 kUpdateFlag = 9850;
+constexpr qint64 kEventOfName = 5890;
+constexpr qint64 kProcessedFlagOfName = 16063;
+constexpr qint64 kAllEvents = 28100;
+constexpr qint64 kAllNonProcessedEvents = 15048;
+
+} // namespace
+
+ZRLocalUserInformationDao::ZRLocalUserInformationDao(const QString& connectionName, QObject* parent)
+    : ZRGenericDao(connectionName, parent)
+{}
+
+bool ZRLocalUserInformationDao::storeUserInformationEvent(ZRLocalUserInformation& event)
+{
+    if (!isValid()) {
+        return false;
+    }
+    if (!transaction()) {
+        rollback();
+        return false;
+    }
+    QSqlQuery query(QSqlDatabase::database(connectionName()));
+    query.prepare(ZRTextTable::systemText(kInsertOrReplaceEvent));
+    const bool isNew = event.id() == 0;
+    if (!isNew) {
+        query.bindValue(0, event.id());
+    }
+    query.bindValue(1, event.eventName());
+    query.bindValue(2, event.eventTime());
+    query.bindValue(3, event.processed() ? 1 : 0);
+    if (!query.exec()) {
+        logSqlError(query);
+        rollback();
+        return false;
+    }
+    if (!commit()) {
+        return false;
+    }
+    if (isNew && query.exec(ZRTextTable::systemText(kLastInsertedId)) && query.next()) {
+        event.setId(query.value(0).toInt());
+    }
+    return true;
+}
+
+void ZRLocalUserInformationDao::storeUserInformationEvents(const QMap<int, QString>& events,
+                                                           bool processed)
+{
+    if (!isValid()) {
+        return;
+    }
+    const QSqlDatabase database = QSqlDatabase::database(connectionName());
+    QSqlQuery lookUp(database);
+    lookUp.prepare(ZRTextTable::systemText(kEventOfName));
+    QSqlQuery update(database);
+    update.prepare(ZRTextTable::systemText(kUpdateFlag));
+    for (const QString& name : events) {
+        lookUp.bindValue(0, name);
+        if (lookUp.exec() && lookUp.next()) {
+            if (lookUp.value(3).toBool() != processed) {
+                update.bindValue(0, processed ? 1 : 0);
+                update.bindValue(1, lookUp.value(0).toInt());
+                update.bindValue(2, name);
+                update.exec();
+            }
+            lookUp.finish();
+            continue;
+        }
+        lookUp.finish();
+        ZRLocalUserInformation event;
+        event.setEventName(name);
+        event.setEventTime(QDateTime::currentDateTimeUtc());
+        event.setEventKind(events.key(name, 0));
+        event.setProcessed(processed);
+        storeUserInformationEvent(event);
+    }
+}
+
+bool ZRLocalUserInformationDao::setUserInformationEventsProcessed(ZRLocalUserInformation& event)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(QSqlDatabase::database(connectionName()));
+    query.prepare(
+        ZRTextTable::systemText(kUpdateTimeAndFlagById).arg(ZRTextTable::systemText(kTableName)));
+    query.bindValue(0, event.eventTime());
+    query.bindValue(1, event.processed() ? 1 : 0);
+    query.bindValue(2, event.id());
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    return true;
+}
+
+bool ZRLocalUserInformationDao::loadAllUserInformationEvents(QList<ZRLocalUserInformation>& events)
+{
+    return loadEvents(ZRTextTable::systemText(kAllEvents), events);
+}
+
+bool ZRLocalUserInformationDao::loadAllNonProcessedUserInformationEvents(
+    QList<ZRLocalUserInformation>& events)
+{
+    return loadEvents(
+        ZRTextTable::systemText(kAllNonProcessedEvents).arg(ZRTextTable::systemText(kTableName)),
+        events);
+}
+
+bool ZRLocalUserInformationDao::loadEvents(const QString& statement,
+                                           QList<ZRLocalUserInformation>& events)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(QSqlDatabase::database(connectionName()));
+    query.prepare(statement);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    while (query.next()) {
+        ZRLocalUserInformation event;
+        event.setId(query.value(0).toInt());
+        event.setEventName(query.value(1).toString());
+        event.setEventTime(query.value(2).toDateTime());
+        event.setProcessed(query.value(3).toBool());
+        event.setEventKind(ZREnumMapping::instance().eventTypeValue(event.eventName()));
+        events.append(event);
+    }
+    return true;
+}
+
+bool ZRLocalUserInformationDao::isUserInformationEventProcessed(const QString& name)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(QSqlDatabase::database(connectionName()));
+    query.prepare(ZRTextTable::systemText(kProcessedFlagOfName));
+    query.bindValue(0, name);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    return query.next() && query.value(0).toBool();
+}

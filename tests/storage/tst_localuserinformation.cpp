@@ -1,0 +1,249 @@
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZREnumMapping.h"
+#include "ZRGenericDao.h"
+#include "ZRLocalUserInformation.h"
+#include "ZRLocalUserInformationDao.h"
+#include "ZRLogger.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+QString connection()
+{
+    return ZRGenericDao::defaultConnectionName();
+}
+const QString kKey = QStringLiteral("00112233445566778899AABBCCDDEEFF00112233");
+const QString kLearnview = QStringLiteral("UserRemindedAboutSpecialFilecardFilterLearnview");
+const QString kLessonTree = QStringLiteral("UserRemindedAboutSpecialFilecardFilterLessonTree");
+
+qint64 logSize()
+{
+    return QFileInfo(ZRLogger::getLogDirectory() + QStringLiteral(ZR_LOG_FILE_NAME)).size();
+}
+
+} // namespace
+
+// The local user-information events on an enciphered user database.
+class tst_LocalUserInformation : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    int m_fileNumber = 0;
+
+    int count(const QString& where = QStringLiteral("1"))
+    {
+        QSqlQuery query(QSqlDatabase::database(connection()));
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM ZRLocalUserInformation WHERE ") +
+                        where) ||
+            !query.next()) {
+            return -1;
+        }
+        return query.value(0).toInt();
+    }
+
+    QVariant column(const QString& name, const QString& column)
+    {
+        QSqlQuery query(QSqlDatabase::database(connection()));
+        query.prepare(QStringLiteral("SELECT %1 FROM ZRLocalUserInformation WHERE eventName = ?")
+                          .arg(column));
+        query.addBindValue(name);
+        if (!query.exec() || !query.next()) {
+            return QVariant();
+        }
+        return query.value(0);
+    }
+
+    void exec(const QString& statement)
+    {
+        QSqlQuery query(QSqlDatabase::database(connection()));
+        QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // A fresh enciphered user database, opened and built by the facade.
+    void init()
+    {
+        ZRDatabase* database = getDatabase();
+        database->initDatabaseConnectionPrivate(
+            m_dir.filePath(QStringLiteral("user%1.zdb").arg(++m_fileNumber)), kKey);
+        QVERIFY(database->createTables());
+        database->updateDatabase();
+        QCOMPARE(database->connectionName(), connection());
+    }
+
+    void cleanup() { getDatabase()->closeDatabaseConnection(); }
+
+    void firstDismissalInsertsOneProcessedRow()
+    {
+        ZRLocalUserInformationDao dao(connection(), nullptr);
+        const QDateTime before = QDateTime::currentDateTimeUtc();
+        dao.storeUserInformationEvents({{30, kLearnview}}, true);
+        QCOMPARE(count(), 1);
+        QVERIFY(dao.isUserInformationEventProcessed(kLearnview));
+        QList<ZRLocalUserInformation> events;
+        QVERIFY(dao.loadAllUserInformationEvents(events));
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.first().eventName(), kLearnview);
+        QCOMPARE(events.first().eventKind(), 30);
+        QVERIFY(events.first().processed());
+        const QDateTime stored = events.first().eventTime();
+        QCOMPARE(stored.timeSpec(), Qt::UTC);
+        QVERIFY(stored >= before.addMSecs(-1) && stored <= QDateTime::currentDateTimeUtc());
+
+        // The same call again changes nothing.
+        const QVariant time = column(kLearnview, QStringLiteral("eventTime"));
+        dao.storeUserInformationEvents({{30, kLearnview}}, true);
+        QCOMPARE(count(), 1);
+        QCOMPARE(column(kLearnview, QStringLiteral("eventTime")), time);
+    }
+
+    void flagFlipsBackWithoutTouchingTheTime()
+    {
+        ZRLocalUserInformationDao dao(connection(), nullptr);
+        dao.storeUserInformationEvents({{30, kLearnview}, {28, kLessonTree}}, true);
+        const QVariant time = column(kLearnview, QStringLiteral("eventTime"));
+        dao.storeUserInformationEvents({{30, kLearnview}}, false);
+        QVERIFY(!dao.isUserInformationEventProcessed(kLearnview));
+        QVERIFY(dao.isUserInformationEventProcessed(kLessonTree));
+        QCOMPARE(column(kLearnview, QStringLiteral("eventTime")), time);
+        QCOMPARE(count(), 2);
+    }
+
+    void unknownNameIsNotProcessedAndNotLogged()
+    {
+        ZRLocalUserInformationDao dao(connection(), nullptr);
+        const qint64 size = logSize();
+        QVERIFY(!dao.isUserInformationEventProcessed(kLearnview));
+        QCOMPARE(logSize(), size);
+    }
+
+    void loadingDerivesTheKindFromTheName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("notice") << kLessonTree << 28;
+        QTest::newRow("synchronisation") << QStringLiteral("MediaSync") << 6;
+        QTest::newRow("usual sync") << QStringLiteral("UsualSync") << -1;
+        QTest::newRow("unknown") << QStringLiteral("SomethingElse") << 0;
+        QTest::newRow("wrong case") << QStringLiteral("mediasync") << 0;
+    }
+    void loadingDerivesTheKindFromTheName()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        QSqlQuery query(QSqlDatabase::database(connection()));
+        query.prepare(QStringLiteral("INSERT INTO ZRLocalUserInformation (eventName, eventTime, "
+                                     "processed) VALUES (?, '2026-03-01T10:00:00.000Z', 0)"));
+        query.addBindValue(name);
+        QVERIFY(query.exec());
+        ZRLocalUserInformationDao dao(connection(), nullptr);
+        QList<ZRLocalUserInformation> events;
+        QVERIFY(dao.loadAllNonProcessedUserInformationEvents(events));
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.first().eventName(), name);
+        QCOMPARE(events.first().eventKind(), kind);
+        QCOMPARE(events.first().eventTime(), QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC));
+    }
+
+    void nonProcessedLoadAppends()
+    {
+        ZRLocalUserInformationDao dao(connection(), nullptr);
+        dao.storeUserInformationEvents({{30, kLearnview}}, true);
+        QList<ZRLocalUserInformation> events = {
+            ZRLocalUserInformation(QStringLiteral("kept"), 0, QDateTime(), false)};
+        QVERIFY(dao.loadAllNonProcessedUserInformationEvents(events));
+        QCOMPARE(events.size(), 1);
+        ZRLocalUserInformation sync(QStringLiteral("FullSync"), 0, QDateTime::currentDateTimeUtc(),
+                                    false);
+        QVERIFY(dao.storeUserInformationEvent(sync));
+        QVERIFY(dao.loadAllNonProcessedUserInformationEvents(events));
+        QCOMPARE(events.size(), 2);
+        QCOMPARE(events.last().eventName(), QStringLiteral("FullSync"));
+        QCOMPARE(events.last().id(), sync.id());
+        QVERIFY(dao.loadAllUserInformationEvents(events));
+        QCOMPARE(events.size(), 4);
+    }
+
+    void storingTwiceReplacesTheRow()
+    {
+        ZRLocalUserInformationDao dao(connection(), nullptr);
+        const QDateTime first(QDate(2026, 5, 4), QTime(3, 2, 1, 123), Qt::UTC);
+        ZRLocalUserInformation event(QStringLiteral("LessonSync"), 2, first, false);
+        QCOMPARE(event.id(), 0);
+        QVERIFY(dao.storeUserInformationEvent(event));
+        QVERIFY(event.id() > 0);
+        const int id = event.id();
+        event.setProcessed(true);
+        QVERIFY(dao.storeUserInformationEvent(event));
+        QCOMPARE(event.id(), id);
+        QCOMPARE(count(), 1);
+        QList<ZRLocalUserInformation> events;
+        QVERIFY(dao.loadAllUserInformationEvents(events));
+        QCOMPARE(events.first().eventTime(), first);
+        QVERIFY(events.first().processed());
+    }
+
+    void synchronisationMarksEventsProcessed()
+    {
+        ZRLocalUserInformationDao dao(connection(), nullptr);
+        ZRLocalUserInformation sync(QStringLiteral("FullSync"), 0,
+                                    QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC), false);
+        QVERIFY(dao.storeUserInformationEvent(sync));
+        const QDateTime done(QDate(2026, 2, 2), QTime(12, 30, 0, 5), Qt::UTC);
+        sync.setProcessed(true);
+        sync.setEventTime(done);
+        QVERIFY(dao.setUserInformationEventsProcessed(sync));
+        QList<ZRLocalUserInformation> pending;
+        QVERIFY(dao.loadAllNonProcessedUserInformationEvents(pending));
+        QVERIFY(pending.isEmpty());
+        QList<ZRLocalUserInformation> events;
+        QVERIFY(dao.loadAllUserInformationEvents(events));
+        QCOMPARE(events.first().eventTime(), done);
+    }
+
+    void failingStatementsAreLogged()
+    {
+        exec("DROP TABLE ZRLocalUserInformation");
+        ZRLocalUserInformationDao dao(connection(), nullptr);
+        const qint64 size = logSize();
+        QVERIFY(!dao.isUserInformationEventProcessed(kLearnview));
+        QList<ZRLocalUserInformation> events;
+        QVERIFY(!dao.loadAllUserInformationEvents(events));
+        ZRLocalUserInformation event(kLearnview, 30, QDateTime::currentDateTimeUtc(), true);
+        QVERIFY(!dao.storeUserInformationEvent(event));
+        QCOMPARE(event.id(), 0);
+        QVERIFY(logSize() > size);
+        // The insert rolled back its transaction: a new one can begin.
+        QVERIFY(QSqlDatabase::database(connection()).transaction());
+        QSqlDatabase::database(connection()).rollback();
+        // The notice path reports nothing and goes on.
+        dao.storeUserInformationEvents({{30, kLearnview}}, true);
+    }
+
+    void invalidConnectionGivesFalse()
+    {
+        ZRLocalUserInformationDao dao(QStringLiteral("no-such-connection"), nullptr);
+        ZRLocalUserInformation event;
+        QList<ZRLocalUserInformation> events;
+        const qint64 size = logSize();
+        QVERIFY(!dao.storeUserInformationEvent(event));
+        QVERIFY(!dao.setUserInformationEventsProcessed(event));
+        QVERIFY(!dao.loadAllUserInformationEvents(events));
+        QVERIFY(!dao.loadAllNonProcessedUserInformationEvents(events));
+        QVERIFY(!dao.isUserInformationEventProcessed(kLearnview));
+        dao.storeUserInformationEvents({{30, kLearnview}}, true);
+        QCOMPARE(logSize(), size);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_LocalUserInformation)
+#include "tst_localuserinformation.moc"
