@@ -66,7 +66,9 @@ QString ZRGenericDao::getUserCloudIDForLocalID(qlonglong localUserId)
         logSqlError(query);
         return QString();
     }
-    query.next();
+    if (!query.next()) {
+        return QString();
+    }
     return query.value(0).toString();
 }
 

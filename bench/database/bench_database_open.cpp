@@ -12,6 +12,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include "ZRBenchSandbox.h"
 #include <QVariant>
 
 #include <benchmark/benchmark.h>
@@ -23,7 +25,7 @@ namespace {
 
 constexpr int kCards = 100000;
 
-QTemporaryDir* g_dir = nullptr;
+ZRBenchSandbox* g_dir = nullptr;
 QString g_path;
 QString g_key;
 
@@ -92,12 +94,7 @@ BENCHMARK(BM_BareSqlcipherOpen)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // Keep the run out of the user's real folders: the log, the settings store
-    // ("nixan") and the database all go into a temporary folder.
-    QTemporaryDir dir;
-    qputenv("HOME", dir.filePath(QStringLiteral("home")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit());
+    ZRBenchSandbox dir;
     QCoreApplication app(argc, argv);
     g_dir = &dir;
     g_path = dir.filePath(QStringLiteral("bench.zdb"));

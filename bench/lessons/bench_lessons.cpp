@@ -14,6 +14,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include "ZRBenchSandbox.h"
 #include <QVariant>
 
 #include <benchmark/benchmark.h>
@@ -175,11 +177,8 @@ BENCHMARK(BM_LoadCategoryRecursive_BareSQL)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    ZRBenchSandbox dir;
     QGuiApplication app(argc, argv);
-    QTemporaryDir dir;
     ZRDatabase* db = getDatabase();
     try {
         db->initDatabaseConnectionPrivate(dir.filePath(QStringLiteral("bench.zdb")), kKeyMaterial);
