@@ -507,6 +507,7 @@ bool ZRFilecardDao::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadR
         return false;
     }
     QSqlQuery query(database());
+    query.setForwardOnly(true);
     query.prepare(text(deletedAlso ? kCardsOfLessonAll : kCardsOfLessonActive).arg(cardTable()));
     query.bindValue(0, parentLesson->id());
     if (!query.exec()) {
@@ -517,24 +518,20 @@ bool ZRFilecardDao::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadR
     QMap<int, ZRFileCard*> itemCards;
     QString optionIds;
     QString itemIds;
-    bool result = false;
-    // Cards loaded for the first time get their user-data rows here; one transaction
-    // keeps those writes from syncing the file once per card. Inside a caller's
-    // transaction none is begun.
-    const bool ownTransaction = transaction();
+    QList<ZRFileCard*> loaded;
+    // Every card of the lesson refers to the lesson's cloud id, read once.
+    QHash<int, qlonglong> lessonRefs;
+    bool result = true;
     while (query.next()) {
         const int type = query.value(2).toInt();
-        ZRFileCard* card = new ZRFileCard(parentLesson);
-        fillFilecardFromQuery(card, query);
         if (type < 0 || type > 3) {
-            delete card;
             ZRLogger::instance()->error(
                 QStringLiteral("Database Failure: Filecard type unknown (%1)").arg(type));
-            if (ownTransaction) {
-                commit();
-            }
-            return false;
+            result = false;
+            break;
         }
+        ZRFileCard* card = new ZRFileCard(parentLesson);
+        fillFilecardFromQuery(card, query, &lessonRefs);
         card->setTypeValue(type);
         if (type == 1) {
             optionCards.insert(card->id(), card);
@@ -543,9 +540,17 @@ bool ZRFilecardDao::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadR
             itemCards.insert(card->id(), card);
             itemIds += QStringLiteral("%1,").arg(card->id());
         }
-        loadUserdataInto(card);
         parentLesson->appendFileCard(card);
-        result = true;
+        loaded.append(card);
+    }
+    query.finish();
+    // The user data of all cards in a few statements; the cards read before a broken
+    // row keep theirs, as they did when each card read its own.
+    if (m_pUserdataDao != nullptr) {
+        m_pUserdataDao->loadFilecardUserdataOfFilecards(loaded);
+    }
+    if (!result || loaded.isEmpty()) {
+        return false;
     }
     if (!optionCards.isEmpty()) {
         optionIds.chop(1);
@@ -555,10 +560,7 @@ bool ZRFilecardDao::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadR
         itemIds.chop(1);
         loadInputItemsOfFilecards(itemCards, itemIds);
     }
-    if (ownTransaction) {
-        commit();
-    }
-    if (result && loadRelatedObjects) {
+    if (loadRelatedObjects) {
         result = loadLearningDataOfFilecards(parentLesson->filecards());
     }
     return result;
@@ -699,6 +701,12 @@ bool ZRFilecardDao::loadLearningDataOfFilecards(const QList<ZRFileCard*>& cards)
 
 void ZRFilecardDao::fillFilecardFromQuery(ZRFileCard* filecard, QSqlQuery& query)
 {
+    fillFilecardFromQuery(filecard, query, nullptr);
+}
+
+void ZRFilecardDao::fillFilecardFromQuery(ZRFileCard* filecard, QSqlQuery& query,
+                                          QHash<int, qlonglong>* lessonRefs)
+{
     filecard->setId(query.value(0).toInt());
     filecard->setOrderID(query.value(1).toInt());
     filecard->setTypeValue(query.value(2).toInt());
@@ -720,7 +728,16 @@ void ZRFilecardDao::fillFilecardFromQuery(ZRFileCard* filecard, QSqlQuery& query
     filecard->setDisplayType(query.value(21).toInt());
     filecard->setPretendPossibleAnswers(query.value(22).toInt() != 0);
     filecard->setCasesensitive(query.value(23).toInt() != 0);
-    filecard->setLesson_ref(getCloudIDForLocalID(filecard->lessonKey(), text(kLessonTable)));
+    const int lessonKey = filecard->lessonKey();
+    if (lessonRefs == nullptr) {
+        filecard->setLesson_ref(getCloudIDForLocalID(lessonKey, text(kLessonTable)));
+        return;
+    }
+    auto known = lessonRefs->constFind(lessonKey);
+    if (known == lessonRefs->constEnd()) {
+        known = lessonRefs->insert(lessonKey, getCloudIDForLocalID(lessonKey, text(kLessonTable)));
+    }
+    filecard->setLesson_ref(*known);
 }
 
 QString ZRFilecardDao::searchPattern(const QString& searchFor)

@@ -5,6 +5,7 @@
 #include "ZRSyncIdMaps.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QVector>
@@ -108,6 +109,10 @@ private:
                              int currentMode);
     bool loadUserdataInto(ZRFileCard* filecard);
     bool cardFromSearchRow(QSqlQuery& query, ZRFileCard*& card);
+    // With lessonRefs, the lesson cloud ids read before are taken from there and new
+    // ones added, so the cards of one lesson read it once.
+    void fillFilecardFromQuery(ZRFileCard* filecard, QSqlQuery& query,
+                               QHash<int, qlonglong>* lessonRefs);
     void fillOptionFromQuery(ZRMultipleChoiceOption* option, QSqlQuery& query);
     void fillInputItemFromQuery(ZRAnswerInputItem* item, QSqlQuery& query);
 

@@ -1,13 +1,17 @@
 #include "ZRFilecardUserdataDao.h"
 #include "ZREnumMapping.h"
 
+#include "ZRFileCard.h"
 #include "ZRFilecardUserdata.h"
 #include "ZRFilecardUserdataNote.h"
 #include "ZRFilecardUserdataNoteDao.h"
 #include "ZRTextTable.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <memory>
 
 namespace {
 const qint64 kTableName = 28510;
@@ -17,6 +21,7 @@ const qint64 kStore = 30860;
 // per row.
 const qint64 kInsert = 30875;
 const qint64 kOfCard = 30861;
+const qint64 kOfCards = 30880;
 const qint64 kListing = 30862;
 
 QString tableName()
@@ -106,6 +111,88 @@ bool ZRFilecardUserdataDao::loadFilecardUserdata(qlonglong pi_filecardKey,
     return true;
 }
 
+bool ZRFilecardUserdataDao::loadFilecardUserdataOfFilecards(const QList<ZRFileCard*>& cards)
+{
+    if (!isValid()) {
+        return false;
+    }
+    // The card ids go into the statement text; batches keep it far below the length
+    // limit.
+    const int batchSize = 10000;
+    for (int start = 0; start < cards.size(); start += batchSize) {
+        const QList<ZRFileCard*> batch = cards.mid(start, batchSize);
+        QList<int> cardKeys;
+        cardKeys.reserve(batch.size());
+        for (const ZRFileCard* card : batch) {
+            cardKeys.append(card->id());
+        }
+        QSqlQuery query(database());
+        query.setForwardOnly(true);
+        const QString statement = ZRTextTable::systemText(kOfCards).arg(
+            tableName(), ZRTextTable::systemText(kCardTableName), joinIds(cardKeys));
+        if (!query.exec(statement)) {
+            logSqlError(query);
+            return false;
+        }
+        // The first row of a card by id is its user data, as for a single card.
+        QHash<int, std::shared_ptr<ZRFilecardUserdata>> rows;
+        while (query.next()) {
+            const int cardKey = static_cast<int>(query.value(6).toLongLong());
+            if (rows.contains(cardKey)) {
+                continue;
+            }
+            auto data = std::make_shared<ZRFilecardUserdata>(nullptr);
+            fillUserdataColumns(data.get(), query);
+            data->setCard_ref(query.value(7).toLongLong());
+            rows.insert(cardKey, data);
+        }
+        query.finish();
+
+        // A card seen for the first time gets its row now, in card order. One
+        // transaction keeps those writes from syncing the file once per card; inside
+        // a caller's transaction none is begun.
+        bool ownTransaction = false;
+        bool begun = false;
+        for (const ZRFileCard* card : batch) {
+            if (rows.contains(card->id())) {
+                continue;
+            }
+            if (!begun) {
+                ownTransaction = transaction();
+                begun = true;
+            }
+            auto data = std::make_shared<ZRFilecardUserdata>(nullptr);
+            data->setFilecardKey(card->id());
+            storeFilecardUserdata(*data, card->id());
+            rows.insert(card->id(), data);
+        }
+        if (ownTransaction) {
+            commit();
+        }
+
+        if (m_pNoteDao != nullptr) {
+            QList<int> userdataKeys;
+            for (const std::shared_ptr<ZRFilecardUserdata>& data : qAsConst(rows)) {
+                userdataKeys.append(data->id());
+            }
+            QHash<int, QList<ZRFilecardUserdataNote*>> notes;
+            if (m_pNoteDao->loadNotesOfFilecardUserdataRows(userdataKeys, notes)) {
+                for (const std::shared_ptr<ZRFilecardUserdata>& data : qAsConst(rows)) {
+                    // The user data owns its notes from here on.
+                    data->setNotes(notes.take(data->id()));
+                }
+            }
+            for (const QList<ZRFilecardUserdataNote*>& left : qAsConst(notes)) {
+                qDeleteAll(left);
+            }
+        }
+        for (ZRFileCard* card : batch) {
+            card->setUserdata(*rows.value(card->id()));
+        }
+    }
+    return true;
+}
+
 bool ZRFilecardUserdataDao::isFilecardFavourite(int filecardKey)
 {
     if (!isValid()) {
@@ -144,6 +231,13 @@ bool ZRFilecardUserdataDao::loadFilecardUserdataByFilecardIDs(
 void ZRFilecardUserdataDao::fillFilecardUserdataFromQuery(ZRFilecardUserdata* data,
                                                           QSqlQuery& query)
 {
+    fillUserdataColumns(data, query);
+    data->setCard_ref(getCloudIDForLocalID(static_cast<int>(data->filecardKey()),
+                                           ZRTextTable::systemText(kCardTableName)));
+}
+
+void ZRFilecardUserdataDao::fillUserdataColumns(ZRFilecardUserdata* data, QSqlQuery& query)
+{
     data->setId(static_cast<int>(query.value(0).toLongLong()));
     data->setCloudID(query.value(1).toLongLong());
     data->setChanged(query.value(4).toInt() == 1);
@@ -152,6 +246,4 @@ void ZRFilecardUserdataDao::fillFilecardUserdataFromQuery(ZRFilecardUserdata* da
     data->setIs_favourite(query.value(5).toInt() != 0);
     const qlonglong cardKey = query.value(6).toLongLong();
     data->setFilecardKey(cardKey);
-    data->setCard_ref(
-        getCloudIDForLocalID(static_cast<int>(cardKey), ZRTextTable::systemText(kCardTableName)));
 }

@@ -6,6 +6,7 @@
 #include <QMap>
 
 class QSqlQuery;
+class ZRFileCard;
 class ZRFilecardUserdata;
 class ZRFilecardUserdataNoteDao;
 
@@ -23,11 +24,19 @@ public:
     bool storeFilecardUserdata(ZRFilecardUserdata& data, qlonglong pi_filecardKey);
     bool storeFilecardUserdata(QList<ZRFilecardUserdata*>& data);
     bool loadFilecardUserdata(qlonglong pi_filecardKey, ZRFilecardUserdata& pio_result);
+    // Gives each card the user data loadFilecardUserdata gives it alone (the first
+    // row, created when missing, with all its notes), reading the rows of many cards
+    // with a few statements. False when a read failed; the cards read by then keep
+    // what they got.
+    bool loadFilecardUserdataOfFilecards(const QList<ZRFileCard*>& cards);
     bool isFilecardFavourite(int filecardKey);
     bool loadFilecardUserdataByFilecardIDs(QMap<qlonglong, qlonglong>& fkKeyToChangedTS,
                                            QMap<qlonglong, qlonglong>& fkKeyToLocalDataID);
     void fillFilecardUserdataFromQuery(ZRFilecardUserdata* data, QSqlQuery& query);
 
 private:
+    // Every field but the reference to the card's cloud id.
+    static void fillUserdataColumns(ZRFilecardUserdata* data, QSqlQuery& query);
+
     ZRFilecardUserdataNoteDao* m_pNoteDao = nullptr;
 };

@@ -16,6 +16,7 @@ const qint64 kStore = 30863;
 // per row.
 const qint64 kInsert = 30876;
 const qint64 kOfUserdata = 30864;
+const qint64 kOfUserdataRows = 30881;
 const qint64 kActiveOnly = 30867;
 const qint64 kOne = 30865;
 const qint64 kListing = 30866;
@@ -107,6 +108,34 @@ bool ZRFilecardUserdataNoteDao::loadNotesOfFilecardUserdata(ZRFilecardUserdata& 
     return true;
 }
 
+bool ZRFilecardUserdataNoteDao::loadNotesOfFilecardUserdataRows(
+    const QList<int>& userdataKeys, QHash<int, QList<ZRFilecardUserdataNote*>>& notes)
+{
+    if (!isValid()) {
+        return false;
+    }
+    // The keys go into the statement text; batches keep it far below the length limit.
+    const int batchSize = 10000;
+    for (int start = 0; start < userdataKeys.size(); start += batchSize) {
+        QSqlQuery query(database());
+        query.setForwardOnly(true);
+        const QString statement = ZRTextTable::systemText(kOfUserdataRows)
+                                      .arg(tableName(), ZRTextTable::systemText(kUserdataTableName),
+                                           joinIds(userdataKeys.mid(start, batchSize)));
+        if (!query.exec(statement)) {
+            logSqlError(query);
+            return false;
+        }
+        while (query.next()) {
+            ZRFilecardUserdataNote* note = new ZRFilecardUserdataNote(nullptr);
+            fillNoteColumns(query, note);
+            note->setUserdata_ref(query.value(8).toLongLong());
+            notes[static_cast<int>(note->userdataKey())].append(note);
+        }
+    }
+    return true;
+}
+
 bool ZRFilecardUserdataNoteDao::loadFilecardUserdataNote(qlonglong notePrivateKey,
                                                          ZRFilecardUserdataNote& instance)
 {
@@ -156,6 +185,13 @@ bool ZRFilecardUserdataNoteDao::deleteFilecardUserdataNote(qlonglong privateKey)
 void ZRFilecardUserdataNoteDao::fillFilecardUserdataNoteFromQuery(QSqlQuery& query,
                                                                   ZRFilecardUserdataNote* note)
 {
+    fillNoteColumns(query, note);
+    note->setUserdata_ref(getCloudIDForLocalID(static_cast<int>(note->userdataKey()),
+                                               ZRTextTable::systemText(kUserdataTableName)));
+}
+
+void ZRFilecardUserdataNoteDao::fillNoteColumns(QSqlQuery& query, ZRFilecardUserdataNote* note)
+{
     note->setId(query.value(0).toInt());
     note->setCloudID(query.value(1).toLongLong());
     note->setStatusValue(query.value(3).toInt() == 1 ? REMOVED : ACTIVE);
@@ -165,6 +201,4 @@ void ZRFilecardUserdataNoteDao::fillFilecardUserdataNoteFromQuery(QSqlQuery& que
     note->setOrderID(query.value(6).toInt());
     const qlonglong userdataKey = query.value(7).toLongLong();
     note->setUserdataKey(static_cast<int>(userdataKey));
-    note->setUserdata_ref(getCloudIDForLocalID(static_cast<int>(userdataKey),
-                                               ZRTextTable::systemText(kUserdataTableName)));
 }

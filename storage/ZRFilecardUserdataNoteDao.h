@@ -2,6 +2,7 @@
 
 #include "ZRGenericDao.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 
@@ -21,10 +22,18 @@ public:
     bool storeFilecardUserdataNote(QList<ZRFilecardUserdataNote*>& notes);
     bool loadNotesOfFilecardUserdata(ZRFilecardUserdata& userdata,
                                      QList<ZRFilecardUserdataNote*>& notes, bool activeOnly);
+    // The notes of many user-data rows, deleted ones too, each row's in the order
+    // loadNotesOfFilecardUserdata gives them. The notes have no parent; the caller owns them.
+    bool loadNotesOfFilecardUserdataRows(const QList<int>& userdataKeys,
+                                         QHash<int, QList<ZRFilecardUserdataNote*>>& notes);
     bool loadFilecardUserdataNote(qlonglong notePrivateKey, ZRFilecardUserdataNote& instance);
     bool loadFilecardUserdataNotesByFilecardUserdataIDs(
         QMap<qlonglong, qlonglong>& fkUserdataKeyToChangedTS,
         QMap<qlonglong, qlonglong>& fkUserdataKeyToLocalNoteID);
     bool deleteFilecardUserdataNote(qlonglong privateKey);
     void fillFilecardUserdataNoteFromQuery(QSqlQuery& query, ZRFilecardUserdataNote* note);
+
+private:
+    // Every field but the reference to the user data's cloud id.
+    static void fillNoteColumns(QSqlQuery& query, ZRFilecardUserdataNote* note);
 };
