@@ -42,6 +42,7 @@ private slots:
     void loadInvalidIdLogsAndClears();
     void loadLessonInEveryForm();
     void multipleChoiceCardWithoutOptionsLoadsAndSearches();
+    void lessonLoadGivesEachCardItsSingleLoadUserdata();
 
     void searchMatchesTextLiterally_data();
     void searchMatchesTextLiterally();
@@ -65,6 +66,10 @@ private:
     int storeCard(ZRFileCard* card, int lesson);
     int count(const QString& sql);
     QVariant value(const QString& sql);
+    bool exec(const QString& sql);
+    // The user data of each card of the lesson from index from on equals that of the
+    // card loaded alone.
+    void compareWithSingleLoads(ZRLesson& lesson, int from);
 
     ZRCardStoreTestDatabase m_db;
     QList<ZRFileCard*> m_cards;
@@ -123,6 +128,46 @@ QVariant TestFilecardDao::value(const QString& sql)
     }
     return query.value(0);
 }
+
+bool TestFilecardDao::exec(const QString& sql)
+{
+    QSqlQuery query(m_db.connection());
+    if (!query.exec(sql)) {
+        qWarning() << "statement failed:" << sql << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+// Every field of two user-data objects and of their notes, in order.
+void compareUserdata(const ZRFilecardUserdata& actual, const ZRFilecardUserdata& expected)
+{
+    QCOMPARE(actual.id(), expected.id());
+    QCOMPARE(actual.cloudID(), expected.cloudID());
+    QCOMPARE(actual.lastModified(), expected.lastModified());
+    QCOMPARE(actual.statusValue(), expected.statusValue());
+    QCOMPARE(actual.isChanged(), expected.isChanged());
+    QCOMPARE(actual.is_favourite(), expected.is_favourite());
+    QCOMPARE(actual.filecardKey(), expected.filecardKey());
+    QCOMPARE(actual.card_ref(), expected.card_ref());
+    QCOMPARE(actual.notes().size(), expected.notes().size());
+    for (int i = 0; i < actual.notes().size(); ++i) {
+        const ZRFilecardUserdataNote* a = actual.notes().at(i);
+        const ZRFilecardUserdataNote* e = expected.notes().at(i);
+        QCOMPARE(a->id(), e->id());
+        QCOMPARE(a->cloudID(), e->cloudID());
+        QCOMPARE(a->lastModified(), e->lastModified());
+        QCOMPARE(a->statusValue(), e->statusValue());
+        QCOMPARE(a->isChanged(), e->isChanged());
+        QCOMPARE(a->text(), e->text());
+        QCOMPARE(a->orderID(), e->orderID());
+        QCOMPARE(a->userdataKey(), e->userdataKey());
+        QCOMPARE(a->userdata_ref(), e->userdata_ref());
+        QCOMPARE(a->parent(), e->parent());
+    }
+}
+} // namespace
 
 void TestFilecardDao::initTestCase()
 {
@@ -443,6 +488,101 @@ void TestFilecardDao::loadLessonInEveryForm()
     auto* loaded = new ZRFileCard(nullptr);
     QVERIFY(db()->loadFilecard(&parent, cloze->id(), *loaded));
     QCOMPARE(loaded->parent(), &parent);
+}
+
+void TestFilecardDao::lessonLoadGivesEachCardItsSingleLoadUserdata()
+{
+    // Card 11: no user data yet. 12: a row with three notes, one deleted, stored out
+    // of id order. 13: a row without notes. 14: two rows (the first by id counts).
+    // 15: no user data; loaded alone first. 16 lies in another lesson.
+    QVERIFY(m_db.addLesson(3, 1, 0, 900));
+    for (int id = 11; id <= 15; ++id) {
+        QVERIFY(m_db.addCard(id, 3, id == 13 ? 0 : 5000 + id));
+    }
+    QVERIFY(m_db.addCard(16, 1, 5016));
+    QVERIFY(exec(QStringLiteral(
+        "INSERT INTO ZRFilecardUserdata (id, cloudID, object_changed_timestamp, deleted, "
+        "changed, is_favourite, fk_filecard) VALUES (40, 700, 1000, 0, 1, 1, 12), "
+        "(41, 0, 2000, 0, 0, 0, 13), (43, 0, 3000, 0, 0, 0, 14), (42, 701, 4000, 1, 0, 1, 14), "
+        "(44, 702, 5000, 0, 0, 1, 16)")));
+    QVERIFY(exec(QStringLiteral(
+        "INSERT INTO ZRFilecardUserdataNote (id, cloudID, object_changed_timestamp, deleted, "
+        "changed, text, orderID, fk_filecardUserdata_note) VALUES (62, 0, 10, 0, 0, 'second', "
+        "2, 40), (60, 800, 11, 1, 0, 'deleted', 1, 40), (61, 801, 12, 0, 1, 'first', 0, 40), "
+        "(63, 0, 13, 0, 0, 'other lesson', 0, 44), (64, 0, 14, 0, 0, 'second row', 0, 43)")));
+
+    ZRFileCard* alone = new ZRFileCard(nullptr);
+    m_cards.append(alone);
+    QVERIFY(db()->loadFilecard(15, *alone));
+    const int aloneUserdata = alone->userdata().id();
+    QVERIFY(aloneUserdata > 0);
+
+    ZRLesson lesson(nullptr);
+    lesson.setId(3);
+    QVERIFY(db()->loadAllFilecardsForLesson(&lesson, false, false));
+    QCOMPARE(lesson.filecards().size(), 5);
+    QCOMPARE(lesson.filecards().at(0)->lesson_ref(), qlonglong(900));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFilecardUserdata")), 7);
+
+    // Card 11 got its row from the lesson load, card 15 from its own load: both hold
+    // the object the row was stored from (unchanged, no card reference yet).
+    const ZRFilecardUserdata& created = lesson.filecards().at(0)->userdata();
+    QCOMPARE(created.isChanged(), alone->userdata().isChanged());
+    QCOMPARE(created.card_ref(), alone->userdata().card_ref());
+    QCOMPARE(created.statusValue(), alone->userdata().statusValue());
+    QCOMPARE(created.is_favourite(), alone->userdata().is_favourite());
+    QVERIFY(created.notes().isEmpty());
+    // Every card read from stored rows equals its single load.
+    compareWithSingleLoads(lesson, 1);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    // What the single loads agree on is also what the rows hold.
+    const ZRFilecardUserdata& withNotes = lesson.filecards().at(1)->userdata();
+    QCOMPARE(withNotes.id(), 40);
+    QCOMPARE(withNotes.card_ref(), qlonglong(5012));
+    QCOMPARE(withNotes.notes().size(), 3);
+    QCOMPARE(withNotes.notes().at(0)->text(), QStringLiteral("deleted"));
+    QCOMPARE(withNotes.notes().at(0)->statusValue(), int(REMOVED));
+    QCOMPARE(withNotes.notes().at(1)->text(), QStringLiteral("first"));
+    QCOMPARE(withNotes.notes().at(2)->userdata_ref(), qlonglong(700));
+    QCOMPARE(withNotes.notes().at(2)->parent(), nullptr);
+    QCOMPARE(lesson.filecards().at(2)->userdata().card_ref(), qlonglong(0));
+    QVERIFY(lesson.filecards().at(2)->userdata().notes().isEmpty());
+    QCOMPARE(lesson.filecards().at(3)->userdata().id(), 42);
+    QVERIFY(lesson.filecards().at(3)->userdata().notes().isEmpty());
+    QCOMPARE(lesson.filecards().at(4)->userdata().id(), aloneUserdata);
+    QVERIFY(created.id() > 44);
+    QCOMPARE(created.filecardKey(), qlonglong(11));
+    QCOMPARE(value(QStringLiteral("SELECT fk_filecard FROM ZRFilecardUserdata WHERE id = %1")
+                       .arg(created.id()))
+                 .toInt(),
+             11);
+
+    // A second load finds every row and writes none.
+    ZRLesson again(nullptr);
+    again.setId(3);
+    QVERIFY(db()->loadAllFilecardsForLesson(&again, false, false));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFilecardUserdata")), 7);
+    QCOMPARE(again.filecards().at(0)->userdata().id(), created.id());
+    compareWithSingleLoads(again, 0);
+}
+
+void TestFilecardDao::compareWithSingleLoads(ZRLesson& lesson, int from)
+{
+    for (int i = from; i < lesson.filecards().size(); ++i) {
+        ZRFileCard* batched = lesson.filecards().at(i);
+        ZRFileCard* single = new ZRFileCard(nullptr);
+        m_cards.append(single);
+        QVERIFY(db()->loadFilecard(batched->id(), *single));
+        QCOMPARE(batched->parent(), &lesson);
+        QCOMPARE(batched->lesson_ref(), single->lesson_ref());
+        compareUserdata(batched->userdata(), single->userdata());
+        if (QTest::currentTestFailed()) {
+            qWarning() << "card" << batched->id();
+            return;
+        }
+    }
 }
 
 void TestFilecardDao::multipleChoiceCardWithoutOptionsLoadsAndSearches()
