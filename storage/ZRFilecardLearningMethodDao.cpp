@@ -189,12 +189,23 @@ bool ZRFilecardLearningMethodDao::loadFilecardLearningMethodsForFilecard(
     return true;
 }
 
-ZRFilecardLearningMethod ZRFilecardLearningMethodDao::recordOfCardRow(const QSqlQuery& query)
+ZRFilecardLearningMethod
+ZRFilecardLearningMethodDao::recordOfCardRow(const QSqlQuery& query,
+                                             QHash<QString, QDateTime>* lastLearnedTimes)
 {
     ZRFilecardLearningMethod fclm(nullptr);
     fclm.setId(query.value(0).toInt());
     fclm.setCurrentBox(query.value(2).toInt());
-    fclm.setLastLearnedDateTime(lastLearnedFromText(query.value(3).toString()));
+    const QString lastLearned = query.value(3).toString();
+    if (lastLearnedTimes == nullptr) {
+        fclm.setLastLearnedDateTime(lastLearnedFromText(lastLearned));
+    } else {
+        auto known = lastLearnedTimes->constFind(lastLearned);
+        if (known == lastLearnedTimes->constEnd()) {
+            known = lastLearnedTimes->insert(lastLearned, lastLearnedFromText(lastLearned));
+        }
+        fclm.setLastLearnedDateTime(*known);
+    }
     fclm.setMethod_ref(query.value(4).toInt());
     fclm.setActivated(query.value(5).toInt() != 0);
     fclm.setCloudID(query.value(6).toLongLong());
@@ -220,8 +231,10 @@ bool ZRFilecardLearningMethodDao::loadFilecardLearningMethodsForFilecards(
         logSqlError(query);
         return false;
     }
+    // Reading a local time is the dearest step of a record; equal texts are read once.
+    QHash<QString, QDateTime> lastLearnedTimes;
     while (query.next()) {
-        result[query.value(1).toInt()].append(recordOfCardRow(query));
+        result[query.value(1).toInt()].append(recordOfCardRow(query, &lastLearnedTimes));
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "ZRGenericDao.h"
 #include "ZRSyncIdMaps.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -58,7 +59,10 @@ private:
         bool insertPrepared = false;
         bool replacePrepared = false;
     };
-    ZRFilecardLearningMethod recordOfCardRow(const QSqlQuery& query);
+    // With lastLearnedTimes, a last-learned text read before is taken from there: the
+    // records of many cards often share one.
+    ZRFilecardLearningMethod recordOfCardRow(const QSqlQuery& query,
+                                             QHash<QString, QDateTime>* lastLearnedTimes = nullptr);
     QSqlQuery* statementFor(bool isNew, Statements& statements);
     bool storeOne(ZRFilecardLearningMethod& fclm, int fileCardKey, bool useTransaction,
                   Statements& statements);

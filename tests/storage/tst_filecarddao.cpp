@@ -566,6 +566,70 @@ void TestFilecardDao::lessonLoadGivesEachCardItsSingleLoadUserdata()
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFilecardUserdata")), 7);
     QCOMPARE(again.filecards().at(0)->userdata().id(), created.id());
     compareWithSingleLoads(again, 0);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+
+    // The learning records of many cards, read in batches, equal the single loads too,
+    // also where several records share one last-learned text.
+    QVERIFY(exec(QStringLiteral(
+        "INSERT INTO ZRFilecardLearningMethod (id, fk_filecard, currentBox, lastLearned, "
+        "fk_learning_method_id, activated, cloudID, object_changed_timestamp, deleted, changed) "
+        "VALUES (90, 12, 3, '2026-03-29T02:30:00.000', 1, 1, 0, 1, 0, 0), "
+        "(91, 12, 2, '2026-03-28T12:00:00.250', 0, 0, 300, 2, 0, 1), "
+        "(92, 13, 4, '2026-03-28T12:00:00.250', 0, 1, 0, 3, 1, 0), "
+        "(93, 13, 5, NULL, 2, 1, 0, 4, 0, 0), "
+        "(94, 14, 1, '2026-01-05T10:00:00Z', 0, 1, 0, 5, 0, 0)")));
+    QVERIFY(exec(QStringLiteral(
+        "INSERT INTO ZRFilecardStatistics (id, fk_filecard, rightAnswerCount, wrongAnswerCount, "
+        "hardwareID, card_cloudID, object_changed_timestamp, deleted, changed) VALUES "
+        "(95, 12, 4, 1, 'A', 5012, 7, 0, 1), (96, 12, 0, 2, 'B', 5012, 8, 0, 0), "
+        "(97, 13, 1, 1, 'A', 0, 9, 1, 0)")));
+    ZRLesson withRecords(nullptr);
+    withRecords.setId(3);
+    QVERIFY(db()->loadAllFilecardsForLesson(&withRecords, true, false));
+    for (ZRFileCard* batched : withRecords.filecards()) {
+        ZRFileCard* single = new ZRFileCard(nullptr);
+        m_cards.append(single);
+        QVERIFY(db()->loadFilecard(batched->id(), *single));
+        QCOMPARE(batched->learningMethods().size(), single->learningMethods().size());
+        for (int i = 0; i < batched->learningMethods().size(); ++i) {
+            const ZRFilecardLearningMethod& a = batched->learningMethods().at(i);
+            const ZRFilecardLearningMethod& e = single->learningMethods().at(i);
+            QCOMPARE(a.id(), e.id());
+            QCOMPARE(a.currentBox(), e.currentBox());
+            QCOMPARE(a.lastLearnedDateTime(), e.lastLearnedDateTime());
+            QCOMPARE(a.lastLearnedDateTime().timeSpec(), e.lastLearnedDateTime().timeSpec());
+            QCOMPARE(a.method_ref(), e.method_ref());
+            QCOMPARE(a.activated(), e.activated());
+            QCOMPARE(a.cloudID(), e.cloudID());
+            QCOMPARE(a.statusValue(), e.statusValue());
+            QCOMPARE(a.isChanged(), e.isChanged());
+            QCOMPARE(a.lastModified(), e.lastModified());
+        }
+        QCOMPARE(batched->statistics().size(), single->statistics().size());
+        for (int i = 0; i < batched->statistics().size(); ++i) {
+            const ZRFilecardStatistics& a = batched->statistics().at(i);
+            const ZRFilecardStatistics& e = single->statistics().at(i);
+            QCOMPARE(a.id(), e.id());
+            QCOMPARE(a.rightAnswerCount(), e.rightAnswerCount());
+            QCOMPARE(a.wrongAnswerCount(), e.wrongAnswerCount());
+            QCOMPARE(a.device().hardwareID(), e.device().hardwareID());
+            QCOMPARE(a.card_ref(), e.card_ref());
+            QCOMPARE(a.statusValue(), e.statusValue());
+            QCOMPARE(a.isChanged(), e.isChanged());
+            QCOMPARE(a.lastModified(), e.lastModified());
+        }
+    }
+    const QList<ZRFilecardLearningMethod>& methods =
+        withRecords.filecards().at(1)->learningMethods();
+    QCOMPARE(methods.size(), 2);
+    QCOMPARE(methods.at(0).id(), 91);
+    QCOMPARE(methods.at(1).lastLearnedDateTime(),
+             QDateTime(QDate(2026, 3, 29), QTime(2, 30), Qt::LocalTime));
+    QCOMPARE(withRecords.filecards().at(2)->learningMethods().at(0).lastLearnedDateTime(),
+             methods.at(0).lastLearnedDateTime());
+    QCOMPARE(withRecords.filecards().at(1)->statistics().size(), 2);
 }
 
 void TestFilecardDao::compareWithSingleLoads(ZRLesson& lesson, int from)
