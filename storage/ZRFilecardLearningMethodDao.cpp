@@ -3,6 +3,7 @@
 
 #include "ZRFilecardLearningMethod.h"
 #include "ZRLearningMethod.h"
+#include "ZRRecordStore.h"
 #include "ZRTextTable.h"
 
 #include <QSqlQuery>
@@ -15,7 +16,6 @@ const qint64 kStoreTemplate = 19439;
 // per row.
 const qint64 kInsertTemplate = 30871;
 const qint64 kStoreColumns = 1566;
-const qint64 kNewRowId = 14884;
 const qint64 kRowsOfCard = 32421;
 const qint64 kRowsOfCards = 30878;
 const qint64 kIdMaps = 25590;
@@ -52,33 +52,23 @@ QDateTime ZRFilecardLearningMethodDao::lastLearnedFromText(const QString& text)
     return time.toLocalTime();
 }
 
-QSqlQuery* ZRFilecardLearningMethodDao::statementFor(bool isNew, Statements& statements)
+ZRRecordStore ZRFilecardLearningMethodDao::recordStore()
 {
-    QSqlQuery& query = isNew ? statements.insert : statements.replace;
-    bool& prepared = isNew ? statements.insertPrepared : statements.replacePrepared;
-    if (!prepared) {
-        // A new row (id 0) is inserted plainly: a replacing insert costs a statement
-        // journal per row.
-        const QString statement =
-            ZRTextTable::systemText(isNew ? kInsertTemplate : kStoreTemplate)
-                .arg(ZRTextTable::systemText(kTableName), ZRTextTable::systemText(kStoreColumns));
-        prepared = query.prepare(statement);
-    }
-    return prepared ? &query : nullptr;
+    return ZRRecordStore(*this, kInsertTemplate, kStoreTemplate, kTableName, kStoreColumns);
 }
 
 bool ZRFilecardLearningMethodDao::storeOne(ZRFilecardLearningMethod& fclm, int fileCardKey,
-                                           bool useTransaction, Statements& statements)
+                                           bool useTransaction, ZRRecordStore& store)
 {
     if (!isValid()) {
         return false;
     }
-    QSqlQuery* prepared = statementFor(fclm.id() == 0, statements);
+    const bool isNew = fclm.id() == 0;
+    QSqlQuery* prepared = store.statementFor(isNew);
     if (prepared == nullptr) {
         return false;
     }
     QSqlQuery& query = *prepared;
-    const bool isNew = fclm.id() == 0;
     if (!isNew) {
         query.bindValue(0, fclm.id());
     }
@@ -91,30 +81,11 @@ bool ZRFilecardLearningMethodDao::storeOne(ZRFilecardLearningMethod& fclm, int f
     query.bindValue(7, fclm.lastModified());
     query.bindValue(8, fclm.statusValue() == ACTIVE ? 0 : 1);
     query.bindValue(9, fclm.isChanged() ? 1 : 0);
-
-    if (useTransaction && !transaction()) {
-        return false;
-    }
-    if (!query.exec()) {
-        if (useTransaction) {
-            rollback();
-        }
-        logSqlError(query);
-        return false;
-    }
-    if (useTransaction && !commit()) {
+    if (!store.exec(query, useTransaction)) {
         return false;
     }
     if (isNew) {
-        // The id of the row just inserted; the shared statement serves a driver that
-        // does not report it.
-        const QVariant newId = query.lastInsertId();
-        QSqlQuery idQuery(database());
-        if (newId.isValid()) {
-            fclm.setId(newId.toInt());
-        } else if (idQuery.exec(ZRTextTable::systemText(kNewRowId)) && idQuery.next()) {
-            fclm.setId(idQuery.value(0).toInt());
-        }
+        fclm.setId(store.newRowId(query));
     }
     return true;
 }
@@ -122,8 +93,8 @@ bool ZRFilecardLearningMethodDao::storeOne(ZRFilecardLearningMethod& fclm, int f
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(ZRFilecardLearningMethod& fclm,
                                                               int fileCardKey, bool useTransaction)
 {
-    Statements statements(database());
-    return storeOne(fclm, fileCardKey, useTransaction, statements);
+    ZRRecordStore store = recordStore();
+    return storeOne(fclm, fileCardKey, useTransaction, store);
 }
 
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(ZRFilecardLearningMethod* fclm,
@@ -132,42 +103,35 @@ bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(ZRFilecardLearning
     if (fclm == nullptr) {
         return false;
     }
-    Statements statements(database());
-    return storeOne(*fclm, fileCardKey, useTransaction, statements);
+    return storeFilecardLearningMethod(*fclm, fileCardKey, useTransaction);
 }
 
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(QList<ZRFilecardLearningMethod>& list,
                                                               int fileCardKey, bool useTransaction)
 {
-    Statements statements(database());
-    if (useTransaction && !transaction()) {
-        return false;
-    }
-    for (ZRFilecardLearningMethod& fclm : list) {
-        if (!storeOne(fclm, fileCardKey, false, statements)) {
-            if (useTransaction) {
-                rollback();
+    ZRRecordStore store = recordStore();
+    return store.inTransaction(useTransaction, [&]() {
+        for (ZRFilecardLearningMethod& fclm : list) {
+            if (!storeOne(fclm, fileCardKey, false, store)) {
+                return false;
             }
-            return false;
         }
-    }
-    return useTransaction ? commit() : true;
+        return true;
+    });
 }
 
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(
     QList<ZRFilecardLearningMethod*>& list)
 {
-    Statements statements(database());
-    if (!transaction()) {
-        return false;
-    }
-    for (ZRFilecardLearningMethod* fclm : list) {
-        if (fclm == nullptr || !storeOne(*fclm, fclm->filecardKey(), false, statements)) {
-            rollback();
-            return false;
+    ZRRecordStore store = recordStore();
+    return store.inTransaction(true, [&]() {
+        for (ZRFilecardLearningMethod* fclm : list) {
+            if (fclm == nullptr || !storeOne(*fclm, fclm->filecardKey(), false, store)) {
+                return false;
+            }
         }
-    }
-    return commit();
+        return true;
+    });
 }
 
 bool ZRFilecardLearningMethodDao::loadFilecardLearningMethodsForFilecard(

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 
 class ZRFilecardLearningMethod;
+class ZRRecordStore;
 
 // Learning method -> local row id, one entry per row of a card.
 using ZRFilecardLearningMethodIdList = QList<QMap<int, int>>;
@@ -49,21 +50,9 @@ public:
     static QDateTime lastLearnedFromText(const QString& text);
 
 private:
-    // The statements of one store call, prepared on first use and reused for every
-    // record of a list.
-    struct Statements
-    {
-        explicit Statements(const QSqlDatabase& db) : insert(db), replace(db) {}
-        QSqlQuery insert;
-        QSqlQuery replace;
-        bool insertPrepared = false;
-        bool replacePrepared = false;
-    };
-    // With lastLearnedTimes, a last-learned text read before is taken from there: the
-    // records of many cards often share one.
+    ZRRecordStore recordStore();
     ZRFilecardLearningMethod recordOfCardRow(const QSqlQuery& query,
                                              QHash<QString, QDateTime>* lastLearnedTimes = nullptr);
-    QSqlQuery* statementFor(bool isNew, Statements& statements);
     bool storeOne(ZRFilecardLearningMethod& fclm, int fileCardKey, bool useTransaction,
-                  Statements& statements);
+                  ZRRecordStore& store);
 };

@@ -2,6 +2,7 @@
 #include "ZREnumMapping.h"
 
 #include "ZRFilecardStatistics.h"
+#include "ZRRecordStore.h"
 #include "ZRTextTable.h"
 
 #include <QSqlQuery>
@@ -14,7 +15,6 @@ const qint64 kStoreTemplate = 19220;
 // per row.
 const qint64 kInsertTemplate = 30872;
 const qint64 kStoreColumns = 12078;
-const qint64 kNewRowId = 14884;
 const qint64 kRowsOfCard = 28488;
 const qint64 kRowsOfCards = 30879;
 const qint64 kIdMaps = 22092;
@@ -25,33 +25,23 @@ ZRFilecardStatisticsDao::ZRFilecardStatisticsDao(const QString& connectionName, 
     : ZRGenericDao(connectionName, parent)
 {}
 
-QSqlQuery* ZRFilecardStatisticsDao::statementFor(bool isNew, Statements& statements)
+ZRRecordStore ZRFilecardStatisticsDao::recordStore()
 {
-    QSqlQuery& query = isNew ? statements.insert : statements.replace;
-    bool& prepared = isNew ? statements.insertPrepared : statements.replacePrepared;
-    if (!prepared) {
-        // A new row (id 0) is inserted plainly: a replacing insert costs a statement
-        // journal per row.
-        const QString statement =
-            ZRTextTable::systemText(isNew ? kInsertTemplate : kStoreTemplate)
-                .arg(ZRTextTable::systemText(kTableName), ZRTextTable::systemText(kStoreColumns));
-        prepared = query.prepare(statement);
-    }
-    return prepared ? &query : nullptr;
+    return ZRRecordStore(*this, kInsertTemplate, kStoreTemplate, kTableName, kStoreColumns);
 }
 
 bool ZRFilecardStatisticsDao::storeOne(ZRFilecardStatistics& fcs, int fileCardKey,
-                                       bool useTransaction, Statements& statements)
+                                       bool useTransaction, ZRRecordStore& store)
 {
     if (!isValid()) {
         return false;
     }
-    QSqlQuery* prepared = statementFor(fcs.id() == 0, statements);
+    const bool isNew = fcs.id() == 0;
+    QSqlQuery* prepared = store.statementFor(isNew);
     if (prepared == nullptr) {
         return false;
     }
     QSqlQuery& query = *prepared;
-    const bool isNew = fcs.id() == 0;
     if (!isNew) {
         query.bindValue(0, fcs.id());
     }
@@ -63,30 +53,11 @@ bool ZRFilecardStatisticsDao::storeOne(ZRFilecardStatistics& fcs, int fileCardKe
     query.bindValue(6, fcs.lastModified());
     query.bindValue(7, fcs.statusValue() == ACTIVE ? 0 : 1);
     query.bindValue(8, fcs.isChanged() ? 1 : 0);
-
-    if (useTransaction && !transaction()) {
-        return false;
-    }
-    if (!query.exec()) {
-        logSqlError(query);
-        if (useTransaction) {
-            rollback();
-        }
-        return false;
-    }
-    if (useTransaction && !commit()) {
+    if (!store.exec(query, useTransaction)) {
         return false;
     }
     if (isNew) {
-        // The id of the row just inserted; the shared statement serves a driver that
-        // does not report it.
-        const QVariant newId = query.lastInsertId();
-        QSqlQuery idQuery(database());
-        if (newId.isValid()) {
-            fcs.setId(newId.toInt());
-        } else if (idQuery.exec(ZRTextTable::systemText(kNewRowId)) && idQuery.next()) {
-            fcs.setId(idQuery.value(0).toInt());
-        }
+        fcs.setId(store.newRowId(query));
     }
     return true;
 }
@@ -94,8 +65,8 @@ bool ZRFilecardStatisticsDao::storeOne(ZRFilecardStatistics& fcs, int fileCardKe
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatistics& fcs, int fileCardKey,
                                                       bool useTransaction)
 {
-    Statements statements(database());
-    return storeOne(fcs, fileCardKey, useTransaction, statements);
+    ZRRecordStore store = recordStore();
+    return storeOne(fcs, fileCardKey, useTransaction, store);
 }
 
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatistics* fcs, int fileCardKey,
@@ -104,41 +75,34 @@ bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatistics* fcs,
     if (fcs == nullptr) {
         return false;
     }
-    Statements statements(database());
-    return storeOne(*fcs, fileCardKey, useTransaction, statements);
+    return storeFilecardStatistics(*fcs, fileCardKey, useTransaction);
 }
 
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(QList<ZRFilecardStatistics>& list,
                                                       int fileCardKey, bool useTransaction)
 {
-    Statements statements(database());
-    if (useTransaction && !transaction()) {
-        return false;
-    }
-    for (ZRFilecardStatistics& fcs : list) {
-        if (!storeOne(fcs, fileCardKey, false, statements)) {
-            if (useTransaction) {
-                rollback();
+    ZRRecordStore store = recordStore();
+    return store.inTransaction(useTransaction, [&]() {
+        for (ZRFilecardStatistics& fcs : list) {
+            if (!storeOne(fcs, fileCardKey, false, store)) {
+                return false;
             }
-            return false;
         }
-    }
-    return useTransaction ? commit() : true;
+        return true;
+    });
 }
 
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatisticsMap& map)
 {
-    Statements statements(database());
-    if (!transaction()) {
-        return false;
-    }
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        if (it.key() == nullptr || !storeOne(*it.key(), it.value(), false, statements)) {
-            rollback();
-            return false;
+    ZRRecordStore store = recordStore();
+    return store.inTransaction(true, [&]() {
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            if (it.key() == nullptr || !storeOne(*it.key(), it.value(), false, store)) {
+                return false;
+            }
         }
-    }
-    return commit();
+        return true;
+    });
 }
 
 bool ZRFilecardStatisticsDao::loadFilecardStatisticsForFilecard(int fileCardKey,

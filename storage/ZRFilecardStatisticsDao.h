@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 class ZRFilecardStatistics;
+class ZRRecordStore;
 
 // A downloaded statistics record -> the local key of its card.
 using ZRFilecardStatisticsMap = QMap<ZRFilecardStatistics*, int>;
@@ -35,18 +36,8 @@ public:
     void fillFilecardStatisticsFromQuery(ZRFilecardStatistics& fcs, QSqlQuery& query);
 
 private:
-    // The statements of one store call, prepared on first use and reused for every
-    // record of a list.
-    struct Statements
-    {
-        explicit Statements(const QSqlDatabase& db) : insert(db), replace(db) {}
-        QSqlQuery insert;
-        QSqlQuery replace;
-        bool insertPrepared = false;
-        bool replacePrepared = false;
-    };
+    ZRRecordStore recordStore();
     ZRFilecardStatistics recordOfCardRow(const QSqlQuery& query);
-    QSqlQuery* statementFor(bool isNew, Statements& statements);
     bool storeOne(ZRFilecardStatistics& fcs, int fileCardKey, bool useTransaction,
-                  Statements& statements);
+                  ZRRecordStore& store);
 };

@@ -5,6 +5,7 @@
 #include "ZRFilecardUserdata.h"
 #include "ZRFilecardUserdataNote.h"
 #include "ZRFilecardUserdataNoteDao.h"
+#include "ZRRecordStore.h"
 #include "ZRTextTable.h"
 
 #include <QHash>
@@ -40,25 +41,38 @@ bool ZRFilecardUserdataDao::storeFilecardUserdata(ZRFilecardUserdata& data,
     if (!isValid()) {
         return false;
     }
-    data.setFilecardKey(pi_filecardKey);
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(data.id() == 0 ? kInsert : kStore).arg(tableName()));
+    ZRRecordStore store = recordStore();
+    return storeOne(data, pi_filecardKey, store);
+}
+
+ZRRecordStore ZRFilecardUserdataDao::recordStore()
+{
+    return ZRRecordStore(*this, kInsert, kStore, kTableName);
+}
+
+bool ZRFilecardUserdataDao::storeOne(ZRFilecardUserdata& data, qlonglong filecardKey,
+                                     ZRRecordStore& store)
+{
+    data.setFilecardKey(filecardKey);
     const bool isNew = data.id() == 0;
-    if (!isNew) {
-        query.bindValue(0, data.id());
+    QSqlQuery* query = store.statementFor(isNew);
+    if (query == nullptr) {
+        return false;
     }
-    query.bindValue(1, data.cloudID());
-    query.bindValue(2, data.lastModified());
-    query.bindValue(3, data.statusValue() == REMOVED ? 1 : 0);
-    query.bindValue(4, data.isChanged() ? 1 : 0);
-    query.bindValue(5, data.is_favourite() ? 1 : 0);
-    query.bindValue(6, data.filecardKey());
-    if (!query.exec()) {
-        logSqlError(query);
+    if (!isNew) {
+        query->bindValue(0, data.id());
+    }
+    query->bindValue(1, data.cloudID());
+    query->bindValue(2, data.lastModified());
+    query->bindValue(3, data.statusValue() == REMOVED ? 1 : 0);
+    query->bindValue(4, data.isChanged() ? 1 : 0);
+    query->bindValue(5, data.is_favourite() ? 1 : 0);
+    query->bindValue(6, data.filecardKey());
+    if (!store.exec(*query, false)) {
         return false;
     }
     if (isNew) {
-        data.setId(query.lastInsertId().toInt());
+        data.setId(store.newRowId(*query));
     }
     data.setChanged(false);
     return true;
@@ -66,16 +80,18 @@ bool ZRFilecardUserdataDao::storeFilecardUserdata(ZRFilecardUserdata& data,
 
 bool ZRFilecardUserdataDao::storeFilecardUserdata(QList<ZRFilecardUserdata*>& data)
 {
-    if (!isValid() || !transaction()) {
+    if (!isValid()) {
         return false;
     }
-    for (ZRFilecardUserdata* element : data) {
-        if (element == nullptr || !storeFilecardUserdata(*element, element->filecardKey())) {
-            rollback();
-            return false;
+    ZRRecordStore store = recordStore();
+    return store.inTransaction(true, [&]() {
+        for (ZRFilecardUserdata* element : data) {
+            if (element == nullptr || !storeOne(*element, element->filecardKey(), store)) {
+                return false;
+            }
         }
-    }
-    return commit();
+        return true;
+    });
 }
 
 bool ZRFilecardUserdataDao::loadFilecardUserdata(qlonglong pi_filecardKey,
@@ -153,6 +169,7 @@ bool ZRFilecardUserdataDao::loadFilecardUserdataOfFilecards(const QList<ZRFileCa
         // a caller's transaction none is begun.
         bool ownTransaction = false;
         bool begun = false;
+        ZRRecordStore store = recordStore();
         for (const ZRFileCard* card : batch) {
             if (rows.contains(card->id())) {
                 continue;
@@ -163,7 +180,7 @@ bool ZRFilecardUserdataDao::loadFilecardUserdataOfFilecards(const QList<ZRFileCa
             }
             auto data = std::make_shared<ZRFilecardUserdata>(nullptr);
             data->setFilecardKey(card->id());
-            storeFilecardUserdata(*data, card->id());
+            storeOne(*data, card->id(), store);
             rows.insert(card->id(), data);
         }
         if (ownTransaction) {

@@ -9,6 +9,7 @@ class QSqlQuery;
 class ZRFileCard;
 class ZRFilecardUserdata;
 class ZRFilecardUserdataNoteDao;
+class ZRRecordStore;
 
 // The learner's own data of a card: the favourite mark and, through the note DAO,
 // the notes. Every card whose user data is loaded has one row from then on.
@@ -37,6 +38,8 @@ public:
 private:
     // Every field but the reference to the card's cloud id.
     static void fillUserdataColumns(ZRFilecardUserdata* data, QSqlQuery& query);
+    ZRRecordStore recordStore();
+    bool storeOne(ZRFilecardUserdata& data, qlonglong filecardKey, ZRRecordStore& store);
 
     ZRFilecardUserdataNoteDao* m_pNoteDao = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "ZRFilecardUserdata.h"
 #include "ZRFilecardUserdataNote.h"
+#include "ZRRecordStore.h"
 #include "ZRTextTable.h"
 
 #include <QSqlQuery>
@@ -36,25 +37,37 @@ bool ZRFilecardUserdataNoteDao::storeFilecardUserdataNote(ZRFilecardUserdataNote
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(note.id() == 0 ? kInsert : kStore).arg(tableName()));
+    ZRRecordStore store = recordStore();
+    return storeOne(note, store);
+}
+
+ZRRecordStore ZRFilecardUserdataNoteDao::recordStore()
+{
+    return ZRRecordStore(*this, kInsert, kStore, kTableName);
+}
+
+bool ZRFilecardUserdataNoteDao::storeOne(ZRFilecardUserdataNote& note, ZRRecordStore& store)
+{
     const bool isNew = note.id() == 0;
-    if (!isNew) {
-        query.bindValue(0, note.id());
+    QSqlQuery* query = store.statementFor(isNew);
+    if (query == nullptr) {
+        return false;
     }
-    query.bindValue(1, note.cloudID());
-    query.bindValue(2, note.lastModified());
-    query.bindValue(3, note.statusValue() == REMOVED ? 1 : 0);
-    query.bindValue(4, note.isChanged() ? 1 : 0);
-    query.bindValue(5, note.text());
-    query.bindValue(6, note.orderID());
-    query.bindValue(7, note.userdataKey());
-    if (!query.exec()) {
-        logSqlError(query);
+    if (!isNew) {
+        query->bindValue(0, note.id());
+    }
+    query->bindValue(1, note.cloudID());
+    query->bindValue(2, note.lastModified());
+    query->bindValue(3, note.statusValue() == REMOVED ? 1 : 0);
+    query->bindValue(4, note.isChanged() ? 1 : 0);
+    query->bindValue(5, note.text());
+    query->bindValue(6, note.orderID());
+    query->bindValue(7, note.userdataKey());
+    if (!store.exec(*query, false)) {
         return false;
     }
     if (isNew) {
-        note.setId(query.lastInsertId().toInt());
+        note.setId(store.newRowId(*query));
     }
     note.setChanged(false);
     return true;
@@ -70,16 +83,18 @@ bool ZRFilecardUserdataNoteDao::storeFilecardUserdataNote(ZRFilecardUserdataNote
 
 bool ZRFilecardUserdataNoteDao::storeFilecardUserdataNote(QList<ZRFilecardUserdataNote*>& notes)
 {
-    if (!isValid() || !transaction()) {
+    if (!isValid()) {
         return false;
     }
-    for (ZRFilecardUserdataNote* note : notes) {
-        if (note == nullptr || !storeFilecardUserdataNote(*note)) {
-            rollback();
-            return false;
+    ZRRecordStore store = recordStore();
+    return store.inTransaction(true, [&]() {
+        for (ZRFilecardUserdataNote* note : notes) {
+            if (note == nullptr || !storeOne(*note, store)) {
+                return false;
+            }
         }
-    }
-    return commit();
+        return true;
+    });
 }
 
 bool ZRFilecardUserdataNoteDao::loadNotesOfFilecardUserdata(ZRFilecardUserdata& userdata,

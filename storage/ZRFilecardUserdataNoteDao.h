@@ -9,6 +9,7 @@
 class QSqlQuery;
 class ZRFilecardUserdata;
 class ZRFilecardUserdataNote;
+class ZRRecordStore;
 
 // The learner's notes on cards; each note belongs to a card's user-data row.
 class ZRFilecardUserdataNoteDao : public ZRGenericDao
@@ -36,4 +37,6 @@ public:
 private:
     // Every field but the reference to the user data's cloud id.
     static void fillNoteColumns(QSqlQuery& query, ZRFilecardUserdataNote* note);
+    ZRRecordStore recordStore();
+    bool storeOne(ZRFilecardUserdataNote& note, ZRRecordStore& store);
 };

@@ -4,6 +4,7 @@
 #include "ZRFileCard.h"
 #include "ZRLogger.h"
 #include "ZRMedia.h"
+#include "ZRRecordStore.h"
 #include "ZRTextTable.h"
 
 #include <QDateTime>
@@ -166,15 +167,7 @@ bool ZRMediaDao::loadMediaByID(ZRMedia& media, qlonglong mediaID, qlonglong file
     query.prepare(ZRTextTable::systemText(kByIdAndCard).arg(tableName()));
     query.bindValue(0, mediaID);
     query.bindValue(1, filecardID);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    if (!query.next()) {
-        return false;
-    }
-    fillMediaFromQuery(&media, query);
-    return true;
+    return loadOne(query, media, false);
 }
 
 bool ZRMediaDao::loadMediaByMediaName(ZRMedia& media, const QString& mediaName, bool deletedAlso)
@@ -186,15 +179,7 @@ bool ZRMediaDao::loadMediaByMediaName(ZRMedia& media, const QString& mediaName, 
     query.prepare(
         ZRTextTable::systemText(deletedAlso ? kByNameDeletedAlso : kByName).arg(tableName()));
     query.bindValue(0, mediaName);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    if (!query.next()) {
-        return false;
-    }
-    fillMediaFromQuery(&media, query);
-    return true;
+    return loadOne(query, media, false);
 }
 
 bool ZRMediaDao::loadMediaByMediaNameAndFilecard(ZRMedia& media, const QString& mediaName,
@@ -207,12 +192,19 @@ bool ZRMediaDao::loadMediaByMediaNameAndFilecard(ZRMedia& media, const QString& 
     query.prepare(ZRTextTable::systemText(kByNameAndCard).arg(tableName()));
     query.bindValue(0, mediaName);
     query.bindValue(1, filecardID);
+    return loadOne(query, media, true);
+}
+
+bool ZRMediaDao::loadOne(QSqlQuery& query, ZRMedia& media, bool logMissing)
+{
     if (!query.exec()) {
         logSqlError(query);
         return false;
     }
     if (!query.next()) {
-        logSqlError(query);
+        if (logMissing) {
+            logSqlError(query);
+        }
         return false;
     }
     fillMediaFromQuery(&media, query);
@@ -256,7 +248,7 @@ bool ZRMediaDao::loadAllFontMedia(QList<ZRMedia*>& fontMediaList)
     return loadList(query, fontMediaList);
 }
 
-bool ZRMediaDao::loadAllMediaForFilecard(QMap<int, ZRMedia*>& medialist, ZRFileCard& filecard)
+bool ZRMediaDao::loadMediaOfFilecard(const ZRFileCard& filecard, QList<ZRMedia*>& list)
 {
     if (!isValid()) {
         return false;
@@ -264,37 +256,29 @@ bool ZRMediaDao::loadAllMediaForFilecard(QMap<int, ZRMedia*>& medialist, ZRFileC
     QSqlQuery query(database());
     query.prepare(ZRTextTable::systemText(kOfCard).arg(tableName()));
     query.bindValue(0, filecard.id());
-    if (!query.exec()) {
-        logSqlError(query);
+    return loadList(query, list);
+}
+
+bool ZRMediaDao::loadAllMediaForFilecard(QMap<int, ZRMedia*>& medialist, ZRFileCard& filecard)
+{
+    QList<ZRMedia*> loaded;
+    if (!loadMediaOfFilecard(filecard, loaded)) {
         return false;
     }
-    bool found = false;
-    while (query.next()) {
-        ZRMedia* media = new ZRMedia(nullptr);
-        fillMediaFromQuery(media, query);
+    for (ZRMedia* media : qAsConst(loaded)) {
         medialist.insert(media->id(), media);
-        found = true;
     }
-    return found;
+    return !loaded.isEmpty();
 }
 
 bool ZRMediaDao::loadAllMediaForFilecard(QMap<QString, ZRMedia*>& medialist, ZRFileCard& filecard)
 {
-    if (!isValid()) {
+    QList<ZRMedia*> loaded;
+    if (!loadMediaOfFilecard(filecard, loaded)) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kOfCard).arg(tableName()));
-    query.bindValue(0, filecard.id());
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    bool found = false;
     QList<ZRMedia*> createdHere;
-    while (query.next()) {
-        ZRMedia* media = new ZRMedia(nullptr);
-        fillMediaFromQuery(media, query);
+    for (ZRMedia* media : qAsConst(loaded)) {
         // A later row of the same name takes the entry; a media this call made and
         // then displaced is reachable by nobody, so it goes.
         ZRMedia* displaced = medialist.value(media->mediaName(), nullptr);
@@ -304,9 +288,8 @@ bool ZRMediaDao::loadAllMediaForFilecard(QMap<QString, ZRMedia*>& medialist, ZRF
         }
         createdHere.append(media);
         medialist.insert(media->mediaName(), media);
-        found = true;
     }
-    return found;
+    return !loaded.isEmpty();
 }
 
 bool ZRMediaDao::loadAllMediaForCategory(int categoryID, QList<ZRMedia*>& list)
@@ -350,20 +333,7 @@ bool ZRMediaDao::runDeletion(qint64 statementId, bool bindTime, int key, bool us
     } else {
         query.bindValue(0, key);
     }
-    if (useTransaction && !transaction()) {
-        return false;
-    }
-    if (!query.exec()) {
-        logSqlError(query);
-        if (useTransaction) {
-            rollback();
-        }
-        return false;
-    }
-    if (useTransaction && !commit()) {
-        return false;
-    }
-    return true;
+    return ZRRecordStore::exec(*this, query, useTransaction);
 }
 
 bool ZRMediaDao::deleteMedia(int id, bool useTransaction)

@@ -42,4 +42,7 @@ private:
     bool storeOne(ZRMedia& media, bool useTransaction);
     bool runDeletion(qint64 statementId, bool bindTime, int key, bool useTransaction);
     bool loadList(QSqlQuery& query, QList<ZRMedia*>& list);
+    // Runs the bound query for one media; logMissing also logs when no row came.
+    bool loadOne(QSqlQuery& query, ZRMedia& media, bool logMissing);
+    bool loadMediaOfFilecard(const ZRFileCard& filecard, QList<ZRMedia*>& list);
 };
