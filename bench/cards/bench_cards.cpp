@@ -17,7 +17,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include "ZRBenchSandbox.h"
+#include "ZRBenchDatabase.h"
 #include <QVariant>
 #include <QVector>
 
@@ -36,21 +36,8 @@ const int kBareLessonId = 2;
 const int kFirstManyLesson = 100;
 const QString kKeyMaterial = QStringLiteral("FEDCBA9876543210FEDCBA9876543210FEDCBA98");
 
-QSqlDatabase connection()
-{
-    return QSqlDatabase::database(ZRGenericDao::defaultConnectionName());
-}
-
-bool exec(const QString& statement)
-{
-    QSqlQuery query(connection());
-    if (!query.exec(statement)) {
-        std::fprintf(stderr, "statement failed: %s: %s\n", qPrintable(statement),
-                     qPrintable(query.lastError().text()));
-        return false;
-    }
-    return true;
-}
+using ZRBenchDatabase::connection;
+using ZRBenchDatabase::exec;
 
 QList<ZRFileCard*> makeLesson()
 {
@@ -333,18 +320,10 @@ int main(int argc, char** argv)
 {
     ZRBenchSandbox dir;
     QGuiApplication app(argc, argv);
-    ZRDatabase* db = getDatabase();
-    try {
-        db->initDatabaseConnectionPrivate(dir.filePath(QStringLiteral("bench.zdb")), kKeyMaterial);
-        if (!db->createTables()) {
-            std::fprintf(stderr, "creating the tables failed\n");
-            return 1;
-        }
-        db->updateDatabase();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "opening the database failed: %s\n", e.what());
+    if (!ZRBenchDatabase::open(dir, kKeyMaterial)) {
         return 1;
     }
+    ZRDatabase* db = getDatabase();
     exec(QStringLiteral("INSERT INTO ZRLesson (id, title, fk_category) VALUES (%1, 'lesson', 1), "
                         "(%2, 'bare', 1)")
              .arg(kLessonId)
@@ -363,18 +342,15 @@ int main(int argc, char** argv)
         qDeleteAll(cards);
     }
 
-    benchmark::AddCustomContext("scale", "one lesson of 10,000 cards (a quarter multiple choice "
-                                         "with 3 options); 100,000 further cards in 20 lessons");
-    benchmark::AddCustomContext("compared with",
-                                "*_BareSQL: the same rows read (or written) by one bare SQL "
-                                "statement on the same enciphered file");
-    std::printf("Scale: a lesson of %d cards; representations and search over %d cards.\n"
-                "Each *_DAO time stands beside the *_BareSQL time of one bare SQL query "
-                "reading the same rows from the same enciphered file.\n",
-                kLessonCards, kManyCards);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    db->closeDatabaseConnection();
-    return 0;
+    return ZRBenchDatabase::run(
+        argc, argv,
+        "one lesson of 10,000 cards (a quarter multiple choice with 3 options); 100,000 further "
+        "cards in 20 lessons",
+        "*_BareSQL: the same rows read (or written) by one bare SQL statement on the same "
+        "enciphered file",
+        QStringLiteral("Scale: a lesson of %1 cards; representations and search over %2 cards.\n"
+                       "Each *_DAO time stands beside the *_BareSQL time of one bare SQL query "
+                       "reading the same rows from the same enciphered file.")
+            .arg(kLessonCards)
+            .arg(kManyCards));
 }

@@ -15,7 +15,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include "ZRBenchSandbox.h"
+#include "ZRBenchDatabase.h"
 #include <QVariant>
 
 #include <benchmark/benchmark.h>
@@ -32,20 +32,8 @@ const int kCardsPerLesson = 100;
 const int kCards = kLessons * kCardsPerLesson;
 const QString kKeyMaterial = QStringLiteral("0F1E2D3C4B5A69788796A5B4C3D2E1F00F1E2D3C");
 
-QSqlDatabase connection()
-{
-    return QSqlDatabase::database(ZRGenericDao::defaultConnectionName());
-}
-
-bool exec(QSqlQuery& query)
-{
-    if (!query.exec()) {
-        std::fprintf(stderr, "statement failed: %s: %s\n", qPrintable(query.lastQuery()),
-                     qPrintable(query.lastError().text()));
-        return false;
-    }
-    return true;
-}
+using ZRBenchDatabase::connection;
+using ZRBenchDatabase::exec;
 
 // One category, its lesson tree and the cards, written in one transaction.
 bool fillCategory()
@@ -179,18 +167,10 @@ int main(int argc, char** argv)
 {
     ZRBenchSandbox dir;
     QGuiApplication app(argc, argv);
-    ZRDatabase* db = getDatabase();
-    try {
-        db->initDatabaseConnectionPrivate(dir.filePath(QStringLiteral("bench.zdb")), kKeyMaterial);
-        if (!db->createTables()) {
-            std::fprintf(stderr, "creating the tables failed\n");
-            return 1;
-        }
-        db->updateDatabase();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "opening the database failed: %s\n", e.what());
+    if (!ZRBenchDatabase::open(dir, kKeyMaterial)) {
         return 1;
     }
+    ZRDatabase* db = getDatabase();
     if (!fillCategory()) {
         return 1;
     }
@@ -209,19 +189,18 @@ int main(int argc, char** argv)
         }
     }
 
-    benchmark::AddCustomContext("scale", "one category of 1,000 lessons (100 top-level lessons "
-                                         "with 9 sub-lessons each) and 100,000 cards");
-    benchmark::AddCustomContext("compared with",
-                                "*_BareSQL: the same lesson and card rows read by two bare SQL "
-                                "queries on the same enciphered file");
-    std::printf("Scale: loadCategoryRecursive of one category with %d lessons and %d cards.\n"
-                "The *_DAO time stands beside the *_BareSQL time of two bare SQL queries "
-                "reading the same lesson and card rows from the same enciphered file.\n",
-                kLessons, kCards);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = ZRBenchDatabase::run(
+        argc, argv,
+        "one category of 1,000 lessons (100 top-level lessons with 9 sub-lessons each) and "
+        "100,000 cards",
+        "*_BareSQL: the same lesson and card rows read by two bare SQL queries on the same "
+        "enciphered file",
+        QStringLiteral("Scale: loadCategoryRecursive of one category with %1 lessons and %2 "
+                       "cards.\nThe *_DAO time stands beside the *_BareSQL time of two bare SQL "
+                       "queries reading the same lesson and card rows from the same enciphered "
+                       "file.")
+            .arg(kLessons)
+            .arg(kCards));
     g_pDaos = nullptr;
-    db->closeDatabaseConnection();
-    return 0;
+    return result;
 }

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ZRBenchSandbox.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRGenericDao.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <exception>
+
+// The user database a benchmark measures: a new enciphered file in the sandbox,
+// opened through the facade with the schema up to date, and the run of the
+// benchmarks with the scale and the comparison they print.
+namespace ZRBenchDatabase {
+
+inline QSqlDatabase connection()
+{
+    return QSqlDatabase::database(ZRGenericDao::defaultConnectionName());
+}
+
+// Runs a prepared query; a failure is printed.
+inline bool exec(QSqlQuery& query)
+{
+    if (!query.exec()) {
+        std::fprintf(stderr, "statement failed: %s: %s\n", qPrintable(query.lastQuery()),
+                     qPrintable(query.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+inline bool exec(const QString& statement)
+{
+    QSqlQuery query(connection());
+    if (!query.exec(statement)) {
+        std::fprintf(stderr, "statement failed: %s: %s\n", qPrintable(statement),
+                     qPrintable(query.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+// Creates and opens bench.zdb in the sandbox; false (printed) when that failed.
+inline bool open(const ZRBenchSandbox& sandbox, const QString& keyMaterial)
+{
+    ZRDatabase* db = getDatabase();
+    try {
+        db->initDatabaseConnectionPrivate(sandbox.filePath(QStringLiteral("bench.zdb")),
+                                          keyMaterial);
+        if (!db->createTables()) {
+            std::fprintf(stderr, "creating the tables failed\n");
+            return false;
+        }
+        db->updateDatabase();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "opening the database failed: %s\n", e.what());
+        return false;
+    }
+    return true;
+}
+
+// Prints what the benchmarks measure and against what, runs those the command line
+// selects and closes the database.
+inline int run(int argc, char** argv, const char* scale, const char* comparedWith,
+               const QString& summary)
+{
+    benchmark::AddCustomContext("scale", scale);
+    benchmark::AddCustomContext("compared with", comparedWith);
+    std::printf("%s\n", qPrintable(summary));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    getDatabase()->closeDatabaseConnection();
+    return 0;
+}
+
+} // namespace ZRBenchDatabase
