@@ -815,6 +815,20 @@ bool ZRFilecardDao::loadFilecardsBySearch(const QString& pi_searchFor,
         return false;
     }
     bool result = false;
+    // The found cards get their user data together, in the order they were found, also
+    // when a later row ends the search.
+    QList<ZRFileCard*> appended;
+    struct UserdataOfFound
+    {
+        ZRFilecardUserdataDao* dao;
+        QList<ZRFileCard*>& cards;
+        ~UserdataOfFound()
+        {
+            if (dao != nullptr && !cards.isEmpty()) {
+                dao->loadFilecardUserdataOfFilecards(cards);
+            }
+        }
+    } userdataOfFound{m_pUserdataDao, appended};
     QSet<int> found;
     for (const ZRFileCard* card : qAsConst(*po_fileCards)) {
         found.insert(card->id());
@@ -824,8 +838,8 @@ bool ZRFilecardDao::loadFilecardsBySearch(const QString& pi_searchFor,
         if (!cardFromSearchRow(query, card)) {
             return false;
         }
-        loadUserdataInto(card);
         po_fileCards->append(card);
+        appended.append(card);
         found.insert(card->id());
         result = true;
     }
@@ -856,8 +870,8 @@ bool ZRFilecardDao::loadFilecardsBySearch(const QString& pi_searchFor,
             if (!cardFromSearchRow(optionQuery, card)) {
                 return false;
             }
-            loadUserdataInto(card);
             po_fileCards->append(card);
+            appended.append(card);
             found.insert(card->id());
         }
         result = true;

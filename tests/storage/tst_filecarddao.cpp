@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 // The card DAO on a real enciphered user database, through the facade.
@@ -630,6 +631,27 @@ void TestFilecardDao::lessonLoadGivesEachCardItsSingleLoadUserdata()
     QCOMPARE(withRecords.filecards().at(2)->learningMethods().at(0).lastLearnedDateTime(),
              methods.at(0).lastLearnedDateTime());
     QCOMPARE(withRecords.filecards().at(1)->statistics().size(), 2);
+
+    // The cards a search finds get their user data the same way.
+    QList<ZRFileCard*> found;
+    QVERIFY(db()->loadFilecardsBySearch(QStringLiteral("card 1"), &found, 0x1 | 0x2));
+    m_cards += found;
+    QCOMPARE(found.size(), 6);
+    for (ZRFileCard* card : qAsConst(found)) {
+        ZRFileCard* single = new ZRFileCard(nullptr);
+        m_cards.append(single);
+        QVERIFY(db()->loadFilecard(card->id(), *single));
+        compareUserdata(card->userdata(), single->userdata());
+        if (QTest::currentTestFailed()) {
+            qWarning() << "found card" << card->id();
+            return;
+        }
+    }
+    auto other = std::find_if(found.cbegin(), found.cend(),
+                              [](const ZRFileCard* card) { return card->id() == 16; });
+    QVERIFY(other != found.cend());
+    QCOMPARE((*other)->userdata().notes().size(), 1);
+    QCOMPARE((*other)->userdata().notes().at(0)->text(), QStringLiteral("other lesson"));
 }
 
 void TestFilecardDao::compareWithSingleLoads(ZRLesson& lesson, int from)
