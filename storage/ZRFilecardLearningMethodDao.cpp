@@ -63,15 +63,11 @@ bool ZRFilecardLearningMethodDao::storeOne(ZRFilecardLearningMethod& fclm, int f
     if (!isValid()) {
         return false;
     }
-    const bool isNew = fclm.id() == 0;
-    QSqlQuery* prepared = store.statementFor(isNew);
+    QSqlQuery* prepared = store.statementForRecord(fclm.id());
     if (prepared == nullptr) {
         return false;
     }
     QSqlQuery& query = *prepared;
-    if (!isNew) {
-        query.bindValue(0, fclm.id());
-    }
     query.bindValue(1, fileCardKey);
     query.bindValue(2, fclm.currentBox());
     query.bindValue(3, lastLearnedForBinding(fclm.lastLearnedDateTime()));
@@ -81,13 +77,7 @@ bool ZRFilecardLearningMethodDao::storeOne(ZRFilecardLearningMethod& fclm, int f
     query.bindValue(7, fclm.lastModified());
     query.bindValue(8, fclm.statusValue() == ACTIVE ? 0 : 1);
     query.bindValue(9, fclm.isChanged() ? 1 : 0);
-    if (!store.exec(query, useTransaction)) {
-        return false;
-    }
-    if (isNew) {
-        fclm.setId(store.newRowId(query));
-    }
-    return true;
+    return store.store(query, useTransaction, fclm);
 }
 
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(ZRFilecardLearningMethod& fclm,

@@ -36,15 +36,11 @@ bool ZRFilecardStatisticsDao::storeOne(ZRFilecardStatistics& fcs, int fileCardKe
     if (!isValid()) {
         return false;
     }
-    const bool isNew = fcs.id() == 0;
-    QSqlQuery* prepared = store.statementFor(isNew);
+    QSqlQuery* prepared = store.statementForRecord(fcs.id());
     if (prepared == nullptr) {
         return false;
     }
     QSqlQuery& query = *prepared;
-    if (!isNew) {
-        query.bindValue(0, fcs.id());
-    }
     query.bindValue(1, fileCardKey);
     query.bindValue(2, fcs.rightAnswerCount());
     query.bindValue(3, fcs.wrongAnswerCount());
@@ -53,13 +49,7 @@ bool ZRFilecardStatisticsDao::storeOne(ZRFilecardStatistics& fcs, int fileCardKe
     query.bindValue(6, fcs.lastModified());
     query.bindValue(7, fcs.statusValue() == ACTIVE ? 0 : 1);
     query.bindValue(8, fcs.isChanged() ? 1 : 0);
-    if (!store.exec(query, useTransaction)) {
-        return false;
-    }
-    if (isNew) {
-        fcs.setId(store.newRowId(query));
-    }
-    return true;
+    return store.store(query, useTransaction, fcs);
 }
 
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatistics& fcs, int fileCardKey,

@@ -54,13 +54,9 @@ bool ZRFilecardUserdataDao::storeOne(ZRFilecardUserdata& data, qlonglong filecar
                                      ZRRecordStore& store)
 {
     data.setFilecardKey(filecardKey);
-    const bool isNew = data.id() == 0;
-    QSqlQuery* query = store.statementFor(isNew);
+    QSqlQuery* query = store.statementForRecord(data.id());
     if (query == nullptr) {
         return false;
-    }
-    if (!isNew) {
-        query->bindValue(0, data.id());
     }
     query->bindValue(1, data.cloudID());
     query->bindValue(2, data.lastModified());
@@ -68,11 +64,8 @@ bool ZRFilecardUserdataDao::storeOne(ZRFilecardUserdata& data, qlonglong filecar
     query->bindValue(4, data.isChanged() ? 1 : 0);
     query->bindValue(5, data.is_favourite() ? 1 : 0);
     query->bindValue(6, data.filecardKey());
-    if (!store.exec(*query, false)) {
+    if (!store.store(*query, false, data)) {
         return false;
-    }
-    if (isNew) {
-        data.setId(store.newRowId(*query));
     }
     data.setChanged(false);
     return true;

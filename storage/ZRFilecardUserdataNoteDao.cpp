@@ -48,13 +48,9 @@ ZRRecordStore ZRFilecardUserdataNoteDao::recordStore()
 
 bool ZRFilecardUserdataNoteDao::storeOne(ZRFilecardUserdataNote& note, ZRRecordStore& store)
 {
-    const bool isNew = note.id() == 0;
-    QSqlQuery* query = store.statementFor(isNew);
+    QSqlQuery* query = store.statementForRecord(note.id());
     if (query == nullptr) {
         return false;
-    }
-    if (!isNew) {
-        query->bindValue(0, note.id());
     }
     query->bindValue(1, note.cloudID());
     query->bindValue(2, note.lastModified());
@@ -63,11 +59,8 @@ bool ZRFilecardUserdataNoteDao::storeOne(ZRFilecardUserdataNote& note, ZRRecordS
     query->bindValue(5, note.text());
     query->bindValue(6, note.orderID());
     query->bindValue(7, note.userdataKey());
-    if (!store.exec(*query, false)) {
+    if (!store.store(*query, false, note)) {
         return false;
-    }
-    if (isNew) {
-        note.setId(store.newRowId(*query));
     }
     note.setChanged(false);
     return true;

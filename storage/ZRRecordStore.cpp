@@ -1,5 +1,6 @@
 #include "ZRRecordStore.h"
 
+#include "ZRBusinessLogicObject.h"
 #include "ZRGenericDao.h"
 #include "ZRTextTable.h"
 
@@ -35,6 +36,27 @@ QSqlQuery* ZRRecordStore::statementFor(bool isNew)
         }
     }
     return prepared ? &query : nullptr;
+}
+
+QSqlQuery* ZRRecordStore::statementForRecord(int id)
+{
+    QSqlQuery* query = statementFor(id == 0);
+    if (query != nullptr && id != 0) {
+        query->bindValue(0, id);
+    }
+    return query;
+}
+
+bool ZRRecordStore::store(QSqlQuery& query, bool useTransaction, ZRBusinessLogicObject& record)
+{
+    const bool isNew = record.id() == 0;
+    if (!exec(query, useTransaction)) {
+        return false;
+    }
+    if (isNew) {
+        record.setId(newRowId(query));
+    }
+    return true;
 }
 
 bool ZRRecordStore::exec(ZRGenericDao& dao, QSqlQuery& query, bool useTransaction)

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class ZRBusinessLogicObject;
 class ZRGenericDao;
 
 // How the content DAOs write a record row: a plain insert for a new record (id 0)
@@ -22,6 +23,14 @@ public:
     // The statement for a new or a stored record, prepared; nullptr when preparing
     // failed (logged).
     QSqlQuery* statementFor(bool isNew);
+
+    // The statement for a record with this id (0: a new record), prepared, with the
+    // id bound at position 0 for a stored record; nullptr when preparing failed.
+    QSqlQuery* statementForRecord(int id);
+
+    // Runs the statement bound for record (exec below) and gives a new record the id
+    // of its row.
+    bool store(QSqlQuery& query, bool useTransaction, ZRBusinessLogicObject& record);
 
     // Runs the bound statement, inside its own transaction when useTransaction; a
     // failure is logged and rolled back.
