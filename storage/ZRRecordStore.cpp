@@ -31,9 +31,6 @@ QSqlQuery* ZRRecordStore::statementFor(bool isNew)
     bool& prepared = isNew ? m_insertPrepared : m_replacePrepared;
     if (!prepared) {
         prepared = query.prepare(isNew ? m_insertStatement : m_replaceStatement);
-        if (!prepared) {
-            m_dao.logSqlError(query);
-        }
     }
     return prepared ? &query : nullptr;
 }

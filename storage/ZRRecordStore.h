@@ -21,7 +21,7 @@ public:
                   qint64 columnsText = 0);
 
     // The statement for a new or a stored record, prepared; nullptr when preparing
-    // failed (logged).
+    // failed, which the stores answer with false and no log line.
     QSqlQuery* statementFor(bool isNew);
 
     // The statement for a record with this id (0: a new record), prepared, with the
