@@ -6,10 +6,6 @@
 
 #include <QVariant>
 
-namespace {
-const qint64 kNewRowId = 14884;
-} // namespace
-
 ZRRecordStore::ZRRecordStore(ZRGenericDao& dao, qint64 insertText, qint64 replaceText,
                              qint64 tableText, qint64 columnsText)
     : m_dao(dao), m_insert(dao.database()), m_replace(dao.database())
@@ -93,8 +89,7 @@ int ZRRecordStore::newRowId(QSqlQuery& query)
         return id.toInt();
     }
     QSqlQuery idQuery(m_dao.database());
-    if (idQuery.exec(ZRTextTable::systemText(kNewRowId)) && idQuery.next()) {
-        return idQuery.value(0).toInt();
-    }
-    return 0;
+    int newId = 0;
+    ZRGenericDao::newRowId(idQuery, newId);
+    return newId;
 }
