@@ -23,6 +23,8 @@ const qint64 kStore = 30860;
 const qint64 kInsert = 30875;
 const qint64 kOfCard = 30861;
 const qint64 kOfCards = 30880;
+const qint64 kOfCardsWithNotes = 30882;
+const qint64 kNoteTableName = 21866;
 const qint64 kListing = 30862;
 
 QString tableName()
@@ -120,6 +122,58 @@ bool ZRFilecardUserdataDao::loadFilecardUserdata(qlonglong pi_filecardKey,
     return true;
 }
 
+namespace {
+using UserdataRows = QHash<int, std::shared_ptr<ZRFilecardUserdata>>;
+using NotesOfRows = QHash<int, QList<ZRFilecardUserdataNote*>>;
+
+void deleteNotes(NotesOfRows& notes)
+{
+    for (const QList<ZRFilecardUserdataNote*>& list : qAsConst(notes)) {
+        qDeleteAll(list);
+    }
+    notes.clear();
+}
+} // namespace
+
+bool ZRFilecardUserdataDao::readRowsOfFilecards(const QString& cardKeys, bool withNotes,
+                                                UserdataRows& rows, NotesOfRows& notes)
+{
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    const QString statement =
+        withNotes ? ZRTextTable::systemText(kOfCardsWithNotes)
+                        .arg(tableName(), ZRTextTable::systemText(kCardTableName), cardKeys,
+                             ZRTextTable::systemText(kNoteTableName))
+                  : ZRTextTable::systemText(kOfCards).arg(
+                        tableName(), ZRTextTable::systemText(kCardTableName), cardKeys);
+    if (!query.exec(statement)) {
+        if (!withNotes) {
+            logSqlError(query);
+        }
+        return false;
+    }
+    // The first row of a card by id is its user data, as for a single card; only its
+    // notes count.
+    while (query.next()) {
+        const int cardKey = static_cast<int>(query.value(6).toLongLong());
+        auto known = rows.constFind(cardKey);
+        if (known == rows.constEnd()) {
+            auto data = std::make_shared<ZRFilecardUserdata>(nullptr);
+            fillUserdataColumns(data.get(), query);
+            data->setCard_ref(query.value(7).toLongLong());
+            known = rows.insert(cardKey, data);
+        }
+        if (withNotes && !query.value(8).isNull() &&
+            (*known)->id() == static_cast<int>(query.value(0).toLongLong())) {
+            ZRFilecardUserdataNote* note = new ZRFilecardUserdataNote(nullptr);
+            ZRFilecardUserdataNoteDao::fillNoteColumns(query, note, 8);
+            note->setUserdata_ref(query.value(16).toLongLong());
+            notes[(*known)->id()].append(note);
+        }
+    }
+    return true;
+}
+
 bool ZRFilecardUserdataDao::loadFilecardUserdataOfFilecards(const QList<ZRFileCard*>& cards)
 {
     if (!isValid()) {
@@ -130,71 +184,74 @@ bool ZRFilecardUserdataDao::loadFilecardUserdataOfFilecards(const QList<ZRFileCa
     const int batchSize = 10000;
     for (int start = 0; start < cards.size(); start += batchSize) {
         const QList<ZRFileCard*> batch = cards.mid(start, batchSize);
-        QList<int> cardKeys;
-        cardKeys.reserve(batch.size());
+        QList<int> keys;
+        keys.reserve(batch.size());
         for (const ZRFileCard* card : batch) {
-            cardKeys.append(card->id());
+            keys.append(card->id());
         }
-        QSqlQuery query(database());
-        query.setForwardOnly(true);
-        const QString statement = ZRTextTable::systemText(kOfCards).arg(
-            tableName(), ZRTextTable::systemText(kCardTableName), joinIds(cardKeys));
-        if (!query.exec(statement)) {
-            logSqlError(query);
-            return false;
-        }
-        // The first row of a card by id is its user data, as for a single card.
-        QHash<int, std::shared_ptr<ZRFilecardUserdata>> rows;
-        while (query.next()) {
-            const int cardKey = static_cast<int>(query.value(6).toLongLong());
-            if (rows.contains(cardKey)) {
-                continue;
+        const QString cardKeys = joinIds(keys);
+        // The rows and their notes in one statement; when that fails (a damaged note
+        // table, say), the rows alone and the notes apart, so the rows load as they
+        // would for each card alone.
+        UserdataRows rows;
+        NotesOfRows notes;
+        bool notesRead = m_pNoteDao != nullptr && readRowsOfFilecards(cardKeys, true, rows, notes);
+        if (!notesRead) {
+            rows.clear();
+            deleteNotes(notes);
+            if (!readRowsOfFilecards(cardKeys, false, rows, notes)) {
+                return false;
             }
-            auto data = std::make_shared<ZRFilecardUserdata>(nullptr);
-            fillUserdataColumns(data.get(), query);
-            data->setCard_ref(query.value(7).toLongLong());
-            rows.insert(cardKey, data);
         }
-        query.finish();
 
         // A card seen for the first time gets its row now, in card order. One
         // transaction keeps those writes from syncing the file once per card; inside
         // a caller's transaction none is begun.
+        QList<int> createdKeys;
+        std::unique_ptr<ZRRecordStore> store;
         bool ownTransaction = false;
-        bool begun = false;
-        ZRRecordStore store = recordStore();
         for (const ZRFileCard* card : batch) {
             if (rows.contains(card->id())) {
                 continue;
             }
-            if (!begun) {
+            if (store == nullptr) {
+                store = std::make_unique<ZRRecordStore>(recordStore());
                 ownTransaction = transaction();
-                begun = true;
             }
             auto data = std::make_shared<ZRFilecardUserdata>(nullptr);
             data->setFilecardKey(card->id());
-            storeOne(*data, card->id(), store);
+            storeOne(*data, card->id(), *store);
             rows.insert(card->id(), data);
+            createdKeys.append(data->id());
         }
         if (ownTransaction) {
             commit();
         }
 
         if (m_pNoteDao != nullptr) {
-            QList<int> userdataKeys;
-            for (const std::shared_ptr<ZRFilecardUserdata>& data : qAsConst(rows)) {
-                userdataKeys.append(data->id());
-            }
-            QHash<int, QList<ZRFilecardUserdataNote*>> notes;
-            if (m_pNoteDao->loadNotesOfFilecardUserdataRows(userdataKeys, notes)) {
+            QList<int> unread;
+            if (!notesRead) {
                 for (const std::shared_ptr<ZRFilecardUserdata>& data : qAsConst(rows)) {
-                    // The user data owns its notes from here on.
-                    data->setNotes(notes.take(data->id()));
+                    unread.append(data->id());
                 }
+            } else {
+                unread = createdKeys;
             }
-            for (const QList<ZRFilecardUserdataNote*>& left : qAsConst(notes)) {
-                qDeleteAll(left);
+            // The notes read apart replace nothing when their statement fails: those
+            // rows keep no notes, as a failed note load of one card leaves its list.
+            NotesOfRows apart;
+            if (!unread.isEmpty() && m_pNoteDao->loadNotesOfFilecardUserdataRows(unread, apart)) {
+                for (auto it = apart.begin(); it != apart.end(); ++it) {
+                    notes[it.key()] += it.value();
+                }
+                apart.clear();
             }
+            deleteNotes(apart);
+            for (const std::shared_ptr<ZRFilecardUserdata>& data : qAsConst(rows)) {
+                // The user data owns its notes from here on.
+                data->setNotes(notes.take(data->id()));
+            }
+            deleteNotes(notes);
         }
         for (ZRFileCard* card : batch) {
             card->setUserdata(*rows.value(card->id()));

@@ -2,12 +2,16 @@
 
 #include "ZRGenericDao.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
+
+#include <memory>
 
 class QSqlQuery;
 class ZRFileCard;
 class ZRFilecardUserdata;
+class ZRFilecardUserdataNote;
 class ZRFilecardUserdataNoteDao;
 class ZRRecordStore;
 
@@ -36,6 +40,11 @@ public:
     void fillFilecardUserdataFromQuery(ZRFilecardUserdata* data, QSqlQuery& query);
 
 private:
+    // The user-data rows of the listed cards, by card key (the first row of a card),
+    // and withNotes also the notes of those rows, by user-data key.
+    bool readRowsOfFilecards(const QString& cardKeys, bool withNotes,
+                             QHash<int, std::shared_ptr<ZRFilecardUserdata>>& rows,
+                             QHash<int, QList<ZRFilecardUserdataNote*>>& notes);
     // Every field but the reference to the card's cloud id.
     static void fillUserdataColumns(ZRFilecardUserdata* data, QSqlQuery& query);
     ZRRecordStore recordStore();

@@ -198,15 +198,16 @@ void ZRFilecardUserdataNoteDao::fillFilecardUserdataNoteFromQuery(QSqlQuery& que
                                                ZRTextTable::systemText(kUserdataTableName)));
 }
 
-void ZRFilecardUserdataNoteDao::fillNoteColumns(QSqlQuery& query, ZRFilecardUserdataNote* note)
+void ZRFilecardUserdataNoteDao::fillNoteColumns(QSqlQuery& query, ZRFilecardUserdataNote* note,
+                                                int first)
 {
-    note->setId(query.value(0).toInt());
-    note->setCloudID(query.value(1).toLongLong());
-    note->setStatusValue(query.value(3).toInt() == 1 ? REMOVED : ACTIVE);
-    note->setChanged(query.value(4).toInt() == 1);
-    note->setLastModified(query.value(2).toLongLong());
-    note->setText(query.value(5).toString());
-    note->setOrderID(query.value(6).toInt());
-    const qlonglong userdataKey = query.value(7).toLongLong();
+    note->setId(query.value(first).toInt());
+    note->setCloudID(query.value(first + 1).toLongLong());
+    note->setStatusValue(query.value(first + 3).toInt() == 1 ? REMOVED : ACTIVE);
+    note->setChanged(query.value(first + 4).toInt() == 1);
+    note->setLastModified(query.value(first + 2).toLongLong());
+    note->setText(query.value(first + 5).toString());
+    note->setOrderID(query.value(first + 6).toInt());
+    const qlonglong userdataKey = query.value(first + 7).toLongLong();
     note->setUserdataKey(static_cast<int>(userdataKey));
 }

@@ -33,10 +33,11 @@ public:
         QMap<qlonglong, qlonglong>& fkUserdataKeyToLocalNoteID);
     bool deleteFilecardUserdataNote(qlonglong privateKey);
     void fillFilecardUserdataNoteFromQuery(QSqlQuery& query, ZRFilecardUserdataNote* note);
+    // Every field but the reference to the user data's cloud id, from the note columns
+    // that begin at position first.
+    static void fillNoteColumns(QSqlQuery& query, ZRFilecardUserdataNote* note, int first = 0);
 
 private:
-    // Every field but the reference to the user data's cloud id.
-    static void fillNoteColumns(QSqlQuery& query, ZRFilecardUserdataNote* note);
     ZRRecordStore recordStore();
     bool storeOne(ZRFilecardUserdataNote& note, ZRRecordStore& store);
 };

@@ -652,6 +652,19 @@ void TestFilecardDao::lessonLoadGivesEachCardItsSingleLoadUserdata()
     QVERIFY(other != found.cend());
     QCOMPARE((*other)->userdata().notes().size(), 1);
     QCOMPARE((*other)->userdata().notes().at(0)->text(), QStringLiteral("other lesson"));
+
+    // With the note table unreadable the rows still load, without notes, as when each
+    // card is loaded alone.
+    QVERIFY(exec(QStringLiteral("ALTER TABLE ZRFilecardUserdataNote RENAME TO hiddenNotes")));
+    ZRLesson withoutNotes(nullptr);
+    withoutNotes.setId(3);
+    const bool loaded = db()->loadAllFilecardsForLesson(&withoutNotes, false, false);
+    QVERIFY(exec(QStringLiteral("ALTER TABLE hiddenNotes RENAME TO ZRFilecardUserdataNote")));
+    QVERIFY(loaded);
+    QCOMPARE(withoutNotes.filecards().size(), 5);
+    QCOMPARE(withoutNotes.filecards().at(1)->userdata().id(), 40);
+    QCOMPARE(withoutNotes.filecards().at(1)->userdata().card_ref(), qlonglong(5012));
+    QVERIFY(withoutNotes.filecards().at(1)->userdata().notes().isEmpty());
 }
 
 void TestFilecardDao::compareWithSingleLoads(ZRLesson& lesson, int from)
