@@ -99,3 +99,11 @@ QString ZRBusinessLogicObject::newUniqueName()
     }
     return name;
 }
+
+void ZRBusinessLogicObject::copyBaseState(const ZRBusinessLogicObject& other)
+{
+    m_id = other.m_id;
+    m_changed = other.m_changed;
+    m_lastModified = other.m_lastModified;
+    m_status = other.m_status;
+}

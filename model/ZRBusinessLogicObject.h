@@ -43,6 +43,11 @@ public:
     // (36 characters).
     static QString newUniqueName();
 
+protected:
+    // Copies the base's own state (key, change flag, modification time, status) as it
+    // stands, without re-stamping the time; for the copy operations of subclasses.
+    void copyBaseState(const ZRBusinessLogicObject& other);
+
 private:
     int m_id = 0;
     bool m_changed = true;
