@@ -37,6 +37,7 @@ private slots:
     void shareDialogHasNoCloseButton();
     void reauthenticationWithKnownAddress();
     void reauthenticationWithoutAddress();
+    void lockedAddressLooksLocked();
     void reauthenticationEndings_data();
     void reauthenticationEndings();
 };
@@ -172,6 +173,29 @@ void TestNoticeDialogs::reauthenticationWithoutAddress()
     QVERIFY(email->text().isEmpty());
     QTest::keyClicks(email, QStringLiteral("ben@example.org"));
     QCOMPARE(dialog.email(), QStringLiteral("ben@example.org"));
+}
+
+// The locked address line must not look like the editable password line below it.
+void TestNoticeDialogs::lockedAddressLooksLocked()
+{
+    ZRReauthenticationDialog locked(nullptr, QStringLiteral("anna@example.org"), QString());
+    ZRReauthenticationDialog open(nullptr, QString(), QString());
+    locked.show();
+    open.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&locked));
+    QVERIFY(QTest::qWaitForWindowExposed(&open));
+    const auto backgroundOf = [](QDialog& dialog, const char* name) {
+        auto* line = dialog.findChild<QLineEdit*>(QLatin1String(name));
+        const QImage image = line->grab().toImage();
+        // Inside the border, left of any text.
+        return image.pixelColor(image.width() - 8, image.height() / 2);
+    };
+    const QColor lockedEmail = backgroundOf(locked, "lineEditEmail");
+    const QColor openEmail = backgroundOf(open, "lineEditEmail");
+    const QColor password = backgroundOf(locked, "lineEditPassword");
+    QCOMPARE(openEmail, password);
+    QVERIFY2(qAbs(lockedEmail.lightness() - password.lightness()) >= 30,
+             qPrintable(QStringLiteral("%1 against %2").arg(lockedEmail.name(), password.name())));
 }
 
 void TestNoticeDialogs::reauthenticationEndings_data()
