@@ -68,16 +68,20 @@ qlonglong ZDBSchema::targetVersion()
     return ZRSystemInformation::instance()->getDatabaseUserVersion();
 }
 
-void ZDBSchema::checkSchemaVersion()
+int ZDBSchema::loggedUserVersion()
 {
-    int stored = 0;
     try {
-        stored = userVersion();
+        return userVersion();
     } catch (const std::runtime_error& e) {
         ZRLogger::instance()->error(QStringLiteral("Database Schema can not be updated: ") +
                                     errorText(e));
         throw runtimeError(errorText(e));
     }
+}
+
+void ZDBSchema::checkSchemaVersion()
+{
+    const int stored = loggedUserVersion();
     if (static_cast<int>(targetVersion()) < stored) {
         ZRLogger::instance()->error(QStringLiteral(
             "The user tries to open a user database which was created or updated with a newer "
@@ -89,14 +93,7 @@ void ZDBSchema::checkSchemaVersion()
 
 bool ZDBSchema::isUpdateNeeded()
 {
-    int stored = 0;
-    try {
-        stored = userVersion();
-    } catch (const std::runtime_error& e) {
-        ZRLogger::instance()->error(QStringLiteral("Database Schema can not be updated: ") +
-                                    errorText(e));
-        throw runtimeError(errorText(e));
-    }
+    const int stored = loggedUserVersion();
     const int target = static_cast<int>(targetVersion());
     if (target >= stored) {
         return stored < target;

@@ -23,8 +23,6 @@ namespace {
 const qint64 kLessonTable = 10135;
 const qint64 kCategoryTable = 27172;
 const qint64 kCardTable = 28840;
-// Shared statements.
-const qint64 kNewRowId = 14884;
 // Storing.
 const qint64 kLessonColumns = 31000;
 const qint64 kStoreLesson = 31001;
@@ -125,8 +123,9 @@ bool ZRLessonDao::storeLesson(ZRLesson* lesson, int categoryKey, int parentLesso
         logSqlError(query);
         return false;
     }
-    if (isNew && query.exec(ZRTextTable::systemText(kNewRowId)) && query.next()) {
-        lesson->setId(query.value(0).toInt());
+    int newId = 0;
+    if (isNew && newRowId(query, newId)) {
+        lesson->setId(newId);
     }
     lesson->setChanged(false);
     return true;
@@ -246,33 +245,14 @@ bool ZRLessonDao::storeLessonByUserLessonID(ZRLesson* lesson, int categoryKey, i
 void ZRLessonDao::makeUniqueLessonTitle(QString& title, int categoryKey, int lessonKey,
                                         int parentLessonKey, int counter)
 {
-    // Tries the title, then "title 1", "title 2", ... until no sibling carries it.
-    for (int n = counter;; ++n) {
-        const QString candidate = n == 0 ? title : QStringLiteral("%1 %2").arg(title).arg(n);
-        QString statement =
-            ZRTextTable::systemText(kCountTitle).arg(lessonTable(), QStringLiteral("title"));
-        if (parentLessonKey > 0) {
-            statement += ZRTextTable::systemText(kUnderParent).arg(parentLessonKey);
-        } else {
-            statement += ZRTextTable::systemText(kWithoutParent);
-        }
-        QSqlQuery query(database());
-        query.prepare(statement);
-        query.bindValue(0, candidate);
-        query.bindValue(1, categoryKey);
-        query.bindValue(2, lessonKey);
-        if (!query.exec()) {
-            logSqlError(query);
-            return;
-        }
-        if (query.next() && query.value(0).toInt() > 0) {
-            continue;
-        }
-        if (n > 0) {
-            title = candidate;
-        }
-        return;
+    QString statement =
+        ZRTextTable::systemText(kCountTitle).arg(lessonTable(), QStringLiteral("title"));
+    if (parentLessonKey > 0) {
+        statement += ZRTextTable::systemText(kUnderParent).arg(parentLessonKey);
+    } else {
+        statement += ZRTextTable::systemText(kWithoutParent);
     }
+    makeUniqueTitle(title, counter, statement, {categoryKey, lessonKey});
 }
 
 void ZRLessonDao::attachMediaToFirstFilecard(QList<ZRLesson*> mediaLessons, QSqlQuery& query)
