@@ -144,6 +144,27 @@ private slots:
                  QStringLiteral("[one,two]"));
     }
 
+    void cipherRefusesWithoutKeyMaterial()
+    {
+        // A user without a registration id has no key material; an empty
+        // passphrase would be a key anyone can derive.
+        const QString name = newUserName();
+        addUser(name, QString());
+        QVERIFY(ZRCryptoService::instance()->getUserKeyMaterial(name).isEmpty());
+        QVERIFY(ZRCryptoService::instance()->encryptMessageBody("{\"a\":1}", name).isEmpty());
+        const QString other = newUserName();
+        addUser(other, QStringLiteral("REG-1"));
+        const QByteArray sealed = ZRCryptoService::instance()->encryptMessageBody("body", other);
+        QVERIFY(!sealed.isEmpty());
+        QVERIFY(ZRCryptoService::instance()->decryptMessageBody(sealed, name).isEmpty());
+        QVERIFY(ZRCryptoService::instance()
+                    ->decryptJsonArray(QStringLiteral("[%1]").arg(QLatin1String(sealed.toBase64())),
+                                       name)
+                    .isEmpty());
+        QVERIFY(logText().contains(
+            QStringLiteral("ZRCryptoService::encryptMessageBody: the user has no key material")));
+    }
+
     void factoryMakesOneFacade()
     {
         ZRDatabase* first = getDatabase();
