@@ -25,6 +25,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -155,7 +156,7 @@ void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
                               ZRException::DatabaseOpenFailed);
         }
     }
-    QSqlQuery* query = new QSqlQuery(database());
+    auto query = std::make_unique<QSqlQuery>(database());
     ZRLogger::instance()->notice(QStringLiteral("try open DB"));
 
     const bool keyed = runKeyStatement(*query, databaseEncryptionKey);
@@ -188,10 +189,19 @@ void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
         } else {
             ZRLogger::instance()->info(sys(ZRDatabaseTexts::LogMigrationFailed));
             ZRLogger::instance()->info(QStringLiteral("Try fallback"));
-            delete query;
-            query = nullptr;
-            const bool recovered = openWithAlternativeSystemIdentifiers(userName);
-            query = new QSqlQuery(database());
+            query.reset();
+            bool recovered = false;
+            try {
+                recovered = openWithAlternativeSystemIdentifiers(userName);
+            } catch (...) {
+                // The recovery's look-ups may throw (an unknown user); the notice
+                // must not stay open over whatever handles that.
+                if (showNotice) {
+                    notice->close();
+                }
+                throw;
+            }
+            query = std::make_unique<QSqlQuery>(database());
             if (recovered) {
                 writeNixan();
                 readNixan();
@@ -208,7 +218,6 @@ void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
         query->exec(sys(ZRDatabaseTexts::Optimization1));
         query->exec(sys(ZRDatabaseTexts::Optimization2));
     }
-    delete query;
 }
 
 bool ZRInternalDatabaseController::openWithAlternativeSystemIdentifiers(const QString& userName)

@@ -413,6 +413,28 @@ private slots:
         QVERIFY(!QFile::exists(QFileInfo(path).absolutePath() + QStringLiteral("/evil")));
     }
 
+    void noticeIsClosedWhenTheRecoveryThrows()
+    {
+        // A file that does not decipher, opened without a user name while the notice
+        // is due: the recovery's look-up of the user throws, and the notice it
+        // showed must not stay open over the login.
+        const QString path = addUser(newUserName(), QStringLiteral("REG-Y"));
+        db()->initDatabaseConnectionPrivate(path,
+                                            keyFor(QStringLiteral("ONE"), QStringLiteral("I")));
+        QVERIFY(db()->createTables());
+        db()->closeDatabaseConnection();
+        removeNixan();
+        expectCode(
+            [&] {
+                db()->initDatabaseConnectionPrivate(
+                    path, keyFor(QStringLiteral("OTHER"), QStringLiteral("I")));
+            },
+            ZRException::UserNotFound);
+        QCOMPARE(m_notice.shown, 1);
+        QCOMPARE(m_notice.closed, 1);
+        QVERIFY(!m_notice.open);
+    }
+
     void missingFileFolderGivesCode4()
     {
         expectCode(
