@@ -222,6 +222,25 @@ private slots:
         dao.storeUserInformationEvents({{30, kLearnview}}, true);
     }
 
+    void storeLeavesACallersTransactionAlone()
+    {
+        // A caller holds a transaction with a row of its own: the store cannot
+        // begin its own one and fails, but must not roll back the caller's.
+        QSqlDatabase db = QSqlDatabase::database(connection());
+        QVERIFY(db.transaction());
+        exec("INSERT INTO ZROption (option_key, option_value, object_changed_timestamp, changed) "
+             "VALUES ('caller', 'kept', 1, 0)");
+        ZRLocalUserInformationDao dao(connection(), nullptr);
+        ZRLocalUserInformation event(kLearnview, 30, QDateTime::currentDateTimeUtc(), true);
+        QVERIFY(!dao.storeUserInformationEvent(event));
+        QVERIFY(db.commit());
+        QSqlQuery query(db);
+        QVERIFY(query.exec("SELECT option_value FROM ZROption WHERE option_key = 'caller'"));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("kept"));
+        QCOMPARE(count(), 0);
+    }
+
     void invalidConnectionGivesFalse()
     {
         ZRLocalUserInformationDao dao(QStringLiteral("no-such-connection"), nullptr);
