@@ -170,6 +170,14 @@ void tst_CategoryDao::makesCategoryTitlesUnique()
     title = QStringLiteral("T 1");
     QVERIFY(m_pCategoryDao->makeUniqueCategoryTitle(title, own));
     QCOMPARE(title, QStringLiteral("T 1"));
+
+    // A count that fails answers false and leaves the title as it was.
+    exec(QStringLiteral("ALTER TABLE ZRCategory RENAME TO ZRCategoryAway"));
+    title = QStringLiteral("T");
+    const bool madeUnique = m_pCategoryDao->makeUniqueCategoryTitle(title, 0);
+    exec(QStringLiteral("ALTER TABLE ZRCategoryAway RENAME TO ZRCategory"));
+    QVERIFY(!madeUnique);
+    QCOMPARE(title, QStringLiteral("T"));
 }
 
 void tst_CategoryDao::matchesImportedCategoriesByUserCategoryId()
