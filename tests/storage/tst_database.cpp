@@ -5,6 +5,7 @@
 #include "ZRException.h"
 #include "ZRInternalDatabaseController.h"
 #include "ZRLearningOptions.h"
+#include "ZRLesson.h"
 #include "ZRPrivateSystemRegistryDAO.h"
 #include "ZRTextTable.h"
 
@@ -608,8 +609,13 @@ private slots:
         db()->initDatabaseConnection(name);
         const QString connection = db()->connectionName();
         QVERIFY(QSqlDatabase::contains(connection));
+        const ZREntityStore* const destroyed = db();
         delete ZRDatabaseFactory::instance();
         QVERIFY(!QSqlDatabase::contains(connection));
+        // The entities no longer reach the destroyed facade: they are refused.
+        QVERIFY(ZREntityStore::instance() != destroyed);
+        ZRLesson lesson;
+        QVERIFY(!ZREntityStore::instance()->storeLesson(&lesson, 1, 0));
         QVERIFY(getDatabase() != nullptr);
         QCOMPARE(ZREntityStore::instance(), static_cast<ZREntityStore*>(getDatabase()));
     }
