@@ -32,6 +32,7 @@ const qint64 kUnderParent = 31004;
 const qint64 kWithoutParent = 31005;
 const qint64 kAttachMediaToCard = 31006;
 const qint64 kUpdateExamIds = 31007;
+const qint64 kCountSublessons = 31048;
 // Deletion.
 const qint64 kCardIdsOfLesson = 31010;
 const qint64 kDeleteLearningMethodsOfCards = 31011;
@@ -277,9 +278,22 @@ void ZRLessonDao::attachMediaToFirstFilecard(QList<ZRLesson*> mediaLessons, QSql
 void ZRLessonDao::updateExamIds()
 {
     QSqlQuery query(database());
+    // Each run hands the exam ids down at least one level of the tree, so a tree
+    // is done after as many runs as it has sub-lessons. Parents that lead round in
+    // a cycle (a damaged download) would pass their ids round for ever: the runs
+    // stop there.
+    int runsLeft = 1;
+    if (query.exec(ZRTextTable::systemText(kCountSublessons).arg(lessonTable())) && query.next()) {
+        runsLeft += query.value(0).toInt();
+    }
     const QString statement = ZRTextTable::systemText(kUpdateExamIds).arg(lessonTable());
-    // Each run hands the exam ids down one level of the tree.
     while (query.exec(statement) && query.numRowsAffected() > 0) {
+        if (--runsLeft <= 0) {
+            ZRLogger::instance()->error(QStringLiteral(
+                "ZRLessonDao::updateExamIds: the parents of some lessons form a cycle; the exam "
+                "ids are left as they are there"));
+            return;
+        }
     }
 }
 

@@ -39,6 +39,7 @@ private slots:
     void storesListsInOneTransaction();
     void storesDownloadedLessonsWithTheirIdMaps();
     void handsExamIdsDownTheTree();
+    void examIdUpdateEndsOnACycleOfParents();
     void attachesMediaOfMediaLessonsToTheirFirstCard();
     void loadsSublessonsAndTheMediaOfATree();
     void ordersLessonIdsInTreeOrder_data();
@@ -357,6 +358,30 @@ void tst_LessonDao::handsExamIdsDownTheTree()
     QCOMPARE(count(QStringLiteral("SELECT learngroupexam FROM ZRLesson WHERE id = %1")
                        .arg(plainSub->id())),
              5);
+}
+
+void tst_LessonDao::examIdUpdateEndsOnACycleOfParents()
+{
+    // A damaged download: lessons 1, 3, 2 and 5 lead round in a circle of parents,
+    // with exam ids that each run of the update hands on round it for ever.
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    QList<int> ids;
+    for (int i = 1; i <= 5; ++i) {
+        ids.append(storeLesson(nullptr, categoryId, 0, QString::number(i))->id());
+    }
+    const int parents[] = {2, 4, 1, 1, 0};
+    const int exams[] = {3, 2, 3, 1, 0};
+    for (int i = 0; i < 5; ++i) {
+        exec(QStringLiteral("UPDATE ZRLesson SET fk_parent_lesson = %1, learngroupexam = %2 "
+                            "WHERE id = %3")
+                 .arg(ids.at(parents[i]))
+                 .arg(exams[i])
+                 .arg(ids.at(i)));
+    }
+    const qint64 start = logSize();
+    m_pLessonDao->updateExamIds();
+    QVERIFY(logSince(start).contains(
+        QStringLiteral("ZRLessonDao::updateExamIds: the parents of some lessons form a cycle")));
 }
 
 void tst_LessonDao::attachesMediaOfMediaLessonsToTheirFirstCard()
