@@ -141,7 +141,7 @@ void zrMessageHandler(QtMsgType type, const QMessageLogContext& context, const Q
 {
     const QString file = QString::fromUtf8(context.file ? context.file : "");
     const QString where =
-        QStringLiteral("[%1 line %2]: %3").arg(file).arg(context.line).arg(message);
+        QStringLiteral("[%1 line %2]: %3").arg(file, QString::number(context.line), message);
     ZRLogger* logger = ZRLogger::instance();
     switch (type) {
     case QtDebugMsg:

@@ -96,45 +96,38 @@ ZROpenSslAes::~ZROpenSslAes()
 
 QByteArray ZROpenSslAes::encrypt(const QByteArray& plain)
 {
-    if (!m_valid) {
-        ZRLogger::instance()->error(
-            QStringLiteral("ZROpenSslAes::encrypt: The cipher is not set up; nothing enciphered"));
-        return QByteArray();
-    }
-    QByteArray out(plain.size() + kBlockBytes, Qt::Uninitialized);
-    auto* buffer = reinterpret_cast<unsigned char*>(out.data());
-    int updateLength = 0;
-    int finalLength = 0;
-    // Restart from the derived IV with the same key.
-    EVP_EncryptInit_ex(m_pEncryptContext, nullptr, nullptr, nullptr, nullptr);
-    EVP_EncryptUpdate(m_pEncryptContext, buffer, &updateLength,
-                      reinterpret_cast<const unsigned char*>(plain.constData()), plain.size());
-    EVP_EncryptFinal_ex(m_pEncryptContext, buffer + updateLength, &finalLength);
-    out.resize(qMax(0, updateLength) + qMax(0, finalLength));
-    return out;
+    return runCipher(m_pEncryptContext, plain, "encrypt", "enciphered");
 }
 
 QByteArray ZROpenSslAes::decrypt(const QByteArray& enciphered)
 {
+    if (m_valid && enciphered.isEmpty()) {
+        return QByteArray();
+    }
+    return runCipher(m_pDecryptContext, enciphered, "decrypt", "deciphered");
+}
+
+QByteArray ZROpenSslAes::runCipher(EVP_CIPHER_CTX* context, const QByteArray& input,
+                                   const char* operation, const char* outcome)
+{
     if (!m_valid) {
         ZRLogger::instance()->error(
-            QStringLiteral("ZROpenSslAes::decrypt: The cipher is not set up; nothing deciphered"));
+            QStringLiteral("ZROpenSslAes::%1: The cipher is not set up; nothing %2")
+                .arg(QLatin1String(operation), QLatin1String(outcome)));
         return QByteArray();
     }
-    if (enciphered.isEmpty()) {
-        return QByteArray();
-    }
-    // One block of room beyond the input, as the update step may ask for it.
-    QByteArray out(enciphered.size() + kBlockBytes, Qt::Uninitialized);
+    // One block of room beyond the input: padding on the way in, and the update step of
+    // deciphering may ask for it too.
+    QByteArray out(input.size() + kBlockBytes, Qt::Uninitialized);
     auto* buffer = reinterpret_cast<unsigned char*>(out.data());
     int updateLength = 0;
     int finalLength = 0;
-    EVP_DecryptInit_ex(m_pDecryptContext, nullptr, nullptr, nullptr, nullptr);
-    EVP_DecryptUpdate(m_pDecryptContext, buffer, &updateLength,
-                      reinterpret_cast<const unsigned char*>(enciphered.constData()),
-                      enciphered.size());
+    // Restart from the derived IV with the same key, keeping the context's direction.
+    EVP_CipherInit_ex(context, nullptr, nullptr, nullptr, nullptr, -1);
+    EVP_CipherUpdate(context, buffer, &updateLength,
+                     reinterpret_cast<const unsigned char*>(input.constData()), input.size());
     // A wrong key or damaged input fails here; the whole blocks before stay the answer.
-    if (EVP_DecryptFinal_ex(m_pDecryptContext, buffer + updateLength, &finalLength) != 1) {
+    if (EVP_CipherFinal_ex(context, buffer + updateLength, &finalLength) != 1) {
         finalLength = 0;
     }
     out.resize(qMax(0, updateLength) + qMax(0, finalLength));

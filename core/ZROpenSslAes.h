@@ -34,6 +34,10 @@ protected:
 
 private:
     void setUp(const QByteArray& passphrase, const QByteArray& salt, const char* digestName);
+    // One restarted pass of the context over the input; operation and outcome name the
+    // call in the log line of an object that is not set up.
+    QByteArray runCipher(EVP_CIPHER_CTX* context, const QByteArray& input, const char* operation,
+                         const char* outcome);
 
     EVP_CIPHER_CTX* m_pEncryptContext = nullptr;
     EVP_CIPHER_CTX* m_pDecryptContext = nullptr;

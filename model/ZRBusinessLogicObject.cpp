@@ -74,6 +74,14 @@ void ZRBusinessLogicObject::setStatusValue(int value)
     m_status = value;
 }
 
+bool ZRBusinessLogicObject::isSecretProperty(const char* name)
+{
+    // Passwords and their digests, and the identifiers the key material grows from.
+    static const QByteArrayList kSecret = {"password", "registrationID", "hardwareID",
+                                           "device_ref"};
+    return kSecret.contains(QByteArray(name));
+}
+
 void ZRBusinessLogicObject::copyProperties(const QObject& source)
 {
     const QMetaObject* meta = source.metaObject();
@@ -85,7 +93,8 @@ void ZRBusinessLogicObject::copyProperties(const QObject& source)
             index >= 0 && metaObject()->property(index).isWritable() && setProperty(name, value);
         if (!written) {
             qDebug() << "Can't copy " << meta->className() << " <" << name << "/"
-                     << value.toString() << ">";
+                     << (isSecretProperty(name) ? QStringLiteral("(hidden)") : value.toString())
+                     << ">";
         }
     }
 }
@@ -98,4 +107,12 @@ QString ZRBusinessLogicObject::newUniqueName()
         name.remove(c);
     }
     return name;
+}
+
+void ZRBusinessLogicObject::copyBaseState(const ZRBusinessLogicObject& other)
+{
+    m_id = other.m_id;
+    m_changed = other.m_changed;
+    m_lastModified = other.m_lastModified;
+    m_status = other.m_status;
 }

@@ -36,12 +36,21 @@ public:
     virtual void clear() = 0;
 
     // Copies every Qt property of the source into this object by name; a property
-    // that cannot be set is reported in the debug output and skipped.
+    // that cannot be set is reported in the debug output and skipped. The report
+    // names a secret property without its value.
     void copyProperties(const QObject& source);
+    // Properties whose values never go to the log: passwords and their digests, the
+    // registration id and the hardware ID.
+    static bool isSecretProperty(const char* name);
 
     // A new QUuid as text without braces or other characters unfit for file names
     // (36 characters).
     static QString newUniqueName();
+
+protected:
+    // Copies the base's own state (key, change flag, modification time, status) as it
+    // stands, without re-stamping the time; for the copy operations of subclasses.
+    void copyBaseState(const ZRBusinessLogicObject& other);
 
 private:
     int m_id = 0;

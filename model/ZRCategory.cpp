@@ -8,13 +8,10 @@ ZRCategory::ZRCategory(QObject* parent) : ZRBusinessLogicObject(parent), m_lesso
 
 ZRCategory::ZRCategory(const ZRCategory& other) : ZRBusinessLogicObject(nullptr), m_lessons(this)
 {
-    setId(other.id());
-    setChanged(other.isChanged());
+    copyBaseState(other);
     m_categoryKind = other.m_categoryKind;
     m_title = other.m_title;
-    setLastModifiedDateTime(other.lastModifiedDateTime());
     m_user_ref = other.m_user_ref;
-    setStatusValue(other.statusValue());
     m_cloudID = other.m_cloudID;
     m_userCategoryID = other.m_userCategoryID;
     m_commercial = other.m_commercial;

@@ -5,10 +5,7 @@ ZRConfig::ZRConfig(QObject* parent) : ZRBusinessLogicObject(parent) {}
 ZRConfig::ZRConfig(const ZRConfig& other)
     : ZRBusinessLogicObject(nullptr), m_key(other.m_key), m_value(other.m_value)
 {
-    setId(other.id());
-    setChanged(other.isChanged());
-    setLastModifiedDateTime(other.lastModifiedDateTime());
-    setStatusValue(other.statusValue());
+    copyBaseState(other);
 }
 
 ZRConfig::~ZRConfig()

@@ -21,10 +21,7 @@ ZRFilecardLearningMethod::ZRFilecardLearningMethod(const ZRFilecardLearningMetho
 
 ZRFilecardLearningMethod& ZRFilecardLearningMethod::operator=(const ZRFilecardLearningMethod& other)
 {
-    setId(other.id());
-    setChanged(other.isChanged());
-    setLastModifiedDateTime(other.lastModifiedDateTime());
-    setStatusValue(other.statusValue());
+    copyBaseState(other);
     m_currentBox = other.m_currentBox;
     m_lastLearned = other.m_lastLearned;
     m_method = other.m_method;

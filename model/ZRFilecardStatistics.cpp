@@ -17,10 +17,7 @@ ZRFilecardStatistics::ZRFilecardStatistics(const ZRFilecardStatistics& other)
 
 ZRFilecardStatistics& ZRFilecardStatistics::operator=(const ZRFilecardStatistics& other)
 {
-    setId(other.id());
-    setChanged(other.isChanged());
-    setLastModifiedDateTime(other.lastModifiedDateTime());
-    setStatusValue(other.statusValue());
+    copyBaseState(other);
     m_card_ref = other.m_card_ref;
     m_rightAnswerCount = other.m_rightAnswerCount;
     m_wrongAnswerCount = other.m_wrongAnswerCount;

@@ -21,14 +21,11 @@ ZRFilecardUserdata& ZRFilecardUserdata::operator=(const ZRFilecardUserdata& othe
     if (&other == this) {
         return *this;
     }
-    setId(other.id());
+    copyBaseState(other);
     m_cloudID = other.m_cloudID;
-    setChanged(other.isChanged());
     m_is_favourite = other.m_is_favourite;
     m_filecardKey = other.m_filecardKey;
-    setLastModifiedDateTime(other.lastModifiedDateTime());
     m_card_ref = other.m_card_ref;
-    setStatusValue(other.statusValue());
     for (const ZRFilecardUserdataNote* note : other.m_notes) {
         m_notes.append(new ZRFilecardUserdataNote(*note));
     }

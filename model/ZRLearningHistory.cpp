@@ -14,10 +14,7 @@ ZRLearningHistory::ZRLearningHistory(const ZRLearningHistory& other)
 
 ZRLearningHistory& ZRLearningHistory::operator=(const ZRLearningHistory& other)
 {
-    setId(other.id());
-    setChanged(other.isChanged());
-    setLastModifiedDateTime(other.lastModifiedDateTime());
-    setStatusValue(other.statusValue());
+    copyBaseState(other);
     m_timestamp = other.m_timestamp;
     m_method_ref = other.m_method_ref;
     m_device_ref = other.m_device_ref;

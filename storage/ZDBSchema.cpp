@@ -1,9 +1,11 @@
 #include "ZDBSchema.h"
 
 #include "ZRDatabaseHousekeepingService.h"
+#include "ZRDatabaseTexts.h"
 #include "ZRException.h"
 #include "ZRLogger.h"
 #include "ZRSystemInformation.h"
+#include "ZRTextTable.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -52,7 +54,7 @@ void ZDBSchema::setTargetVersionForTesting(qlonglong version)
 int ZDBSchema::userVersion()
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName));
-    if (!query.exec(QStringLiteral("PRAGMA user_version;")) || !query.next()) {
+    if (!query.exec(ZRTextTable::systemText(ZRDatabaseTexts::ReadUserVersion)) || !query.next()) {
         throw runtimeError(QStringLiteral("Local Database's user_version can not be determined "
                                           "due to an SQL Error: %1")
                                .arg(query.lastError().text()));
@@ -68,16 +70,20 @@ qlonglong ZDBSchema::targetVersion()
     return ZRSystemInformation::instance()->getDatabaseUserVersion();
 }
 
-void ZDBSchema::checkSchemaVersion()
+int ZDBSchema::loggedUserVersion()
 {
-    int stored = 0;
     try {
-        stored = userVersion();
+        return userVersion();
     } catch (const std::runtime_error& e) {
         ZRLogger::instance()->error(QStringLiteral("Database Schema can not be updated: ") +
                                     errorText(e));
         throw runtimeError(errorText(e));
     }
+}
+
+void ZDBSchema::checkSchemaVersion()
+{
+    const int stored = loggedUserVersion();
     if (static_cast<int>(targetVersion()) < stored) {
         ZRLogger::instance()->error(QStringLiteral(
             "The user tries to open a user database which was created or updated with a newer "
@@ -89,14 +95,7 @@ void ZDBSchema::checkSchemaVersion()
 
 bool ZDBSchema::isUpdateNeeded()
 {
-    int stored = 0;
-    try {
-        stored = userVersion();
-    } catch (const std::runtime_error& e) {
-        ZRLogger::instance()->error(QStringLiteral("Database Schema can not be updated: ") +
-                                    errorText(e));
-        throw runtimeError(errorText(e));
-    }
+    const int stored = loggedUserVersion();
     const int target = static_cast<int>(targetVersion());
     if (target >= stored) {
         return stored < target;
@@ -133,7 +132,8 @@ void ZDBSchema::updateSchema()
         for (int number = stored + 1; number <= target; ++number) {
             executeSQLStatements(loadStatements(number), number);
         }
-        executeSQLStatements({QStringLiteral("PRAGMA user_version = %1;").arg(target)});
+        executeSQLStatements(
+            {ZRTextTable::systemText(ZRDatabaseTexts::WriteUserVersion).arg(target)});
     } catch (const std::runtime_error& e) {
         ZRLogger::instance()->error(QStringLiteral("Database Schema can not be updated: ") +
                                     errorText(e));
@@ -217,7 +217,7 @@ void ZDBSchema::executeSQLStatements(const QStringList& statements, int version)
     }
     QStringList all = statements;
     if (version >= 0) {
-        all.append(QStringLiteral("PRAGMA user_version = %1;").arg(version));
+        all.append(ZRTextTable::systemText(ZRDatabaseTexts::WriteUserVersion).arg(version));
     }
     for (int i = 0; i < all.size(); ++i) {
         QSqlQuery query(db);

@@ -44,6 +44,9 @@ public:
     static void setTargetVersionForTesting(qlonglong version);
 
 private:
+    // userVersion(), with a failure logged before it is thrown on.
+    int loggedUserVersion();
+
     QString m_connectionName;
 };
 

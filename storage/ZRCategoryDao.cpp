@@ -16,7 +16,6 @@
 
 namespace {
 const qint64 kCategoryTable = 27172;
-const qint64 kNewRowId = 14884;
 const qint64 kCategoryColumns = 31060;
 const qint64 kStoreTemplate = 31061;
 const qint64 kStoreColumns = 31062;
@@ -72,8 +71,9 @@ bool ZRCategoryDao::storeCategory(ZRCategory* category, int userKey)
         logSqlError(query);
         return false;
     }
-    if (isNew && query.exec(ZRTextTable::systemText(kNewRowId)) && query.next()) {
-        category->setId(query.value(0).toInt());
+    int newId = 0;
+    if (isNew && newRowId(query, newId)) {
+        category->setId(newId);
     }
     category->setChanged(false);
     return true;
@@ -153,26 +153,10 @@ bool ZRCategoryDao::makeUniqueCategoryTitle(QString& title, int categoryId, int 
     if (!isValid()) {
         return false;
     }
-    // Tries the title, then "title 1", "title 2", ... until no other category has it.
-    for (int n = counter;; ++n) {
-        const QString candidate = n == 0 ? title : QStringLiteral("%1 %2").arg(title).arg(n);
-        QSqlQuery query(database());
-        query.prepare(
-            ZRTextTable::systemText(kCountTitle).arg(categoryTable(), QStringLiteral("title")));
-        query.bindValue(0, candidate);
-        query.bindValue(1, categoryId);
-        if (!query.exec()) {
-            logSqlError(query);
-            return false;
-        }
-        if (query.next() && query.value(0).toInt() > 0) {
-            continue;
-        }
-        if (n > 0) {
-            title = candidate;
-        }
-        return true;
-    }
+    return makeUniqueTitle(
+        title, counter,
+        ZRTextTable::systemText(kCountTitle).arg(categoryTable(), QStringLiteral("title")),
+        {categoryId});
 }
 
 bool ZRCategoryDao::refreshUserCategories(ZRUser* pi_parentUser, QList<ZRCategory*>& categories)

@@ -1,5 +1,6 @@
 #include "ZRCryptoService.h"
 
+#include "ZRLogger.h"
 #include "ZROpenSslAes.h"
 #include "ZRPrivateSystemRegistryDAO.h"
 #include "ZRRegistrationIdSource.h"
@@ -9,6 +10,24 @@
 
 #include <QCryptographicHash>
 #include <QStringList>
+
+namespace {
+
+// Without key material the cipher would run on an empty passphrase, a key anyone
+// can derive: the operation refuses and gives an empty result, which the callers
+// treat as a failure.
+bool hasKey(const QByteArray& keyMaterial, const char* operation)
+{
+    if (!keyMaterial.isEmpty()) {
+        return true;
+    }
+    ZRLogger::instance()->warn(
+        QStringLiteral("ZRCryptoService::%1: the user has no key material; refused.")
+            .arg(QLatin1String(operation)));
+    return false;
+}
+
+} // namespace
 
 ZRCryptoService::ZRCryptoService(QObject* parent) : QObject(parent) {}
 
@@ -78,6 +97,9 @@ QMap<QString, QString> ZRCryptoService::getAlternativeUserKeyMaterials(const QSt
 QByteArray ZRCryptoService::decryptMessageBody(const QByteArray& bytes, const QString& userName)
 {
     const QByteArray key = getUserKeyMaterial(userName);
+    if (!hasKey(key, "decryptMessageBody")) {
+        return QByteArray();
+    }
     ZROpenSslAes cipher(getPassphrase(key), getSalt(key));
     return cipher.decrypt(bytes);
 }
@@ -85,6 +107,9 @@ QByteArray ZRCryptoService::decryptMessageBody(const QByteArray& bytes, const QS
 QByteArray ZRCryptoService::encryptMessageBody(const QByteArray& bytes, const QString& userName)
 {
     const QByteArray key = getUserKeyMaterial(userName);
+    if (!hasKey(key, "encryptMessageBody")) {
+        return QByteArray();
+    }
     ZROpenSslAes cipher(getPassphrase(key), getSalt(key));
     return cipher.encrypt(bytes);
 }
@@ -92,6 +117,9 @@ QByteArray ZRCryptoService::encryptMessageBody(const QByteArray& bytes, const QS
 QString ZRCryptoService::decryptJsonArray(const QString& text, const QString& userName)
 {
     const QByteArray key = getUserKeyMaterial(userName);
+    if (!hasKey(key, "decryptJsonArray")) {
+        return QString();
+    }
     ZROpenSslAes cipher(getPassphrase(key), getSalt(key));
     auto decipher = [&cipher](const QString& piece) {
         return QString::fromUtf8(cipher.decrypt(QByteArray::fromBase64(piece.toLatin1())));

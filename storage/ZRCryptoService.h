@@ -34,6 +34,8 @@ public:
     // earlier installation; ordered by key material.
     QMap<QString, QString> getAlternativeUserKeyMaterials(const QString& userName);
 
+    // The user's cipher; without key material (no registration id) each of them
+    // refuses and answers an empty result.
     QByteArray decryptMessageBody(const QByteArray& bytes, const QString& userName);
     QByteArray encryptMessageBody(const QByteArray& bytes, const QString& userName);
     QString decryptJsonArray(const QString& text, const QString& userName);

@@ -23,7 +23,9 @@
 ZRDatabase::ZRDatabase(QObject* parent)
     : QObject(parent), m_connectionName(ZRGenericDao::defaultConnectionName())
 {
-    // The DAOs, in the order of the member list; each is a child of the facade.
+    // The DAOs, each a child of the facade on the one connection. None touches the
+    // connection while it is built, so the order of creation does not matter; the
+    // wiring follows once all exist.
     m_pLookupDao = new ZRGenericDao(m_connectionName, this);
     m_pOptionDao = new ZROptionDao(m_connectionName, this);
     m_pInternalDatabaseController = new ZRInternalDatabaseController(m_connectionName, this);

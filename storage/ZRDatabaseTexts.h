@@ -75,6 +75,10 @@ enum : qint64
     // Server address.
     StoreServerUrl = 30683,
     LoadServerUrl = 30684,
+
+    // Schema version (SQLite's user_version).
+    ReadUserVersion = 30685,
+    WriteUserVersion = 30686,
 };
 
 inline const QList<qint64>& tableNameIds()

@@ -53,6 +53,60 @@ void ZRGenericDao::rollback()
     database().rollback();
 }
 
+bool ZRGenericDao::execInTransaction(QSqlQuery& query, bool useTransaction)
+{
+    if (useTransaction && !transaction()) {
+        ZRLogger::instance()->error(database().lastError().text());
+        return false;
+    }
+    if (!query.exec()) {
+        logSqlError(query);
+        if (useTransaction) {
+            rollback();
+        }
+        return false;
+    }
+    return useTransaction ? commit() : true;
+}
+
+bool ZRGenericDao::execFirstValue(QSqlQuery& query, QVariant& value)
+{
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    if (!query.next()) {
+        return false;
+    }
+    value = query.value(0);
+    return true;
+}
+
+bool ZRGenericDao::makeUniqueTitle(QString& title, int counter, const QString& countStatement,
+                                   const QVariantList& otherValues)
+{
+    for (int n = counter;; ++n) {
+        const QString candidate = n == 0 ? title : QStringLiteral("%1 %2").arg(title).arg(n);
+        QSqlQuery query(database());
+        query.prepare(countStatement);
+        query.bindValue(0, candidate);
+        for (int i = 0; i < otherValues.size(); ++i) {
+            query.bindValue(i + 1, otherValues.at(i));
+        }
+        QVariant count;
+        if (!execFirstValue(query, count) && query.lastError().isValid()) {
+            return false;
+        }
+        if (count.toInt() > 0) {
+            continue;
+        }
+        if (n > 0) {
+            title = candidate;
+        }
+        return true;
+    }
+}
+
 QString ZRGenericDao::getUserCloudIDForLocalID(qlonglong localUserId)
 {
     if (!isValid()) {
@@ -62,14 +116,8 @@ QString ZRGenericDao::getUserCloudIDForLocalID(qlonglong localUserId)
     query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::UserCloudIdByLocalId)
                       .arg(ZRTextTable::systemText(ZRDatabaseTexts::UserTable)));
     query.bindValue(0, localUserId);
-    if (!query.exec()) {
-        logSqlError(query);
-        return QString();
-    }
-    if (!query.next()) {
-        return QString();
-    }
-    return query.value(0).toString();
+    QVariant cloudId;
+    return execFirstValue(query, cloudId) ? cloudId.toString() : QString();
 }
 
 qlonglong ZRGenericDao::getCloudIDForLocalID(int localId, const QString& tableName)
@@ -77,38 +125,28 @@ qlonglong ZRGenericDao::getCloudIDForLocalID(int localId, const QString& tableNa
     if (!isValid()) {
         return 0;
     }
-    int id = localId;
-    QString table = tableName;
-    if (!isKnownTableName(table)) {
+    if (!isKnownTableName(tableName)) {
         ZRLogger::instance()->error(
-            QStringLiteral("ZRGenericDao::getCloudIDForLocalID: unknown table %1").arg(table));
+            QStringLiteral("ZRGenericDao::getCloudIDForLocalID: unknown table %1").arg(tableName));
         return -1;
     }
-    const QString linkTable = ZRTextTable::systemText(ZRDatabaseTexts::CardMediaLinkTable);
+    int id = localId;
+    QString table = tableName;
     QSqlQuery query(database());
-    if (table == linkTable) {
+    QVariant value;
+    if (table == ZRTextTable::systemText(ZRDatabaseTexts::CardMediaLinkTable)) {
+        // The id is a media id: the answer is the cloud id of the card using it.
         query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::CardOfMediaLink).arg(table));
         query.bindValue(0, id);
-        if (!query.exec()) {
-            logSqlError(query);
+        if (!execFirstValue(query, value)) {
             return -1;
         }
-        if (!query.next()) {
-            return -1;
-        }
-        id = query.value(0).toInt();
+        id = value.toInt();
         table = ZRTextTable::systemText(ZRDatabaseTexts::CardTable);
     }
     query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::CloudIdByLocalId).arg(table));
     query.bindValue(0, id);
-    if (!query.exec()) {
-        logSqlError(query);
-        return -1;
-    }
-    if (!query.next()) {
-        return -1;
-    }
-    return query.value(0).toLongLong();
+    return execFirstValue(query, value) ? value.toLongLong() : -1;
 }
 
 int ZRGenericDao::getLocalIDForCloudID(qlonglong cloudId, const QString& tableName)
@@ -124,14 +162,8 @@ int ZRGenericDao::getLocalIDForCloudID(qlonglong cloudId, const QString& tableNa
     QSqlQuery query(database());
     query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::LocalIdByCloudId).arg(tableName));
     query.bindValue(0, cloudId);
-    if (!query.exec()) {
-        logSqlError(query);
-        return -1;
-    }
-    if (!query.next()) {
-        return -1;
-    }
-    return query.value(0).toInt();
+    QVariant value;
+    return execFirstValue(query, value) ? value.toInt() : -1;
 }
 
 bool ZRGenericDao::markAsDeleted(const QString& tableName, int id)
@@ -149,16 +181,7 @@ bool ZRGenericDao::markAsDeleted(const QString& tableName, int id)
     query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::MarkRowDeleted).arg(tableName));
     query.bindValue(0, now);
     query.bindValue(1, id);
-    if (!transaction()) {
-        ZRLogger::instance()->error(database().lastError().text());
-        return false;
-    }
-    if (!query.exec()) {
-        logSqlError(query);
-        rollback();
-        return false;
-    }
-    return commit();
+    return execInTransaction(query);
 }
 
 void ZRGenericDao::businessLogicObjectSecurityCheck(ZRBusinessLogicObject* object,

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class QSqlQuery;
 class ZRBusinessLogicObject;
@@ -51,6 +52,21 @@ public:
     // Runs the shared statement for the id of the row inserted last on the query;
     // true and the id when it yields a row.
     static bool newRowId(QSqlQuery& query, int& id);
+
+    // Executes a prepared statement, optionally in a transaction of its own: false
+    // when the transaction cannot begin (logged); a failed statement is logged and
+    // rolls back the transaction it began; otherwise the result of commit(), or
+    // true without a transaction.
+    bool execInTransaction(QSqlQuery& query, bool useTransaction = true);
+    // Executes a prepared look-up and gives column 0 of its first row: false when
+    // the statement fails (logged) or yields no row.
+    bool execFirstValue(QSqlQuery& query, QVariant& value);
+    // Makes a title unique: the title itself when counter is 0, else "title counter",
+    // then the following numbers, until the count statement finds no other row with
+    // the candidate (bound at position 0; otherValues follow from position 1). False
+    // when the count fails (logged); the title then stays.
+    bool makeUniqueTitle(QString& title, int counter, const QString& countStatement,
+                         const QVariantList& otherValues);
 
     // The table names of the schema; a table name that reaches SQL from a caller
     // must be one of them.

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -38,6 +40,18 @@ QString sys(qint64 id)
 ZRSystemRegistryDAO* publicStore()
 {
     return ZRRegistryDAOAccessor::instance()->getDAO(ZRRegistryDAOAccessor::PUBLIC_DAO);
+}
+
+// True for well-formed key material; otherwise logs the refusal, never the key.
+bool acceptKeyMaterial(const QString& keyMaterial, const char* operation, const char* consequence)
+{
+    if (ZRKeyMaterial::canKey(keyMaterial)) {
+        return true;
+    }
+    ZRLogger::instance()->error(QStringLiteral("%1: key material that is not 40 upper-case "
+                                               "hexadecimal characters was refused%2.")
+                                    .arg(QLatin1String(operation), QLatin1String(consequence)));
+    return false;
 }
 
 } // namespace
@@ -105,10 +119,7 @@ bool ZRInternalDatabaseController::runKeyStatement(QSqlQuery& query, const QStri
         // in the clear. The connection stays unkeyed and refuses every statement.
         return false;
     }
-    if (!ZRKeyMaterial::canKey(keyMaterial)) {
-        ZRLogger::instance()->error(QStringLiteral(
-            "ZRDatabase::initDatabaseConnectionPrivate: key material that is not 40 upper-case "
-            "hexadecimal characters was refused."));
+    if (!acceptKeyMaterial(keyMaterial, "ZRDatabase::initDatabaseConnectionPrivate", "")) {
         return false;
     }
     return query.exec(sys(ZRDatabaseTexts::KeyStatement).arg(keyMaterial));
@@ -145,7 +156,7 @@ void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
                               ZRException::DatabaseOpenFailed);
         }
     }
-    QSqlQuery* query = new QSqlQuery(database());
+    auto query = std::make_unique<QSqlQuery>(database());
     ZRLogger::instance()->notice(QStringLiteral("try open DB"));
 
     const bool keyed = runKeyStatement(*query, databaseEncryptionKey);
@@ -178,10 +189,19 @@ void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
         } else {
             ZRLogger::instance()->info(sys(ZRDatabaseTexts::LogMigrationFailed));
             ZRLogger::instance()->info(QStringLiteral("Try fallback"));
-            delete query;
-            query = nullptr;
-            const bool recovered = openWithAlternativeSystemIdentifiers(userName);
-            query = new QSqlQuery(database());
+            query.reset();
+            bool recovered = false;
+            try {
+                recovered = openWithAlternativeSystemIdentifiers(userName);
+            } catch (...) {
+                // The recovery's look-ups may throw (an unknown user); the notice
+                // must not stay open over whatever handles that.
+                if (showNotice) {
+                    notice->close();
+                }
+                throw;
+            }
+            query = std::make_unique<QSqlQuery>(database());
             if (recovered) {
                 writeNixan();
                 readNixan();
@@ -198,7 +218,6 @@ void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
         query->exec(sys(ZRDatabaseTexts::Optimization1));
         query->exec(sys(ZRDatabaseTexts::Optimization2));
     }
-    delete query;
 }
 
 bool ZRInternalDatabaseController::openWithAlternativeSystemIdentifiers(const QString& userName)
@@ -258,27 +277,19 @@ bool ZRInternalDatabaseController::closeDatabaseConnection()
 void ZRInternalDatabaseController::updateDatabase()
 {
     ZDBSchema schema(connectionName());
-    QString error;
-    try {
-        schema.checkSchemaVersion();
-    } catch (const ZRException&) {
-        throw;
-    } catch (const std::runtime_error& e) {
-        error = QString::fromUtf8(e.what());
-    }
-    if (!error.isEmpty()) {
-        throw ZRException(error, ZRException::DatabaseSchemaFailed);
-    }
-    try {
-        schema.updateSchema();
-    } catch (const ZRException&) {
-        throw;
-    } catch (const std::runtime_error& e) {
-        error = QString::fromUtf8(e.what());
-    }
-    if (!error.isEmpty()) {
-        throw ZRException(error, ZRException::DatabaseSchemaFailed);
-    }
+    // A ZRException (the stored version is newer) passes on unchanged; any other
+    // schema error becomes the schema failure.
+    const auto run = [](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const ZRException&) {
+            throw;
+        } catch (const std::runtime_error& e) {
+            throw ZRException(QString::fromUtf8(e.what()), ZRException::DatabaseSchemaFailed);
+        }
+    };
+    run([&schema] { schema.checkSchemaVersion(); });
+    run([&schema] { schema.updateSchema(); });
 }
 
 bool ZRInternalDatabaseController::createTables()
@@ -313,10 +324,8 @@ bool ZRInternalDatabaseController::storeRegistrationID(const QString& keyMateria
     if (keyMaterial.isEmpty()) {
         return true;
     }
-    if (!ZRKeyMaterial::canKey(keyMaterial)) {
-        ZRLogger::instance()->error(QStringLiteral(
-            "ZRDatabase::storeRegistrationID: key material that is not 40 upper-case hexadecimal "
-            "characters was refused; the database keeps its key."));
+    if (!acceptKeyMaterial(keyMaterial, "ZRDatabase::storeRegistrationID",
+                           "; the database keeps its key")) {
         return false;
     }
     if (!isValid()) {

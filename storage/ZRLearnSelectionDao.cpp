@@ -185,6 +185,11 @@ bool ZRLearnSelectionDao::addLessonToLearnSelection(int learnSelectionId, int le
         logSqlError(query);
         return false;
     }
+    return touchLearnSelection(query, learnSelectionId);
+}
+
+bool ZRLearnSelectionDao::touchLearnSelection(QSqlQuery& query, int learnSelectionId)
+{
     query.prepare(ZRTextTable::systemText(kTouchOne));
     query.bindValue(0, nowMs());
     query.bindValue(1, learnSelectionId);
@@ -222,14 +227,7 @@ bool ZRLearnSelectionDao::removeLessonFromLearnSelection(int learnSelectionId, i
         logSqlError(query);
         return false;
     }
-    query.prepare(ZRTextTable::systemText(kTouchOne));
-    query.bindValue(0, nowMs());
-    query.bindValue(1, learnSelectionId);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return true;
+    return touchLearnSelection(query, learnSelectionId);
 }
 
 bool ZRLearnSelectionDao::removeLessonFromAllLearnSelections(int lessonId)
@@ -323,19 +321,13 @@ bool ZRLearnSelectionDao::removeAllLessonsFromLearnSelection(int id)
 bool ZRLearnSelectionDao::loadLessonCloudIdsOfLearnSelection(QList<qlonglong>& out,
                                                              int learnSelectionId)
 {
-    if (!isValid()) {
-        return false;
-    }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kLessonsOf));
-    query.bindValue(QStringLiteral(":fk_learn_selection"), learnSelectionId);
-    if (!query.exec()) {
-        logSqlError(query);
+    QList<int> lessonIds;
+    if (!loadAllLessonsOfALearnSelection(lessonIds, learnSelectionId)) {
         return false;
     }
     const QString lessonTable = ZRTextTable::systemText(kLessonTableName);
-    while (query.next()) {
-        out.append(getCloudIDForLocalID(query.value(0).toInt(), lessonTable));
+    for (int lessonId : lessonIds) {
+        out.append(getCloudIDForLocalID(lessonId, lessonTable));
     }
     return true;
 }

@@ -23,8 +23,6 @@ namespace {
 const qint64 kLessonTable = 10135;
 const qint64 kCategoryTable = 27172;
 const qint64 kCardTable = 28840;
-// Shared statements.
-const qint64 kNewRowId = 14884;
 // Storing.
 const qint64 kLessonColumns = 31000;
 const qint64 kStoreLesson = 31001;
@@ -34,6 +32,7 @@ const qint64 kUnderParent = 31004;
 const qint64 kWithoutParent = 31005;
 const qint64 kAttachMediaToCard = 31006;
 const qint64 kUpdateExamIds = 31007;
+const qint64 kCountSublessons = 31048;
 // Deletion.
 const qint64 kCardIdsOfLesson = 31010;
 const qint64 kDeleteLearningMethodsOfCards = 31011;
@@ -125,8 +124,9 @@ bool ZRLessonDao::storeLesson(ZRLesson* lesson, int categoryKey, int parentLesso
         logSqlError(query);
         return false;
     }
-    if (isNew && query.exec(ZRTextTable::systemText(kNewRowId)) && query.next()) {
-        lesson->setId(query.value(0).toInt());
+    int newId = 0;
+    if (isNew && newRowId(query, newId)) {
+        lesson->setId(newId);
     }
     lesson->setChanged(false);
     return true;
@@ -246,33 +246,14 @@ bool ZRLessonDao::storeLessonByUserLessonID(ZRLesson* lesson, int categoryKey, i
 void ZRLessonDao::makeUniqueLessonTitle(QString& title, int categoryKey, int lessonKey,
                                         int parentLessonKey, int counter)
 {
-    // Tries the title, then "title 1", "title 2", ... until no sibling carries it.
-    for (int n = counter;; ++n) {
-        const QString candidate = n == 0 ? title : QStringLiteral("%1 %2").arg(title).arg(n);
-        QString statement =
-            ZRTextTable::systemText(kCountTitle).arg(lessonTable(), QStringLiteral("title"));
-        if (parentLessonKey > 0) {
-            statement += ZRTextTable::systemText(kUnderParent).arg(parentLessonKey);
-        } else {
-            statement += ZRTextTable::systemText(kWithoutParent);
-        }
-        QSqlQuery query(database());
-        query.prepare(statement);
-        query.bindValue(0, candidate);
-        query.bindValue(1, categoryKey);
-        query.bindValue(2, lessonKey);
-        if (!query.exec()) {
-            logSqlError(query);
-            return;
-        }
-        if (query.next() && query.value(0).toInt() > 0) {
-            continue;
-        }
-        if (n > 0) {
-            title = candidate;
-        }
-        return;
+    QString statement =
+        ZRTextTable::systemText(kCountTitle).arg(lessonTable(), QStringLiteral("title"));
+    if (parentLessonKey > 0) {
+        statement += ZRTextTable::systemText(kUnderParent).arg(parentLessonKey);
+    } else {
+        statement += ZRTextTable::systemText(kWithoutParent);
     }
+    makeUniqueTitle(title, counter, statement, {categoryKey, lessonKey});
 }
 
 void ZRLessonDao::attachMediaToFirstFilecard(QList<ZRLesson*> mediaLessons, QSqlQuery& query)
@@ -297,9 +278,22 @@ void ZRLessonDao::attachMediaToFirstFilecard(QList<ZRLesson*> mediaLessons, QSql
 void ZRLessonDao::updateExamIds()
 {
     QSqlQuery query(database());
+    // Each run hands the exam ids down at least one level of the tree, so a tree
+    // is done after as many runs as it has sub-lessons. Parents that lead round in
+    // a cycle (a damaged download) would pass their ids round for ever: the runs
+    // stop there.
+    int runsLeft = 1;
+    if (query.exec(ZRTextTable::systemText(kCountSublessons).arg(lessonTable())) && query.next()) {
+        runsLeft += query.value(0).toInt();
+    }
     const QString statement = ZRTextTable::systemText(kUpdateExamIds).arg(lessonTable());
-    // Each run hands the exam ids down one level of the tree.
     while (query.exec(statement) && query.numRowsAffected() > 0) {
+        if (--runsLeft <= 0) {
+            ZRLogger::instance()->error(QStringLiteral(
+                "ZRLessonDao::updateExamIds: the parents of some lessons form a cycle; the exam "
+                "ids are left as they are there"));
+            return;
+        }
     }
 }
 

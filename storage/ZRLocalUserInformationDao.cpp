@@ -32,10 +32,6 @@ bool ZRLocalUserInformationDao::storeUserInformationEvent(ZRLocalUserInformation
     if (!isValid()) {
         return false;
     }
-    if (!transaction()) {
-        rollback();
-        return false;
-    }
     QSqlQuery query(QSqlDatabase::database(connectionName()));
     query.prepare(ZRTextTable::systemText(kInsertOrReplaceEvent));
     const bool isNew = event.id() == 0;
@@ -45,12 +41,9 @@ bool ZRLocalUserInformationDao::storeUserInformationEvent(ZRLocalUserInformation
     query.bindValue(1, event.eventName());
     query.bindValue(2, event.eventTime());
     query.bindValue(3, event.processed() ? 1 : 0);
-    if (!query.exec()) {
-        logSqlError(query);
-        rollback();
-        return false;
-    }
-    if (!commit()) {
+    // A transaction that cannot begin is not rolled back: that would end a
+    // transaction some caller holds open.
+    if (!execInTransaction(query)) {
         return false;
     }
     if (isNew && query.exec(ZRTextTable::systemText(kLastInsertedId)) && query.next()) {

@@ -26,20 +26,7 @@ bool ZROptionDao::storeOption(const QString& option, const QString& value, const
     query.bindValue(2, value);
     query.bindValue(3, ms);
     query.bindValue(4, changed ? 1 : 0);
-    if (useTransaction && !transaction()) {
-        return false;
-    }
-    if (!query.exec()) {
-        logSqlError(query);
-        if (useTransaction) {
-            rollback();
-        }
-        return false;
-    }
-    if (useTransaction) {
-        return commit();
-    }
-    return true;
+    return execInTransaction(query, useTransaction);
 }
 
 bool ZROptionDao::storeOption(ZRConfig* config)

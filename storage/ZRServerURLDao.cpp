@@ -22,15 +22,7 @@ bool ZRServerURLDao::storeServerURL(const QString& url)
     query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::StoreServerUrl));
     query.bindValue(0, 1);
     query.bindValue(1, url);
-    if (!transaction()) {
-        return false;
-    }
-    if (query.exec()) {
-        return commit();
-    }
-    logSqlError(query);
-    rollback();
-    return false;
+    return execInTransaction(query);
 }
 
 bool ZRServerURLDao::loadServerURL(QString& url)

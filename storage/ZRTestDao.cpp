@@ -15,13 +15,5 @@ bool ZRTestDao::executeStatement(const QString& statement)
     }
     QSqlQuery query(database());
     query.prepare(statement);
-    if (!transaction()) {
-        return false;
-    }
-    if (query.exec()) {
-        return commit();
-    }
-    logSqlError(query);
-    rollback();
-    return false;
+    return execInTransaction(query);
 }

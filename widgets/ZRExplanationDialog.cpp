@@ -31,6 +31,7 @@ ZRExplanationDialog::ZRExplanationDialog(QWidget* parent)
     auto* layout = new QVBoxLayout;
     layout->addWidget(m_pExplanationLabel);
     auto* row = new QHBoxLayout;
+    m_pCheckBoxRow = row;
     row->addWidget(m_pCheckBox);
     row->addWidget(m_pCheckBoxCaption);
     row->addItem(new QSpacerItem(1, 1, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
@@ -62,6 +63,9 @@ void ZRExplanationDialog::showTextOnly()
     m_ui.close->hide();
     m_ui.cancel->hide();
     m_pExplanationLabel->show();
+    // Neither the hidden check box row nor the empty button row keeps its room.
+    m_pCheckBoxRow->setContentsMargins(0, 0, 0, 0);
+    updateButtonRow();
 }
 
 bool ZRExplanationDialog::showNotice(QWidget* parent, const QString& text)

@@ -3,6 +3,7 @@
 #include "ZRTranslucentDialog.h"
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 
 // An explanation with a "don't show again" box below it. Reduced to its text by
@@ -34,5 +35,6 @@ private:
     QCheckBox* m_pCheckBox = nullptr;
     QLabel* m_pExplanationLabel = nullptr;
     QLabel* m_pCheckBoxCaption = nullptr;
+    QHBoxLayout* m_pCheckBoxRow = nullptr;
     bool m_textOnly = false;
 };

@@ -68,10 +68,7 @@ QString ZRInputDialog::getText(QWidget* parent, const QString& title, const QStr
                                const QString& value, bool* ok)
 {
     ZRInputDialog dialog(parent);
-    dialog.setTitle(title);
-    dialog.setText(text);
-    dialog.setTicketNumber(QString());
-    dialog.setInputHidden(false);
+    dialog.prepare(title, text, QString(), false);
     dialog.setInputText(value);
     dialog.setInputContextMenuPolicy(Qt::DefaultContextMenu);
     dialog.setYesButtonText(ZRTextTable::text(kTextOk));
@@ -88,14 +85,9 @@ QString ZRInputDialog::getHiddenText(QWidget* parent, const QString& title, cons
                                      const QString& value)
 {
     ZRInputDialog dialog(parent);
-    dialog.setTitle(title);
-    dialog.setText(text);
-    dialog.setTicketNumber(QString());
-    dialog.setInputHidden(true);
+    dialog.prepare(title, text, QString(), true);
     dialog.setInputText(value);
-    dialog.setYesButtonText(ZRTextTable::text(kTextOk));
-    dialog.setNoButtonHidden(true);
-    dialog.setCancelButtonHidden(true);
+    dialog.setSingleButton(ZRTextTable::text(kTextOk));
     dialog.exec();
     return dialog.inputText();
 }
@@ -104,17 +96,12 @@ void ZRInputDialog::showCopyableText(QWidget* parent, const QString& title, cons
                                      const QString& value, bool withCopyButton)
 {
     ZRInputDialog dialog(parent);
-    dialog.setTitle(title);
-    dialog.setText(text);
-    dialog.setTicketNumber(QString());
-    dialog.setInputHidden(false);
+    dialog.prepare(title, text, QString(), false);
     dialog.setInputReadOnly(true);
     dialog.setInputText(value);
     dialog.setInputContextMenuPolicy(Qt::DefaultContextMenu);
     dialog.setCopyButtonVisible(withCopyButton);
-    dialog.setYesButtonText(ZRTextTable::text(kTextOk));
-    dialog.setNoButtonHidden(true);
-    dialog.setCancelButtonHidden(true);
+    dialog.setSingleButton(ZRTextTable::text(kTextOk));
     dialog.exec();
 }
 
@@ -122,10 +109,7 @@ bool ZRInputDialog::question(QWidget* parent, const QString& title, const QStrin
                              const QString& yesText, const QString& noText, bool defaultYes)
 {
     ZRInputDialog dialog(parent);
-    dialog.setTitle(title);
-    dialog.setText(text);
-    dialog.setTicketNumber(QString());
-    dialog.setInputHidden(true);
+    dialog.prepare(title, text, QString(), true);
     dialog.setYesButtonText(yesText);
     dialog.setNoButtonText(noText);
     dialog.setCancelButtonHidden(true);
@@ -140,10 +124,7 @@ bool ZRInputDialog::questionWithWidgets(QWidget* parent, const QString& title, c
                                         const QList<QWidget*>& widgets)
 {
     ZRInputDialog dialog(parent);
-    dialog.setTitle(title);
-    dialog.setText(text);
-    dialog.setTicketNumber(QString());
-    dialog.setInputHidden(true);
+    dialog.prepare(title, text, QString(), true);
     dialog.setYesButtonText(ZRTextTable::text(kTextOk));
     dialog.setCancelButtonText(ZRTextTable::text(kTextCancel));
     dialog.setNoButtonHidden(true);
@@ -159,10 +140,7 @@ int ZRInputDialog::questionYesNoCancel(QWidget* parent, const QString& title, co
                                        const QString& cancelText)
 {
     ZRInputDialog dialog(parent);
-    dialog.setTitle(title);
-    dialog.setText(text);
-    dialog.setTicketNumber(QString());
-    dialog.setInputHidden(true);
+    dialog.prepare(title, text, QString(), true);
     dialog.setYesButtonText(yesText);
     dialog.setNoButtonText(noText);
     dialog.setCancelButtonText(cancelText);
@@ -219,11 +197,22 @@ QString ZRInputDialog::buildErrorText(const QString& text, const ZRErrorObj& err
 void ZRInputDialog::fillError(const QString& title, const QString& text, const QString& buttonText,
                               const ZRErrorObj& error)
 {
+    prepare(title, buildErrorText(text, error), error.getTicket(), true);
+    setSingleButton(buttonText);
+}
+
+void ZRInputDialog::prepare(const QString& title, const QString& text, const QString& ticket,
+                            bool inputHidden)
+{
     setTitle(title);
-    setText(buildErrorText(text, error));
-    setTicketNumber(error.getTicket());
-    setInputHidden(true);
-    setYesButtonText(buttonText);
+    setText(text);
+    setTicketNumber(ticket);
+    setInputHidden(inputHidden);
+}
+
+void ZRInputDialog::setSingleButton(const QString& yesText)
+{
+    setYesButtonText(yesText);
     setNoButtonHidden(true);
     setCancelButtonHidden(true);
 }

@@ -98,6 +98,11 @@ private slots:
 private:
     void fillError(const QString& title, const QString& text, const QString& buttonText,
                    const ZRErrorObj& error);
+    // The rows every static function sets first: title, message, ticket row, input line.
+    void prepare(const QString& title, const QString& text, const QString& ticket,
+                 bool inputHidden);
+    // Yes alone, with the given text; No and Cancel hidden.
+    void setSingleButton(const QString& yesText);
 
     Ui::ZRInputDialog* m_pUi = nullptr;
     int m_answer = Cancel;

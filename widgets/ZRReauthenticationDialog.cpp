@@ -8,6 +8,11 @@ constexpr qint64 kTextTitle = 7523;
 constexpr qint64 kTextEmail = 25696;
 constexpr qint64 kTextPassword = 10122;
 constexpr qint64 kTextMessage = 4891;
+
+// The dialog style sheet gives every line edit one light look whatever its state, so a
+// locked address would look editable; this greys it out while it is disabled.
+const char* const kLockedLineStyle =
+    "QLineEdit:disabled { color: #5c5c5c; background-color: #b9b9b9; border-color: #b9b9b9; }";
 } // namespace
 
 ZRReauthenticationDialog::ZRReauthenticationDialog(QWidget* parent, const QString& email,
@@ -17,6 +22,7 @@ ZRReauthenticationDialog::ZRReauthenticationDialog(QWidget* parent, const QStrin
     setWindowTitle(ZRTextTable::text(kTextTitle));
     contentPlaceholder()->setFixedSize(400, 200);
     m_pForm->setupUi(contentPlaceholder());
+    m_pForm->lineEditEmail->setStyleSheet(QString::fromLatin1(kLockedLineStyle));
     if (!email.isEmpty()) {
         m_pForm->lineEditEmail->setEnabled(false);
     }

@@ -14,6 +14,7 @@ constexpr qint64 kTextCancel = 18745;
 ZRTranslucentDialog::ZRTranslucentDialog(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint)
 {
     m_ui.setupUi(this);
+    m_buttonRowMargins = m_ui.horizontalLayout_2->contentsMargins();
     setStyleSheet(ZRStyleSheets::read(QString::fromLatin1(ZRStyleSheets::kDialogStyleSheet)));
     retranslateUi();
     connect(m_ui.close, &QPushButton::clicked, this, &QDialog::reject);
@@ -37,17 +38,26 @@ void ZRTranslucentDialog::setOkCancelVisible(bool visible)
 {
     m_ui.ok->setVisible(visible);
     m_ui.cancel->setVisible(visible);
+    updateButtonRow();
 }
 
 void ZRTranslucentDialog::hideCancelButton()
 {
     m_ui.cancel->hide();
+    updateButtonRow();
 }
 
 void ZRTranslucentDialog::setContentMargins(int top, int left, int right, int bottom)
 {
-    m_ui.horizontalLayout_2->setContentsMargins(left, top, right, bottom);
+    m_buttonRowMargins = QMargins(left, top, right, bottom);
     m_ui.verticalLayout_2->setContentsMargins(left, top, right, bottom);
+    updateButtonRow();
+}
+
+void ZRTranslucentDialog::updateButtonRow()
+{
+    const bool anyButton = !m_ui.ok->isHidden() || !m_ui.cancel->isHidden();
+    m_ui.horizontalLayout_2->setContentsMargins(anyButton ? m_buttonRowMargins : QMargins());
 }
 
 void ZRTranslucentDialog::retranslateUi()

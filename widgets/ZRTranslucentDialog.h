@@ -35,9 +35,15 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
+    // The button row takes no room while neither OK nor Cancel is shown, so a notice
+    // without buttons ends below its text; with a button back it has its margins
+    // again. Derived dialogs that hide the buttons themselves call it afterwards.
+    void updateButtonRow();
+
     // The form, for derived dialogs that reach its buttons.
     Ui::ZRTranslucentDialog m_ui;
 
 private:
     ZRWindowDragger m_dragger;
+    QMargins m_buttonRowMargins;
 };

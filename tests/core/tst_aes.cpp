@@ -1,3 +1,4 @@
+#include "ZRCoreTestSupport.h"
 #include "ZRLogger.h"
 #include "ZROpenSslAes.h"
 
@@ -6,6 +7,8 @@
 #include <QtTest>
 
 namespace {
+
+using ZRCoreTestSupport::logText;
 
 // The derivation written out by hand: each block is SHA-256 applied five times to the
 // previous block, the passphrase and the salt; key = first 32 bytes, IV = next 16.
@@ -36,12 +39,6 @@ QByteArray opensslEnc(const QStringList& arguments, const QByteArray& input)
     process.closeWriteChannel();
     process.waitForFinished(30000);
     return process.readAllStandardOutput();
-}
-
-QString logText()
-{
-    QFile file(ZRLogger::getLogDirectory() + QStringLiteral("Mindorra.log"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 // Reaches the derivation's failure path through an unknown digest.

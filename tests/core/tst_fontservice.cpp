@@ -1,3 +1,4 @@
+#include "ZRCoreTestSupport.h"
 #include "ZRFontMediaSource.h"
 #include "ZRFontService.h"
 #include "ZRLogger.h"
@@ -12,6 +13,8 @@
 #include <QtTest>
 
 namespace {
+
+using ZRCoreTestSupport::logText;
 
 // Font media as a lesson's database would hand them out.
 class FakeFontMediaSource : public ZRFontMediaSource
@@ -36,22 +39,7 @@ QByteArray resourceFont(const QString& name)
     return file.readAll();
 }
 
-// A built-in font under another family name: "Liberation" becomes the ten
-// letters given, in the font's name table (UTF-16 and Latin-1 records alike).
-QByteArray renamedFont(const QByteArray& font, const QByteArray& tenLetters)
-{
-    QByteArray result = font;
-    const QByteArray from = QByteArrayLiteral("Liberation");
-    QByteArray wideFrom;
-    QByteArray wideTo;
-    for (int i = 0; i < from.size(); ++i) {
-        wideFrom.append('\0').append(from.at(i));
-        wideTo.append('\0').append(tenLetters.at(i));
-    }
-    result.replace(wideFrom, wideTo);
-    result.replace(from, tenLetters);
-    return result;
-}
+using ZRTestSupport::renamedFont;
 
 // Application fonts Qt holds right now (ids are indices; removed ones are empty).
 int applicationFontCount()
@@ -63,12 +51,6 @@ int applicationFontCount()
         }
     }
     return count;
-}
-
-QString logText()
-{
-    QFile file(ZRLogger::getLogDirectory() + QStringLiteral(ZR_LOG_FILE_NAME));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 } // namespace

@@ -44,6 +44,19 @@ public:
     QStringList shown;
 };
 
+// A service wired to an in-memory store and a scripted dialog.
+struct Wired
+{
+    Wired()
+    {
+        service.setEventStore(&store);
+        service.setEventDialog(&dialog);
+    }
+    MemoryEventStore store;
+    ScriptedDialog dialog;
+    ZRInternalEventService service;
+};
+
 } // namespace
 
 class tst_InternalEventService : public QObject
@@ -52,11 +65,8 @@ class tst_InternalEventService : public QObject
 private slots:
     void tickedNoticeIsStoredAndNotShownAgain()
     {
-        MemoryEventStore store;
-        ScriptedDialog dialog;
-        ZRInternalEventService service;
-        service.setEventStore(&store);
-        service.setEventDialog(&dialog);
+        Wired wired;
+        auto& [store, dialog, service] = wired;
         dialog.ticks = {true};
         service.showEventNotice(30, QStringLiteral("Favourites"));
         QCOMPARE(dialog.shown, QStringList({"Favourites"}));
@@ -73,11 +83,8 @@ private slots:
 
     void untickedNoticeComesAgain()
     {
-        MemoryEventStore store;
-        ScriptedDialog dialog;
-        ZRInternalEventService service;
-        service.setEventStore(&store);
-        service.setEventDialog(&dialog);
+        Wired wired;
+        auto& [store, dialog, service] = wired;
         dialog.ticks = {false, false};
         service.showEventNotice(27, QStringLiteral("Selection"));
         service.showEventNotice(27, QStringLiteral("Selection"));
@@ -87,13 +94,10 @@ private slots:
 
     void failingLookUpShowsTheNotice()
     {
-        MemoryEventStore store;
+        Wired wired;
+        auto& [store, dialog, service] = wired;
         store.processed.insert("UserRemindedAboutSpecialFilecardFilterLearnview", true);
         store.failLookUps = true;
-        ScriptedDialog dialog;
-        ZRInternalEventService service;
-        service.setEventStore(&store);
-        service.setEventDialog(&dialog);
         service.showEventNotice(30, QStringLiteral("Favourites"));
         QCOMPARE(dialog.shown.size(), 1);
     }

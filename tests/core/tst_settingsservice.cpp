@@ -1,4 +1,5 @@
 #include "ZRAutostartEntry.h"
+#include "ZRCoreTestSupport.h"
 #include "ZRException.h"
 #include "ZRInstallationValues.h"
 #include "ZRLogger.h"
@@ -17,23 +18,8 @@
 
 namespace {
 
-void installStandardValues()
-{
-    auto values = std::make_shared<ZRInjectedInstallationValues>();
-    const QString key = QString::fromLatin1(ZRInstallationValues::kCurrentVersionKey);
-    values->setValue(key, QStringLiteral("DigitalProductId"),
-                     ZRInjectedInstallationValues::digitalProductId("00330-80000-00000-AA123",
-                                                                    QByteArray(15, '\1')));
-    values->setValue(key, QStringLiteral("InstallDate"),
-                     ZRInjectedInstallationValues::installDate(1577836800u));
-    ZRInstallationValues::setCurrent(values);
-}
-
-QString logText()
-{
-    QFile file(ZRLogger::getLogDirectory() + QStringLiteral("Mindorra.log"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
+using ZRCoreTestSupport::installStandardValues;
+using ZRCoreTestSupport::logText;
 
 ZRSystemRegistryDAO* store(int kind = 0)
 {

@@ -1,3 +1,4 @@
+#include "../storage/ZRDatabaseTestFixture.h"
 #include "ZRCryptoService.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
@@ -15,7 +16,7 @@ class tst_LearningOptions : public QObject
 {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
+    ZRDatabaseTestFixture::TestDatabase m_database;
     ZRLearningDefaultOptionsWriter m_writer;
 
     ZRDatabase* db() { return getDatabase(); }
@@ -39,12 +40,8 @@ private slots:
     void initTestCase()
     {
         ZRDefaultOptionsWriter::install(&m_writer);
-        const QByteArray key =
-            ZRCryptoService::buildKeyMaterial(QStringLiteral("R"), QStringLiteral("H"));
-        db()->initDatabaseConnectionPrivate(m_dir.filePath(QStringLiteral("options.zdb")),
-                                            QString::fromLatin1(key));
-        QVERIFY(db()->createTables());
-        db()->updateDatabase();
+        QVERIFY(m_database.create(QString::fromLatin1(
+            ZRCryptoService::buildKeyMaterial(QStringLiteral("R"), QStringLiteral("H")))));
     }
 
     void cleanupTestCase()

@@ -431,6 +431,9 @@ void TestEntities::uniqueLessonTitles()
     second->setTitle("Other");
     QCOMPARE(category.createLesson("T")->title(), QStringLiteral("T 2"));
     QCOMPARE(category.createLesson("t")->title(), QStringLiteral("t"));
+    // Percent markers in a title are the learner's text, not placeholders.
+    category.createLesson("Teil %1");
+    QCOMPARE(category.createLesson("Teil %1")->title(), QStringLiteral("Teil %1 2"));
 
     ZRLesson parent;
     parent.setId(9);

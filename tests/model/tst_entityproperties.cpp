@@ -58,6 +58,7 @@ private slots:
     void everyPropertyInOrder_data();
     void everyPropertyInOrder();
     void copyPropertiesTakesEveryProperty();
+    void failedCopyKeepsSecretsOutOfTheLog();
 };
 
 void TestEntityProperties::everyPropertyInOrder_data()
@@ -317,6 +318,39 @@ void TestEntityProperties::copyPropertiesTakesEveryProperty()
     QCOMPARE(config.key(), QStringLiteral("k"));
     QVERIFY(config.dynamicPropertyNames().isEmpty());
     QCOMPARE(config.lastModified(), source.lastModified());
+}
+
+namespace {
+QStringList g_debugLines;
+void recordDebugLine(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_debugLines.append(message);
+}
+} // namespace
+
+// The debug output goes to the log file: a property that fails to copy must not put
+// a password, a registration id or a hardware ID there.
+void TestEntityProperties::failedCopyKeepsSecretsOutOfTheLog()
+{
+    ZRServerAccountData account;
+    account.setUsername("anna@example.org");
+    account.setPassword("Geheim-123");
+    account.setRegistrationID("REG-4711");
+    ZRDeviceEntity device;
+    device.setHardwareID("53540D3550F79E8495B4AD48A7B8431A1468874F");
+    ZRConfig target;
+    g_debugLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordDebugLine);
+    target.copyProperties(account);
+    target.copyProperties(device);
+    qInstallMessageHandler(previous);
+    const QString output = g_debugLines.join(QLatin1Char('\n'));
+    QVERIFY2(output.contains(QStringLiteral("anna@example.org")), qPrintable(output));
+    QVERIFY(output.contains(QStringLiteral("password")));
+    QVERIFY(output.contains(QStringLiteral("hardwareID")));
+    QVERIFY2(!output.contains(QStringLiteral("Geheim-123")), qPrintable(output));
+    QVERIFY2(!output.contains(QStringLiteral("REG-4711")), qPrintable(output));
+    QVERIFY2(!output.contains(QStringLiteral("53540D3550F7")), qPrintable(output));
 }
 
 QTEST_MAIN(TestEntityProperties)

@@ -2,6 +2,7 @@
 #include "ZRCategoryDao.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRDatabaseTestFixture.h"
 #include "ZREnumMapping.h"
 #include "ZRFilecardDao.h"
 #include "ZRGenericDao.h"
@@ -15,59 +16,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
-
-namespace {
-
-// A user database of the current schema for the DAOs under test, on the connection
-// every DAO uses.
-class CategoryTestDatabase
-{
-public:
-    // A new enciphered file, created and brought to the current schema through the
-    // facade's own opening path.
-    bool create()
-    {
-        const QString path = m_dir.filePath(QStringLiteral("categories.zdb"));
-        try {
-            getDatabase()->initDatabaseConnectionPrivate(
-                path, QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567"));
-            if (!getDatabase()->createTables()) {
-                return false;
-            }
-            getDatabase()->updateDatabase();
-        } catch (const std::exception& e) {
-            qWarning() << "opening the test database failed:" << e.what();
-            return false;
-        }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.read(16).startsWith("SQLite format 3")) {
-            qWarning() << "the test database is not enciphered";
-            return false;
-        }
-        return QSqlDatabase::database(ZRGenericDao::defaultConnectionName()).isValid();
-    }
-
-    // Empties the content tables between tests.
-    bool clearContent()
-    {
-        QSqlQuery query(QSqlDatabase::database(ZRGenericDao::defaultConnectionName()));
-        for (const char* table :
-             {"ZRCategory", "ZRLesson", "ZRFileCard", "ZRFileCardMC", "ZRAnswerInputItem",
-              "ZRMedia", "ZRFilecard_Media", "ZRFilecardUserdata", "ZRLearnSelection",
-              "ZRLearnSelection_Lesson", "ZRFilecardLearningMethod", "ZRFilecardStatistics"}) {
-            if (!query.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)))) {
-                qWarning() << table << query.lastError().text();
-                return false;
-            }
-        }
-        return true;
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-} // namespace
 
 // Categories and learn selections against a real user database: storing, unique
 // titles, matching imported categories, loading with the lesson tree, deletion with
@@ -101,7 +49,7 @@ private:
     void exec(const QString& sql);
     ZRLesson* lesson(int categoryId, int parentId, const QString& title);
 
-    CategoryTestDatabase m_database;
+    ZRDatabaseTestFixture::TestDatabase m_database;
     ZRCategoryDao* m_pCategoryDao = nullptr;
     ZRLessonDao* m_pLessonDao = nullptr;
     ZRLearnSelectionDao* m_pLearnSelectionDao = nullptr;
@@ -222,6 +170,14 @@ void tst_CategoryDao::makesCategoryTitlesUnique()
     title = QStringLiteral("T 1");
     QVERIFY(m_pCategoryDao->makeUniqueCategoryTitle(title, own));
     QCOMPARE(title, QStringLiteral("T 1"));
+
+    // A count that fails answers false and leaves the title as it was.
+    exec(QStringLiteral("ALTER TABLE ZRCategory RENAME TO ZRCategoryAway"));
+    title = QStringLiteral("T");
+    const bool madeUnique = m_pCategoryDao->makeUniqueCategoryTitle(title, 0);
+    exec(QStringLiteral("ALTER TABLE ZRCategoryAway RENAME TO ZRCategory"));
+    QVERIFY(!madeUnique);
+    QCOMPARE(title, QStringLiteral("T"));
 }
 
 void tst_CategoryDao::matchesImportedCategoriesByUserCategoryId()

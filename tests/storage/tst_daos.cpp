@@ -21,7 +21,7 @@ class tst_Daos : public QObject
 {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
+    TestDatabase m_database;
     ZRGenericDao* m_pDao = nullptr;
     ZROptionDao* m_pOptions = nullptr;
 
@@ -58,10 +58,7 @@ private slots:
     {
         ZRLogger::instance()->setMinimumLevel(ZRLogger::INFO);
         installValues();
-        db()->initDatabaseConnectionPrivate(m_dir.filePath(QStringLiteral("daos.zdb")),
-                                            keyFor(QStringLiteral("REG"), QStringLiteral("ID")));
-        QVERIFY(db()->createTables());
-        db()->updateDatabase();
+        QVERIFY(m_database.create(keyFor(QStringLiteral("REG"), QStringLiteral("ID"))));
         m_pDao = new ZRGenericDao(db()->connectionName(), this);
         m_pOptions = new ZROptionDao(db()->connectionName(), this);
     }

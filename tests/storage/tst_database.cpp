@@ -5,6 +5,7 @@
 #include "ZRException.h"
 #include "ZRInternalDatabaseController.h"
 #include "ZRLearningOptions.h"
+#include "ZRLesson.h"
 #include "ZRPrivateSystemRegistryDAO.h"
 #include "ZRTextTable.h"
 
@@ -144,6 +145,27 @@ private slots:
                  QStringLiteral("[one,two]"));
     }
 
+    void cipherRefusesWithoutKeyMaterial()
+    {
+        // A user without a registration id has no key material; an empty
+        // passphrase would be a key anyone can derive.
+        const QString name = newUserName();
+        addUser(name, QString());
+        QVERIFY(ZRCryptoService::instance()->getUserKeyMaterial(name).isEmpty());
+        QVERIFY(ZRCryptoService::instance()->encryptMessageBody("{\"a\":1}", name).isEmpty());
+        const QString other = newUserName();
+        addUser(other, QStringLiteral("REG-1"));
+        const QByteArray sealed = ZRCryptoService::instance()->encryptMessageBody("body", other);
+        QVERIFY(!sealed.isEmpty());
+        QVERIFY(ZRCryptoService::instance()->decryptMessageBody(sealed, name).isEmpty());
+        QVERIFY(ZRCryptoService::instance()
+                    ->decryptJsonArray(QStringLiteral("[%1]").arg(QLatin1String(sealed.toBase64())),
+                                       name)
+                    .isEmpty());
+        QVERIFY(logText().contains(
+            QStringLiteral("ZRCryptoService::encryptMessageBody: the user has no key material")));
+    }
+
     void factoryMakesOneFacade()
     {
         ZRDatabase* first = getDatabase();
@@ -151,6 +173,156 @@ private slots:
         QCOMPARE(first->parent(), ZRDatabaseFactory::instance());
         QCOMPARE(ZRDatabaseFactory::instance()->parent(), QCoreApplication::instance());
         QCOMPARE(ZREntityStore::instance(), static_cast<ZREntityStore*>(first));
+    }
+
+    void facadeOffersTheSlotsOfItsDaos()
+    {
+        // Every operation the other subsystems reach through the facade's slots,
+        // for the DAOs the facade holds, with the shorter forms of defaulted ones.
+        static const char* const facadeSlots[] = {
+            "refreshUserCategories(ZRUser*,QList<ZRCategory*>&)",
+            "storeCategory(ZRCategory*,int)",
+            "storeCategory(QList<ZRCategory*>,int)",
+            "deleteCategory(ZRCategory*)",
+            "loadCategory(ZRUser*,int,ZRCategory&)",
+            "loadAllCategories(ZRUser*,ZRBusinessLogicObjectList<ZRCategory>&)",
+            "loadAllCategories(ZRUser*,QList<ZRCategory*>&)",
+            "loadCategoryRecursive(ZRUser&,int,ZRCategory&)",
+            "storeLesson(ZRLesson*,int,int)",
+            "storeLesson(ZRLesson*,int)",
+            "storeLesson(QList<ZRLesson*>,int)",
+            "storeLesson(QList<ZRLesson*>)",
+            "storeLessonSync(QList<ZRLesson*>,ZRHashMapID&,ZRHashMapTimestamp&)",
+            "updateExamIds()",
+            "deleteLesson(ZRLesson*)",
+            "deleteLessonWithAllSubobjects(ZRLesson*)",
+            "loadSublessons(QList<ZRLesson*>&,int,int,bool)",
+            "loadSublessons(QList<ZRLesson*>&,int,int)",
+            "loadSublessons(QList<ZRLesson*>&,int)",
+            "loadLesson(ZRCategory*,int,ZRLesson&,bool)",
+            "loadLesson(ZRCategory*,int,ZRLesson&)",
+            "loadAllLessonsForCategory(ZRCategory*,ZRBusinessLogicObjectList<ZRLesson>&)",
+            "orderLessonIds(int,QList<int>&)",
+            "getPathOfFilecard(int,QString&)",
+            "loadLessonRecursive(ZRCategory&,int,ZRLesson&)",
+            "loadAllMediaForLessonAndSublesson(int,int,QList<ZRMedia*>&)",
+            "lessonCanBeRenamed(int,QString,int,bool,int)",
+            "lessonCanBeRenamed(int,QString,int,bool)",
+            "lessonCanBeRenamed(int,QString,int)",
+            "getFilecardCountForLesson(int)",
+            "getLessonCountForCategory(int)",
+            "disableExpiredLessons()",
+            "storeFilecard(ZRFileCard*,int,bool)",
+            "storeFilecard(ZRFileCard*,int)",
+            "storeFilecard(QList<ZRFileCard*>,int,bool)",
+            "storeFilecard(QList<ZRFileCard*>,int)",
+            "storeFilecardSync(QList<ZRFileCard*>&,ZRHashMapID&,ZRHashMapTimestamp&)",
+            "storeFilecardList(QList<ZRFileCard*>,int,bool,bool)",
+            "storeFilecardList(QList<ZRFileCard*>,int,bool)",
+            "storeFilecardList(QList<ZRFileCard*>,int)",
+            "retrieveNumberOfFilecardsInBoxes(QMap<int,int>&,int,QDateTime,qlonglong)",
+            "deleteFilecard(ZRFileCard*)",
+            "deleteFilecard(QList<ZRFileCard*>)",
+            "loadFilecard(int,ZRFileCard&)",
+            "loadFilecard(ZRLesson*,int,ZRFileCard&)",
+            "loadAllFilecardsForLesson(ZRLesson*,bool,bool)",
+            "loadAllFilecardsForLesson(ZRLesson*,bool)",
+            "loadAllFilecardsForLesson(ZRLesson*)",
+            "loadFilecardsBySearch(QString,QList<ZRFileCard*>*,SearchFilters)",
+            "loadFilecardRepresentationsBySelection(QList<int>,QVector<ZRFilecardRepresentation>&,"
+            "ZRLearningMethod,ZRSpecialFilecardFilter)",
+            "loadFilecardRepresentationsByLesson(int,QVector<ZRFilecardRepresentation>&,"
+            "ZRLearningMethod,ZRSpecialFilecardFilter)",
+            "moveFilecardsToBox(QList<int>,int,int)",
+            "getFilecardPrivateKeysForLesson(int,QList<int>&)",
+            "changedFilecardsGreaterThan(int)",
+            "deactivateFilecardsFirstBox(QList<int>,int,int)",
+            "disableExpiredFilecards()",
+            "loadAllFontMedia(QList<ZRMedia*>&)",
+            "storeMedia(ZRMedia*)",
+            "storeMedia(ZRMedia&,bool)",
+            "storeMedia(ZRMedia&)",
+            "storeMedia(QList<ZRMedia*>&,bool)",
+            "storeMedia(QList<ZRMedia*>&)",
+            "deleteMedia(int,bool)",
+            "deleteMedia(int)",
+            "deleteMediaFromFilecard(int,bool)",
+            "deleteMediaFromFilecard(int)",
+            "deleteFormulasFromFilecard(int,bool)",
+            "deleteFormulasFromFilecard(int)",
+            "loadMediaByMediaNameAndFilecard(ZRMedia&,QString,int)",
+            "loadMediaByPrefixAndFilecard(QList<ZRMedia*>&,QString,int)",
+            "loadMediaByID(ZRMedia&,qlonglong,qlonglong)",
+            "loadMediaByMediaName(ZRMedia&,QString,bool)",
+            "loadMediaByMediaName(ZRMedia&,QString)",
+            "isLessonEpub(qlonglong)",
+            "loadAllMediaForFilecard(QMap<int,ZRMedia*>&,ZRFileCard&)",
+            "loadAllMediaForFilecard(QMap<QString,ZRMedia*>&,ZRFileCard&)",
+            "loadAllMediaForCategory(int,QList<ZRMedia*>&)",
+            "storeFilecardLearningMethod(ZRFilecardLearningMethod*,int,bool)",
+            "storeFilecardLearningMethod(ZRFilecardLearningMethod*,int)",
+            "storeFilecardLearningMethod(ZRFilecardLearningMethod&,int,bool)",
+            "storeFilecardLearningMethod(ZRFilecardLearningMethod&,int)",
+            "storeFilecardLearningMethod(QList<ZRFilecardLearningMethod>&,int,bool)",
+            "storeFilecardLearningMethod(QList<ZRFilecardLearningMethod>&,int)",
+            "storeFilecardLearningMethod(QList<ZRFilecardLearningMethod*>&)",
+            "storeFilecardStatistics(ZRFilecardStatistics*,int,bool)",
+            "storeFilecardStatistics(ZRFilecardStatistics*,int)",
+            "storeFilecardStatistics(ZRFilecardStatistics&,int,bool)",
+            "storeFilecardStatistics(ZRFilecardStatistics&,int)",
+            "storeFilecardStatistics(QList<ZRFilecardStatistics>&,int,bool)",
+            "storeFilecardStatistics(QList<ZRFilecardStatistics>&,int)",
+            "storeFilecardStatistics(ZRFilecardStatisticsMap&)",
+            "storeOption(ZRConfig*)",
+            "storeOption(QList<ZRConfig*>)",
+            "storeOption(QString,QString,QDateTime,bool,bool)",
+            "storeOption(QString,QString,QDateTime,bool)",
+            "loadOption(QString,QString&)",
+            "loadOption(ZRConfig*,QString)",
+            "getUserCloudIDForLocalID(int)",
+            "getCloudIDForLocalID(int,QString)",
+            "getLocalIDForCloudID(qlonglong,QString)",
+            "deleteFilecardUserdataNote(qlonglong)",
+            "storeFilecardUserdataNote(ZRFilecardUserdataNote*)",
+            "storeFilecardUserdataNote(QList<ZRFilecardUserdataNote*>&)",
+            "loadFilecardUserdataNotesByFilecardUserdataIDs(QMap<qlonglong,qlonglong>&,QMap<"
+            "qlonglong,qlonglong>&)",
+            "loadFilecardUserdataNote(qlonglong,ZRFilecardUserdataNote&)",
+            "createEmptyLearnSelection(int&,int,int)",
+            "storeLearnSelection(QList<ZRLearnSelection*>)",
+            "storeLearnSelection(ZRLearnSelection*)",
+            "storeLearnSelection(ZRLearnSelection&)",
+            "getLearnSelectionId(int&,int,int)",
+            "loadAllLessonsOfALearnSelection(QList<int>&,int)",
+            "addLessonToLearnSelection(int,int)",
+            "isLessonInLearnSelection(bool&,int,int)",
+            "removeLessonFromLearnSelection(int,int)",
+            "removeLessonFromAllLearnSelections(int)",
+            "loadLearnSelectionByCategory(int,int)",
+            "reactivateDeletedLearnselectionOfActiveCategory(int)",
+            "setOptimizationsEnabled(bool)",
+            "initDatabaseConnection(QString)",
+            "initDatabaseConnectionPrivate(QString,QString)",
+            "updateDatabase()",
+            "createTables()",
+            "closeDatabaseConnection()",
+            "loadAllNonProcessedUserInformationEvents(QList<ZRLocalUserInformation>&)",
+            "setUserInformationEventsProcessed(ZRLocalUserInformation&)",
+            "storeFilecardUserdata(ZRFilecardUserdata&,qlonglong)",
+            "storeFilecardUserdata(QList<ZRFilecardUserdata*>&)",
+            "loadFilecardUserdata(qlonglong,ZRFilecardUserdata&)",
+            "loadFilecardUserdataByFilecardIDs(QMap<qlonglong,qlonglong>&,QMap<qlonglong,qlonglong>"
+            "&)",
+            "repairDatabase()",
+        };
+        QStringList missing;
+        for (const char* slot : facadeSlots) {
+            const QByteArray normalized = QMetaObject::normalizedSignature(slot);
+            if (ZRDatabase::staticMetaObject.indexOfSlot(normalized.constData()) < 0) {
+                missing.append(QString::fromLatin1(normalized));
+            }
+        }
+        QCOMPARE(missing, QStringList());
     }
 
     void nothingWorksBeforeOpening()
@@ -392,6 +564,28 @@ private slots:
         QVERIFY(!QFile::exists(QFileInfo(path).absolutePath() + QStringLiteral("/evil")));
     }
 
+    void noticeIsClosedWhenTheRecoveryThrows()
+    {
+        // A file that does not decipher, opened without a user name while the notice
+        // is due: the recovery's look-up of the user throws, and the notice it
+        // showed must not stay open over the login.
+        const QString path = addUser(newUserName(), QStringLiteral("REG-Y"));
+        db()->initDatabaseConnectionPrivate(path,
+                                            keyFor(QStringLiteral("ONE"), QStringLiteral("I")));
+        QVERIFY(db()->createTables());
+        db()->closeDatabaseConnection();
+        removeNixan();
+        expectCode(
+            [&] {
+                db()->initDatabaseConnectionPrivate(
+                    path, keyFor(QStringLiteral("OTHER"), QStringLiteral("I")));
+            },
+            ZRException::UserNotFound);
+        QCOMPARE(m_notice.shown, 1);
+        QCOMPARE(m_notice.closed, 1);
+        QVERIFY(!m_notice.open);
+    }
+
     void missingFileFolderGivesCode4()
     {
         expectCode(
@@ -415,8 +609,13 @@ private slots:
         db()->initDatabaseConnection(name);
         const QString connection = db()->connectionName();
         QVERIFY(QSqlDatabase::contains(connection));
+        const ZREntityStore* const destroyed = db();
         delete ZRDatabaseFactory::instance();
         QVERIFY(!QSqlDatabase::contains(connection));
+        // The entities no longer reach the destroyed facade: they are refused.
+        QVERIFY(ZREntityStore::instance() != destroyed);
+        ZRLesson lesson;
+        QVERIFY(!ZREntityStore::instance()->storeLesson(&lesson, 1, 0));
         QVERIFY(getDatabase() != nullptr);
         QCOMPARE(ZREntityStore::instance(), static_cast<ZREntityStore*>(getDatabase()));
     }

@@ -1,6 +1,7 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRDatabaseFontMediaSource.h"
+#include "ZRDatabaseTestFixture.h"
 #include "ZRFontService.h"
 #include "ZRMedia.h"
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("0A1B2C3D4E5F60718293A4B5C6D7E8F901234567");
 constexpr int kFontType = 5;
 
 QByteArray builtInFont(const QString& name)
@@ -42,7 +42,7 @@ class tst_FontMedia : public QObject
 {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
+    ZRDatabaseTestFixture::TestDatabase m_database;
 
     bool storeFont(int lessonKey, const QString& family, const QByteArray& data)
     {
@@ -58,11 +58,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        ZRDatabase* database = getDatabase();
-        database->initDatabaseConnectionPrivate(m_dir.filePath(QStringLiteral("fonts.zdb")), kKey);
-        QVERIFY(database->createTables());
-        database->updateDatabase();
+        QVERIFY(m_database.create());
         ZRDatabaseFontMediaSource::install();
     }
 

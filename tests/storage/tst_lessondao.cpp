@@ -2,6 +2,7 @@
 #include "ZRCategoryDao.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRDatabaseTestFixture.h"
 #include "ZREntityStore.h"
 #include "ZREnumMapping.h"
 #include "ZRFileCard.h"
@@ -19,59 +20,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
-
-namespace {
-
-// A user database of the current schema for the DAOs under test, on the connection
-// every DAO uses.
-class LessonTestDatabase
-{
-public:
-    // A new enciphered file, created and brought to the current schema through the
-    // facade's own opening path.
-    bool create()
-    {
-        const QString path = m_dir.filePath(QStringLiteral("lessons.zdb"));
-        try {
-            getDatabase()->initDatabaseConnectionPrivate(
-                path, QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567"));
-            if (!getDatabase()->createTables()) {
-                return false;
-            }
-            getDatabase()->updateDatabase();
-        } catch (const std::exception& e) {
-            qWarning() << "opening the test database failed:" << e.what();
-            return false;
-        }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.read(16).startsWith("SQLite format 3")) {
-            qWarning() << "the test database is not enciphered";
-            return false;
-        }
-        return QSqlDatabase::database(ZRGenericDao::defaultConnectionName()).isValid();
-    }
-
-    // Empties the content tables between tests.
-    bool clearContent()
-    {
-        QSqlQuery query(QSqlDatabase::database(ZRGenericDao::defaultConnectionName()));
-        for (const char* table :
-             {"ZRCategory", "ZRLesson", "ZRFileCard", "ZRFileCardMC", "ZRAnswerInputItem",
-              "ZRMedia", "ZRFilecard_Media", "ZRFilecardUserdata", "ZRLearnSelection",
-              "ZRLearnSelection_Lesson", "ZRFilecardLearningMethod", "ZRFilecardStatistics"}) {
-            if (!query.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)))) {
-                qWarning() << table << query.lastError().text();
-                return false;
-            }
-        }
-        return true;
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-} // namespace
 
 // Lessons against a real enciphered user database: storing trees, unique titles of
 // imported lessons, loading in tree order, the lesson path, deletion with everything
@@ -91,6 +39,7 @@ private slots:
     void storesListsInOneTransaction();
     void storesDownloadedLessonsWithTheirIdMaps();
     void handsExamIdsDownTheTree();
+    void examIdUpdateEndsOnACycleOfParents();
     void attachesMediaOfMediaLessonsToTheirFirstCard();
     void loadsSublessonsAndTheMediaOfATree();
     void ordersLessonIdsInTreeOrder_data();
@@ -125,7 +74,7 @@ private:
     static QString logSince(qint64 start);
     void exec(const QString& sql);
 
-    LessonTestDatabase m_database;
+    ZRDatabaseTestFixture::TestDatabase m_database;
     ZRLessonDao* m_pLessonDao = nullptr;
     ZRCategoryDao* m_pCategoryDao = nullptr;
     ZRLearnSelectionDao* m_pLearnSelectionDao = nullptr;
@@ -409,6 +358,30 @@ void tst_LessonDao::handsExamIdsDownTheTree()
     QCOMPARE(count(QStringLiteral("SELECT learngroupexam FROM ZRLesson WHERE id = %1")
                        .arg(plainSub->id())),
              5);
+}
+
+void tst_LessonDao::examIdUpdateEndsOnACycleOfParents()
+{
+    // A damaged download: lessons 1, 3, 2 and 5 lead round in a circle of parents,
+    // with exam ids that each run of the update hands on round it for ever.
+    const int categoryId = storeCategory(QStringLiteral("K"));
+    QList<int> ids;
+    for (int i = 1; i <= 5; ++i) {
+        ids.append(storeLesson(nullptr, categoryId, 0, QString::number(i))->id());
+    }
+    const int parents[] = {2, 4, 1, 1, 0};
+    const int exams[] = {3, 2, 3, 1, 0};
+    for (int i = 0; i < 5; ++i) {
+        exec(QStringLiteral("UPDATE ZRLesson SET fk_parent_lesson = %1, learngroupexam = %2 "
+                            "WHERE id = %3")
+                 .arg(ids.at(parents[i]))
+                 .arg(exams[i])
+                 .arg(ids.at(i)));
+    }
+    const qint64 start = logSize();
+    m_pLessonDao->updateExamIds();
+    QVERIFY(logSince(start).contains(
+        QStringLiteral("ZRLessonDao::updateExamIds: the parents of some lessons form a cycle")));
 }
 
 void tst_LessonDao::attachesMediaOfMediaLessonsToTheirFirstCard()

@@ -1,5 +1,6 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRDatabaseTestFixture.h"
 #include "ZREnumMapping.h"
 #include "ZRGenericDao.h"
 #include "ZRLocalUserInformation.h"
@@ -18,7 +19,6 @@ QString connection()
 {
     return ZRGenericDao::defaultConnectionName();
 }
-const QString kKey = QStringLiteral("00112233445566778899AABBCCDDEEFF00112233");
 const QString kLearnview = QStringLiteral("UserRemindedAboutSpecialFilecardFilterLearnview");
 const QString kLessonTree = QStringLiteral("UserRemindedAboutSpecialFilecardFilterLessonTree");
 
@@ -34,8 +34,7 @@ class tst_LocalUserInformation : public QObject
 {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
-    int m_fileNumber = 0;
+    ZRDatabaseTestFixture::TestDatabase m_database;
 
     int count(const QString& where = QStringLiteral("1"))
     {
@@ -67,17 +66,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
-
     // A fresh enciphered user database, opened and built by the facade.
     void init()
     {
-        ZRDatabase* database = getDatabase();
-        database->initDatabaseConnectionPrivate(
-            m_dir.filePath(QStringLiteral("user%1.zdb").arg(++m_fileNumber)), kKey);
-        QVERIFY(database->createTables());
-        database->updateDatabase();
-        QCOMPARE(database->connectionName(), connection());
+        QVERIFY(m_database.create());
+        QCOMPARE(getDatabase()->connectionName(), connection());
     }
 
     void cleanup() { getDatabase()->closeDatabaseConnection(); }
@@ -227,6 +220,25 @@ private slots:
         QSqlDatabase::database(connection()).rollback();
         // The notice path reports nothing and goes on.
         dao.storeUserInformationEvents({{30, kLearnview}}, true);
+    }
+
+    void storeLeavesACallersTransactionAlone()
+    {
+        // A caller holds a transaction with a row of its own: the store cannot
+        // begin its own one and fails, but must not roll back the caller's.
+        QSqlDatabase db = QSqlDatabase::database(connection());
+        QVERIFY(db.transaction());
+        exec("INSERT INTO ZROption (option_key, option_value, object_changed_timestamp, changed) "
+             "VALUES ('caller', 'kept', 1, 0)");
+        ZRLocalUserInformationDao dao(connection(), nullptr);
+        ZRLocalUserInformation event(kLearnview, 30, QDateTime::currentDateTimeUtc(), true);
+        QVERIFY(!dao.storeUserInformationEvent(event));
+        QVERIFY(db.commit());
+        QSqlQuery query(db);
+        QVERIFY(query.exec("SELECT option_value FROM ZROption WHERE option_key = 'caller'"));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("kept"));
+        QCOMPARE(count(), 0);
     }
 
     void invalidConnectionGivesFalse()

@@ -1,6 +1,7 @@
 #include "ZRCategory.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRDatabaseTestFixture.h"
 #include "ZRFileCard.h"
 #include "ZRGenericDao.h"
 #include "ZRLesson.h"
@@ -20,7 +21,6 @@ QString connection()
 {
     return ZRGenericDao::defaultConnectionName();
 }
-const QString kKey = QStringLiteral("00112233445566778899AABBCCDDEEFF00112233");
 constexpr qint64 kRepairTime = 1767225600000; // 2026-01-01 00:00 UTC
 constexpr qint64 kOldTime = 100;
 
@@ -178,19 +178,14 @@ class tst_SelfRepair : public QObject
 {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
-    int m_fileNumber = 0;
+    ZRDatabaseTestFixture::TestDatabase m_database;
 
     // A fresh enciphered user database, opened and built by the facade as the
     // login does, then filled with the fixture.
     void openDatabase(bool withDamage)
     {
-        ZRDatabase* database = getDatabase();
-        database->initDatabaseConnectionPrivate(
-            m_dir.filePath(QStringLiteral("user%1.zdb").arg(++m_fileNumber)), kKey);
-        QVERIFY(database->createTables());
-        database->updateDatabase();
-        QCOMPARE(database->connectionName(), connection());
+        QVERIFY(m_database.create());
+        QCOMPARE(getDatabase()->connectionName(), connection());
         for (const char* statement : kHealthyRows) {
             exec(QString::fromLatin1(statement));
         }
@@ -246,11 +241,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        ZRLogger::instance()->setMinimumLevel(ZRLogger::INFO);
-        QVERIFY(m_dir.isValid());
-    }
+    void initTestCase() { ZRLogger::instance()->setMinimumLevel(ZRLogger::INFO); }
 
     void cleanup() { getDatabase()->closeDatabaseConnection(); }
 
@@ -527,9 +518,8 @@ private slots:
     void facadeRunsTheRepairs()
     {
         openDatabase(true);
-        QFile file(m_dir.filePath(QStringLiteral("user%1.zdb").arg(m_fileNumber)));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(!file.read(16).startsWith("SQLite format 3"));
+        QVERIFY(!ZRDatabaseTestFixture::fileHeader(m_database.filePath())
+                     .startsWith("SQLite format 3"));
         getDatabase()->selfRepairDao()->setClock([] { return kRepairTime; });
         const qint64 offset = logSize();
         QVERIFY(getDatabase()->repairDatabase());

@@ -24,4 +24,19 @@ bool writeFile(const QString& path, const QByteArray& bytes)
            file.write(bytes) == bytes.size();
 }
 
+QByteArray renamedFont(const QByteArray& font, const QByteArray& tenLetters)
+{
+    QByteArray result = font;
+    const QByteArray from = QByteArrayLiteral("Liberation");
+    QByteArray wideFrom;
+    QByteArray wideTo;
+    for (int i = 0; i < from.size(); ++i) {
+        wideFrom.append('\0').append(from.at(i));
+        wideTo.append('\0').append(tenLetters.at(i));
+    }
+    result.replace(wideFrom, wideTo);
+    result.replace(from, tenLetters);
+    return result;
+}
+
 } // namespace ZRTestSupport

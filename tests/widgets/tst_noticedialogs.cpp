@@ -37,6 +37,8 @@ private slots:
     void shareDialogHasNoCloseButton();
     void reauthenticationWithKnownAddress();
     void reauthenticationWithoutAddress();
+    void lockedAddressLooksLocked();
+    void noticesWithoutButtonsEndBelowTheirText();
     void reauthenticationEndings_data();
     void reauthenticationEndings();
 };
@@ -172,6 +174,63 @@ void TestNoticeDialogs::reauthenticationWithoutAddress()
     QVERIFY(email->text().isEmpty());
     QTest::keyClicks(email, QStringLiteral("ben@example.org"));
     QCOMPARE(dialog.email(), QStringLiteral("ben@example.org"));
+}
+
+// The locked address line must not look like the editable password line below it.
+void TestNoticeDialogs::lockedAddressLooksLocked()
+{
+    ZRReauthenticationDialog locked(nullptr, QStringLiteral("anna@example.org"), QString());
+    ZRReauthenticationDialog open(nullptr, QString(), QString());
+    locked.show();
+    open.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&locked));
+    QVERIFY(QTest::qWaitForWindowExposed(&open));
+    const auto backgroundOf = [](QDialog& dialog, const char* name) {
+        auto* line = dialog.findChild<QLineEdit*>(QLatin1String(name));
+        const QImage image = line->grab().toImage();
+        // Inside the border, left of any text.
+        return image.pixelColor(image.width() - 8, image.height() / 2);
+    };
+    const QColor lockedEmail = backgroundOf(locked, "lineEditEmail");
+    const QColor openEmail = backgroundOf(open, "lineEditEmail");
+    const QColor password = backgroundOf(locked, "lineEditPassword");
+    QCOMPARE(openEmail, password);
+    QVERIFY2(qAbs(lockedEmail.lightness() - password.lightness()) >= 30,
+             qPrintable(QStringLiteral("%1 against %2").arg(lockedEmail.name(), password.name())));
+}
+
+namespace {
+// Room between the bottom of the dialog's message label and the dialog's bottom edge.
+int roomBelow(QDialog& dialog, const char* labelName)
+{
+    dialog.show();
+    dialog.adjustSize();
+    auto* label = dialog.findChild<QLabel*>(QLatin1String(labelName));
+    return dialog.height() - label->mapTo(&dialog, QPoint(0, label->height())).y();
+}
+} // namespace
+
+// Hidden buttons and a hidden check box row leave no empty band under the text.
+void TestNoticeDialogs::noticesWithoutButtonsEndBelowTheirText()
+{
+    const QString text = QStringLiteral("Ihre Datenbank wird auf den neuesten Stand gebracht.");
+    ZRExplanationDialog notice;
+    notice.setExplanationText(text);
+    notice.showTextOnly();
+    QVERIFY2(roomBelow(notice, "labelExplanation") <= 25,
+             qPrintable(QString::number(roomBelow(notice, "labelExplanation"))));
+
+    ZRShareDialog share;
+    share.setText(text);
+    const int withButtons = roomBelow(share, "labelMessage");
+    share.setButtonsVisible(false);
+    const int withoutButtons = roomBelow(share, "labelMessage");
+    QVERIFY2(withoutButtons <= 25, qPrintable(QString::number(withoutButtons)));
+    // With the buttons back, the row has its margins again.
+    share.setButtonsVisible(true);
+    QCOMPARE(roomBelow(share, "labelMessage"), withButtons);
+    auto* row = share.findChild<QLayout*>(QStringLiteral("horizontalLayout_2"));
+    QCOMPARE(row->contentsMargins(), QMargins(10, 10, 10, 10));
 }
 
 void TestNoticeDialogs::reauthenticationEndings_data()
