@@ -4,6 +4,7 @@
 #include "ZRDatabaseTestFixture.h"
 #include "ZRFontService.h"
 #include "ZRMedia.h"
+#include "ZRTestSupport.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -20,19 +21,10 @@ QByteArray builtInFont(const QString& name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A built-in font under another family: "Liberation" becomes the ten letters
-// given, in the font's name records.
+// A built-in font under another family.
 QByteArray renamedFont(const QString& name, const QByteArray& tenLetters)
 {
-    QByteArray font = builtInFont(name);
-    const QByteArray from = QByteArrayLiteral("Liberation");
-    QByteArray wideFrom;
-    QByteArray wideTo;
-    for (int i = 0; i < from.size(); ++i) {
-        wideFrom.append('\0').append(from.at(i));
-        wideTo.append('\0').append(tenLetters.at(i));
-    }
-    return font.replace(wideFrom, wideTo).replace(from, tenLetters);
+    return ZRTestSupport::renamedFont(builtInFont(name), tenLetters);
 }
 
 } // namespace
