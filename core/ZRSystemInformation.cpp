@@ -8,6 +8,7 @@
 #include "ZRTextTable.h"
 
 #include <QCryptographicHash>
+#include <QMutexLocker>
 #include <QtEndian>
 
 #include <cstring>
@@ -87,31 +88,35 @@ qint64 ZRSystemInformation::getDatabaseUserVersion()
     return ZRApplicationSettings::instance()->getInternalDatabaseVersion();
 }
 
-QString ZRSystemInformation::identifierOfKey(const ZRInstallationValues& source,
-                                             const QString& keyPath)
+void ZRSystemInformation::readKeyValues(const ZRInstallationValues& source, const QString& keyPath,
+                                        QByteArray& values)
 {
-    char blob[kProductBlobSize];
-    std::memset(blob, 0, sizeof blob);
+    static const QString kProductName =
+        QString::fromLatin1(ZRInstallationValues::kDigitalProductId);
+    static const QString kDateName = QString::fromLatin1(ZRInstallationValues::kInstallDate);
+    // The product blob, then the four bytes of the install date.
+    values.fill('\0', int(kProductBlobSize) + 4);
     quint32 size = kProductBlobSize;
-    long status = source.queryValue(
-        keyPath, QString::fromLatin1(ZRInstallationValues::kDigitalProductId), blob, &size);
+    long status = source.queryValue(keyPath, kProductName, values.data(), &size);
     if (status != ZRInstallationValues::Success) {
         throw ZRException(ZRTextTable::text(kProductIdNotReadText).arg(status),
                           ZRException::InstallationValueNotRead);
     }
-    const char* productField = blob + kProductIdOffset;
-    const QByteArray productId(productField, int(qstrnlen(productField, kProductIdSize)));
-    const QByteArray keyField = QByteArray(blob + kKeyFieldOffset, kKeyFieldSize).toHex();
-
-    char dateBytes[4] = {0, 0, 0, 0};
-    size = sizeof dateBytes;
-    status = source.queryValue(keyPath, QString::fromLatin1(ZRInstallationValues::kInstallDate),
-                               dateBytes, &size);
+    size = 4;
+    status = source.queryValue(keyPath, kDateName, values.data() + kProductBlobSize, &size);
     if (status != ZRInstallationValues::Success) {
         throw ZRException(ZRTextTable::text(kInstallDateNotReadText).arg(status),
                           ZRException::InstallationValueNotRead);
     }
-    const quint32 installDate = qFromLittleEndian<quint32>(dateBytes);
+}
+
+QString ZRSystemInformation::identifierOfValues(const QByteArray& values)
+{
+    const char* blob = values.constData();
+    const char* productField = blob + kProductIdOffset;
+    const QByteArray productId(productField, int(qstrnlen(productField, kProductIdSize)));
+    const QByteArray keyField = QByteArray(blob + kKeyFieldOffset, kKeyFieldSize).toHex();
+    const quint32 installDate = qFromLittleEndian<quint32>(blob + kProductBlobSize);
 
     const QString filled = QStringLiteral("%1/%2/%3")
                                .arg(QString::fromLatin1(productId), QString::fromLatin1(keyField),
@@ -120,12 +125,32 @@ QString ZRSystemInformation::identifierOfKey(const ZRInstallationValues& source,
         QCryptographicHash::hash(filled.toLatin1(), QCryptographicHash::Sha1).toHex().toUpper());
 }
 
+QString ZRSystemInformation::identifierOfKey(const ZRInstallationValues& source,
+                                             const QString& keyPath)
+{
+    QByteArray values;
+    readKeyValues(source, keyPath, values);
+    return identifierOfValues(values);
+}
+
 QString ZRSystemInformation::getUniqueSystemIdentifierAsString()
 {
     if (!m_overrideIdentifier.isEmpty()) {
         return m_overrideIdentifier;
     }
-    return identifierOfKey(source(), QString::fromLatin1(ZRInstallationValues::kCurrentVersionKey));
+    static const QString kCurrentKey =
+        QString::fromLatin1(ZRInstallationValues::kCurrentVersionKey);
+    // Every card asks for the identifier. The values are read each time, so a source
+    // installed or changed since is seen at once; only the hashing is saved while they
+    // stay the same.
+    QByteArray values;
+    readKeyValues(source(), kCurrentKey, values);
+    QMutexLocker locker(&m_cacheMutex);
+    if (m_cachedIdentifier.isEmpty() || values != m_cachedValues) {
+        m_cachedIdentifier = identifierOfValues(values);
+        m_cachedValues = values;
+    }
+    return m_cachedIdentifier;
 }
 
 QStringList ZRSystemInformation::getUniqueSystemIdentifierAlternativesAsString()

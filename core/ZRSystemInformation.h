@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -43,6 +45,10 @@ public slots:
     void overrideUniqueSystemIdentifier(const QString& identifier);
 
 private:
+    // The installation values behind an identifier: the product blob and the install date.
+    static void readKeyValues(const ZRInstallationValues& source, const QString& keyPath,
+                              QByteArray& values);
+    static QString identifierOfValues(const QByteArray& values);
     const ZRInstallationValues& source() const;
     void collectAlternatives(const ZRInstallationValues& source, const QString& keyPath,
                              QStringList& identifiers, int depth);
@@ -53,4 +59,8 @@ private:
     const int m_internalBuildNumber;
     QString m_overrideIdentifier;
     const ZRInstallationValues* m_pSource;
+    // The identifier of the values last read.
+    QMutex m_cacheMutex;
+    QByteArray m_cachedValues;
+    QString m_cachedIdentifier;
 };

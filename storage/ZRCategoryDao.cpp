@@ -215,25 +215,11 @@ bool ZRCategoryDao::loadCategoryRecursive(ZRUser& user, int categoryID, ZRCatego
     if (!loadCategory(&user, categoryID, cat)) {
         return false;
     }
+    const int firstLoaded = cat.lessons().size();
     if (!m_pLessonDao || !m_pLessonDao->loadAllLessonsForCategory(&cat, cat.lessons())) {
         return false;
     }
-    ZRBusinessLogicObjectList<ZRLesson>& lessons = cat.lessons();
-    int index = 0;
-    while (index < lessons.size()) {
-        ZRLesson* lesson = lessons.at(index);
-        if (lesson->parentKey() != 0) {
-            // Sub-lessons come back under their parents below.
-            lessons.removeAt(index);
-            lesson->deleteLater();
-            continue;
-        }
-        if (!m_pLessonDao->loadLessonRecursive(cat, lesson->id(), *lesson)) {
-            return false;
-        }
-        ++index;
-    }
-    return true;
+    return m_pLessonDao->buildLessonTreesOfCategory(cat, firstLoaded);
 }
 
 template <typename List>

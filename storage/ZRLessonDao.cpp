@@ -64,6 +64,7 @@ const qint64 kLessonsUnderParent = 31044;
 const qint64 kMediaOfLesson = 31045;
 const qint64 kOrderRows = 31046;
 const qint64 kOrderedByOrderId = 31047;
+const qint64 kParentsOfCategory = 31100;
 
 qlonglong nowMs()
 {
@@ -697,13 +698,136 @@ bool ZRLessonDao::loadAllLessonsForCategory(ZRCategory* parentCategory,
         logSqlError(query);
         return false;
     }
+    // The parents and the category of the lessons repeat from row to row: each cloud id
+    // is read once for the whole load.
+    CloudIdCache cloudIds;
     while (query.next()) {
         auto* lesson = new ZRLesson(parentCategory);
-        fillLessonFromQuery(lesson, query, false);
+        fillLessonFromQuery(lesson, query, false, &cloudIds);
         lesson->setFilecardCount(cardCounts.value(lesson->id(), 0));
         lessonList.append(lesson);
     }
     return true;
+}
+
+bool ZRLessonDao::buildLessonTreesOfCategory(ZRCategory& cat, int firstLoaded)
+{
+    if (!isValid()) {
+        return false;
+    }
+    // The rows, filter and index of the sub-lessons of one parent, so that every
+    // parent's children come in the order loadSublessons reads them.
+    QSqlQuery query(database());
+    query.prepare(ZRTextTable::systemText(kParentsOfCategory).arg(lessonTable()));
+    query.bindValue(0, cat.id());
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    QHash<qlonglong, QList<int>> children;
+    while (query.next()) {
+        // loadSublessons compares the stored key with a whole number: a text, a blob or a
+        // fraction never matches one.
+        const QVariant parent = query.value(1);
+        if (parent.type() == QVariant::String || parent.type() == QVariant::ByteArray ||
+            (parent.type() == QVariant::Double &&
+             parent.toDouble() != double(qlonglong(parent.toDouble())))) {
+            continue;
+        }
+        children[parent.toLongLong()].append(query.value(0).toInt());
+    }
+
+    ZRBusinessLogicObjectList<ZRLesson>& lessons = cat.lessons();
+    QHash<int, ZRLesson*> unplaced;
+    QList<ZRLesson*> topLevel;
+    int earlierLeft = firstLoaded;
+    int index = 0;
+    while (index < lessons.size()) {
+        ZRLesson* lesson = lessons.at(index);
+        const bool loadedNow = earlierLeft <= 0;
+        --earlierLeft;
+        if (lesson->parentKey() != 0) {
+            // Sub-lessons come back under their parents below.
+            lessons.removeAt(index);
+            if (loadedNow) {
+                unplaced.insert(lesson->id(), lesson);
+            } else {
+                lesson->deleteLater();
+            }
+            continue;
+        }
+        if (!loadedNow) {
+            // A lesson the category held before this load is read again on its own.
+            if (!loadLessonRecursive(cat, lesson->id(), *lesson)) {
+                return false;
+            }
+        } else {
+            topLevel.append(lesson);
+        }
+        ++index;
+    }
+    QSet<int> ancestors;
+    for (ZRLesson* lesson : qAsConst(topLevel)) {
+        attachLessonTree(*lesson, children, unplaced, ancestors);
+    }
+    // Lessons whose parents are deleted, in another category or lead round in a cycle
+    // belong to no tree.
+    for (ZRLesson* lesson : qAsConst(unplaced)) {
+        lesson->deleteLater();
+    }
+    return true;
+}
+
+void ZRLessonDao::attachLessonTree(ZRLesson& lesson, const QHash<qlonglong, QList<int>>& children,
+                                   QHash<int, ZRLesson*>& unplaced, QSet<int>& ancestors)
+{
+    // Appending the loaded cards counts them once more; the lesson keeps the count its
+    // row was read with.
+    const int storedCount = lesson.filecardCount();
+    if (!m_pFilecardDao || !m_pFilecardDao->loadAllFilecardsForLesson(&lesson, false, false)) {
+        qDebug() << "can't find filecards for lesson. Maybe there are no filecards";
+    }
+    lesson.setFilecardCount(storedCount);
+    const int lessonID = lesson.id();
+    ZRBusinessLogicObjectList<ZRLesson>& sublessons = lesson.sublessons();
+    const QList<int> childIds = children.value(lessonID);
+    for (int childId : childIds) {
+        ZRLesson* child = unplaced.take(childId);
+        if (!child) {
+            ZRLogger::instance()->error(
+                QStringLiteral("ZRLessonDao::buildLessonTreesOfCategory: lesson %1 appears "
+                               "twice in the tree under lesson %2; the tree is cut there")
+                    .arg(childId)
+                    .arg(lessonID));
+            continue;
+        }
+        sublessons.append(child);
+    }
+    ancestors.insert(lessonID);
+    for (int i = sublessons.size() - 1; i >= 0; --i) {
+        ZRLesson* sublesson = sublessons.at(i);
+        if (!sublesson) {
+            sublessons.removeAt(i);
+            continue;
+        }
+        if (sublesson->statusValue() != ACTIVE && sublesson->statusValue() != CREATED) {
+            sublessons.removeAt(i);
+            sublesson->deleteLater();
+            continue;
+        }
+        if (ancestors.contains(sublesson->id())) {
+            ZRLogger::instance()->error(
+                QStringLiteral("ZRLessonDao::buildLessonTreesOfCategory: lesson %1 is its own "
+                               "ancestor under lesson %2; the cycle is cut there")
+                    .arg(sublesson->id())
+                    .arg(lessonID));
+            sublessons.removeAt(i);
+            sublesson->deleteLater();
+            continue;
+        }
+        attachLessonTree(*sublesson, children, unplaced, ancestors);
+    }
+    ancestors.remove(lessonID);
 }
 
 bool ZRLessonDao::loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_categoryKey,
@@ -890,6 +1014,27 @@ void ZRLessonDao::appendSublessonIds(int lessonId, const ChildGroups& groups, QL
 
 void ZRLessonDao::fillLessonFromQuery(ZRLesson* lesson, QSqlQuery& query, bool withCardCount)
 {
+    fillLessonFromQuery(lesson, query, withCardCount, nullptr);
+}
+
+qlonglong ZRLessonDao::cloudIdOf(int localId, const QString& tableName, CloudIdCache* cache)
+{
+    if (!cache) {
+        return getCloudIDForLocalID(localId, tableName);
+    }
+    const QPair<QString, int> key(tableName, localId);
+    const auto it = cache->constFind(key);
+    if (it != cache->constEnd()) {
+        return it.value();
+    }
+    const qlonglong cloudId = getCloudIDForLocalID(localId, tableName);
+    cache->insert(key, cloudId);
+    return cloudId;
+}
+
+void ZRLessonDao::fillLessonFromQuery(ZRLesson* lesson, QSqlQuery& query, bool withCardCount,
+                                      CloudIdCache* cloudIds)
+{
     if (!lesson) {
         return;
     }
@@ -898,7 +1043,7 @@ void ZRLessonDao::fillLessonFromQuery(ZRLesson* lesson, QSqlQuery& query, bool w
     lesson->setTitle(query.value(2).toString());
     lesson->setCategoryKey(query.value(3).toInt());
     lesson->setParentKey(query.value(4).toInt());
-    const qlonglong parentRef = getCloudIDForLocalID(lesson->parentKey(), lessonTable());
+    const qlonglong parentRef = cloudIdOf(lesson->parentKey(), lessonTable(), cloudIds);
     lesson->setParent_ref(parentRef == -1 ? 0 : parentRef);
     lesson->setCloudID(query.value(5).toLongLong());
     lesson->setStatusValue(query.value(8).toInt() == 1 ? REMOVED : ACTIVE);
@@ -907,7 +1052,7 @@ void ZRLessonDao::fillLessonFromQuery(ZRLesson* lesson, QSqlQuery& query, bool w
     lesson->setLastModifiedDateTime(
         QDateTime::fromMSecsSinceEpoch(query.value(7).toLongLong()).toUTC());
     lesson->setCategory_ref(
-        getCloudIDForLocalID(lesson->categoryKey(), ZRTextTable::systemText(kCategoryTable)));
+        cloudIdOf(lesson->categoryKey(), ZRTextTable::systemText(kCategoryTable), cloudIds));
     lesson->setMediaType(query.value(10).toBool());
     lesson->setMediaName(query.value(11).toString());
     lesson->setUserLessonID(query.value(12).toString());

@@ -67,6 +67,12 @@ public:
     bool loadLessonRecursive(ZRCategory& cat, int lessonID, ZRLesson& lesson);
     bool loadAllLessonsForCategory(ZRCategory* parentCategory,
                                    ZRBusinessLogicObjectList<ZRLesson>& lessonList);
+    // Turns the list that loadAllLessonsForCategory filled for cat into the category's
+    // lesson trees, as loadLessonRecursive loads them for each top-level lesson: the
+    // sub-lessons move under their parents in the order loadSublessons reads them, and
+    // every lesson gets its cards. One statement reads the parents of the whole category.
+    // The lessons before index firstLoaded were in the list before that load.
+    bool buildLessonTreesOfCategory(ZRCategory& cat, int firstLoaded);
     bool loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_categoryKey,
                         int pi_parentlessonKey = 0, bool pi_orderedByOrderID = false);
     bool loadAllMediaForLessonAndSublesson(int categoryID, int lessonID, QList<ZRMedia*>& list);
@@ -77,6 +83,13 @@ public:
 
 private:
     using ChildGroups = QMap<int, QList<int>>;
+    using CloudIdCache = QHash<QPair<QString, int>, qlonglong>;
+
+    void fillLessonFromQuery(ZRLesson* lesson, QSqlQuery& query, bool withCardCount,
+                             CloudIdCache* cloudIds);
+    qlonglong cloudIdOf(int localId, const QString& tableName, CloudIdCache* cache);
+    void attachLessonTree(ZRLesson& lesson, const QHash<qlonglong, QList<int>>& children,
+                          QHash<int, ZRLesson*>& unplaced, QSet<int>& ancestors);
 
     bool storeLessonList(const QList<ZRLesson*>& lessons, bool useGivenCategory, int categoryKey,
                          ZRHashMapID* mapID, ZRHashMapTimestamp* mapTimestamp);

@@ -64,6 +64,7 @@ private slots:
     void earlierInstallationsDepthFirst();
     void noEarlierInstallations();
     void overrideAnswersWhileSet();
+    void repeatedCallsSeeChangedValues();
     void machineIdSourceIsStable();
     void machineIdMissingLeavesKeyClosed();
     void singletonReadsInstalledSource();
@@ -223,6 +224,42 @@ void TestSystemInformation::overrideAnswersWhileSet()
                     bytesFrom({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}), 1577836800u);
     info.overrideUniqueSystemIdentifier(QString());
     QCOMPARE(info.getUniqueSystemIdentifierAsString(), kStandardId);
+}
+
+void TestSystemInformation::repeatedCallsSeeChangedValues()
+{
+    // Each card asks for the identifier; a value changed in place, a value removed or
+    // a newly installed source is seen by the very next call.
+    auto values = standardValues();
+    ZRSystemInformation info(values.get());
+    QCOMPARE(info.getUniqueSystemIdentifierAsString(), kStandardId);
+    QCOMPARE(info.getUniqueSystemIdentifierAsString(), kStandardId);
+    setInstallation(*values, kCurrent, "00330-80000-00000-AA123", repeated(0, 15), 4294967295u);
+    QCOMPARE(info.getUniqueSystemIdentifierAsString(),
+             QStringLiteral("F13AA69BC0A379C8DB7A98B900409D301C7744A9"));
+    values->removeValue(kCurrent, kDate);
+    try {
+        info.getUniqueSystemIdentifierAsString();
+        QFAIL("no exception");
+    } catch (const ZRException& e) {
+        QCOMPARE(int(e.errorCode()), 23);
+    }
+    info.overrideUniqueSystemIdentifier(QStringLiteral("X"));
+    QCOMPARE(info.getUniqueSystemIdentifierAsString(), QStringLiteral("X"));
+    info.overrideUniqueSystemIdentifier(QString());
+    setInstallation(*values, kCurrent, "00330-80000-00000-AA123",
+                    bytesFrom({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}), 1577836800u);
+    QCOMPARE(info.getUniqueSystemIdentifierAsString(), kStandardId);
+
+    ZRInstallationValues::setCurrent(standardValues());
+    ZRSystemInformation current(nullptr);
+    QCOMPARE(current.getUniqueSystemIdentifierAsString(), kStandardId);
+    auto other = std::make_shared<ZRInjectedInstallationValues>();
+    setInstallation(*other, kCurrent, "00330-80000-00000-AA123", repeated(0, 15), 4294967295u);
+    ZRInstallationValues::setCurrent(other);
+    QCOMPARE(current.getUniqueSystemIdentifierAsString(),
+             QStringLiteral("F13AA69BC0A379C8DB7A98B900409D301C7744A9"));
+    ZRInstallationValues::setCurrent(nullptr);
 }
 
 void TestSystemInformation::machineIdSourceIsStable()

@@ -4,6 +4,7 @@
 #include "ZRDatabaseFactory.h"
 #include "ZRDatabaseTestFixture.h"
 #include "ZREnumMapping.h"
+#include "ZRFileCard.h"
 #include "ZRFilecardDao.h"
 #include "ZRGenericDao.h"
 #include "ZRLearnSelection.h"
@@ -16,6 +17,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <functional>
 
 // Categories and learn selections against a real user database: storing, unique
 // titles, matching imported categories, loading with the lesson tree, deletion with
@@ -37,6 +40,7 @@ private slots:
     void refreshesCategoriesFromAnIdList();
     void loadsAllCategoriesOfAUser();
     void loadsOnlyTopLevelLessonsIntoTheCategory();
+    void loadsTheSameTreeAsLessonByLesson();
     void deletesACategoryWithItsLearnSelections();
     void storesLearnSelectionsAndTheirLessons();
     void resetsAnExistingLearnSelection();
@@ -48,6 +52,9 @@ private:
     int count(const QString& sql);
     void exec(const QString& sql);
     ZRLesson* lesson(int categoryId, int parentId, const QString& title);
+    void storeCards(ZRLesson* lesson, int number);
+    // The category's lesson trees as loadLessonRecursive loads each top-level lesson.
+    bool loadLessonByLesson(ZRUser& user, int categoryId, ZRCategory& cat);
 
     ZRDatabaseTestFixture::TestDatabase m_database;
     ZRCategoryDao* m_pCategoryDao = nullptr;
@@ -314,6 +321,186 @@ void tst_CategoryDao::loadsOnlyTopLevelLessonsIntoTheCategory()
         }
     }
     QVERIFY(!m_pCategoryDao->loadCategoryRecursive(user, 4711, category));
+}
+
+void tst_CategoryDao::storeCards(ZRLesson* lesson, int number)
+{
+    for (int i = 0; i < number; ++i) {
+        ZRFileCard card(nullptr);
+        card.setTypeValue(1);
+        card.setTitleHtml(QStringLiteral("%1 card %2").arg(lesson->title()).arg(i));
+        card.setQuestionHtml(QStringLiteral("<p>question %1</p>").arg(i));
+        card.setAnswerHtml(QStringLiteral("<p>answer</p>"));
+        QVERIFY(getDatabase()->storeFilecard(&card, lesson->id()));
+    }
+}
+
+bool tst_CategoryDao::loadLessonByLesson(ZRUser& user, int categoryId, ZRCategory& cat)
+{
+    if (!m_pCategoryDao->loadCategory(&user, categoryId, cat) ||
+        !m_pLessonDao->loadAllLessonsForCategory(&cat, cat.lessons())) {
+        return false;
+    }
+    ZRBusinessLogicObjectList<ZRLesson>& lessons = cat.lessons();
+    int index = 0;
+    while (index < lessons.size()) {
+        ZRLesson* top = lessons.at(index);
+        if (top->parentKey() != 0) {
+            lessons.removeAt(index);
+            top->deleteLater();
+            continue;
+        }
+        if (!m_pLessonDao->loadLessonRecursive(cat, top->id(), *top)) {
+            return false;
+        }
+        ++index;
+    }
+    return true;
+}
+
+namespace {
+// Everything a loaded lesson tree shows: fields, counts, cards, Qt parents and order.
+void describe(const ZRLesson* lesson, const QObject* category, int depth, QStringList& lines)
+{
+    QString cards;
+    for (const ZRFileCard* card : lesson->filecards()) {
+        cards += QStringLiteral("%1:%2 ").arg(card->id()).arg(card->title());
+    }
+    lines << QStringLiteral("%1%2 '%3' order %4 parent %5/%6 category %7/%8 cloud %9 count %10 "
+                            "status %11 changed %12 modified %13 media %14/%15/%16 qtparent %17 "
+                            "cards [%18]")
+                 .arg(QString(depth * 2, QLatin1Char(' ')))
+                 .arg(lesson->id())
+                 .arg(lesson->title())
+                 .arg(lesson->orderID())
+                 .arg(lesson->parentKey())
+                 .arg(lesson->parent_ref())
+                 .arg(lesson->categoryKey())
+                 .arg(lesson->category_ref())
+                 .arg(lesson->cloudID())
+                 .arg(lesson->filecardCount())
+                 .arg(lesson->statusValue())
+                 .arg(lesson->isChanged())
+                 .arg(lesson->lastModified())
+                 .arg(lesson->mediaType())
+                 .arg(lesson->lessonType())
+                 .arg(lesson->originalMediaName())
+                 .arg(lesson->parent() == category)
+                 .arg(cards);
+    for (const ZRLesson* sublesson : lesson->sublessons()) {
+        describe(sublesson, category, depth + 1, lines);
+    }
+}
+
+QStringList describe(const ZRCategory& category)
+{
+    QStringList lines;
+    for (const ZRLesson* lesson : category.lessons()) {
+        describe(lesson, &category, 0, lines);
+    }
+    return lines;
+}
+} // namespace
+
+void tst_CategoryDao::loadsTheSameTreeAsLessonByLesson()
+{
+    ZRCategory stored;
+    stored.setTitle(QStringLiteral("K"));
+    QVERIFY(m_pCategoryDao->storeCategory(&stored, 1));
+    ZRCategory other;
+    other.setTitle(QStringLiteral("Other"));
+    QVERIFY(m_pCategoryDao->storeCategory(&other, 1));
+    const int cat = stored.id();
+
+    // Top-level lessons with equal and unequal order numbers, sub-lessons whose order
+    // numbers run against their ids, a grandchild, cards and a deleted card.
+    ZRLesson* a = lesson(cat, 0, QStringLiteral("A"));
+    ZRLesson* b = lesson(cat, 0, QStringLiteral("B"));
+    ZRLesson* c = lesson(cat, 0, QStringLiteral("C"));
+    QVERIFY(a && b && c);
+    ZRLesson* a1 = lesson(cat, a->id(), QStringLiteral("A1"));
+    ZRLesson* a2 = lesson(cat, a->id(), QStringLiteral("A2"));
+    ZRLesson* a3 = lesson(cat, a->id(), QStringLiteral("A3"));
+    QVERIFY(a1 && a2 && a3);
+    ZRLesson* a2x = lesson(cat, a2->id(), QStringLiteral("A2x"));
+    ZRLesson* b1 = lesson(cat, b->id(), QStringLiteral("B1"));
+    QVERIFY(a2x && b1);
+    exec(QStringLiteral("UPDATE ZRLesson SET orderID = 2 WHERE id = %1").arg(a->id()));
+    exec(QStringLiteral("UPDATE ZRLesson SET orderID = 1 WHERE id IN (%1, %2)")
+             .arg(b->id())
+             .arg(c->id()));
+    exec(QStringLiteral("UPDATE ZRLesson SET orderID = 3 WHERE id = %1").arg(a1->id()));
+    exec(QStringLiteral("UPDATE ZRLesson SET orderID = 1 WHERE id IN (%1, %2)")
+             .arg(a2->id())
+             .arg(a3->id()));
+    storeCards(a, 2);
+    storeCards(a1, 3);
+    storeCards(a2x, 1);
+    storeCards(b1, 2);
+    exec(QStringLiteral("UPDATE ZRFileCard SET deleted = 1 WHERE id = (SELECT MIN(id) FROM "
+                        "ZRFileCard WHERE fk_lesson_filecard = %1)")
+             .arg(a1->id()));
+
+    // A deleted sub-lesson with a live child, a deleted top-level lesson, a media
+    // lesson without media row, parents that form a cycle, a lesson that is its own
+    // parent, a lesson of another category under A and one here under a lesson there.
+    ZRLesson* gone = lesson(cat, a->id(), QStringLiteral("Gone"));
+    ZRLesson* orphan = lesson(cat, gone->id(), QStringLiteral("Orphan"));
+    ZRLesson* goneTop = lesson(cat, 0, QStringLiteral("GoneTop"));
+    QVERIFY(gone && orphan && goneTop);
+    QVERIFY(m_pLessonDao->deleteLesson(gone));
+    QVERIFY(m_pLessonDao->deleteLesson(goneTop));
+    ZRLesson* media = lesson(cat, b->id(), QStringLiteral("Media"));
+    QVERIFY(media);
+    exec(QStringLiteral("UPDATE ZRLesson SET mediaType = 1, mediaName = 'none.mp3' WHERE id = %1")
+             .arg(media->id()));
+    ZRLesson* x = lesson(cat, 0, QStringLiteral("X"));
+    ZRLesson* y = lesson(cat, x->id(), QStringLiteral("Y"));
+    ZRLesson* self = lesson(cat, 0, QStringLiteral("Self"));
+    QVERIFY(x && y && self);
+    exec(QStringLiteral("UPDATE ZRLesson SET fk_parent_lesson = %1 WHERE id = %2")
+             .arg(y->id())
+             .arg(x->id()));
+    exec(QStringLiteral("UPDATE ZRLesson SET fk_parent_lesson = id WHERE id = %1").arg(self->id()));
+    ZRLesson* elsewhere = lesson(other.id(), a->id(), QStringLiteral("Elsewhere"));
+    ZRLesson* otherTop = lesson(other.id(), 0, QStringLiteral("OtherTop"));
+    QVERIFY(elsewhere && otherTop);
+    QVERIFY(lesson(cat, otherTop->id(), QStringLiteral("UnderOther")));
+
+    ZRUser user;
+    ZRCategory reference;
+    QVERIFY(loadLessonByLesson(user, cat, reference));
+    ZRCategory batched;
+    QVERIFY(m_pCategoryDao->loadCategoryRecursive(user, cat, batched));
+    const QStringList expected = describe(reference);
+    QCOMPARE(describe(batched), expected);
+
+    // The order and the pruning themselves, so that the comparison is not vacuous.
+    QStringList shape;
+    std::function<void(const ZRLesson*, int)> walk = [&](const ZRLesson* l, int depth) {
+        shape << QString(depth, QLatin1Char('-')) + l->title() +
+                     QStringLiteral("/%1").arg(l->filecards().size());
+        for (const ZRLesson* s : l->sublessons()) {
+            walk(s, depth + 1);
+        }
+    };
+    for (const ZRLesson* top : batched.lessons()) {
+        walk(top, 0);
+    }
+    QCOMPARE(
+        shape,
+        QStringList({QStringLiteral("B/0"), QStringLiteral("-B1/2"), QStringLiteral("-Media/0"),
+                     QStringLiteral("C/0"), QStringLiteral("A/2"), QStringLiteral("-A2/0"),
+                     QStringLiteral("--A2x/1"), QStringLiteral("-A3/0"), QStringLiteral("-A1/2")}));
+    const ZRLesson* loadedA1 = batched.lessons().last()->sublessons().last();
+    QCOMPARE(loadedA1->filecardCount(), 2);
+    QCOMPARE(batched.lessons().first()->sublessons().last()->lessonType(), -1);
+
+    // A category object that already holds lessons is loaded again the same way.
+    QVERIFY(loadLessonByLesson(user, cat, reference));
+    QVERIFY(m_pCategoryDao->loadCategoryRecursive(user, cat, batched));
+    QCOMPARE(describe(batched), describe(reference));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void tst_CategoryDao::deletesACategoryWithItsLearnSelections()
