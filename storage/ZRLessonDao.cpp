@@ -622,6 +622,35 @@ bool ZRLessonDao::loadLessonRecursive(ZRCategory& cat, int lessonID, ZRLesson& l
     return loadLessonRecursive(cat, lessonID, lesson, ancestors);
 }
 
+ZRLesson* ZRLessonDao::takeLoadableSublesson(ZRBusinessLogicObjectList<ZRLesson>& sublessons, int i,
+                                             const QSet<int>& ancestors, int parentId,
+                                             const char* caller)
+{
+    ZRLesson* sublesson = sublessons.at(i);
+    if (!sublesson) {
+        sublessons.removeAt(i);
+        return nullptr;
+    }
+    if (sublesson->statusValue() != ACTIVE && sublesson->statusValue() != CREATED) {
+        sublessons.removeAt(i);
+        sublesson->deleteLater();
+        return nullptr;
+    }
+    if (ancestors.contains(sublesson->id())) {
+        // A damaged file or download made a lesson its own ancestor: the tree is
+        // cut at the repeated lesson instead of being loaded for ever.
+        ZRLogger::instance()->error(QStringLiteral("ZRLessonDao::%1: lesson %2 is its own ancestor "
+                                                   "under lesson %3; the cycle is cut there")
+                                        .arg(QLatin1String(caller))
+                                        .arg(sublesson->id())
+                                        .arg(parentId));
+        sublessons.removeAt(i);
+        sublesson->deleteLater();
+        return nullptr;
+    }
+    return sublesson;
+}
+
 bool ZRLessonDao::loadLessonRecursive(ZRCategory& cat, int lessonID, ZRLesson& lesson,
                                       QSet<int>& ancestors)
 {
@@ -643,26 +672,9 @@ bool ZRLessonDao::loadLessonRecursive(ZRCategory& cat, int lessonID, ZRLesson& l
     ancestors.insert(lessonID);
     ZRBusinessLogicObjectList<ZRLesson>& sublessons = lesson.sublessons();
     for (int i = sublessons.size() - 1; i >= 0; --i) {
-        ZRLesson* sublesson = sublessons.at(i);
+        ZRLesson* sublesson =
+            takeLoadableSublesson(sublessons, i, ancestors, lessonID, "loadLessonRecursive");
         if (!sublesson) {
-            sublessons.removeAt(i);
-            continue;
-        }
-        if (sublesson->statusValue() != ACTIVE && sublesson->statusValue() != CREATED) {
-            sublessons.removeAt(i);
-            sublesson->deleteLater();
-            continue;
-        }
-        if (ancestors.contains(sublesson->id())) {
-            // A damaged file or download made a lesson its own ancestor: the tree is
-            // cut at the repeated lesson instead of being loaded for ever.
-            ZRLogger::instance()->error(
-                QStringLiteral("ZRLessonDao::loadLessonRecursive: lesson %1 is its own "
-                               "ancestor under lesson %2; the cycle is cut there")
-                    .arg(sublesson->id())
-                    .arg(lessonID));
-            sublessons.removeAt(i);
-            sublesson->deleteLater();
             continue;
         }
         if (!loadLessonRecursive(cat, sublesson->id(), *sublesson, ancestors)) {
@@ -805,24 +817,9 @@ void ZRLessonDao::attachLessonTree(ZRLesson& lesson, const QHash<qlonglong, QLis
     }
     ancestors.insert(lessonID);
     for (int i = sublessons.size() - 1; i >= 0; --i) {
-        ZRLesson* sublesson = sublessons.at(i);
+        ZRLesson* sublesson =
+            takeLoadableSublesson(sublessons, i, ancestors, lessonID, "buildLessonTreesOfCategory");
         if (!sublesson) {
-            sublessons.removeAt(i);
-            continue;
-        }
-        if (sublesson->statusValue() != ACTIVE && sublesson->statusValue() != CREATED) {
-            sublessons.removeAt(i);
-            sublesson->deleteLater();
-            continue;
-        }
-        if (ancestors.contains(sublesson->id())) {
-            ZRLogger::instance()->error(
-                QStringLiteral("ZRLessonDao::buildLessonTreesOfCategory: lesson %1 is its own "
-                               "ancestor under lesson %2; the cycle is cut there")
-                    .arg(sublesson->id())
-                    .arg(lessonID));
-            sublessons.removeAt(i);
-            sublesson->deleteLater();
             continue;
         }
         attachLessonTree(*sublesson, children, unplaced, ancestors);

@@ -94,6 +94,11 @@ private:
     bool storeLessonList(const QList<ZRLesson*>& lessons, bool useGivenCategory, int categoryKey,
                          ZRHashMapID* mapID, ZRHashMapTimestamp* mapTimestamp);
     bool loadLessonRecursive(ZRCategory& cat, int lessonID, ZRLesson& lesson, QSet<int>& ancestors);
+    // Sibling i of a loaded tree, or nullptr once it has been dropped from the list:
+    // missing, not active, or its own ancestor (logged, the cycle is cut there).
+    static ZRLesson* takeLoadableSublesson(ZRBusinessLogicObjectList<ZRLesson>& sublessons, int i,
+                                           const QSet<int>& ancestors, int parentId,
+                                           const char* caller);
     bool loadAllMediaForLessonAndSublesson(int categoryID, int lessonID, QList<ZRMedia*>& list,
                                            QSet<int>& ancestors);
     bool deleteLessonWithAllSubobjectsRecursive(ZRLesson* lesson, QSet<const ZRLesson*>& seen);
