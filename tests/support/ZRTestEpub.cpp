@@ -122,9 +122,13 @@ QByteArray ZRTestEpub::build() const
     QString navPoints;
     for (int i = 0; i < chapters.size(); ++i) {
         const QString id = QStringLiteral("chapter%1").arg(i + 1);
+        const QString properties =
+            chapters.at(i).properties.isEmpty()
+                ? QString()
+                : QStringLiteral(" properties=\"%1\"").arg(chapters.at(i).properties);
         manifest += QStringLiteral("    <item id=\"%1\" href=\"%2\" "
-                                   "media-type=\"application/xhtml+xml\"/>\n")
-                        .arg(id, chapterFile(i));
+                                   "media-type=\"application/xhtml+xml\"%3/>\n")
+                        .arg(id, chapterFile(i), properties);
         spine += QStringLiteral("    <itemref idref=\"%1\"/>\n").arg(id);
         navPoints +=
             QStringLiteral("    <navPoint id=\"nav%1\" playOrder=\"%1\">"

@@ -12,8 +12,13 @@ class ZRTestEpub
 public:
     struct Chapter
     {
+        Chapter(const QString& chapterTitle, const QString& chapterBody,
+                const QString& itemProperties = QString())
+            : title(chapterTitle), body(chapterBody), properties(itemProperties)
+        {}
         QString title;
         QString body;
+        QString properties; // of its manifest item, such as "mathml"
     };
     struct File
     {
