@@ -1,4 +1,5 @@
 #include "ZRSqlCipherDriver.h"
+#include "ZRTestSupport.h"
 
 #include <QtSql>
 #include <QtTest>
@@ -520,8 +521,9 @@ void tst_SqlCipherDriver::recoveryTriesAlternativeKeys()
 
 void tst_SqlCipherDriver::sqlcipherShellReadsOurFile()
 {
+    const QString missing = ZRTestSupport::missingProgram(QStringLiteral("sqlcipher"));
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
-    QVERIFY2(!shell.isEmpty(), "the sqlcipher shell is not installed");
     const QString file = path(QStringLiteral("shell.db"));
     writeFile(file, 7);
     QSqlDatabase db = QSqlDatabase::database(QStringLiteral("connection%1").arg(m_connections));
@@ -998,8 +1000,9 @@ void tst_SqlCipherDriver::tablesAndRecord()
 void tst_SqlCipherDriver::plainFileDoesNotDecipher()
 {
     // A file written without any key, as plain SQLite writes it.
+    const QString missing = ZRTestSupport::missingProgram(QStringLiteral("sqlcipher"));
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
-    QVERIFY2(!shell.isEmpty(), "the sqlcipher shell is not installed");
     const QString file = path(QStringLiteral("plain.db"));
     QProcess process;
     process.start(shell, {file});
