@@ -10,6 +10,7 @@
 #include "ZRFilecardUserdata.h"
 #include "ZRFilecardUserdataNote.h"
 #include "ZRLesson.h"
+#include "ZRModelClock.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRSystemInformation.h"
 
@@ -858,8 +859,10 @@ void TestFilecardDao::moveAndDeactivate()
     QVERIFY(db()->getFilecardPrivateKeysForLesson(1, keys));
     QCOMPARE(keys.size(), 6);
 
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const QDateTime now(QDate(2026, 3, 5), QTime(14, 30, 15, 250), Qt::UTC);
+    ZRModelClock::setFixedUtc(now);
     QVERIFY(db()->moveFilecardsToBox({ids[0], ids[1]}, 0, 1));
+    ZRModelClock::setFixedUtc(QDateTime());
     QVERIFY(db()->deactivateFilecardsFirstBox({ids[0], ids[1]}, 0, 1));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFilecardLearningMethod WHERE "
                                   "fk_learning_method_id=0 AND currentBox=1 AND activated=0 AND "
@@ -870,7 +873,12 @@ void TestFilecardDao::moveAndDeactivate()
                              "fk_filecard=%1 AND fk_learning_method_id=0")
                   .arg(ids[0]))
             .toString());
-    QVERIFY(stamped >= before);
+    QCOMPARE(stamped, now);
+    QCOMPARE(value(QStringLiteral("SELECT object_changed_timestamp FROM ZRFilecardLearningMethod "
+                                  "WHERE fk_filecard=%1 AND fk_learning_method_id=0")
+                       .arg(ids[1]))
+                 .toLongLong(),
+             now.toMSecsSinceEpoch());
     QCOMPARE(count(QStringLiteral("SELECT activated FROM ZRFilecardLearningMethod WHERE "
                                   "fk_filecard=%1 AND fk_learning_method_id=0")
                        .arg(ids[2])),
