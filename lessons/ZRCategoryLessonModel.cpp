@@ -143,7 +143,7 @@ bool ZRCategoryLessonModel::indexOfLessonInTree(QModelIndex& out_index,
     return findLessonIndex(QModelIndex(), out_index, lesson, rootItem()->children());
 }
 
-bool ZRCategoryLessonModel::findLessonIndex(const QModelIndex& parentIndex, QModelIndex& out_index,
+bool ZRCategoryLessonModel::findLessonIndex(const QModelIndex&, QModelIndex& out_index,
                                             const ZRLesson* lesson,
                                             const QList<ZRCLTreeItem*>& items) const
 {
@@ -151,7 +151,11 @@ bool ZRCategoryLessonModel::findLessonIndex(const QModelIndex& parentIndex, QMod
         return false;
     }
     for (ZRCLTreeItem* item : items) {
-        const QModelIndex itemIndex = index(item->row(), 0, parentIndex);
+        // The item's own index: the items of setLessons may hang below the top entry.
+        const QModelIndex itemIndex = isInTree(item) ? indexOfItem(item) : QModelIndex();
+        if (!itemIndex.isValid()) {
+            continue;
+        }
         const ZRLesson* held = item->lesson();
         if (held && held->id() == lesson->id()) {
             out_index = itemIndex;

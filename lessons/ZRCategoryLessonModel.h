@@ -48,8 +48,9 @@ public:
     bool indexOfLesson(QModelIndex& out_index, const ZRLesson* lesson) const;
     // The index of the lesson anywhere in the tree as it is now.
     bool indexOfLessonInTree(QModelIndex& out_index, const ZRLesson* lesson) const;
-    // The search step of both: the first item (depth first) whose lesson has the
-    // lesson's id, below the parent index.
+    // The search step of both: the first of the items, or of the items below them
+    // (depth first), whose lesson has the lesson's id. The index found is the item's
+    // own, whatever parent index is given.
     bool findLessonIndex(const QModelIndex& parentIndex, QModelIndex& out_index,
                          const ZRLesson* lesson, const QList<ZRCLTreeItem*>& items) const;
 

@@ -156,9 +156,8 @@ void tst_LearnSelection::build()
     m_pLessons = std::make_unique<ZRCategoryLessonModel>();
     m_pLessons->setLessons(m_pCategory, false);
     m_pModel = std::make_unique<ZRLearnSelectionModel>();
-    new QAbstractItemModelTester(m_pModel.get(),
-                                 QAbstractItemModelTester::FailureReportingMode::QtTest,
-                                 m_pModel.get());
+    new QAbstractItemModelTester(
+        m_pModel.get(), QAbstractItemModelTester::FailureReportingMode::QtTest, m_pModel.get());
     m_pModel->setLessonTree(m_pLessons.get());
     m_answeredCategory = m_pCategory->id();
     connect(m_pModel.get(), &ZRLearnSelectionModel::signalGetCategory, m_pModel.get(),

@@ -407,6 +407,12 @@ void tst_LessonTreeModels::lessonsBelowATopEntry()
     QCOMPARE(model->lesson(top)->id(), -1);
     QCOMPARE(model->lesson(top), &model->topLesson());
     QCOMPARE(model->lesson(model->index(1, 0, top)), m_pB);
+    // The look-ups answer the indexes below the top entry.
+    QModelIndex belowTop;
+    QVERIFY(model->indexOfLesson(belowTop, m_pA1));
+    QCOMPARE(belowTop, model->index(0, 0, model->index(0, 0, top)));
+    QVERIFY(model->indexOfLessonInTree(belowTop, m_pC));
+    QCOMPARE(belowTop, model->index(2, 0, top));
 
     // The top entry travels in no drag: it is no stored lesson.
     std::unique_ptr<QMimeData> data(model->mimeData({top}));

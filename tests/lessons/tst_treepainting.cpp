@@ -95,9 +95,9 @@ void tst_TreePainting::initTestCase()
     QApplication::setFont(font);
 
     const QList<std::pair<QString, int>> lessons{
-        {"Plain", 0},      {"Audio", 3},        {"Epub", 7},
-        {"Video", 2},      {"Stream", 6},       {"Attachment", 8},
-        {"Plain media", 9}, {"Line\nbreak|bar\r", 0}, {"Linebreakbar", 0}};
+        {"Plain", 0},       {"Audio", 3},      {"Epub", 7},        {"Video", 2},
+        {"Stream", 6},      {"Attachment", 8}, {"Plain media", 9}, {"Line\nbreak|bar\r", 0},
+        {"Linebreakbar", 0}};
     for (const auto& entry : lessons) {
         ZRLesson* lesson = m_category.createLesson(entry.first);
         lesson->setFilecardCount(5);
@@ -138,13 +138,19 @@ void tst_TreePainting::mediaLessonsGetTheirIcon_data()
     QTest::addColumn<QString>("lesson");
     QTest::addColumn<QString>("icon");
     QTest::addColumn<QPoint>("at");
-    QTest::newRow("audio") << "Audio" << ":/AV/AudioIcon" << QPoint(-4, 4);
-    QTest::newRow("e-book one pixel right, two lower") << "Epub" << ":/AV/EpubIcon" << QPoint(-3, 6);
-    QTest::newRow("video") << "Video" << ":/AV/VideoIcon" << QPoint(-4, 4);
-    QTest::newRow("streaming video") << "Stream" << ":/AV/VideoIcon" << QPoint(-4, 4);
-    QTest::newRow("attachment")
-        << "Attachment" << ":/images/recources/img/assets/icons/ordner_24x24.png" << QPoint(-4, 4);
-    QTest::newRow("other media type") << "Plain media" << ":/AV/AudioIcon" << QPoint(-4, 4);
+    QTest::newRow("audio") << "Audio"
+                           << ":/AV/AudioIcon" << QPoint(-4, 4);
+    QTest::newRow("e-book one pixel right, two lower") << "Epub"
+                                                       << ":/AV/EpubIcon" << QPoint(-3, 6);
+    QTest::newRow("video") << "Video"
+                           << ":/AV/VideoIcon" << QPoint(-4, 4);
+    QTest::newRow("streaming video") << "Stream"
+                                     << ":/AV/VideoIcon" << QPoint(-4, 4);
+    QTest::newRow("attachment") << "Attachment"
+                                << ":/images/recources/img/assets/icons/ordner_24x24.png"
+                                << QPoint(-4, 4);
+    QTest::newRow("other media type") << "Plain media"
+                                      << ":/AV/AudioIcon" << QPoint(-4, 4);
 }
 
 void tst_TreePainting::mediaLessonsGetTheirIcon()
@@ -207,13 +213,14 @@ void tst_TreePainting::countFollowsTheTitle()
     QFETCH(bool, countShown);
     const QModelIndex index = indexOf(QStringLiteral("Plain"));
     m_pModel->lesson(index)->setFilecardCount(cards);
-    const QImage row = paintRow(index, selected ? QStyle::State_Selected : QStyle::State_None,
-                                showCount);
+    const QImage row =
+        paintRow(index, selected ? QStyle::State_Selected : QStyle::State_None, showCount);
     m_pModel->lesson(index)->setFilecardCount(5);
 
     // The count starts right behind the title and its trailing blank.
     const int countLeft =
-        kRow.x() + 2 + QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Plain "));
+        kRow.x() + 2 +
+        QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Plain "));
     int countPixels = 0;
     int darkPixels = 0;
     for (int x = countLeft; x < kRow.right(); ++x) {
@@ -238,7 +245,8 @@ void tst_TreePainting::countFollowsTheTitle()
 
 void tst_TreePainting::titleIsShownOnOneLine()
 {
-    const QImage broken = paintRow(indexOf(QStringLiteral("Line\nbreak|bar\r")), QStyle::State_None);
+    const QImage broken =
+        paintRow(indexOf(QStringLiteral("Line\nbreak|bar\r")), QStyle::State_None);
     const QImage joined = paintRow(indexOf(QStringLiteral("Linebreakbar")), QStyle::State_None);
     QCOMPARE(broken, joined);
 }
@@ -395,7 +403,8 @@ void tst_TreePainting::languagesModel()
     for (int row = 0; row < 3; ++row) {
         const QModelIndex index = model.index(row, 0);
         QCOMPARE(index.data(Qt::DisplayRole).toString(), names.at(row));
-        const QString path = QStringLiteral(":/images/recources/img/lang/%1.jpg").arg(flags.at(row));
+        const QString path =
+            QStringLiteral(":/images/recources/img/lang/%1.jpg").arg(flags.at(row));
         const QImage flag(path);
         QVERIFY2(!flag.isNull(), qPrintable(path));
         const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
