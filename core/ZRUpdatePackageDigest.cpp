@@ -55,10 +55,9 @@ ZRUpdatePackageDigest::Verdict ZRUpdatePackageDigest::readDigestFile(const QStri
     }
     // One byte more than the longest well-formed file, so that longer ones show.
     const QByteArray text = file.read(kHexLength + 2);
-    const bool wellFormed =
-        (text.size() == kHexLength ||
-         (text.size() == kHexLength + 1 && text.at(kHexLength) == '\n')) &&
-        isLowerHex(text.left(kHexLength));
+    const bool wellFormed = (text.size() == kHexLength ||
+                             (text.size() == kHexLength + 1 && text.at(kHexLength) == '\n')) &&
+                            isLowerHex(text.left(kHexLength));
     if (!wellFormed) {
         return DigestFileMalformed;
     }

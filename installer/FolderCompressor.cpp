@@ -299,7 +299,8 @@ bool FolderCompressor::decompressFolder(const QString& sourceFile, const QString
             QSaveFile file(stagedPath);
             if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() ||
                 !file.commit()) {
-                failure = QStringLiteral("%1 could not be staged: %2").arg(path, file.errorString());
+                failure =
+                    QStringLiteral("%1 could not be staged: %2").arg(path, file.errorString());
             } else if (stagedIndex.contains(relative)) {
                 // A later record for the same file wins, as if it were written again.
                 const int index = stagedIndex.value(relative);

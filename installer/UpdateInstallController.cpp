@@ -116,8 +116,8 @@ bool UpdateInstallController::extractPackage(bool* ok)
         logger()->error(QStringLiteral("Refusing the update package %1: %2")
                             .arg(m_updatePackagePath, ZRUpdatePackageDigest::describe(verdict)));
     } else {
-        extracted = m_folderCompressor.decompressFolder(m_updatePackagePath,
-                                                        m_destinationDirectory, digest);
+        extracted = m_folderCompressor.decompressFolder(m_updatePackagePath, m_destinationDirectory,
+                                                        digest);
     }
     if (ok) {
         *ok = extracted;
@@ -158,9 +158,9 @@ bool UpdateInstallController::waitForExecutable(int tries)
 bool UpdateInstallController::deletePackage()
 {
     const bool removed = QFile::remove(m_updatePackagePath);
-    logger()->notice((removed ? QStringLiteral("Deleting %1 succeded")
-                              : QStringLiteral("Delete %1 failed!"))
-                         .arg(m_updatePackagePath));
+    logger()->notice(
+        (removed ? QStringLiteral("Deleting %1 succeded") : QStringLiteral("Delete %1 failed!"))
+            .arg(m_updatePackagePath));
     // The digest file goes with its package; while the package stays, so does its digest.
     const QString digestPath = ZRUpdatePackageDigest::digestFilePath(m_updatePackagePath);
     if (!QFileInfo::exists(m_updatePackagePath) && QFileInfo::exists(digestPath) &&

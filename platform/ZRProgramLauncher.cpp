@@ -13,8 +13,7 @@ int ZRProgramLauncher::startDetached(const QString& program, const QStringList& 
     if (!info.isFile() || !info.isExecutable()) {
         return AccessDenied;
     }
-    if (!QProcess::startDetached(info.absoluteFilePath(), arguments, workingDirectory,
-                                 processId)) {
+    if (!QProcess::startDetached(info.absoluteFilePath(), arguments, workingDirectory, processId)) {
         return BadFormat;
     }
     return Started;

@@ -46,8 +46,8 @@ bool writePackage(const QString& path, const QByteArray& package, bool withDiges
     if (!ZRTestSupport::writeFile(path, package)) {
         return false;
     }
-    return !withDigest || ZRUpdatePackageDigest::writeDigestFile(
-                              path, ZRUpdatePackageDigest::fileDigest(path));
+    return !withDigest ||
+           ZRUpdatePackageDigest::writeDigestFile(path, ZRUpdatePackageDigest::fileDigest(path));
 }
 
 QMap<QString, QString> snapshot(const QString& folder)

@@ -123,8 +123,8 @@ void tst_FolderPackage::recordOrder()
 
     const QString target = m_dir->filePath(QStringLiteral("target"));
     QVERIFY(compressor.decompressFolder(package, target));
-    QCOMPARE(snapshot(target).keys(), QStringList({"A", "A/sub", "A/sub/s.txt", "A/x.txt",
-                                                   "a.txt", "b", "b/y.txt", "z.txt"}));
+    QCOMPARE(snapshot(target).keys(), QStringList({"A", "A/sub", "A/sub/s.txt", "A/x.txt", "a.txt",
+                                                   "b", "b/y.txt", "z.txt"}));
     QCOMPARE(readFile(target + QStringLiteral("/A/sub/s.txt")), QByteArray("A/sub/s.txt"));
 }
 
@@ -151,24 +151,42 @@ void tst_FolderPackage::recordPathRules_data()
     // Empty when the record is refused.
     QTest::addColumn<QString>("installedAs");
 
-    QTest::newRow("folders") << "/sub/deeper/x.dll" << "sub/deeper/x.dll";
-    QTest::newRow("backslashes") << "\\sub\\deeper\\x.dll" << "sub/deeper/x.dll";
-    QTest::newRow("both separators") << "/sub\\mixed/x.dll" << "sub/mixed/x.dll";
-    QTest::newRow("no leading slash") << "plain.txt" << "plain.txt";
-    QTest::newRow("dot folders") << "/./a//./b.txt" << "a/b.txt";
-    QTest::newRow("name with dots") << "/a..b/..c" << "a..b/..c";
-    QTest::newRow("parent") << "/../x.txt" << "";
-    QTest::newRow("parent deeper") << "/a/../../x.txt" << "";
-    QTest::newRow("parent backslash") << "\\a\\..\\..\\x.txt" << "";
-    QTest::newRow("absolute") << "//etc/x.txt" << "";
-    QTest::newRow("network path") << "\\\\server\\share\\x.txt" << "";
-    QTest::newRow("drive letter") << "C:/x.txt" << "";
-    QTest::newRow("drive letter after slash") << "/C:\\x.txt" << "";
-    QTest::newRow("drive-relative") << "/d:x.txt" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("slash only") << "/" << "";
-    QTest::newRow("folder") << "/a/" << "";
-    QTest::newRow("folder with dot") << "/a/." << "";
+    QTest::newRow("folders") << "/sub/deeper/x.dll"
+                             << "sub/deeper/x.dll";
+    QTest::newRow("backslashes") << "\\sub\\deeper\\x.dll"
+                                 << "sub/deeper/x.dll";
+    QTest::newRow("both separators") << "/sub\\mixed/x.dll"
+                                     << "sub/mixed/x.dll";
+    QTest::newRow("no leading slash") << "plain.txt"
+                                      << "plain.txt";
+    QTest::newRow("dot folders") << "/./a//./b.txt"
+                                 << "a/b.txt";
+    QTest::newRow("name with dots") << "/a..b/..c"
+                                    << "a..b/..c";
+    QTest::newRow("parent") << "/../x.txt"
+                            << "";
+    QTest::newRow("parent deeper") << "/a/../../x.txt"
+                                   << "";
+    QTest::newRow("parent backslash") << "\\a\\..\\..\\x.txt"
+                                      << "";
+    QTest::newRow("absolute") << "//etc/x.txt"
+                              << "";
+    QTest::newRow("network path") << "\\\\server\\share\\x.txt"
+                                  << "";
+    QTest::newRow("drive letter") << "C:/x.txt"
+                                  << "";
+    QTest::newRow("drive letter after slash") << "/C:\\x.txt"
+                                              << "";
+    QTest::newRow("drive-relative") << "/d:x.txt"
+                                    << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("slash only") << "/"
+                                << "";
+    QTest::newRow("folder") << "/a/"
+                            << "";
+    QTest::newRow("folder with dot") << "/a/."
+                                     << "";
     QTest::newRow("NUL") << QStringLiteral("/a") + QChar(0) + QStringLiteral("b") << "";
 }
 
@@ -212,8 +230,7 @@ void tst_FolderPackage::damagedPackages_data()
     QTest::newRow("one byte beyond the last record") << good + QByteArray(1, '\0');
     QTest::newRow("odd path length")
         << first + bigEndian32(3) + QByteArray("\0/\0", 3) + bigEndian32(4) + bigEndian32(0);
-    QTest::newRow("null path") << first + bigEndian32(0xFFFFFFFF) + bigEndian32(4) +
-                                      bigEndian32(0);
+    QTest::newRow("null path") << first + bigEndian32(0xFFFFFFFF) + bigEndian32(4) + bigEndian32(0);
     QTest::newRow("null block") << first + path + bigEndian32(0xFFFFFFFF);
     QTest::newRow("block shorter than its length field")
         << first + rawRecord(QStringLiteral("/c.txt"), QByteArray(2, '\0'));
@@ -330,7 +347,8 @@ void tst_FolderPackage::failedReplacementPutsBack()
     FolderCompressor compressor;
     QVERIFY(!compressor.decompressFolder(packagePath, target));
     QCOMPARE(snapshot(target), before);
-    QVERIFY(logText().contains(errorLine(QStringLiteral("skipping file /blocked.txt is an ERROR!"))));
+    QVERIFY(
+        logText().contains(errorLine(QStringLiteral("skipping file /blocked.txt is an ERROR!"))));
 }
 
 void tst_FolderPackage::runtimeLibrariesAreSkipped_data()
