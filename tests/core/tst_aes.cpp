@@ -1,6 +1,7 @@
 #include "ZRCoreTestSupport.h"
 #include "ZRLogger.h"
 #include "ZROpenSslAes.h"
+#include "ZRTestSupport.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
@@ -54,6 +55,12 @@ class TestAes : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        const QString missing = ZRTestSupport::missingProgram(QStringLiteral("openssl"));
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    }
+
     void matchesOpensslCommand_data();
     void matchesOpensslCommand();
     void longSaltUsesFirstEightBytes();

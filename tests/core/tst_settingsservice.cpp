@@ -302,11 +302,9 @@ void TestSettingsService::autostartAppearsAndDisappears()
              qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Exec=\"") + QCoreApplication::applicationFilePath()));
 
-    const QString validator =
-        QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-    if (!validator.isEmpty()) {
-        QCOMPARE(QProcess::execute(validator, {file}), 0);
-    }
+    const QString missing = ZRTestSupport::missingProgram(QStringLiteral("desktop-file-validate"));
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    QCOMPARE(QProcess::execute(QStringLiteral("desktop-file-validate"), {file}), 0);
 
     QVERIFY(service->setAutostartEnabled(false));
     QVERIFY(!service->isAutostartEnabled());

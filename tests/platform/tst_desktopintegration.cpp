@@ -1,6 +1,7 @@
 #include "ZRAutostartEntry.h"
 #include "ZRNativeSettings.h"
 #include "ZRSharedDataLocation.h"
+#include "ZRTestSupport.h"
 
 #include <QProcess>
 #include <QSettings>
@@ -106,16 +107,14 @@ void TestDesktopIntegration::autostartEntry()
     QCOMPARE(unquoteExec(exec, &ok), program);
     QVERIFY2(ok, qPrintable(exec));
 
-    const QString validator =
-        QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-    if (!validator.isEmpty()) {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(validator, {file});
-        QVERIFY(process.waitForFinished(30000));
-        const QByteArray output = process.readAll();
-        QVERIFY2(process.exitCode() == 0 && output.trimmed().isEmpty(), output.constData());
-    }
+    const QString missing = ZRTestSupport::missingProgram(QStringLiteral("desktop-file-validate"));
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("desktop-file-validate"), {file});
+    QVERIFY(process.waitForFinished(30000));
+    const QByteArray output = process.readAll();
+    QVERIFY2(process.exitCode() == 0 && output.trimmed().isEmpty(), output.constData());
 
     QVERIFY(ZRAutostartEntry::remove());
     QVERIFY(!ZRAutostartEntry::exists());

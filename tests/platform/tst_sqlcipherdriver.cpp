@@ -1,4 +1,5 @@
 #include "ZRSqlCipherDriver.h"
+#include "ZRTestSupport.h"
 
 #include <QtSql>
 #include <QtTest>
@@ -520,8 +521,9 @@ void tst_SqlCipherDriver::recoveryTriesAlternativeKeys()
 
 void tst_SqlCipherDriver::sqlcipherShellReadsOurFile()
 {
+    const QString missing = ZRTestSupport::missingProgram(QStringLiteral("sqlcipher"));
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
-    QVERIFY2(!shell.isEmpty(), "the sqlcipher shell is not installed");
     const QString file = path(QStringLiteral("shell.db"));
     writeFile(file, 7);
     QSqlDatabase db = QSqlDatabase::database(QStringLiteral("connection%1").arg(m_connections));
@@ -755,6 +757,22 @@ void tst_SqlCipherDriver::transactions()
     QVERIFY(!db.transaction());
     QCOMPARE(db.lastError().type(), QSqlError::TransactionError);
     QVERIFY(db.rollback());
+
+    // The driver knows of a transaction however it began, and after SQLite ended it.
+    const auto* driver = qobject_cast<const ZRSqlCipherDriver*>(db.driver());
+    QVERIFY(!driver->isInTransaction());
+    QVERIFY(db.transaction());
+    QVERIFY(driver->isInTransaction());
+    QVERIFY(db.commit());
+    QVERIFY(run(db, QStringLiteral("SAVEPOINT outer_share")));
+    QVERIFY(driver->isInTransaction());
+    QVERIFY(run(db, QStringLiteral("RELEASE SAVEPOINT outer_share")));
+    QVERIFY(!driver->isInTransaction());
+    QVERIFY(run(db, QStringLiteral("CREATE TEMP TRIGGER t_end BEFORE INSERT ON t BEGIN SELECT "
+                                   "RAISE(ROLLBACK, 'ended'); END")));
+    QVERIFY(db.transaction());
+    QVERIFY(!run(db, QStringLiteral("INSERT INTO t VALUES(3)")));
+    QVERIFY(!driver->isInTransaction());
 }
 
 void tst_SqlCipherDriver::lockedDatabaseGivesError()
@@ -998,8 +1016,9 @@ void tst_SqlCipherDriver::tablesAndRecord()
 void tst_SqlCipherDriver::plainFileDoesNotDecipher()
 {
     // A file written without any key, as plain SQLite writes it.
+    const QString missing = ZRTestSupport::missingProgram(QStringLiteral("sqlcipher"));
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
-    QVERIFY2(!shell.isEmpty(), "the sqlcipher shell is not installed");
     const QString file = path(QStringLiteral("plain.db"));
     QProcess process;
     process.start(shell, {file});

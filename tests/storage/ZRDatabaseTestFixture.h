@@ -11,6 +11,7 @@
 #include "ZRSettingsService.h"
 #include "ZRSystemInformation.h"
 #include "ZRSystemRegistryDAO.h"
+#include "ZRTestSupport.h"
 #include "ZRUpgradeNotice.h"
 
 #include <QDebug>
@@ -186,6 +187,10 @@ inline QString logText()
 // beginning with "ERROR" when it failed.
 inline QString shell(const QString& path, const QString& script)
 {
+    const QString missing = ZRTestSupport::missingProgram(QStringLiteral("sqlcipher"));
+    if (!missing.isEmpty()) {
+        return QStringLiteral("ERROR: ") + missing;
+    }
     QProcess process;
     process.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), path});
     if (!process.waitForStarted(10000)) {

@@ -2,6 +2,7 @@
 #include "ZRDatabaseHousekeepingService.h"
 #include "ZRException.h"
 #include "ZRGenericDao.h"
+#include "ZRTestSupport.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -42,6 +43,12 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        const QString missing = ZRTestSupport::missingSqlDriver(QStringLiteral("QSQLITE"));
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    }
+
     void cleanup()
     {
         ZDBSchema::setTargetVersionForTesting(0);

@@ -3,8 +3,50 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QStandardPaths>
 
 namespace ZRTestSupport {
+
+namespace {
+
+// The Debian package of each run-time part the tests use (scripts/debian-packages.txt).
+QString packageOf(const QString& part)
+{
+    static const QHash<QString, QString> packages{
+        {QStringLiteral("QSQLITE"), QStringLiteral("libqt5sql5-sqlite")},
+        {QStringLiteral("sqlcipher"), QStringLiteral("sqlcipher")},
+        {QStringLiteral("openssl"), QStringLiteral("openssl")},
+        {QStringLiteral("desktop-file-validate"), QStringLiteral("desktop-file-utils")},
+        {QStringLiteral("xvfb-run"), QStringLiteral("xvfb")},
+        {QStringLiteral("import"), QStringLiteral("imagemagick")},
+        {QStringLiteral("rsvg-convert"), QStringLiteral("librsvg2-bin")},
+    };
+    return packages.value(part, QStringLiteral("(unknown: add it to ZRTestSupport's table)"));
+}
+
+} // namespace
+
+QString missingSqlDriver(const QString& driver)
+{
+    if (QSqlDatabase::isDriverAvailable(driver)) {
+        return QString();
+    }
+    return QStringLiteral("The Qt SQL driver %1 is not installed: install the Debian package %2 "
+                          "(scripts/setup installs every package the tests need).")
+        .arg(driver, packageOf(driver));
+}
+
+QString missingProgram(const QString& program)
+{
+    if (!QStandardPaths::findExecutable(program).isEmpty()) {
+        return QString();
+    }
+    return QStringLiteral("The program %1 is not installed: install the Debian package %2 "
+                          "(scripts/setup installs every package the tests need).")
+        .arg(program, packageOf(program));
+}
 
 QString sourceDir()
 {

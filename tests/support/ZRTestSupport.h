@@ -14,4 +14,13 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 // in the font's name records (UTF-16 and Latin-1 alike).
 QByteArray renamedFont(const QByteArray& font, const QByteArray& tenLetters);
 
+// Run-time parts the tests take from Debian packages. Each answers an empty text when the
+// part is there, else a message that names the package bringing it, for QVERIFY2:
+//     const QString missing = ZRTestSupport::missingProgram(QStringLiteral("openssl"));
+//     QVERIFY2(missing.isEmpty(), qPrintable(missing));
+// A Qt SQL driver plugin, such as "QSQLITE".
+QString missingSqlDriver(const QString& driver);
+// A program looked up on PATH, such as "sqlcipher".
+QString missingProgram(const QString& program);
+
 } // namespace ZRTestSupport
