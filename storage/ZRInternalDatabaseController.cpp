@@ -188,7 +188,9 @@ void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
         opened = openWithPreviousRegistrationID(*query, databaseEncryptionKey, userName);
     }
     if (opened) {
-        ZRLogger::instance()->info(sys(ZRDatabaseTexts::LogOpened));
+        if (m_keyMaterial == databaseEncryptionKey) {
+            ZRLogger::instance()->info(sys(ZRDatabaseTexts::LogOpened));
+        }
         writeNixan();
         ZRLogger::instance()->info(QStringLiteral("nixan"));
     } else {

@@ -15,11 +15,13 @@
 #include "ZRException.h"
 #include "ZRInternalDatabaseController.h"
 #include "ZRRegistrationIdSource.h"
+#include "ZRTestSupport.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 #include <QtTest>
 
 #include <chrono>
@@ -136,6 +138,29 @@ int runChild(const QString& mode, const QString& userName)
             say("previous id " + storedId(userName, ZRRegistryKeys::kRegIdPrevious).toLatin1());
             return 0;
         }
+        if (mode == QLatin1String("unwritable")) {
+            // The settings folder lies below a regular file: nothing reaches the settings
+            // file (root may write files of any mode, but makes no folder below a file).
+            // The user and the id live in this run's memory only.
+            ZRSettingsService::addUser(userName, QUuid::createUuid());
+            ZRRegistrationIdSource::instance()->setRegistrationID(userName, kOldId);
+            const QString path = ZRSettingsService::getUserProfilePath(userName);
+            if (!QFile::copy(qEnvironmentVariable("ZR_IDCHANGE_TEMPLATE"), path)) {
+                say("no copy");
+                ::_exit(0);
+            }
+            db()->initDatabaseConnection(userName);
+            db()->updateDatabase();
+            int steps = 0;
+            ZRInternalDatabaseController::setRegistrationIdChangeObserver(
+                [&steps](Step) { ++steps; });
+            say(db()->changeRegistrationID(userName, kNewId) ? "changed" : "refused");
+            say("steps " + QByteArray::number(steps));
+            say("cards " + QByteArray::number(cardCount()));
+            db()->closeDatabaseConnection();
+            say("path " + QFile::encodeName(path));
+            ::_exit(0);
+        }
         if (parts.value(0) == QLatin1String("open")) {
             killWhileJournalGrows(ZRSettingsService::getUserProfilePath(userName));
             db()->initDatabaseConnection(userName);
@@ -175,10 +200,12 @@ struct ChildEnd
     bool killed = false;
 };
 
-ChildEnd runChildProcess(const QString& mode, const QString& userName)
+ChildEnd runChildProcess(const QString& mode, const QString& userName,
+                         const QProcessEnvironment& extra = QProcessEnvironment())
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(extra);
     environment.insert(QString::fromLatin1(kChildVariable), mode);
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {userName});
@@ -300,6 +327,7 @@ private slots:
     void refusedChangesLeaveEverything_data();
     void refusedChangesLeaveEverything();
     void failedRekeyIsFinishedByTheNextOpening();
+    void unwritableSettingsChangeNothing();
     void userWithoutIdOnlyStoresIt();
 };
 
@@ -519,6 +547,29 @@ void tst_RegistrationIdChange::failedRekeyIsFinishedByTheNextOpening()
     db()->closeDatabaseConnection();
 
     nextOpeningReadsEverything(name, path, kNewId);
+}
+
+void tst_RegistrationIdChange::unwritableSettingsChangeNothing()
+{
+    const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
+    QVERIFY(ZRTestSupport::writeFile(blocker, "a file, not a folder"));
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("XDG_CONFIG_HOME"), blocker + QStringLiteral("/config"));
+    extra.insert(QStringLiteral("ZR_IDCHANGE_TEMPLATE"), m_templatePath);
+    const ChildEnd end = runChildProcess(QStringLiteral("unwritable"),
+                                         QStringLiteral("stranded@example.org"), extra);
+    const QStringList lines =
+        QString::fromLatin1(end.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.mid(0, 3), QStringList({QStringLiteral("refused"), QStringLiteral("steps 0"),
+                                           QStringLiteral("cards %1").arg(kCards)}));
+    QVERIFY(logText().contains(
+        QStringLiteral("[ERROR ]: ZRDatabase::changeRegistrationID: the settings file did not "
+                       "take the previous registration id; the registration id stays as it "
+                       "was.")));
+    // The file kept the key of the id the settings file would have held.
+    const QString path = lines.value(3).mid(5);
+    QVERIFY2(QFile::exists(path), qPrintable(lines.join(QLatin1Char('|'))));
+    QCOMPARE(cardsReadWith(path, kOldId), kCards);
 }
 
 void tst_RegistrationIdChange::userWithoutIdOnlyStoresIt()
