@@ -103,8 +103,8 @@ public:
     // the new id is the current one; a user without any id yet only has the id stored,
     // since no file was keyed for them). Answers false, with an ERROR line in the log that
     // never holds an id or key material:
-    //  - for an empty id, an unknown user, or a database that is not open with the user's
-    //    current id: nothing changes;
+    //  - for an empty id, an unknown user, a database that is not open with the user's
+    //    current id, or a transaction open on it: nothing changes;
     //  - when the settings file takes neither the previous nor the new id: the current id
     //    stays;
     //  - when the re-key fails: the new id stays stored and the previous one kept; the open

@@ -348,6 +348,9 @@ bool ZRInternalDatabaseController::changeRegistrationID(const QString& userName,
             return refuse(QStringLiteral("the user's database is not open with the current "
                                          "registration id"));
         }
+        if (inTransaction()) {
+            return refuse(QStringLiteral("a transaction is open on the user's database"));
+        }
 
         // Each step is on disk before the next begins, so the next opening finds either
         // a file that reads with the stored id or one that reads with the previous id.
@@ -508,6 +511,12 @@ bool ZRInternalDatabaseController::storeRegistrationID(const QString& keyMateria
             "ZRDatabase::storeRegistrationID: no open database; the database keeps its key."));
         return false;
     }
+    // A re-key inside an open transaction would commit that transaction's work with it.
+    if (inTransaction()) {
+        ZRLogger::instance()->error(QStringLiteral(
+            "ZRDatabase::storeRegistrationID: a transaction is open; the database keeps its key."));
+        return false;
+    }
     const QString filePath = database().databaseName();
     {
         QSqlQuery query(database());
@@ -538,6 +547,12 @@ bool ZRInternalDatabaseController::storeRegistrationID(const QString& keyMateria
         // Logged by the opening; the connection is closed and writes nothing.
     }
     return false;
+}
+
+bool ZRInternalDatabaseController::inTransaction() const
+{
+    const auto* driver = qobject_cast<const ZRSqlCipherDriver*>(database().driver());
+    return driver && driver->isInTransaction();
 }
 
 bool ZRInternalDatabaseController::fileReadsWith(const QString& filePath,

@@ -80,6 +80,8 @@ private:
     // Completes a change of the registration id that did not finish: re-keys a file that
     // still reads with the previous id to the current one, and then removes the previous id.
     void finishRegistrationIdChange(const QString& userName);
+    // Whether a transaction is open on the connection.
+    bool inTransaction() const;
     // Whether a connection of its own, read-only, reads the file with the key material.
     bool fileReadsWith(const QString& filePath, const QString& keyMaterial);
     int readNixan();

@@ -472,6 +472,8 @@ void tst_RegistrationIdChange::refusedChangesLeaveEverything_data()
     QTest::newRow("no open database") << "no open database"
                                       << "the user's database is not open with the current "
                                          "registration id";
+    QTest::newRow("open transaction") << "open transaction"
+                                      << "a transaction is open on the user's database";
     QTest::newRow("another user's database") << "another user's database"
                                              << "the user's database is not open with the current "
                                                 "registration id";
@@ -492,6 +494,9 @@ void tst_RegistrationIdChange::refusedChangesLeaveEverything()
     } else if (situation == QLatin1String("unknown user")) {
         target = QStringLiteral("nobody@example.org");
         db()->initDatabaseConnection(name);
+    } else if (situation == QLatin1String("open transaction")) {
+        db()->initDatabaseConnection(name);
+        QVERIFY(QSqlDatabase::database(db()->connectionName()).transaction());
     } else if (situation == QLatin1String("another user's database")) {
         const QString other = QStringLiteral("other%1@example.org").arg(m_userNumber);
         const QString otherPath = addUser(other, QStringLiteral("REG-OTHER"));
