@@ -174,7 +174,7 @@ private slots:
         setVersion(26);
         int calls = 0;
         int versionSeen = -1;
-        ZRDatabaseHousekeepingService::setRunner([&](QProgressDialog*) {
+        ZRDatabaseHousekeepingService::setRunner([&](const ZRDatabaseHousekeepingService::Cleaning&) {
             ++calls;
             versionSeen = schema.userVersion();
             return false;
