@@ -7,6 +7,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
+#include <limits>
+
 ZRHousekeepingProgressDialog::ZRHousekeepingProgressDialog(QWidget* parent)
     : m_pDialog(std::make_unique<QProgressDialog>(
           ZRTextTable::text(ZRDatabaseTexts::UpgradeNotice), QStringLiteral("Abort"), 0, 0, parent))
@@ -14,10 +16,11 @@ ZRHousekeepingProgressDialog::ZRHousekeepingProgressDialog(QWidget* parent)
     m_pDialog->setWindowFlags(m_pDialog->windowFlags() & ~Qt::WindowCloseButtonHint &
                               ~Qt::WindowContextHelpButtonHint);
     m_pDialog->setWindowModality(Qt::WindowModal);
-    // Never shown until the card pass asks, and never cancelled.
+    // Shown only when the card pass asks (never on its own after a while), and
+    // never closed or reset by reaching its maximum.
     m_pDialog->setAutoClose(false);
     m_pDialog->setAutoReset(false);
-    m_pDialog->setMinimumDuration(0);
+    m_pDialog->setMinimumDuration(std::numeric_limits<int>::max());
     const QList<QPushButton*> buttons = m_pDialog->findChildren<QPushButton*>();
     if (!buttons.isEmpty()) {
         buttons.first()->hide();

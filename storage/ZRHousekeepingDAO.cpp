@@ -72,7 +72,9 @@ ZRHousekeepingDAO::~ZRHousekeepingDAO() = default;
 
 bool ZRHousekeepingDAO::setProgressDialog(ZRHousekeepingProgress* progress)
 {
+    // Each run counts from 0, so a second run in one session still fits its maximum.
     m_pProgress = progress;
+    m_processed = 0;
     return countRows();
 }
 

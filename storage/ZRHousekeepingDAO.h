@@ -36,7 +36,8 @@ public:
     ZRHousekeepingDAO(const QString& connectionName, QObject* parent);
     ~ZRHousekeepingDAO() override;
 
-    // Keeps the progress and sets its maximum (countRows).
+    // Starts a run: keeps the progress, counts from 0 again and sets the maximum
+    // (countRows).
     bool setProgressDialog(ZRHousekeepingProgress* progress);
     bool countRows();
     bool cleanCards();
@@ -51,7 +52,7 @@ public:
     bool updateOption(ZRMultipleChoiceOption* option);
     void readCardRow(ZRFileCard* card, QSqlQuery& query);
 
-    // Items cleaned so far (never reset).
+    // Items cleaned in this run.
     int processedCount() const { return m_processed; }
 
     static const unsigned int kBatchSize = 1000;
