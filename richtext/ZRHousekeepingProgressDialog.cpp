@@ -10,8 +10,8 @@
 #include <limits>
 
 ZRHousekeepingProgressDialog::ZRHousekeepingProgressDialog(QWidget* parent)
-    : m_pDialog(std::make_unique<QProgressDialog>(
-          ZRTextTable::text(ZRDatabaseTexts::UpgradeNotice), QStringLiteral("Abort"), 0, 0, parent))
+    : m_pDialog(std::make_unique<QProgressDialog>(ZRTextTable::text(ZRDatabaseTexts::UpgradeNotice),
+                                                  QStringLiteral("Abort"), 0, 0, parent))
 {
     m_pDialog->setWindowFlags(m_pDialog->windowFlags() & ~Qt::WindowCloseButtonHint &
                               ~Qt::WindowContextHelpButtonHint);

@@ -140,6 +140,10 @@ ZRHtmlProcessor::ZRHtmlProcessor(QObject* parent) : QObject(parent)
     createHiddenPage();
     buildSizeTables();
 
+    // The first processor is the process-wide one, however it was made.
+    if (!processorInstance()) {
+        processorInstance() = this;
+    }
     ZRCardHtmlConverter::install(this);
     ZRHousekeepingProgressDialog::install();
 }
@@ -151,6 +155,7 @@ ZRHtmlProcessor::~ZRHtmlProcessor()
         finishStep(m_pCurrentStep, false, QVariant(), QStringLiteral("the converter is deleted"));
     }
     m_pHiddenView.reset();
+    m_pHiddenPage.reset();
     if (processorInstance() == this) {
         processorInstance() = nullptr;
     }
@@ -175,8 +180,9 @@ void ZRHtmlProcessor::createHiddenPage()
 {
     m_pGuard = std::make_unique<ZRWebRequestGuard>();
     m_pProfile = std::make_unique<QWebEngineProfile>();
+    m_pHiddenPage = std::make_unique<QWebEnginePage>(m_pProfile.get());
     m_pHiddenView = std::make_unique<QWebEngineView>();
-    auto* page = new QWebEnginePage(m_pProfile.get(), m_pHiddenView.get());
+    QWebEnginePage* page = m_pHiddenPage.get();
     QWebEngineSettings* s = page->settings();
     // The card's own scripts and handlers never run; ours run in the application world.
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
@@ -512,7 +518,8 @@ void ZRHtmlProcessor::prepareParagraphStylesForEditor(QString& text)
 {
     replaceAll(text, QStringLiteral("font-weight: ?bold;"), QStringLiteral("font-weight: 600;"));
     replaceAll(text, QStringLiteral("font-weight: ?normal;"), QStringLiteral("font-weight: 400;"));
-    replaceAll(text, QStringLiteral("font-weight: ?[a-zA-Z]+;"), QStringLiteral("font-weight:400;"));
+    replaceAll(text, QStringLiteral("font-weight: ?[a-zA-Z]+;"),
+               QStringLiteral("font-weight:400;"));
 
     // Elements without a style get the zero margins written out.
     QRegExp bare(QStringLiteral("<(p|ol|li|ul) ?([^>]*)>"));
@@ -725,8 +732,8 @@ void ZRHtmlProcessor::replaceInputId(QString& text, const QString& oldId, const 
 
 void ZRHtmlProcessor::removeVideoPlaceholders(QString& text)
 {
-    static const QRegularExpression video(QStringLiteral(
-        "<img ?[^>]* ?src=\"(zrvideo_(\\{?[-a-zA-Z0-9.]\\}?)+)\" ?[^>]* ?>"));
+    static const QRegularExpression video(
+        QStringLiteral("<img ?[^>]* ?src=\"(zrvideo_(\\{?[-a-zA-Z0-9.]\\}?)+)\" ?[^>]* ?>"));
     text.remove(video);
 }
 
@@ -751,9 +758,8 @@ void ZRHtmlProcessor::convertFormulasForServerUse(QString& text)
                             ? QString()
                             : QStringLiteral("\\(") + media.latexFormula() + QStringLiteral("\\)"));
     }
-    m_convertCall =
-        QStringLiteral("convert(") + jsonArray(names) + QStringLiteral(", ") + jsonArray(formulas) +
-        QStringLiteral(");");
+    m_convertCall = QStringLiteral("convert(") + jsonArray(names) + QStringLiteral(", ") +
+                    jsonArray(formulas) + QStringLiteral(");");
     runConvertFormulasServerUseScript(text);
 }
 
@@ -1107,33 +1113,33 @@ QString ZRHtmlProcessor::scriptName(Script script)
 void ZRHtmlProcessor::startScript(Script script)
 {
     const quint64 serial = m_pCurrentStep ? m_pCurrentStep->serial : 0;
-    m_pHiddenView->page()->runJavaScript(
-        scriptText(script), QWebEngineScript::ApplicationWorld,
-        [this, script, serial](const QVariant& value) {
-            switch (script) {
-            case Script::LocalUse:
-                m_localUseResult = value.toString();
-                emit notifyRanJavaScript_LocalUse();
-                break;
-            case Script::ServerUse:
-                m_serverUseResult = value.toString();
-                emit notifyRanJavaScript_ServerUse();
-                break;
-            case Script::FindFormulasLocal:
-                m_localFoundFormulas = value.toStringList();
-                emit notifyRanJavaScript_FindFormulasLocal();
-                break;
-            case Script::FindFormulasServer:
-                m_serverFoundFormulas = value.toStringList();
-                emit notifyRanJavaScript_FindFormulasServer();
-                break;
-            default:
-                m_genericResult = value.toString();
-                emit notifyRanJavaScript_Generic();
-                break;
-            }
-            if (serial != 0 && m_pCurrentStep && m_pCurrentStep->serial == serial) {
-                finishStep(m_pCurrentStep, true, value, QString());
-            }
-        });
+    m_pHiddenView->page()->runJavaScript(scriptText(script), QWebEngineScript::ApplicationWorld,
+                                         [this, script, serial](const QVariant& value) {
+                                             switch (script) {
+                                             case Script::LocalUse:
+                                                 m_localUseResult = value.toString();
+                                                 emit notifyRanJavaScript_LocalUse();
+                                                 break;
+                                             case Script::ServerUse:
+                                                 m_serverUseResult = value.toString();
+                                                 emit notifyRanJavaScript_ServerUse();
+                                                 break;
+                                             case Script::FindFormulasLocal:
+                                                 m_localFoundFormulas = value.toStringList();
+                                                 emit notifyRanJavaScript_FindFormulasLocal();
+                                                 break;
+                                             case Script::FindFormulasServer:
+                                                 m_serverFoundFormulas = value.toStringList();
+                                                 emit notifyRanJavaScript_FindFormulasServer();
+                                                 break;
+                                             default:
+                                                 m_genericResult = value.toString();
+                                                 emit notifyRanJavaScript_Generic();
+                                                 break;
+                                             }
+                                             if (serial != 0 && m_pCurrentStep &&
+                                                 m_pCurrentStep->serial == serial) {
+                                                 finishStep(m_pCurrentStep, true, value, QString());
+                                             }
+                                         });
 }

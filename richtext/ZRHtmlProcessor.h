@@ -11,6 +11,7 @@
 #include <memory>
 
 class QEventLoop;
+class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 class ZRFileCard;
@@ -48,8 +49,10 @@ class ZRWebRequestGuard;
 // - convertFormulasForLocalUse stores the new formula media through the facade
 //   (getDatabase()); convertFormulasForServerUse reads them from it.
 //
-// The process-wide instance: instance() creates it on first use (and installs it
-// as the model layer's card HTML converter); deleteInstance() deletes it.
+// The process-wide instance: instance() creates it on first use; a processor made
+// directly while none exists becomes it. deleteInstance() deletes it. A processor
+// installs itself as the model layer's card HTML converter and the housekeeping's
+// progress dialog while it lives.
 class ZRHtmlProcessor : public QObject, public ZRCardHtmlConverter
 {
     Q_OBJECT
@@ -177,7 +180,9 @@ private:
     QStringList m_serverFoundFormulas;
     std::unique_ptr<ZRLatexSvgRenderer> m_pFormulaRenderer;
     std::unique_ptr<ZRWebRequestGuard> m_pGuard;
+    // Destroyed in reverse order: the view, its page, then the page's profile.
     std::unique_ptr<QWebEngineProfile> m_pProfile;
+    std::unique_ptr<QWebEnginePage> m_pHiddenPage;
     std::unique_ptr<QWebEngineView> m_pHiddenView;
 
     int m_timeLimit = 10000;

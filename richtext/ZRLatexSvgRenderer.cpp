@@ -18,8 +18,8 @@ namespace {
 
 const int READY_POLL_MS = 20;
 
-// A profile of the renderer's own that keeps nothing on disk; the page owns it, so
-// it goes after the page.
+// A profile of the renderer's own that keeps nothing on disk. It must outlive the
+// page, so the page's destructor hands it to the event loop.
 QWebEngineProfile* newPrivateProfile()
 {
     return new QWebEngineProfile();
@@ -28,10 +28,9 @@ QWebEngineProfile* newPrivateProfile()
 } // namespace
 
 ZRLatexSvgRenderer::ZRLatexSvgRenderer(QObject* parent)
-    : QWebEnginePage(newPrivateProfile(), parent),
-      m_pGuard(std::make_unique<ZRWebRequestGuard>(latexFolder()))
+    : QWebEnginePage(newPrivateProfile(), parent)
+    , m_pGuard(std::make_unique<ZRWebRequestGuard>(latexFolder()))
 {
-    profile()->setParent(this);
     QWebEngineSettings* s = settings();
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
@@ -49,6 +48,7 @@ ZRLatexSvgRenderer::ZRLatexSvgRenderer(QObject* parent)
 ZRLatexSvgRenderer::~ZRLatexSvgRenderer()
 {
     setUrlRequestInterceptor(nullptr);
+    profile()->deleteLater();
 }
 
 QString ZRLatexSvgRenderer::latexFolder()
@@ -135,9 +135,10 @@ void ZRLatexSvgRenderer::serveNext()
         return;
     }
     m_busy = true;
-    const QString argument = QString::fromUtf8(
-        QJsonDocument(QJsonArray{request.second}).toJson(QJsonDocument::Compact));
-    const QString script = QStringLiteral("window.renderFormulaToSvg.apply(null, %1)").arg(argument);
+    const QString argument =
+        QString::fromUtf8(QJsonDocument(QJsonArray{request.second}).toJson(QJsonDocument::Compact));
+    const QString script =
+        QStringLiteral("window.renderFormulaToSvg.apply(null, %1)").arg(argument);
     const quint64 serial = request.first;
     runJavaScript(script, [this, serial](const QVariant& result) {
         m_busy = false;

@@ -13,8 +13,7 @@ class ZRWebRequestGuard : public QWebEngineUrlRequestInterceptor
     Q_OBJECT
 public:
     // An empty folder allows no file at all.
-    explicit ZRWebRequestGuard(const QString& allowedFolder = QString(),
-                               QObject* parent = nullptr);
+    explicit ZRWebRequestGuard(const QString& allowedFolder = QString(), QObject* parent = nullptr);
     ~ZRWebRequestGuard() override;
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;

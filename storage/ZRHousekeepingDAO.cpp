@@ -27,8 +27,8 @@ const QString kOptionBatch =
                    "plain_explanation from ZRFileCardMC where id>=? and id<=?");
 const QString kUpdateCard = QStringLiteral(
     "update ZRFileCard set question=:question, answer=:answer, crib=:crib where id=:id");
-const QString kUpdateOption = QStringLiteral(
-    "update ZRFilecardMC set answer=:answer, explanation=:explanation where id=:id");
+const QString kUpdateOption =
+    QStringLiteral("update ZRFilecardMC set answer=:answer, explanation=:explanation where id=:id");
 
 // Column positions of a "select *" row of the card table.
 enum CardColumn

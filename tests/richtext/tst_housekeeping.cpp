@@ -116,9 +116,9 @@ private slots:
     void failedCardWriteStopsOnlyItsBatch()
     {
         QVERIFY(prepareVersion26(ids(1, 1500), 2));
-        QVERIFY(TestDatabase::exec(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE UPDATE ON ZRFileCard WHEN OLD.id = 10 "
-            "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON ZRFileCard WHEN OLD.id = 10 "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
         m_db.close();
         MarkingConverter converter;
         ZRCardHtmlConverter::install(&converter);
@@ -152,7 +152,8 @@ private slots:
         QVERIFY(query.exec(QStringLiteral("SELECT question, answer FROM ZRFileCard WHERE id = 1")));
         QVERIFY(query.next());
         const QString question = query.value(0).toString();
-        QVERIFY2(question.startsWith(QStringLiteral("<!DOCTYPE HTML PUBLIC")), qPrintable(question));
+        QVERIFY2(question.startsWith(QStringLiteral("<!DOCTYPE HTML PUBLIC")),
+                 qPrintable(question));
         QVERIFY(question.contains(QStringLiteral("<img src=\"zrimage_pic.png\"/>")));
         QVERIFY(!question.contains(QStringLiteral("<script")));
         QVERIFY(!question.contains(QStringLiteral("onerror")));
@@ -192,8 +193,8 @@ private:
             }
         }
         QSqlQuery option(db);
-        option.prepare(QStringLiteral(
-            "INSERT INTO ZRFileCardMC (id, file_id, checkbox, answer, explanation) VALUES (?, 1, 1, ?, NULL)"));
+        option.prepare(QStringLiteral("INSERT INTO ZRFileCardMC (id, file_id, checkbox, answer, "
+                                      "explanation) VALUES (?, 1, 1, ?, NULL)"));
         for (int id = 1; id <= options; ++id) {
             option.addBindValue(id);
             option.addBindValue(QStringLiteral("o%1").arg(id));

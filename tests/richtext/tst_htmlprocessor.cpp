@@ -85,19 +85,29 @@ private slots:
         QTest::addColumn<QString>("editor");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("back");
-        QTest::newRow("12pt") << "font-size:12pt" << "font-size: 16px" << "font-size: 12pt";
-        QTest::newRow("14.5pt") << "font-size:14.5pt" << "font-size: 20px" << "font-size: 14.5pt";
-        QTest::newRow("80pt") << "font-size:80pt" << "font-size: 107px" << "font-size: 80pt";
-        QTest::newRow("16.5pt, not in the table, keeps a size")
-            << "font-size:16.5pt" << "font-size: 22px" << "font-size: 16pt";
-        QTest::newRow("120px") << "font-size:90pt" << "font-size: 120px" << "font-size: 90pt";
+        QTest::newRow("12pt") << "font-size:12pt"
+                              << "font-size: 16px"
+                              << "font-size: 12pt";
+        QTest::newRow("14.5pt") << "font-size:14.5pt"
+                                << "font-size: 20px"
+                                << "font-size: 14.5pt";
+        QTest::newRow("80pt") << "font-size:80pt"
+                              << "font-size: 107px"
+                              << "font-size: 80pt";
+        QTest::newRow("16.5pt, not in the table, keeps a size") << "font-size:16.5pt"
+                                                                << "font-size: 22px"
+                                                                << "font-size: 16pt";
+        QTest::newRow("120px") << "font-size:90pt"
+                               << "font-size: 120px"
+                               << "font-size: 90pt";
     }
     void sizesConvertBothWays()
     {
         QFETCH(QString, editor);
         QFETCH(QString, stored);
         QFETCH(QString, back);
-        QString text = editorDocument(QStringLiteral("<p><span style=\" %1;\">x</span></p>").arg(editor));
+        QString text =
+            editorDocument(QStringLiteral("<p><span style=\" %1;\">x</span></p>").arg(editor));
         m_processor->prepareHtmlForStorage(text, false, true);
         QVERIFY2(text.contains(stored), qPrintable(text));
         m_processor->prepareHtmlForEditor(text, false, true);
@@ -128,10 +138,9 @@ private slots:
         QTest::addColumn<QString>("editor");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("back");
-        QTest::newRow("image with a width")
-            << "<img src=\"zrimage_{8a1c-77}.png\" width=\"100\" />"
-            << "<img src=\"{8a1c-77}.png\" width=\"100\"/>"
-            << "<img src=\"zrimage_{8a1c-77}.png\" width=\"100\"/>";
+        QTest::newRow("image with a width") << "<img src=\"zrimage_{8a1c-77}.png\" width=\"100\" />"
+                                            << "<img src=\"{8a1c-77}.png\" width=\"100\"/>"
+                                            << "<img src=\"zrimage_{8a1c-77}.png\" width=\"100\"/>";
         QTest::newRow("audio") << "<img src=\"zraudio_5b2e.mp3\" />"
                                << "<audio src=\"5b2e.mp3\"></audio>"
                                << "<img src=\"zraudio_5b2e.mp3\"/>";
@@ -139,13 +148,15 @@ private slots:
                                << "<video src=\"clip.mp4\"></video>"
                                << "<img src=\"zrvideo_clip.mp4\"/>";
         QTest::newRow("object without media keeps its width")
-            << "<img src=\"zrimage_0\" width=\"100\" />" << "<img src=\"0\" width=\"100\"/>"
+            << "<img src=\"zrimage_0\" width=\"100\" />"
+            << "<img src=\"0\" width=\"100\"/>"
             << "<img src=\"zrimage_0\" width=\"100\"/>";
         QTest::newRow("typed-answer gap") << "<img src=\"input_3f-a1_Haus\" />"
                                           << "src=\"input_3f-a1_Haus\""
                                           << "<img src=\"input_3f-a1_Haus\"";
         QTest::newRow("formula without media stays an image")
-            << "<img src=\"zrformula_missing.svg\" />" << "src=\"zrformula_missing.svg\""
+            << "<img src=\"zrformula_missing.svg\" />"
+            << "src=\"zrformula_missing.svg\""
             << "src=\"zrformula_missing.svg\"";
     }
     void placeholdersRoundTrip()
@@ -156,7 +167,8 @@ private slots:
         QString text = editorDocument(QStringLiteral("<p>a %1 b</p>").arg(editor));
         m_processor->prepareHtmlForStorage(text, false, true);
         QVERIFY2(text.contains(stored), qPrintable(text));
-        QVERIFY(!text.contains(QStringLiteral("zrimage_")) && !text.contains(QStringLiteral("zraudio_")) &&
+        QVERIFY(!text.contains(QStringLiteral("zrimage_")) &&
+                !text.contains(QStringLiteral("zraudio_")) &&
                 !text.contains(QStringLiteral("zrvideo_")));
         m_processor->prepareHtmlForEditor(text, false, true);
         QVERIFY2(text.contains(back), qPrintable(text));
@@ -178,14 +190,16 @@ private slots:
         cursor.insertText(QStringLiteral("indented"));
         cursor.insertBlock(QTextBlockFormat());
         cursor.insertBlock();
-        cursor.insertText(QStringLiteral("one") + QChar(QChar::LineSeparator) + QStringLiteral("two"));
+        cursor.insertText(QStringLiteral("one") + QChar(QChar::LineSeparator) +
+                          QStringLiteral("two"));
         cursor.insertList(QTextListFormat::ListDisc);
         cursor.insertText(QStringLiteral("item"));
         QString text = document.toHtml();
 
         m_processor->prepareHtmlForStorage(text, false, true);
-        for (const char* absent : {"-qt-block-indent", "-qt-list-indent", "-qt-paragraph-type", "<br>",
-                                   "<html", "<head", "<!DOCTYPE", "<body", "font-weight:600"}) {
+        for (const char* absent :
+             {"-qt-block-indent", "-qt-list-indent", "-qt-paragraph-type", "<br>", "<html", "<head",
+              "<!DOCTYPE", "<body", "font-weight:600"}) {
             QVERIFY2(!text.contains(QLatin1String(absent)), absent);
         }
         QVERIFY(text.startsWith(QStringLiteral("<div")));
@@ -234,12 +248,16 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("a bare paragraph gets the zero margins")
             << "<div><p>x</p></div>"
-            << "<p style=\";margin-right:0px;-qt-block-indent:0;margin-top:0px;margin-bottom:0px;\"";
+            << "<p "
+               "style=\";margin-right:0px;-qt-block-indent:0;margin-top:0px;margin-bottom:0px;\"";
         QTest::newRow("a left margin becomes the indent level")
-            << "<div><p style=\"margin-left:80px;\">x</p></div>" << "-qt-block-indent:2;";
+            << "<div><p style=\"margin-left:80px;\">x</p></div>"
+            << "-qt-block-indent:2;";
         QTest::newRow("a line break alone becomes an empty paragraph")
-            << "<div><p><br/></p></div>" << "-qt-paragraph-type:empty;";
-        QTest::newRow("pre stays as it is") << "<div><pre>x</pre></div>" << "<pre>x</pre>";
+            << "<div><p><br/></p></div>"
+            << "-qt-paragraph-type:empty;";
+        QTest::newRow("pre stays as it is") << "<div><pre>x</pre></div>"
+                                            << "<pre>x</pre>";
     }
     void paragraphStylesForTheEditor()
     {
@@ -251,10 +269,11 @@ private slots:
 
     void duplicateStylesMerge()
     {
-        QString text = editorDocument(
-            QStringLiteral("<p><span style=\"color:#ff0000\" style=\"font-size:14pt;\">x</span></p>"));
+        QString text = editorDocument(QStringLiteral(
+            "<p><span style=\"color:#ff0000\" style=\"font-size:14pt;\">x</span></p>"));
         m_processor->prepareHtmlForStorage(text, false, true);
-        QVERIFY2(text.contains(QStringLiteral("<span style=\"color:#ff0000;font-size: 19px;\">x</span>")),
+        QVERIFY2(text.contains(
+                     QStringLiteral("<span style=\"color:#ff0000;font-size: 19px;\">x</span>")),
                  qPrintable(text));
     }
 
@@ -370,7 +389,8 @@ private slots:
         m_processor->prepareHtmlForEditor(text, false, true);
         QTest::qWait(200);
         QVERIFY(!listener.hasPendingConnections());
-        QVERIFY2(!text.contains(QStringLiteral("data-ran")) && !text.contains(QStringLiteral("data-handler")),
+        QVERIFY2(!text.contains(QStringLiteral("data-ran")) &&
+                     !text.contains(QStringLiteral("data-handler")),
                  qPrintable(text));
         // The generic clean-up removes the script, the frame and the handler.
         QVERIFY(!text.contains(QStringLiteral("<script")));
@@ -380,8 +400,9 @@ private slots:
 
     void vocabularyTextsMarkTheWord()
     {
-        QString text = editorDocument(QStringLiteral(
-            "<p><span style=\" font-weight:600; background-color:#d3d3d3;\">Haus</span>&nbsp;x</p>"));
+        QString text =
+            editorDocument(QStringLiteral("<p><span style=\" font-weight:600; "
+                                          "background-color:#d3d3d3;\">Haus</span>&nbsp;x</p>"));
         m_processor->prepareHtmlForStorage(text, true, true);
         QVERIFY2(text.contains(QStringLiteral("<span class=\"vocabword\">Haus</span> x")),
                  qPrintable(text));
@@ -403,8 +424,8 @@ private slots:
         media.setMediaName(QStringLiteral("f1.svg"));
         media.setData(QByteArray("<svg/>"));
         QVERIFY(m_db.database()->storeMedia(&media));
-        QString text = editorDocument(
-            QStringLiteral("<p>x <img src=\"zrformula_f1.svg\" width=\"57\" height=\"57\" /> y</p>"));
+        QString text = editorDocument(QStringLiteral(
+            "<p>x <img src=\"zrformula_f1.svg\" width=\"57\" height=\"57\" /> y</p>"));
         m_processor->prepareHtmlForStorage(text, false, true);
         QVERIFY2(text.contains(QStringLiteral("x \\(\\frac{a}{\"b\"}\\) y")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("zrformula_")));
@@ -418,7 +439,8 @@ private slots:
     void cardPropertiesReadTheStoredForm()
     {
         ZRFileCard card;
-        card.setQuestionHtml(editorDocument(QStringLiteral("<p><img src=\"zrimage_p.png\" /></p>")));
+        card.setQuestionHtml(
+            editorDocument(QStringLiteral("<p><img src=\"zrimage_p.png\" /></p>")));
         const QString question = card.question();
         QVERIFY2(question.startsWith(QStringLiteral("<div")), qPrintable(question));
         QVERIFY(question.contains(QStringLiteral("<img src=\"p.png\"/>")));
@@ -427,7 +449,8 @@ private slots:
 
         // An option holding only a picture converts like any other text.
         ZRMultipleChoiceOption option;
-        option.setAnswerHtml(editorDocument(QStringLiteral("<p><img src=\"zrimage_q.png\" /></p>")));
+        option.setAnswerHtml(
+            editorDocument(QStringLiteral("<p><img src=\"zrimage_q.png\" /></p>")));
         QVERIFY2(option.answer().contains(QStringLiteral("<img src=\"q.png\"/>")),
                  qPrintable(option.answer()));
         option.setExplanationHtml(editorDocument(QStringLiteral("<p></p>")));
@@ -442,7 +465,8 @@ private slots:
         ZRFileCard card;
         QVERIFY(m_db.database()->loadFilecard(7, card));
         card.setLesson_ref(501);
-        card.setQuestion(QStringLiteral("<div><p>Area \\(\\pi r^2\\) and \\(\\frac{a}{b}\\)</p></div>"));
+        card.setQuestion(
+            QStringLiteral("<div><p>Area \\(\\pi r^2\\) and \\(\\frac{a}{b}\\)</p></div>"));
         card.processDownloadedTexts();
 
         QSqlQuery query(m_db.connection());
@@ -456,7 +480,8 @@ private slots:
             formulas << query.value(3).toString();
         }
         QCOMPARE(names.size(), 2);
-        QCOMPARE(formulas, QStringList({QStringLiteral("\\pi r^2"), QStringLiteral("\\frac{a}{b}")}));
+        QCOMPARE(formulas,
+                 QStringList({QStringLiteral("\\pi r^2"), QStringLiteral("\\frac{a}{b}")}));
         for (const QString& name : qAsConst(names)) {
             QVERIFY(name.endsWith(QStringLiteral(".svg")));
             QVERIFY2(card.questionHtml().contains(QStringLiteral("zrformula_") + name),
@@ -464,8 +489,10 @@ private slots:
         }
         const QString call = m_processor->convertCall();
         QVERIFY2(call.endsWith(QStringLiteral("[57, 57]);")), qPrintable(call));
-        QVERIFY(call.startsWith(QStringLiteral("convert([\"\\\\(\\\\pi r^2\\\\)\", \"\\\\(\\\\frac{a}{b}\\\\)\"]")) ||
-                call.startsWith(QStringLiteral("convert([\"\\\\(\\\\pi r^2\\\\)\",\"\\\\(\\\\frac{a}{b}\\\\)\"]")));
+        QVERIFY(call.startsWith(QStringLiteral(
+                    "convert([\"\\\\(\\\\pi r^2\\\\)\", \"\\\\(\\\\frac{a}{b}\\\\)\"]")) ||
+                call.startsWith(QStringLiteral(
+                    "convert([\"\\\\(\\\\pi r^2\\\\)\",\"\\\\(\\\\frac{a}{b}\\\\)\"]")));
         ZRMedia stored;
         QVERIFY(m_db.database()->loadMediaByMediaName(stored, names.first(), false));
         QVERIFY(stored.isWebFormula());

@@ -125,23 +125,20 @@ function createVocabAnswer(typed, expectedHtml, label) {
     var errors = 0;
     var removed = 0;
     var added = 0;
+    var missing = [];
     var diffs = wordDiff(words(plainText(String(expectedHtml))), typedWords);
+    // A change shows the wrong words typed first, then the expected ones missing.
     function closeGroup() {
+        missing.forEach(function (word) {
+            typedArea.appendChild(wordElement(word, 'missing'));
+            typedArea.appendChild(document.createTextNode(' '));
+        });
+        missing = [];
         errors += Math.max(removed, added);
         removed = 0;
         added = 0;
     }
     diffs.forEach(function (diff) {
-        diff.words.forEach(function (word) {
-            if (diff.operation === DIFF_EQUAL) {
-                typedArea.appendChild(wordElement(word, 'right'));
-            } else if (diff.operation === DIFF_INSERT) {
-                typedArea.appendChild(wordElement(word, 'wrong'));
-            } else {
-                typedArea.appendChild(wordElement(word, 'missing'));
-            }
-            typedArea.appendChild(document.createTextNode(' '));
-        });
         if (diff.operation === DIFF_EQUAL) {
             closeGroup();
         } else if (diff.operation === DIFF_INSERT) {
@@ -149,6 +146,14 @@ function createVocabAnswer(typed, expectedHtml, label) {
         } else {
             removed += diff.words.length;
         }
+        diff.words.forEach(function (word) {
+            if (diff.operation === DIFF_DELETE) {
+                missing.push(word);
+                return;
+            }
+            typedArea.appendChild(wordElement(word, diff.operation === DIFF_EQUAL ? 'right' : 'wrong'));
+            typedArea.appendChild(document.createTextNode(' '));
+        });
     });
     closeGroup();
     return errors;
