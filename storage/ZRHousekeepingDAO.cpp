@@ -206,6 +206,27 @@ bool ZRHousekeepingDAO::cleanOptionBatch(unsigned int firstId, unsigned int last
     return true;
 }
 
+void ZRHousekeepingDAO::cleanTexts(ZRCardHtmlConverter* converter, QString* texts, int count)
+{
+    // Each pass over all texts of the item in turn; an empty text stays empty and
+    // costs no script run.
+    for (int i = 0; i < count; ++i) {
+        if (!texts[i].isEmpty()) {
+            converter->prepareHtmlForStorage(texts[i], false, false);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!texts[i].isEmpty()) {
+            converter->runGenericScript(texts[i]);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!texts[i].isEmpty()) {
+            converter->prepareHtmlForEditor(texts[i], false, false);
+        }
+    }
+}
+
 void ZRHousekeepingDAO::reportItem()
 {
     if (m_pProgress) {
@@ -219,15 +240,7 @@ bool ZRHousekeepingDAO::cleanCardTexts(QList<ZRFileCard*>& cards)
     ZRCardHtmlConverter* converter = ZRCardHtmlConverter::instance();
     for (ZRFileCard* card : qAsConst(cards)) {
         QString texts[3] = {card->questionHtml(), card->answerHtml(), card->cribHtml()};
-        for (QString& text : texts) {
-            converter->prepareHtmlForStorage(text, false, false);
-        }
-        for (QString& text : texts) {
-            converter->runGenericScript(text);
-        }
-        for (QString& text : texts) {
-            converter->prepareHtmlForEditor(text, false, false);
-        }
+        cleanTexts(converter, texts, 3);
         card->setQuestionHtml(texts[0]);
         card->setAnswerHtml(texts[1]);
         card->setCribHtml(texts[2]);
@@ -241,15 +254,7 @@ bool ZRHousekeepingDAO::cleanOptionTexts(QList<ZRMultipleChoiceOption*>& options
     ZRCardHtmlConverter* converter = ZRCardHtmlConverter::instance();
     for (ZRMultipleChoiceOption* option : qAsConst(options)) {
         QString texts[2] = {option->answerHtml(), option->explanationHtml()};
-        for (QString& text : texts) {
-            converter->prepareHtmlForStorage(text, false, false);
-        }
-        for (QString& text : texts) {
-            converter->runGenericScript(text);
-        }
-        for (QString& text : texts) {
-            converter->prepareHtmlForEditor(text, false, false);
-        }
+        cleanTexts(converter, texts, 2);
         option->setAnswerHtml(texts[0]);
         option->setExplanationHtml(texts[1]);
         reportItem();

@@ -5,6 +5,7 @@
 #include <QList>
 
 class QSqlQuery;
+class ZRCardHtmlConverter;
 class ZRFileCard;
 class ZRHousekeepingProgress;
 class ZRMultipleChoiceOption;
@@ -61,6 +62,7 @@ private:
     bool readFirstValue(const QString& statement, QVariant& value);
     bool walkBatches(const QString& maxStatement, bool showProgress,
                      bool (ZRHousekeepingDAO::*batch)(unsigned int, unsigned int));
+    static void cleanTexts(ZRCardHtmlConverter* converter, QString* texts, int count);
     void reportItem();
 
     ZRHousekeepingProgress* m_pProgress = nullptr;

@@ -101,7 +101,7 @@ private slots:
                  cardIds.size());
         QCOMPARE(TestDatabase::scalar(QStringLiteral(
                      "SELECT count(*) FROM ZRFileCardMC WHERE answer = 'o' || id || 'SGE' AND "
-                     "explanation = 'SGE'")),
+                     "ifnull(explanation, '') = ''")),
                  options);
         QVERIFY(!converter.flagsSeen);
         QCOMPARE(record.maximum, cardIds.size() + options);
