@@ -77,7 +77,8 @@ void BM_ToStoredForm1k(benchmark::State& state)
             benchmark::DoNotOptimize(text);
         }
     }
-    state.counters["texts/s"] = benchmark::Counter(kTexts * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["texts/s"] =
+        benchmark::Counter(kTexts * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void BM_ToEditorForm1k(benchmark::State& state)
@@ -89,7 +90,8 @@ void BM_ToEditorForm1k(benchmark::State& state)
             benchmark::DoNotOptimize(text);
         }
     }
-    state.counters["texts/s"] = benchmark::Counter(kTexts * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["texts/s"] =
+        benchmark::Counter(kTexts * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 // The floor of one script step: a page load and one script, nothing converted.
@@ -101,8 +103,8 @@ void BM_BarePageStep1k(benchmark::State& state)
     for (auto _ : state) {
         for (const QString& text : texts) {
             QEventLoop loop;
-            const auto loaded = QObject::connect(&page, &QWebEnginePage::loadFinished, &loop,
-                                                 &QEventLoop::quit);
+            const auto loaded =
+                QObject::connect(&page, &QWebEnginePage::loadFinished, &loop, &QEventLoop::quit);
             page.setHtml(text, QUrl());
             loop.exec();
             QObject::disconnect(loaded);
@@ -116,7 +118,8 @@ void BM_BarePageStep1k(benchmark::State& state)
             benchmark::DoNotOptimize(result);
         }
     }
-    state.counters["texts/s"] = benchmark::Counter(kTexts * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["texts/s"] =
+        benchmark::Counter(kTexts * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 // Qt's own rich-text round trip of the same texts.
@@ -130,7 +133,8 @@ void BM_QTextDocumentRoundTrip1k(benchmark::State& state)
             benchmark::DoNotOptimize(document.toHtml());
         }
     }
-    state.counters["texts/s"] = benchmark::Counter(kTexts * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["texts/s"] =
+        benchmark::Counter(kTexts * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 bool fillCards()
@@ -162,7 +166,8 @@ void BM_Housekeeping10k(benchmark::State& state)
         benchmark::DoNotOptimize(getDatabase()->runHousekeeping(nullptr));
     }
     ZRCardHtmlConverter::install(ZRHtmlProcessor::instance());
-    state.counters["cards/s"] = benchmark::Counter(kCards * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["cards/s"] =
+        benchmark::Counter(kCards * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void BM_ReadCards10k_BareSQL(benchmark::State& state)
@@ -178,7 +183,8 @@ void BM_ReadCards10k_BareSQL(benchmark::State& state)
         }
         benchmark::DoNotOptimize(rows);
     }
-    state.counters["cards/s"] = benchmark::Counter(kCards * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["cards/s"] =
+        benchmark::Counter(kCards * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 } // namespace
