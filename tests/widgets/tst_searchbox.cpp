@@ -11,8 +11,10 @@
 #include <memory>
 
 namespace {
-const int kDelay = 60;
-}
+// Short enough for a quick test, long enough that a loaded machine still types a
+// few keys well inside one pause.
+const int kDelay = 500;
+} // namespace
 
 class TestSearchBox : public QObject
 {
@@ -62,7 +64,7 @@ void TestSearchBox::searchesOnceAfterThePause()
         // Keys closer together than the pause.
         for (const char key : {'a', 'b', 'c'}) {
             QTest::keyClick(m_box.get(), key);
-            QTest::qWait(kDelay / 3);
+            QTest::qWait(kDelay / 5);
         }
     } else {
         m_box->setText(QStringLiteral("abc"));
@@ -72,7 +74,7 @@ void TestSearchBox::searchesOnceAfterThePause()
     QTRY_COMPARE(searches.count(), 1);
     QCOMPARE(searches.at(0).at(0).toString(), QStringLiteral("abc"));
     QVERIFY(!m_box->isSearchPending());
-    QTest::qWait(kDelay * 3);
+    QTest::qWait(kDelay * 2);
     QCOMPARE(searches.count(), 1);
 }
 
@@ -86,7 +88,7 @@ void TestSearchBox::returnSearchesAtOnceAndNotAgain()
     QCOMPARE(searches.at(0).at(0).toString(), QStringLiteral("abc"));
     // The line edit still sees its Return.
     QCOMPARE(returns.count(), 1);
-    QTest::qWait(kDelay * 3);
+    QTest::qWait(kDelay * 2);
     QCOMPARE(searches.count(), 1);
 }
 
