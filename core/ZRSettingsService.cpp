@@ -8,12 +8,16 @@
 #include "ZRSharedDataLocation.h"
 #include "ZRSystemRegistryDAO.h"
 #include "ZRTextTable.h"
+#include "ZRUpdatePackageDigest.h"
 
 #include <QDir>
 #include <QLocale>
 #include <QMap>
 #include <QRegularExpression>
 #include <QUuid>
+
+const QString ZRSettingsService::kUpdatePackageFileName = QStringLiteral("Update.pkg");
+const QString ZRSettingsService::kUpdateDigestFileName = QStringLiteral("Update.pkg.sha256");
 
 namespace {
 
@@ -233,5 +237,10 @@ QString ZRSettingsService::getProgramUpdateFilePath()
             "ZRSettingsService::getProgramUpdateFilePath: Could not get the Programdata "
             "Mindorra Path!"));
     }
-    return folder + QStringLiteral("/Update.pkg");
+    return folder + QLatin1Char('/') + kUpdatePackageFileName;
+}
+
+QString ZRSettingsService::getProgramUpdateDigestFilePath()
+{
+    return ZRUpdatePackageDigest::digestFilePath(getProgramUpdateFilePath());
 }

@@ -57,4 +57,11 @@ public:
     static QString getProgramDataPath();
     // "<shared folder>/Update.pkg"; not made.
     static QString getProgramUpdateFilePath();
+    // "<shared folder>/Update.pkg.sha256", the package's digest file
+    // (ZRUpdatePackageDigest); not made.
+    static QString getProgramUpdateDigestFilePath();
+
+    // The update package and its digest file in the shared folder.
+    static const QString kUpdatePackageFileName;
+    static const QString kUpdateDigestFileName;
 };

@@ -757,6 +757,22 @@ void tst_SqlCipherDriver::transactions()
     QVERIFY(!db.transaction());
     QCOMPARE(db.lastError().type(), QSqlError::TransactionError);
     QVERIFY(db.rollback());
+
+    // The driver knows of a transaction however it began, and after SQLite ended it.
+    const auto* driver = qobject_cast<const ZRSqlCipherDriver*>(db.driver());
+    QVERIFY(!driver->isInTransaction());
+    QVERIFY(db.transaction());
+    QVERIFY(driver->isInTransaction());
+    QVERIFY(db.commit());
+    QVERIFY(run(db, QStringLiteral("SAVEPOINT outer_share")));
+    QVERIFY(driver->isInTransaction());
+    QVERIFY(run(db, QStringLiteral("RELEASE SAVEPOINT outer_share")));
+    QVERIFY(!driver->isInTransaction());
+    QVERIFY(run(db, QStringLiteral("CREATE TEMP TRIGGER t_end BEFORE INSERT ON t BEGIN SELECT "
+                                   "RAISE(ROLLBACK, 'ended'); END")));
+    QVERIFY(db.transaction());
+    QVERIFY(!run(db, QStringLiteral("INSERT INTO t VALUES(3)")));
+    QVERIFY(!driver->isInTransaction());
 }
 
 void tst_SqlCipherDriver::lockedDatabaseGivesError()

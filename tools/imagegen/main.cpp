@@ -1,20 +1,21 @@
-// zrimagegen: renders the program's pictures from their SVG sources at build time.
-//
-//   zrimagegen png INPUT.svg OUTPUT.png
-//   zrimagegen frames INPUT.svg OUTPUT_FOLDER COUNT
-//
-// "png" renders the drawing at the size its root element gives. "frames" renders
-// COUNT pictures of the drawing turned about its centre by 360 / COUNT degrees
-// each, named frame-00.png, frame-01.png, ..., for an animation built from them.
-// The frames are for a GIF, which knows only clear or opaque pixels: every pixel
-// is made either fully clear or fully opaque here, so the animation looks the same
-// whatever program assembles it.
-
+// Renders the program's drawn images from their SVG sources at build time:
+//     zrimagegen <source.svg> <target.png|target.jpg> <width> <height>
+//     zrimagegen --frames <count> <source.svg> <folder> <width> <height>
+// A PNG keeps the drawing's transparency; a JPEG, which has none, gets a white
+// ground. The second form renders the frames of a turning animation: <count>
+// pictures frame-00.png, frame-01.png, ... of the drawing turned about its centre
+// by 360 / <count> degrees each, for a GIF, which knows only clear or opaque
+// pixels: every pixel is made one or the other here, so the animation looks the
+// same whatever puts it together. Fails (exit code 1) when the source does not
+// render or a target cannot be written, so a broken drawing breaks the build
+// instead of shipping a blank icon.
+#include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QTextStream>
 
 #include <cstdio>
 
@@ -22,26 +23,24 @@ namespace {
 
 int fail(const QString& message)
 {
-    std::fprintf(stderr, "zrimagegen: %s\n", qPrintable(message));
+    QTextStream(stderr) << "zrimagegen: " << message << '\n';
     return 1;
 }
 
-QImage render(QSvgRenderer& renderer, qreal degrees)
+QImage render(QSvgRenderer& renderer, int width, int height, bool opaque, qreal degrees)
 {
-    const QSize size = renderer.defaultSize();
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image(width, height, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    image.fill(opaque ? Qt::white : Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (degrees != 0) {
-        painter.translate(size.width() / 2.0, size.height() / 2.0);
+        painter.translate(width / 2.0, height / 2.0);
         painter.rotate(degrees);
-        painter.translate(-size.width() / 2.0, -size.height() / 2.0);
+        painter.translate(-width / 2.0, -height / 2.0);
     }
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    painter.end();
-    return image.convertToFormat(QImage::Format_ARGB32);
+    renderer.render(&painter, QRectF(0, 0, width, height));
+    return image;
 }
 
 QImage clearOrOpaque(QImage image)
@@ -56,48 +55,76 @@ QImage clearOrOpaque(QImage image)
     return image;
 }
 
+bool readSize(const QString& widthText, const QString& heightText, int& width, int& height)
+{
+    bool widthOk = false;
+    bool heightOk = false;
+    width = widthText.toInt(&widthOk);
+    height = heightText.toInt(&heightOk);
+    return widthOk && heightOk && width > 0 && height > 0;
+}
+
+int renderFrames(const QStringList& arguments)
+{
+    bool countOk = false;
+    const int count = arguments.at(2).toInt(&countOk);
+    int width = 0;
+    int height = 0;
+    if (!countOk || count < 1 || count > 100) {
+        return fail(QStringLiteral("the frame count must lie between 1 and 100"));
+    }
+    if (!readSize(arguments.at(5), arguments.at(6), width, height)) {
+        return fail(QStringLiteral("the size must be two positive numbers"));
+    }
+    QSvgRenderer renderer(arguments.at(3));
+    if (!renderer.isValid()) {
+        return fail(QStringLiteral("%1 is not a drawing that renders").arg(arguments.at(3)));
+    }
+    const QDir folder(arguments.at(4));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        return fail(QStringLiteral("%1 cannot be made").arg(arguments.at(4)));
+    }
+    for (int i = 0; i < count; ++i) {
+        const QString target =
+            folder.filePath(QStringLiteral("frame-%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        const QImage frame = render(renderer, width, height, false, 360.0 * i / count);
+        if (!clearOrOpaque(frame).save(target)) {
+            return fail(QStringLiteral("%1 cannot be written").arg(target));
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    // Rendering needs no screen; the offscreen platform serves wherever the build runs.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's notes about the missing desktop session are noise in a build log.
-    qputenv("QT_LOGGING_RULES", "default.warning=false");
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 4) {
-        return fail(QStringLiteral("usage: zrimagegen png INPUT.svg OUTPUT.png | "
-                                   "zrimagegen frames INPUT.svg OUTPUT_FOLDER COUNT"));
+    // Drawings without text need no display and no fonts: the painting happens in memory.
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 7 && arguments.at(1) == QLatin1String("--frames")) {
+        return renderFrames(arguments);
     }
-    QSvgRenderer renderer(args.at(2));
-    if (!renderer.isValid() || renderer.defaultSize().isEmpty()) {
-        return fail(QStringLiteral("cannot read the drawing %1").arg(args.at(2)));
+    if (arguments.size() != 5) {
+        return fail(QStringLiteral("usage: zrimagegen <source.svg> <target> <width> <height> | "
+                                   "zrimagegen --frames <count> <source.svg> <folder> <width> "
+                                   "<height>"));
     }
-    if (args.at(1) == QLatin1String("png")) {
-        if (!render(renderer, 0).save(args.at(3), "PNG")) {
-            return fail(QStringLiteral("cannot write %1").arg(args.at(3)));
-        }
-        return 0;
+    const QString source = arguments.at(1);
+    const QString target = arguments.at(2);
+    int width = 0;
+    int height = 0;
+    if (!readSize(arguments.at(3), arguments.at(4), width, height)) {
+        return fail(QStringLiteral("the size must be two positive numbers"));
     }
-    if (args.at(1) == QLatin1String("frames") && args.size() == 5) {
-        bool ok = false;
-        const int count = args.at(4).toInt(&ok);
-        if (!ok || count < 1 || count > 100) {
-            return fail(QStringLiteral("the frame count must lie between 1 and 100"));
-        }
-        const QDir folder(args.at(3));
-        if (!folder.mkpath(QStringLiteral("."))) {
-            return fail(QStringLiteral("cannot make the folder %1").arg(args.at(3)));
-        }
-        for (int i = 0; i < count; ++i) {
-            const QString name =
-                folder.filePath(QStringLiteral("frame-%1.png").arg(i, 2, 10, QLatin1Char('0')));
-            if (!clearOrOpaque(render(renderer, 360.0 * i / count)).save(name, "PNG")) {
-                return fail(QStringLiteral("cannot write %1").arg(name));
-            }
-        }
-        return 0;
+    QSvgRenderer renderer(source);
+    if (!renderer.isValid()) {
+        return fail(QStringLiteral("%1 is not a drawing that renders").arg(source));
     }
-    return fail(QStringLiteral("unknown command %1").arg(args.at(1)));
+    const QString suffix = QFileInfo(target).suffix().toLower();
+    const bool opaque = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
+    if (!render(renderer, width, height, opaque, 0).save(target, nullptr, opaque ? 95 : -1)) {
+        return fail(QStringLiteral("%1 cannot be written").arg(target));
+    }
+    return 0;
 }
