@@ -2,11 +2,11 @@
 // process dies at, the next opening through the program's path reads the file with every
 // row, and ends up keyed with the id that is stored.
 //
-// The crash cases run this program again as a child that changes the id on a database of
-// 100,000 cards and ends at the chosen point: with _exit (no destructor, no settings
-// written on the way out) or killed with SIGKILL. A kill "during the re-key" comes from a
-// thread of the child that watches the file's journal and kills the process once half of
-// the file's pages are in it, so the re-key is surely under way and not yet committed.
+// The crash cases run this program again as a child that changes the id and ends at the
+// chosen point: with _exit (no destructor, no settings written on the way out) or killed
+// with SIGKILL. A re-key that is killed runs on a database of 100,000 cards. A kill "during the
+// re-key" comes from a thread of the child that watches the file's journal and kills the process
+// once half of the file's pages are in it, so the re-key is surely under way and not yet committed.
 
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
@@ -37,7 +37,10 @@ using Step = ZRInternalDatabaseController::RegistrationIdChangeStep;
 
 namespace {
 
-constexpr int kCards = 100000;
+// The re-keys that are killed run on the large file, where a re-key takes long enough to
+// be caught in the middle; every other case runs on the small one.
+constexpr int kLargeCards = 100000;
+constexpr int kSmallCards = 1000;
 const QString kOldId = QStringLiteral("REG-OLD-4711");
 const QString kNewId = QStringLiteral("REG-NEW-0815");
 const char* const kChildVariable = "ZR_IDCHANGE_CHILD";
@@ -260,6 +263,46 @@ private:
     bool m_locked = false;
 };
 
+// A user database of the current schema with the given number of cards, keyed with
+// kOldId's key material; false, with a warning, when it could not be made.
+bool buildTemplate(const QString& path, int cards)
+{
+    db()->initDatabaseConnectionPrivate(path, keyFor(kOldId, currentIdentifier()));
+    if (!db()->createTables()) {
+        return false;
+    }
+    db()->updateDatabase();
+    bool stored = true;
+    {
+        QSqlDatabase connection = QSqlDatabase::database(db()->connectionName());
+        QSqlQuery insert(connection);
+        stored = connection.transaction() &&
+                 insert.prepare(QStringLiteral(
+                     "INSERT INTO ZRFileCard (orderID, spec, title, question, answer, crib, "
+                     "fk_lesson_filecard, plain_question, plain_answer, cloudID, "
+                     "object_changed_timestamp) VALUES (?, 0, ?, ?, ?, '', ?, ?, ?, ?, ?)"));
+        for (int i = 0; stored && i < cards; ++i) {
+            insert.bindValue(0, i);
+            insert.bindValue(1, QStringLiteral("Card %1").arg(i));
+            insert.bindValue(2, QStringLiteral("<p>Question %1: what is %1 times 7?</p>").arg(i));
+            insert.bindValue(3, QStringLiteral("<p>%1</p>").arg(i * 7));
+            insert.bindValue(4, 1 + i / 100);
+            insert.bindValue(5, QStringLiteral("Question %1: what is %1 times 7?").arg(i));
+            insert.bindValue(6, QString::number(i * 7));
+            insert.bindValue(7, qlonglong(1000000 + i));
+            insert.bindValue(8, qlonglong(1700000000000LL + i));
+            stored = insert.exec();
+        }
+        if (!stored) {
+            qWarning() << "the template's cards could not be stored:" << insert.lastError().text();
+        }
+        stored = stored && connection.commit();
+    }
+    stored = stored && cardCount() == cards;
+    db()->closeDatabaseConnection();
+    return stored;
+}
+
 } // namespace
 
 class tst_RegistrationIdChange : public QObject
@@ -267,21 +310,20 @@ class tst_RegistrationIdChange : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
-    QString m_templatePath;
+    QString m_largeTemplate;
+    QString m_smallTemplate;
     int m_userNumber = 0;
 
-    // A local user with kOldId whose database is a copy of the 100,000-card template.
-    QString newUser(QString* pPath = nullptr)
+    // A local user with kOldId whose database is a copy of the template of that many cards.
+    QString newUser(QString* pPath, int cards = kSmallCards)
     {
         const QString name = QStringLiteral("learner%1@example.org").arg(++m_userNumber);
         const QString path = addUser(name, kOldId);
         QFile::remove(path);
-        if (!QFile::copy(m_templatePath, path)) {
+        if (!QFile::copy(cards == kLargeCards ? m_largeTemplate : m_smallTemplate, path)) {
             qWarning() << "the template could not be copied to" << path;
         }
-        if (pPath) {
-            *pPath = path;
-        }
+        *pPath = path;
         return name;
     }
 
@@ -304,15 +346,15 @@ private:
     // The next start of the program opens the database through the program's path, reads
     // every row and leaves the file keyed with the stored id, with no previous id left.
     void nextOpeningReadsEverything(const QString& name, const QString& path,
-                                    const QString& expectedId)
+                                    const QString& expectedId, int cards = kSmallCards)
     {
         const ChildEnd end = runChildProcess(QStringLiteral("open"), name);
         QCOMPARE(QString::fromLatin1(end.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-                 QStringList({QStringLiteral("cards %1").arg(kCards), QStringLiteral("check ok"),
+                 QStringList({QStringLiteral("cards %1").arg(cards), QStringLiteral("check ok"),
                               QStringLiteral("id ") + expectedId, QStringLiteral("previous id ")}));
         QCOMPARE(storedId(name), expectedId);
         QCOMPARE(storedId(name, ZRRegistryKeys::kRegIdPrevious), QString());
-        QCOMPARE(cardsReadWith(path, expectedId), kCards);
+        QCOMPARE(cardsReadWith(path, expectedId), cards);
         if (expectedId != kOldId) {
             QCOMPARE(cardsReadWith(path, kOldId), -1);
         }
@@ -336,36 +378,10 @@ void tst_RegistrationIdChange::initTestCase()
     QVERIFY(m_dir.isValid());
     installValues();
     ZRInternalDatabaseController::setMigrationWaitMilliseconds(0);
-    // The template: a user database of the current schema with 100,000 cards, keyed with
-    // kOldId's key material.
-    m_templatePath = m_dir.filePath(QStringLiteral("template.zdb"));
-    db()->initDatabaseConnectionPrivate(m_templatePath, keyFor(kOldId, currentIdentifier()));
-    QVERIFY(db()->createTables());
-    db()->updateDatabase();
-    {
-        QSqlDatabase connection = QSqlDatabase::database(db()->connectionName());
-        QVERIFY(connection.transaction());
-        QSqlQuery insert(connection);
-        QVERIFY(insert.prepare(QStringLiteral(
-            "INSERT INTO ZRFileCard (orderID, spec, title, question, answer, crib, "
-            "fk_lesson_filecard, plain_question, plain_answer, cloudID, object_changed_timestamp) "
-            "VALUES (?, 0, ?, ?, ?, '', ?, ?, ?, ?, ?)")));
-        for (int i = 0; i < kCards; ++i) {
-            insert.bindValue(0, i);
-            insert.bindValue(1, QStringLiteral("Card %1").arg(i));
-            insert.bindValue(2, QStringLiteral("<p>Question %1: what is %1 times 7?</p>").arg(i));
-            insert.bindValue(3, QStringLiteral("<p>%1</p>").arg(i * 7));
-            insert.bindValue(4, 1 + i / 100);
-            insert.bindValue(5, QStringLiteral("Question %1: what is %1 times 7?").arg(i));
-            insert.bindValue(6, QString::number(i * 7));
-            insert.bindValue(7, qlonglong(1000000 + i));
-            insert.bindValue(8, qlonglong(1700000000000LL + i));
-            QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
-        }
-        QVERIFY(connection.commit());
-    }
-    QCOMPARE(cardCount(), kCards);
-    db()->closeDatabaseConnection();
+    m_largeTemplate = m_dir.filePath(QStringLiteral("large.zdb"));
+    m_smallTemplate = m_dir.filePath(QStringLiteral("small.zdb"));
+    QVERIFY(buildTemplate(m_largeTemplate, kLargeCards));
+    QVERIFY(buildTemplate(m_smallTemplate, kSmallCards));
 }
 
 void tst_RegistrationIdChange::cleanup()
@@ -388,7 +404,7 @@ void tst_RegistrationIdChange::changeRekeysAndKeepsEveryRow()
     QCOMPARE(steps, QList<Step>({Step::PreviousIdStored, Step::IdStored, Step::Rekeying,
                                  Step::Rekeyed, Step::DroppingPreviousId, Step::Finished}));
     // The open connection goes on reading and writing under the new key.
-    QCOMPARE(cardCount(), kCards);
+    QCOMPARE(cardCount(), kSmallCards);
     QVERIFY(db()->storeOption(QStringLiteral("after_change"), QStringLiteral("1"),
                               QDateTime::currentDateTimeUtc(), true));
     db()->closeDatabaseConnection();
@@ -414,25 +430,30 @@ void tst_RegistrationIdChange::crashAtEachPointKeepsEveryRow_data()
     QTest::addColumn<QByteArray>("lastLine");
     QTest::addColumn<bool>("killed");
     QTest::addColumn<QString>("expectedId");
+    QTest::addColumn<int>("cards");
 
     QTest::newRow("after the previous id is stored")
         << QStringList{"change:PreviousIdStored:exit"} << QByteArray("reached PreviousIdStored")
-        << false << kOldId;
+        << false << kOldId << kSmallCards;
     QTest::newRow("after the new id is stored")
-        << QStringList{"change:IdStored:exit"} << QByteArray("reached IdStored") << false << kNewId;
-    QTest::newRow("during the re-key") << QStringList{"change:Rekeying:kill"}
-                                       << QByteArray("killed during the re-key") << true << kNewId;
+        << QStringList{"change:IdStored:exit"} << QByteArray("reached IdStored") << false << kNewId
+        << kSmallCards;
+    QTest::newRow("during the re-key")
+        << QStringList{"change:Rekeying:kill"} << QByteArray("killed during the re-key") << true
+        << kNewId << kLargeCards;
     QTest::newRow("after the re-key")
-        << QStringList{"change:Rekeyed:exit"} << QByteArray("reached Rekeyed") << false << kNewId;
+        << QStringList{"change:Rekeyed:exit"} << QByteArray("reached Rekeyed") << false << kNewId
+        << kSmallCards;
     QTest::newRow("before the previous id is dropped")
         << QStringList{"change:DroppingPreviousId:kill"} << QByteArray("reached DroppingPreviousId")
-        << true << kNewId;
+        << true << kNewId << kSmallCards;
     QTest::newRow("after the change")
-        << QStringList{"change:Finished:exit"} << QByteArray("reached Finished") << false << kNewId;
+        << QStringList{"change:Finished:exit"} << QByteArray("reached Finished") << false << kNewId
+        << kSmallCards;
     // The opening after the first crash re-keys the file, and dies during that re-key.
     QTest::newRow("during the re-key of the opening that finishes the change")
         << QStringList{"change:IdStored:exit", "open:kill"}
-        << QByteArray("killed during the re-key") << true << kNewId;
+        << QByteArray("killed during the re-key") << true << kNewId << kLargeCards;
 }
 
 void tst_RegistrationIdChange::crashAtEachPointKeepsEveryRow()
@@ -441,9 +462,10 @@ void tst_RegistrationIdChange::crashAtEachPointKeepsEveryRow()
     QFETCH(QByteArray, lastLine);
     QFETCH(bool, killed);
     QFETCH(QString, expectedId);
+    QFETCH(int, cards);
 
     QString path;
-    const QString name = newUser(&path);
+    const QString name = newUser(&path, cards);
     ChildEnd end;
     for (const QString& mode : children) {
         end = runChildProcess(mode, name);
@@ -457,7 +479,7 @@ void tst_RegistrationIdChange::crashAtEachPointKeepsEveryRow()
         QVERIFY(QFile::exists(path + QStringLiteral("-journal")));
     }
 
-    nextOpeningReadsEverything(name, path, expectedId);
+    nextOpeningReadsEverything(name, path, expectedId, cards);
 }
 
 void tst_RegistrationIdChange::refusedChangesLeaveEverything_data()
@@ -514,7 +536,7 @@ void tst_RegistrationIdChange::refusedChangesLeaveEverything()
     db()->closeDatabaseConnection();
     QCOMPARE(storedId(name), kOldId);
     QCOMPARE(storedId(name, ZRRegistryKeys::kRegIdPrevious), QString());
-    QCOMPARE(cardsReadWith(path, kOldId), kCards);
+    QCOMPARE(cardsReadWith(path, kOldId), kSmallCards);
 }
 
 void tst_RegistrationIdChange::failedRekeyIsFinishedByTheNextOpening()
@@ -560,13 +582,13 @@ void tst_RegistrationIdChange::unwritableSettingsChangeNothing()
     QVERIFY(ZRTestSupport::writeFile(blocker, "a file, not a folder"));
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("XDG_CONFIG_HOME"), blocker + QStringLiteral("/config"));
-    extra.insert(QStringLiteral("ZR_IDCHANGE_TEMPLATE"), m_templatePath);
+    extra.insert(QStringLiteral("ZR_IDCHANGE_TEMPLATE"), m_smallTemplate);
     const ChildEnd end = runChildProcess(QStringLiteral("unwritable"),
                                          QStringLiteral("stranded@example.org"), extra);
     const QStringList lines =
         QString::fromLatin1(end.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.mid(0, 3), QStringList({QStringLiteral("refused"), QStringLiteral("steps 0"),
-                                           QStringLiteral("cards %1").arg(kCards)}));
+                                           QStringLiteral("cards %1").arg(kSmallCards)}));
     QVERIFY(logText().contains(
         QStringLiteral("[ERROR ]: ZRDatabase::changeRegistrationID: the settings file did not "
                        "take the previous registration id; the registration id stays as it "
@@ -574,7 +596,7 @@ void tst_RegistrationIdChange::unwritableSettingsChangeNothing()
     // The file kept the key of the id the settings file would have held.
     const QString path = lines.value(3).mid(5);
     QVERIFY2(QFile::exists(path), qPrintable(lines.join(QLatin1Char('|'))));
-    QCOMPARE(cardsReadWith(path, kOldId), kCards);
+    QCOMPARE(cardsReadWith(path, kOldId), kSmallCards);
 }
 
 void tst_RegistrationIdChange::userWithoutIdOnlyStoresIt()
