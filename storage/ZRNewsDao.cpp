@@ -41,7 +41,8 @@ bool ZRNewsDao::updateAllNewsItems(QList<ZRNews>& newsItems)
     for (const ZRNews& item : items) {
         query.bindValue(1, item.newsID());
         query.bindValue(2, item.body());
-        query.bindValue(3, item.createdDate());
+        // In UTC, so that the stored texts of all news order by time.
+        query.bindValue(3, item.createdDate().toUTC());
         query.bindValue(4, item.language());
         query.bindValue(5, item.title());
         if (!query.exec()) {

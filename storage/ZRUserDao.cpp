@@ -19,9 +19,8 @@ ZRUserDao::ZRUserDao(const QString& connectionName, QObject* parent)
 
 QString ZRUserDao::userStatement(qint64 textId) const
 {
-    return ZRTextTable::systemText(textId).arg(
-        ZRTextTable::systemText(Texts::UserTable),
-        ZRTextTable::systemText(Texts::Users::UserColumns));
+    return ZRTextTable::systemText(textId).arg(ZRTextTable::systemText(Texts::UserTable),
+                                               ZRTextTable::systemText(Texts::Users::UserColumns));
 }
 
 bool ZRUserDao::storeUser(ZRUser* user)

@@ -317,6 +317,13 @@ private slots:
             "loadFilecardUserdataByFilecardIDs(QMap<qlonglong,qlonglong>&,QMap<qlonglong,qlonglong>"
             "&)",
             "repairDatabase()",
+            "storeUser(ZRUser*)",
+            "loadUser(int,ZRUser&)",
+            "setUserConfirmed(bool)",
+            "updateCloudIDForUser(QString)",
+            "checkUserCloudIDExistence(QString)",
+            "updateAllNewsItems(QList<ZRNews>&)",
+            "loadAllNewsItems(QList<ZRNews>&,QString)",
         };
         QStringList missing;
         for (const char* slot : facadeSlots) {
