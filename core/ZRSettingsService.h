@@ -7,7 +7,10 @@ class QUuid;
 
 // Settings that live outside a user's database: the local users with their profile
 // databases, the remembered login, the program language and the program's folders.
-// Everything goes through the plain registry store.
+// Everything goes through the plain registry store, and every write reaches the settings
+// file before it returns. The writers answer nothing; when the file does not take a write
+// (a full disk, a file that cannot be written) they log at ERROR what is lost, and the
+// change holds for this run only.
 class ZRSettingsService
 {
 public:
