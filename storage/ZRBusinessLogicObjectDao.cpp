@@ -84,7 +84,7 @@ const char kNoteParentColumn[] = "fk_filecardUserdata_note";
 
 qlonglong nowMs()
 {
-    return ZRModelClock::currentUtc().toMSecsSinceEpoch();
+    return ZRModelClock::currentMSecsSinceEpoch();
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "ZRCategoryDao.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
-#include "ZRDatabaseTestFixture.h"
 #include "ZRFileCard.h"
 #include "ZRFilecardLearningMethodDao.h"
 #include "ZRFilecardStatisticsDao.h"
@@ -14,11 +13,15 @@
 #include "ZRLearnSelectionDao.h"
 #include "ZRLesson.h"
 #include "ZRLessonDao.h"
+#include "ZRLogger.h"
 #include "ZRMedia.h"
 #include "ZRMediaDao.h"
-#include "ZRModelClock.h"
 #include "ZROptionDao.h"
 #include "ZRSyncTimestampObject.h"
+#include "ZRTestClock.h"
+#include "ZRTestDatabase.h"
+#include "ZRTestLog.h"
+#include "ZRTestSql.h"
 #include "ZRUser.h"
 
 #include <QSqlDatabase>
@@ -27,7 +30,9 @@
 
 #include <memory>
 
-using namespace ZRDatabaseTestFixture;
+using ZRTestSql::count;
+using ZRTestSql::exec;
+using ZRTestSql::inTransaction;
 
 namespace {
 
@@ -76,20 +81,15 @@ class tst_ChangeTracking : public QObject
 {
     Q_OBJECT
 private:
-    TestDatabase m_database;
+    ZRTestDatabase m_database;
+    ZRTestClock m_clock{QDateTime::fromMSecsSinceEpoch(kNow, Qt::UTC)};
 
     ZRDatabase* db() { return getDatabase(); }
 
-    static bool exec(const QString& statement) { return TestDatabase::exec(statement); }
-    static int scalar(const QString& statement) { return TestDatabase::scalar(statement); }
-
     static qlonglong number(const QString& statement)
     {
-        QSqlQuery query(TestDatabase::connection());
-        if (!query.exec(statement) || !query.next()) {
-            return -1;
-        }
-        return query.value(0).toLongLong();
+        const QVariant value = ZRTestSql::value(statement);
+        return value.isValid() ? value.toLongLong() : -1;
     }
 
     // A row of a synchronised table with the given change-tracking values.
@@ -119,7 +119,7 @@ private:
 
     static int changedFlag(const QString& table, int id)
     {
-        return scalar(QStringLiteral("SELECT changed FROM %1 WHERE id = %2").arg(table).arg(id));
+        return count(QStringLiteral("SELECT changed FROM %1 WHERE id = %2").arg(table).arg(id));
     }
 
     static qlonglong changeTime(const QString& table, int id)
@@ -143,35 +143,22 @@ private:
                         .arg(id));
     }
 
-    // Beginning a transaction fails while one is open.
-    static bool inTransaction()
-    {
-        QSqlDatabase connection = TestDatabase::connection();
-        if (!connection.transaction()) {
-            return true;
-        }
-        connection.rollback();
-        return false;
-    }
-
 private slots:
     void initTestCase()
     {
         ZRLogger::instance()->setMinimumLevel(ZRLogger::INFO);
-        installValues();
-        QVERIFY(m_database.create());
+        QVERIFY(m_database.open());
     }
 
     void init()
     {
-        ZRModelClock::setFixedUtc(QDateTime::fromMSecsSinceEpoch(kNow, Qt::UTC));
         for (const SyncTable& table : kTables) {
             QVERIFY(exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table.name))));
         }
         for (const char* table : {"ZRUser", "ZRSync", "ZRDevice", "ZRFileCardMC"}) {
             QVERIFY(exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
         }
-        QSqlQuery triggers(TestDatabase::connection());
+        QSqlQuery triggers(ZRTestDatabase::connection());
         QVERIFY(
             triggers.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")));
         QStringList names;
@@ -182,8 +169,6 @@ private slots:
             QVERIFY(exec(QStringLiteral("DROP TRIGGER %1").arg(name)));
         }
     }
-
-    void cleanup() { ZRModelClock::setFixedUtc(QDateTime()); }
 
     void cleanupTestCase() { m_database.close(); }
 
@@ -285,7 +270,7 @@ private slots:
         QVERIFY(!db()->loadLastSyncTimestamp(time));
         QCOMPARE(time.toMSecsSinceEpoch(), 42LL);
         QVERIFY(!db()->storeHardwareID(QStringLiteral("AB")));
-        QVERIFY(m_database.create());
+        QVERIFY(m_database.open());
     }
 
     void tableNamesOutsideTheFixedListsAreRefused_data()
@@ -309,7 +294,7 @@ private slots:
         QVERIFY(active);
         QVERIFY(!db()->revokeDeletion(table, 9));
         QCOMPARE(cloudIdOf(QStringLiteral("ZRCategory"), 1), 9LL);
-        QCOMPARE(scalar(QStringLiteral("SELECT deleted FROM ZRCategory WHERE id = 1")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRCategory WHERE id = 1")), 1);
         QVERIFY(!inTransaction());
     }
 
@@ -320,7 +305,7 @@ private slots:
             QVERIFY(insertRow(lesson, id, 0, 1000 + id, id != 2, false));
         }
         QVERIFY(db()->updateCloudIDsFor(lesson, {}));
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM ZRLesson WHERE cloudID <> 0")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRLesson WHERE cloudID <> 0")), 0);
 
         QVERIFY(db()->updateCloudIDsFor(lesson, {{3, 303}, {1, 301}}));
         QVERIFY(db()->updateCloudIDFor(lesson, 2, 302));
@@ -342,16 +327,16 @@ private slots:
         }
         QVERIFY(failUpdatesOf(card, 2));
         QVERIFY(!db()->updateCloudIDsFor(card, {{1, 501}, {2, 502}, {3, 503}}));
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM ZRFileCard WHERE cloudID <> 0")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFileCard WHERE cloudID <> 0")), 0);
         QVERIFY(!inTransaction());
 
         // Inside a caller's transaction the writes join it and go with its rollback.
-        QVERIFY(TestDatabase::connection().transaction());
+        QVERIFY(ZRTestDatabase::connection().transaction());
         QVERIFY(db()->updateCloudIDsFor(card, {{1, 501}}));
         QVERIFY(db()->updateCloudIDFor(card, 3, 503));
         QVERIFY(!db()->updateCloudIDFor(card, 2, 502));
-        QVERIFY(TestDatabase::connection().rollback());
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM ZRFileCard WHERE cloudID <> 0")), 0);
+        QVERIFY(ZRTestDatabase::connection().rollback());
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFileCard WHERE cloudID <> 0")), 0);
     }
 
     void cloudIdMaps()
@@ -484,7 +469,7 @@ private slots:
             QVERIFY(insertRow(history, id, 0, 300 + id, true, false));
         }
         QVERIFY(db()->disableChangedFlag(ParameterizedMultiMap()));
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM ZRCategory WHERE changed = 1")), 3);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRCategory WHERE changed = 1")), 3);
 
         ParameterizedMultiMap sent;
         sent.insert(category, 1, 101);
@@ -519,7 +504,7 @@ private slots:
         const QString card = QStringLiteral("ZRFileCard");
         QVERIFY(insertRow(card, 1, 0, 1000, true, false));
         QVERIFY(insertRow(card, 2, 0, 1000, true, false));
-        QSqlQuery rows(TestDatabase::connection());
+        QSqlQuery rows(ZRTestDatabase::connection());
         QVERIFY(rows.exec(QStringLiteral("SELECT * FROM ZRFileCard ORDER BY id")));
         ParameterizedMultiMap sent;
         while (rows.next()) {
@@ -549,17 +534,17 @@ private slots:
             }
         }
         QVERIFY(failUpdatesOf(QStringLiteral("ZRFileCard"), 2));
-        const int logStart = logText().size();
+        const qint64 logStart = ZRTestLog::size();
         QVERIFY(!db()->disableChangedFlag(sent));
-        QVERIFY(logText().mid(logStart).contains(QStringLiteral("forced failure")));
+        QVERIFY(ZRTestLog::since(logStart).contains(QStringLiteral("forced failure")));
         QVERIFY(!inTransaction());
 
         // The tables before the card table are cleared, the card table is as it was
         // (its first row too), the media table was not tried.
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM ZRCategory WHERE changed = 1")), 0);
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM ZRLesson WHERE changed = 1")), 0);
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM ZRFileCard WHERE changed = 1")), 3);
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM ZRMedia WHERE changed = 1")), 3);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRCategory WHERE changed = 1")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRLesson WHERE changed = 1")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFileCard WHERE changed = 1")), 3);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRMedia WHERE changed = 1")), 3);
     }
 
     void changeTimesMoveForward()
@@ -577,9 +562,9 @@ private slots:
         QVERIFY(insertRow(selection, 1, 0, 1000, true, false));
         QVERIFY(failUpdatesOf(media, 1));
 
-        const int logStart = logText().size();
+        const qint64 logStart = ZRTestLog::size();
         db()->incrementModifiedDateOfChangedObjects();
-        const QString log = logText().mid(logStart);
+        const QString log = ZRTestLog::since(logStart);
 
         QCOMPARE(changeTime(lesson, 1), kNow);
         QCOMPARE(changeTime(lesson, 2), kNow + 51);
@@ -657,13 +642,13 @@ private slots:
         QVERIFY(insertRow(category, 2, 0, 1000, false, true));
         QVERIFY(insertRow(category, 3, 603, 1000, false, false));
         QVERIFY(db()->revokeDeletion(category, 601));
-        QCOMPARE(scalar(QStringLiteral("SELECT deleted FROM ZRCategory WHERE id = 1")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRCategory WHERE id = 1")), 0);
         QCOMPARE(changedFlag(category, 1), 1);
         QCOMPARE(changeTime(category, 1), kNow);
         // Cloud id 0 names no uploaded row; an active row stays as it is.
         QVERIFY(db()->revokeDeletion(category, 0));
         QVERIFY(db()->revokeDeletion(category, 603));
-        QCOMPARE(scalar(QStringLiteral("SELECT deleted FROM ZRCategory WHERE id = 2")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRCategory WHERE id = 2")), 1);
         QCOMPARE(changeTime(category, 2), 1000LL);
         QCOMPARE(changeTime(category, 3), 1000LL);
         QCOMPARE(changedFlag(category, 3), 0);
@@ -672,7 +657,7 @@ private slots:
         QVERIFY(exec(QStringLiteral("UPDATE ZRCategory SET deleted = 1 WHERE id = 1")));
         QVERIFY(failUpdatesOf(category, 1));
         QVERIFY(!db()->revokeDeletion(category, 601));
-        QCOMPARE(scalar(QStringLiteral("SELECT deleted FROM ZRCategory WHERE id = 1")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRCategory WHERE id = 1")), 1);
     }
 
     void notesOfDeletedUserdataAreDeleted()
@@ -686,11 +671,11 @@ private slots:
         QString child = QStringLiteral("ZRFilecardUserdataNote");
         QString parent = QStringLiteral("ZRFilecardUserdata");
         QVERIFY(db()->setActiveChildsOfDeletedParentAlsoDeleted(column, child, parent));
-        QCOMPARE(scalar(QStringLiteral("SELECT deleted FROM ZRFilecardUserdataNote WHERE id = 1")),
+        QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRFilecardUserdataNote WHERE id = 1")),
                  1);
         QCOMPARE(changedFlag(child, 1), 1);
         QCOMPARE(changeTime(child, 1), kNow);
-        QCOMPARE(scalar(QStringLiteral("SELECT deleted FROM ZRFilecardUserdataNote WHERE id = 2")),
+        QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRFilecardUserdataNote WHERE id = 2")),
                  0);
         QCOMPARE(changeTime(child, 2), 5LL);
         // Already deleted: left as it was.
@@ -725,11 +710,11 @@ private slots:
         QVERIFY(insertRow(QStringLiteral("ZRFileCard"), 1, 0, 1, false, true));
         QVERIFY(exec(QStringLiteral("INSERT INTO ZRFilecardUserdataNote (id, deleted, "
                                     "fk_filecardUserdata_note) VALUES (1, 0, 1)")));
-        const int logStart = logText().size();
+        const qint64 logStart = ZRTestLog::size();
         QVERIFY(!db()->setActiveChildsOfDeletedParentAlsoDeleted(column, child, parent));
-        QVERIFY(logText().mid(logStart).contains(
+        QVERIFY(ZRTestLog::since(logStart).contains(
             QStringLiteral("setActiveChildsOfDeletedParentAlsoDeleted failed.")));
-        QCOMPARE(scalar(QStringLiteral("SELECT deleted FROM ZRFilecardUserdataNote WHERE id = 1")),
+        QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRFilecardUserdataNote WHERE id = 1")),
                  0);
     }
 
@@ -746,7 +731,7 @@ private slots:
                                  .arg(first.timestamp().toString()));
         QVERIFY(db()->storeSync(first));
         QVERIFY(first.id() > 0);
-        QSqlQuery row(TestDatabase::connection());
+        QSqlQuery row(ZRTestDatabase::connection());
         QVERIFY(row.exec(QStringLiteral("SELECT syncTimestamp, typeof(syncTimestamp), description "
                                         "FROM ZRSync WHERE id = %1")
                              .arg(first.id())));
@@ -771,7 +756,7 @@ private slots:
         const int id = first.id();
         QVERIFY(db()->storeSync(first));
         QCOMPARE(first.id(), id);
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM ZRSync")), 2);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRSync")), 2);
         QVERIFY(db()->loadLastSyncTimestamp(time));
         QCOMPARE(time.toMSecsSinceEpoch(), 1LL);
     }
@@ -783,7 +768,7 @@ private slots:
         ZRSyncTimestampObject sync;
         QVERIFY(!db()->storeSync(sync));
         QCOMPARE(sync.id(), 0);
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM ZRSync")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRSync")), 0);
         QVERIFY(!inTransaction());
         QDateTime time = QDateTime::fromMSecsSinceEpoch(42, Qt::UTC);
         QVERIFY(!db()->loadLastSyncTimestamp(time));
@@ -795,15 +780,15 @@ private slots:
         const QString id = QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567");
         QVERIFY(db()->storeHardwareID(id));
         QVERIFY(db()->storeHardwareID(id));
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM ZRDevice")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRDevice")), 1);
         // An id with quotes is bound, not spliced into the statement.
         QVERIFY(db()->storeHardwareID(QStringLiteral("x'); DELETE FROM ZRDevice; --")));
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM ZRDevice")), 2);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRDevice")), 2);
 
         QVERIFY(exec(QStringLiteral("CREATE TRIGGER fail_device BEFORE INSERT ON ZRDevice BEGIN "
                                     "SELECT RAISE(ABORT, 'forced failure'); END")));
         QVERIFY(!db()->storeHardwareID(QStringLiteral("OTHER")));
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM ZRDevice")), 2);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRDevice")), 2);
         QVERIFY(!inTransaction());
     }
 };
