@@ -1,8 +1,9 @@
 // Clearing the changed flags of 400,000 uploaded cards through the change tracking
-// (one prepared UPDATE per row, only while the row's change time is still the one the
-// upload read, one transaction for the table) beside one bare UPDATE that clears all
-// of them on the same enciphered file; and counting what awaits upload beside a bare
-// count of the changed cards.
+// (the ids and change times the upload read go into a temporary table; one UPDATE
+// clears the rows whose change time is still the one read, in one transaction) beside
+// one bare UPDATE that clears all of them on the same enciphered file; and counting
+// what awaits upload in every synchronised table beside a bare count of the changed
+// cards.
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRSyncIdMaps.h"
