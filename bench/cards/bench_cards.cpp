@@ -222,9 +222,8 @@ const BareValues& bareValues()
             made.plainAnswers.append(QStringLiteral("Answer %1").arg(i));
             std::array<QString, 3> times;
             for (int m = 0; m < 3; ++m) {
-                times[m] = QDateTime::fromMSecsSinceEpoch(kFirstLearned +
-                                                          (qlonglong(i) * 97 + m * 13) * 1000 +
-                                                          i % 1000)
+                times[m] = QDateTime::fromMSecsSinceEpoch(
+                               kFirstLearned + (qlonglong(i) * 97 + m * 13) * 1000 + i % 1000)
                                .toString(Qt::ISODateWithMs);
             }
             made.lastLearned.append(times);
