@@ -1,6 +1,5 @@
 #include "ZRAnswerStatistics.h"
 #include "ZRAnswerStatisticsDao.h"
-#include "ZRCardStoreTestDatabase.h"
 #include "ZRDatabase.h"
 #include "ZREnumMapping.h"
 #include "ZRFilecardLearningMethod.h"
@@ -10,13 +9,19 @@
 #include "ZRModelClock.h"
 #include "ZRStatistic.h"
 #include "ZRStatisticsDao.h"
+#include "ZRTestClock.h"
+#include "ZRTestDatabase.h"
+#include "ZRTestLog.h"
+#include "ZRTestSql.h"
 #include "ZRTestTimeZone.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
-#include <memory>
+using ZRTestSql::count;
+using ZRTestSql::exec;
+using ZRTestSql::value;
 
 // The answer statistics, the learning history and the statistics queries on a real
 // enciphered database, reached through the facade, in the time zones the learners live
@@ -59,11 +64,8 @@ private slots:
 
 private:
     ZRDatabase* db() const { return m_db.database(); }
-    bool exec(const QString& sql);
-    QVariant value(const QString& sql);
-    int count(const QString& sql) { return value(sql).toInt(); }
     static QDateTime local(const QString& text);
-    bool learnOnce(const QDateTime& instant, bool& found);
+    bool learnOnce(ZRTestClock& clock, const QDateTime& instant, bool& found);
     bool storeMethodRow(int card, int method, int box, const QDateTime& lastLearned);
     bool storeHistory(int method, const QString& hardwareId, qlonglong exam, const QDateTime& stamp,
                       int& id, int status = ACTIVE);
@@ -71,28 +73,8 @@ private:
     static ZRAnswerStatistics answer(qlonglong cardRef, qint64 answerMs,
                                      const QString& hardwareId = QStringLiteral("HW-1"));
 
-    ZRCardStoreTestDatabase m_db;
+    ZRTestDatabase m_db;
 };
-
-bool TestProgressStores::exec(const QString& sql)
-{
-    QSqlQuery query(m_db.connection());
-    if (!query.exec(sql)) {
-        qWarning() << "statement failed:" << sql << query.lastError().text();
-        return false;
-    }
-    return true;
-}
-
-QVariant TestProgressStores::value(const QString& sql)
-{
-    QSqlQuery query(m_db.connection());
-    if (!query.exec(sql) || !query.next()) {
-        qWarning() << "statement failed:" << sql << query.lastError().text();
-        return QVariant();
-    }
-    return query.value(0);
-}
 
 QDateTime TestProgressStores::local(const QString& text)
 {
@@ -143,9 +125,9 @@ void TestProgressStores::storeBoxDays()
 
 // One step of the learning-history manager: today's row, or a new record when there is
 // none, with a minute more, stored.
-bool TestProgressStores::learnOnce(const QDateTime& instant, bool& found)
+bool TestProgressStores::learnOnce(ZRTestClock& clock, const QDateTime& instant, bool& found)
 {
-    ZRModelClock::setFixedUtc(instant.toUTC());
+    clock.set(instant.toUTC());
     ZRLearningHistory history;
     QString hardwareId = QStringLiteral("HW-1");
     found = db()->loadLearningHistoryForToday(&history, 1, hardwareId);
@@ -169,9 +151,7 @@ void TestProgressStores::initTestCase()
 void TestProgressStores::init()
 {
     QVERIFY(m_db.clearContent());
-    for (const char* table : {"ZRLearningHistory", "ZRAnswerStatistics", "ZROption"}) {
-        QVERIFY(exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
-    }
+    QVERIFY(exec(QStringLiteral("DELETE FROM ZROption")));
     QVERIFY(m_db.addLesson(1, 1, 0));
     QVERIFY(m_db.addLesson(2, 1, 0));
     QVERIFY(m_db.addCard(7, 1, 7007));
@@ -180,7 +160,6 @@ void TestProgressStores::init()
 
 void TestProgressStores::cleanup()
 {
-    ZRModelClock::setFixedUtc(QDateTime());
     exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse"));
 }
 
@@ -295,7 +274,7 @@ void TestProgressStores::answerListStopsAtTheFirstFailure()
                                    answer(7007, 4000)};
     QVERIFY(!db()->storeAnswerStatistics(list, 7, useTransaction));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRAnswerStatistics")), rowsLeft);
-    QVERIFY(m_db.logText().contains(QStringLiteral("refused by the test")));
+    QVERIFY(ZRTestLog::text().contains(QStringLiteral("refused by the test")));
 }
 
 void TestProgressStores::historyRoundTrip_data()
@@ -412,10 +391,11 @@ void TestProgressStores::historyKeepsOneRowPerLocalDay()
     QFETCH(QString, second);
     QFETCH(bool, sameDay);
     ZRTestTimeZone inZone(zone);
+    ZRTestClock clock(local(first).toUTC());
     bool found = true;
-    QVERIFY(learnOnce(local(first), found));
+    QVERIFY(learnOnce(clock, local(first), found));
     QVERIFY(!found);
-    QVERIFY(learnOnce(local(second), found));
+    QVERIFY(learnOnce(clock, local(second), found));
     QCOMPARE(found, sameDay);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRLearningHistory")), sameDay ? 1 : 2);
     QCOMPARE(count(QStringLiteral("SELECT max(durationSecs) FROM ZRLearningHistory")),
@@ -448,7 +428,7 @@ void TestProgressStores::historyDayLookUpKeys()
     QFETCH(qlonglong, exam);
     QFETCH(QString, expected);
     const QDateTime noon = local(QStringLiteral("2026-03-10T12:00:00"));
-    ZRModelClock::setFixedUtc(noon.toUTC());
+    const ZRTestClock clock(noon.toUTC());
     QMap<QString, int> ids;
     int id = 0;
     QVERIFY(storeHistory(1, QStringLiteral("HW-1"), 0, noon.addSecs(-3600), id));
@@ -590,7 +570,7 @@ void TestProgressStores::dueOutlook()
     storeBoxDays();
     // 18:00 in Berlin, 12:00 in New York: the same date in both.
     const QDateTime now = QDateTime(QDate(2026, 6, 10), QTime(16, 0), Qt::UTC);
-    ZRModelClock::setFixedUtc(now);
+    const ZRTestClock clock(now);
     {
         ZRTestTimeZone writer(writtenIn);
         const QDateTime epoch = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
@@ -615,7 +595,7 @@ void TestProgressStores::dueOutlook()
     for (int day = 0; day <= 10; ++day) {
         due.insert(today.addDays(day), 0);
     }
-    const int logged = m_db.logText().size();
+    const qint64 logged = ZRTestLog::size();
     QVERIFY(db()->countCardsLearnedPerDayAndBox(due, {1}, 1));
     QMap<QDate, int> expected;
     for (int day = 0; day <= 10; ++day) {
@@ -627,7 +607,7 @@ void TestProgressStores::dueOutlook()
     expected[today.addDays(3)] = 1;
     expected[today.addDays(10)] = 1;
     QCOMPARE(due, expected);
-    QVERIFY(m_db.logText().mid(logged).contains(
+    QVERIFY(ZRTestLog::since(logged).contains(
         QStringLiteral("2 learning-method rows in a box outside 1 to 6 are not counted")));
 }
 
@@ -651,7 +631,7 @@ void TestProgressStores::dueOutlookChoosesItsRows()
     QFETCH(int, method);
     QFETCH(int, dueToday);
     storeBoxDays();
-    ZRModelClock::setFixedUtc(QDateTime(QDate(2026, 6, 10), QTime(10, 0), Qt::UTC));
+    const ZRTestClock clock(QDateTime(QDate(2026, 6, 10), QTime(10, 0), Qt::UTC));
     QVERIFY(m_db.addCard(10, 2, 0));
     QVERIFY(m_db.addCard(11, 1, 0));
     QVERIFY(exec(QStringLiteral("UPDATE ZRFileCard SET deleted = 1 WHERE id = 11")));
@@ -673,7 +653,7 @@ void TestProgressStores::dueOutlookStopsAtTheFirstMissingInterval()
                               QDateTime::currentDateTimeUtc(), false));
     QVERIFY(db()->storeOption(QStringLiteral("box_3_days"), QStringLiteral("7"),
                               QDateTime::currentDateTimeUtc(), false));
-    ZRModelClock::setFixedUtc(QDateTime(QDate(2026, 6, 10), QTime(10, 0), Qt::UTC));
+    const ZRTestClock clock(QDateTime(QDate(2026, 6, 10), QTime(10, 0), Qt::UTC));
     const QDate today = ZRLearningHistoryDao::today();
     QVERIFY(storeMethodRow(7, 1, 1, QDateTime(today.addDays(-1), QTime(9, 0))));
     // Box 2 has no interval, so box 3's is not read either.
@@ -686,7 +666,7 @@ void TestProgressStores::dueOutlookStopsAtTheFirstMissingInterval()
 void TestProgressStores::homePageDueCards()
 {
     storeBoxDays();
-    ZRModelClock::setFixedUtc(QDateTime(QDate(2026, 6, 10), QTime(10, 0), Qt::UTC));
+    const ZRTestClock clock(QDateTime(QDate(2026, 6, 10), QTime(10, 0), Qt::UTC));
     const QDate today = ZRLearningHistoryDao::today();
     QVERIFY(m_db.addCard(11, 1, 0));
     QVERIFY(exec(QStringLiteral("UPDATE ZRFileCard SET deleted = 1 WHERE id = 11")));
@@ -711,7 +691,7 @@ void TestProgressStores::historyStatistics()
 {
     QFETCH(QByteArray, zone);
     ZRTestTimeZone inZone(zone);
-    ZRModelClock::setFixedUtc(local(QStringLiteral("2026-06-10T12:00:00")).toUTC());
+    const ZRTestClock clock(local(QStringLiteral("2026-06-10T12:00:00")).toUTC());
     struct Row
     {
         int method;
@@ -787,7 +767,7 @@ void TestProgressStores::nothingWorksWithoutAConnection()
     ZRAnswerStatisticsDao answers(name, nullptr);
     ZRLearningHistoryDao histories(name, nullptr);
     ZRStatisticsDao statistics(name, nullptr);
-    const int logged = m_db.logText().size();
+    const qint64 logged = ZRTestLog::size();
 
     ZRAnswerStatistics record;
     QList<ZRAnswerStatistics> records;
@@ -825,7 +805,7 @@ void TestProgressStores::nothingWorksWithoutAConnection()
     QVERIFY(boxes.isEmpty());
     QVERIFY(statistics.countCardsNeverSeen(neverSeen, 1, {}));
     QCOMPARE(neverSeen, 0);
-    QCOMPARE(m_db.logText().size(), logged);
+    QCOMPARE(ZRTestLog::size(), logged);
 }
 
 QTEST_GUILESS_MAIN(TestProgressStores)
