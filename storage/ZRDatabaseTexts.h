@@ -429,11 +429,11 @@ enum : qint64
     MethodCondition = 3800,
     // %1 the history table.
     DurationPerDay = 791,
-    // Due cards, grouped by learned day and box.
+    // Due cards: last-learned text and box of the learning-method rows.
     DueCardsOfMethod = 19997,
     DueCardsAll = 29004,
     DueCardsOneMethod = 22869,
-    // %1 the card learning-method table, %2 the card table, %3 "(ids)".
+    // %1 the card learning-method table, %2 the card table, %3 "(ids)", %4 the methods.
     DueCardsOfLessons = 31355,
 };
 } // namespace Statistics

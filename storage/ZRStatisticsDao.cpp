@@ -211,42 +211,79 @@ QVector<int> ZRStatisticsDao::boxDays()
     return days;
 }
 
+namespace {
+
+// The digits of text from position to position + count as a number; -1 when one is no
+// digit.
+int digits(const QString& text, int position, int count)
+{
+    int number = 0;
+    for (int i = position; i < position + count; ++i) {
+        const QChar c = text.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return -1;
+        }
+        number = number * 10 + (c.unicode() - '0');
+    }
+    return number;
+}
+
+// The day a last-learned text was learned on: the date written in a local text
+// ("yyyy-MM-ddTHH:mm:ss", with or without ".zzz", as the card learning-method store
+// writes it), read without a full parse; any other form parsed and taken in local time.
+QDate learnedDay(const QString& text)
+{
+    const int size = text.size();
+    if ((size == 19 || size == 23) && text.at(4) == QLatin1Char('-') &&
+        text.at(7) == QLatin1Char('-') && text.at(10) == QLatin1Char('T') &&
+        text.at(13) == QLatin1Char(':') && text.at(16) == QLatin1Char(':') &&
+        (size == 19 || (text.at(19) == QLatin1Char('.') && digits(text, 20, 3) >= 0))) {
+        const int hour = digits(text, 11, 2);
+        const int minute = digits(text, 14, 2);
+        const int second = digits(text, 17, 2);
+        const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+        if (date.isValid() && hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 &&
+            second < 60) {
+            return date;
+        }
+    }
+    return ZRFilecardLearningMethodDao::lastLearnedFromText(text).date();
+}
+
+} // namespace
+
 void ZRStatisticsDao::countDueCards(QSqlQuery& query, QMap<QDate, int>& out, bool insertDays,
                                     const char* caller)
 {
     const QVector<int> days = boxDays();
     const QDate today = ZRLearningHistoryDao::today();
+    const QString neverBefore = neverLearnedBefore().toString();
     qlonglong skipped = 0;
     while (query.next()) {
         const int box = query.value(1).toInt();
-        const int count = query.value(2).toInt();
         if (box < 1 || box > 6) {
-            skipped += count;
+            ++skipped;
             continue;
         }
         const int interval = days.at(box);
+        const QString lastLearned = query.value(0).toString();
         QDate due = today;
-        const QVariant learnedValue = query.value(0);
-        if (learnedValue.isNull()) {
+        if (lastLearned.isEmpty() || lastLearned < neverBefore) {
             if (box > 1) {
                 due = today.addDays(interval);
             }
         } else {
-            // The statement gives the date of a local text, any other form whole.
-            const QString text = learnedValue.toString();
-            const QDate learned =
-                text.size() == 10 ? QDate::fromString(text, Qt::ISODate)
-                                  : ZRFilecardLearningMethodDao::lastLearnedFromText(text).date();
+            const QDate learned = learnedDay(lastLearned);
             if (learned.isValid() && learned.addDays(interval) > today) {
                 due = learned.addDays(interval);
             }
         }
         if (insertDays) {
-            out[due] += count;
+            ++out[due];
         } else {
             const auto entry = out.find(due);
             if (entry != out.end()) {
-                *entry += count;
+                ++*entry;
             }
         }
     }
@@ -266,8 +303,7 @@ bool ZRStatisticsDao::countCardsLearnedPerDay(QMap<QDate, int>& out)
     QSqlQuery query(database());
     query.setForwardOnly(true);
     query.prepare(ZRTextTable::systemText(S::DueCardsOfMethod));
-    query.bindValue(0, neverLearnedBefore());
-    query.bindValue(1, ZRLearningMethod::longTime().id());
+    query.bindValue(0, ZRLearningMethod::longTime().id());
     if (!query.exec()) {
         logSqlError(query);
         return false;
@@ -288,21 +324,21 @@ bool ZRStatisticsDao::countCardsLearnedPerDayAndBox(QMap<QDate, int>& out, QList
     if (!lessonFilter && learningMethodId == -1) {
         query.prepare(ZRTextTable::systemText(S::DueCardsAll));
     } else if (lessonFilter || learningMethodId < -1) {
+        // Numbers only: the lesson ids and the methods (-1: all of them).
         QStringList ids;
         for (int id : lessonIds) {
             ids.append(QString::number(id));
         }
+        const QString methods = learningMethodId == -1
+                                    ? joinIds(ZRLearningMethod::allLearningMethodIds())
+                                    : QString::number(learningMethodId);
         query.prepare(ZRTextTable::systemText(S::DueCardsOfLessons)
                           .arg(ZRTextTable::systemText(T::CardLearningMethodTable),
                                ZRTextTable::systemText(T::CardTable),
-                               QStringLiteral("(%1)").arg(ids.join(QLatin1Char(',')))));
+                               QStringLiteral("(%1)").arg(ids.join(QLatin1Char(','))), methods));
     } else {
         query.prepare(ZRTextTable::systemText(S::DueCardsOneMethod));
-    }
-    query.bindValue(0, neverLearnedBefore());
-    if (lessonFilter || learningMethodId != -1) {
-        query.bindValue(1, learningMethodId);
-        query.bindValue(2, learningMethodId);
+        query.bindValue(0, learningMethodId);
     }
     if (!query.exec()) {
         logSqlError(query);

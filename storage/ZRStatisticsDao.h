@@ -75,8 +75,8 @@ public:
     static QVariant neverLearnedBefore();
 
 private:
-    // Counts the grouped due-card rows of an executed query into out; insertDays adds
-    // days the map does not hold.
+    // Counts the due-card rows (last-learned text, box) of an executed query into out;
+    // insertDays adds days the map does not hold.
     void countDueCards(QSqlQuery& query, QMap<QDate, int>& out, bool insertDays,
                        const char* caller);
     // The six box intervals in days, index 1 to 6 (index 0 unused).

@@ -53,6 +53,8 @@ private slots:
     void boxesAndNeverSeen();
     void dueOutlook_data();
     void dueOutlook();
+    void dueOutlookReadsEveryTextForm_data();
+    void dueOutlookReadsEveryTextForm();
     void dueOutlookChoosesItsRows_data();
     void dueOutlookChoosesItsRows();
     void dueOutlookStopsAtTheFirstMissingInterval();
@@ -609,6 +611,41 @@ void TestProgressStores::dueOutlook()
     QCOMPARE(due, expected);
     QVERIFY(ZRTestLog::since(logged).contains(
         QStringLiteral("2 learning-method rows in a box outside 1 to 6 are not counted")));
+}
+
+void TestProgressStores::dueOutlookReadsEveryTextForm_data()
+{
+    QTest::addColumn<QString>("lastLearned");
+    QTest::addColumn<int>("dueInDays");
+    // Box 2 (3 days); today is 2026-06-10 in Berlin.
+    QTest::newRow("local, milliseconds") << "2026-06-09T10:00:00.000" << 2;
+    QTest::newRow("local, seconds") << "2026-06-09T10:00:00" << 2;
+    QTest::newRow("UTC, next local day") << "2026-06-08T22:30:00.000Z" << 2;
+    QTest::newRow("offset, day before locally") << "2026-06-09T02:00:00+05:00" << 1;
+    QTest::newRow("never learned: empty") << "" << 3;
+    QTest::newRow("never learned: New York's epoch") << "1969-12-31T19:00:00.000" << 3;
+    QTest::newRow("hour out of range") << "2026-06-09T25:00:00" << 0;
+    QTest::newRow("unparsable") << "yesterday" << 0;
+}
+
+void TestProgressStores::dueOutlookReadsEveryTextForm()
+{
+    QFETCH(QString, lastLearned);
+    QFETCH(int, dueInDays);
+    storeBoxDays();
+    const ZRTestClock clock(QDateTime(QDate(2026, 6, 10), QTime(10, 0), Qt::UTC));
+    QVERIFY(exec(QStringLiteral("INSERT INTO ZRFilecardLearningMethod (fk_filecard, currentBox, "
+                                "lastLearned, fk_learning_method_id) VALUES (7, 2, '%1', 1)")
+                     .arg(lastLearned)));
+    const QDate today = ZRLearningHistoryDao::today();
+    QMap<QDate, int> due;
+    QMap<QDate, int> expected;
+    for (int day = 0; day <= 3; ++day) {
+        due.insert(today.addDays(day), 0);
+        expected.insert(today.addDays(day), day == dueInDays ? 1 : 0);
+    }
+    QVERIFY(db()->countCardsLearnedPerDayAndBox(due, {1}, 1));
+    QCOMPARE(due, expected);
 }
 
 void TestProgressStores::dueOutlookChoosesItsRows_data()
