@@ -13,6 +13,16 @@ ZRRegistrationIdSource* g_installed = nullptr;
 
 ZRRegistrationIdSource::~ZRRegistrationIdSource() = default;
 
+QString ZRRegistrationIdSource::placeholderRegistrationID()
+{
+    return QStringLiteral("00000000-0000-0000-0000-000000000000");
+}
+
+bool ZRRegistrationIdSource::isAssignedRegistrationID(const QString& id)
+{
+    return !id.isEmpty() && id != placeholderRegistrationID();
+}
+
 ZRRegistrationIdSource* ZRRegistrationIdSource::instance()
 {
     static ZRRegistryRegistrationIdSource defaultSource;
