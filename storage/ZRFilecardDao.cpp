@@ -3,6 +3,7 @@
 
 #include "ZRAnswerInputItem.h"
 #include "ZRCurrentSelection.h"
+#include "ZRDatabaseTexts.h"
 #include "ZRFileCard.h"
 #include "ZRFilecardLearningMethod.h"
 #include "ZRFilecardLearningMethodDao.h"
@@ -15,77 +16,20 @@
 #include "ZRLesson.h"
 #include "ZRLogger.h"
 #include "ZRMediaDao.h"
+#include "ZRModelClock.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRSystemInformation.h"
 #include "ZRTextTable.h"
+#include "ZRTransactionGuard.h"
 
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
+using namespace ZRDatabaseTexts;
+
 namespace {
-// Table names.
-const qint64 kCardTable = 28840;
-const qint64 kLearningMethodTable = 29504;
-const qint64 kStatisticsTable = 17736;
-const qint64 kLessonTable = 10135;
-const qint64 kUserdataTable = 28510;
-const qint64 kNoteTable = 21866;
-const qint64 kOptionTable = 30650;
-const qint64 kInputItemTable = 30651;
-// Storing.
-const qint64 kStoreCardTemplate = 30800;
-const qint64 kStoreCardColumns = 30801;
-const qint64 kCardsByUserCardID = 30802;
-const qint64 kStoreOptionTemplate = 30803;
-// A new row (id 0) is inserted plainly: a replacing insert costs a statement journal
-// per row.
-const qint64 kInsertCardTemplate = 30873;
-const qint64 kInsertOptionTemplate = 30874;
-const qint64 kStoreOptionColumns = 30804;
-const qint64 kDeleteOptionsOfCard = 30806;
-const qint64 kStoreItemTemplate = 30807;
-const qint64 kStoreItemColumns = 30808;
-const qint64 kDeleteItemsOfCard = 30809;
-const qint64 kUserCardIDNotUnique = 30810;
-const qint64 kNewRowId = 14884;
-// Loading and search.
-const qint64 kCardById = 30813;
-const qint64 kCardsOfLessonAll = 30814;
-const qint64 kCardsOfLessonActive = 30815;
-const qint64 kOptionsOfCard = 30816;
-const qint64 kItemsOfCard = 30817;
-const qint64 kSelectAllWhere = 30818;
-const qint64 kOptionsOfCardsIn = 30819;
-const qint64 kItemsOfCardsIn = 30820;
-const qint64 kSearchCardsStart = 30821;
-const qint64 kSearchCardsLesson = 30822;
-const qint64 kSearchQuestion = 30823;
-const qint64 kSearchAnswer = 30825;
-const qint64 kSearchCrib = 30826;
-const qint64 kSearchCardsEnd = 30830;
-const qint64 kSearchOptionsStart = 30827;
-const qint64 kSearchOptionsLesson = 30828;
-const qint64 kSearchOptionsTexts = 30829;
-const qint64 kSearchOptionsEnd = 30868;
-// Representations, boxes and deletion.
-const qint64 kRepresentationsOfLessons = 30831;
-const qint64 kRepresentationsOfLesson = 30832;
-const qint64 kBoxCount = 30833;
-const qint64 kBoxCountDay = 30869;
-const qint64 kBoxCountExam = 30870;
-const qint64 kMoveToBox = 30834;
-const qint64 kStampLastLearned = 30835;
-const qint64 kDeactivate = 30836;
-const qint64 kCardKeysOfLesson = 30837;
-const qint64 kCountChangedCards = 30838;
-const qint64 kDisableExpired = 30839;
-const qint64 kDeleteCardLearningMethods = 30840;
-const qint64 kDeleteCardStatistics = 30841;
-const qint64 kStatisticsCheck = 30842;
-const qint64 kLearningMethodCheck = 30843;
-const qint64 kCardDeletedFlag = 30844;
 
 QString text(qint64 id)
 {
@@ -94,17 +38,17 @@ QString text(qint64 id)
 
 QString cardTable()
 {
-    return text(kCardTable);
+    return text(CardTable);
 }
 
 QString optionTable()
 {
-    return text(kOptionTable);
+    return text(MultipleChoiceTable);
 }
 
 QString itemTable()
 {
-    return text(kInputItemTable);
+    return text(InputItemTable);
 }
 
 int currentLessonId()
@@ -116,6 +60,24 @@ int currentLessonId()
     return selection->getCurrentLesson()->id();
 }
 } // namespace
+
+// One list store: what it does with each card, and its statements, prepared once for
+// the whole list. Values left out for a card are bound as NULL, so nothing of the card
+// before it stays bound.
+struct ZRFilecardDao::ListStore
+{
+    ListKind kind = ListKind::Edited;
+    // The lesson every card goes to; a download keeps each card's own lesson key.
+    int lessonKey = 0;
+    // The cards' learning-method and statistics records and the mark on their media.
+    bool withProgress = true;
+    ZRHashMapID* cloudIdToLocalId = nullptr;
+    ZRHashMapTimestamp* cloudIdToChangedTime = nullptr;
+    // A plain insert for a new card, the replacing statement for a stored one.
+    QSqlQuery insert;
+    QSqlQuery replace;
+    QSqlQuery newId;
+};
 
 ZRFilecardDao::ZRFilecardDao(const QString& connectionName, QObject* parent)
     : ZRGenericDao(connectionName, parent)
@@ -135,8 +97,11 @@ bool ZRFilecardDao::storeFilecard(ZRFileCard* filecard, int lessonKey, bool file
 bool ZRFilecardDao::storeFilecard(QList<ZRFileCard*> fileCardList, int lessonForeignKey,
                                   bool fileCardEntityOnly, bool isCalledFromXMLImporter)
 {
-    return storeList(fileCardList, lessonForeignKey, fileCardEntityOnly, isCalledFromXMLImporter,
-                     false, nullptr, nullptr);
+    ListStore store;
+    store.kind = isCalledFromXMLImporter ? ListKind::Imported : ListKind::Edited;
+    store.lessonKey = lessonForeignKey;
+    store.withProgress = !fileCardEntityOnly;
+    return storeList(fileCardList, store);
 }
 
 bool ZRFilecardDao::storeFilecardList(QList<ZRFileCard*> fileCardList, int lessonForeignKey,
@@ -153,135 +118,171 @@ bool ZRFilecardDao::storeFilecardSync(QList<ZRFileCard*>& fileCardList,
                                       ZRHashMapID& m_cloudIDToLocalID,
                                       ZRHashMapTimestamp& m_cloudIDToChangedTS)
 {
-    return storeList(fileCardList, 0, true, false, true, &m_cloudIDToLocalID,
-                     &m_cloudIDToChangedTS);
+    ListStore store;
+    store.kind = ListKind::Downloaded;
+    store.withProgress = false;
+    store.cloudIdToLocalId = &m_cloudIDToLocalID;
+    store.cloudIdToChangedTime = &m_cloudIDToChangedTS;
+    return storeList(fileCardList, store);
 }
 
-bool ZRFilecardDao::storeList(QList<ZRFileCard*>& fileCardList, int lessonForeignKey,
-                              bool fileCardEntityOnly, bool isCalledFromXMLImporter, bool sync,
-                              ZRHashMapID* cloudIDToLocalID, ZRHashMapTimestamp* cloudIDToChangedTS)
+bool ZRFilecardDao::storeList(QList<ZRFileCard*>& fileCardList, ListStore& store)
 {
-    if (!isValid()) {
+    // An empty list stores nothing and answers false; that is no failure to log.
+    if (!isValid() || fileCardList.isEmpty()) {
         return false;
     }
-    // One prepared statement per kind serves the whole list: a plain insert for new
-    // cards, the replacing one for stored cards. Values left out for a card are bound
-    // as NULL, so nothing of the card before it stays bound.
-    QSqlQuery insertQuery(database());
-    QSqlQuery replaceQuery(database());
-    QSqlQuery* current = &replaceQuery;
-    bool result = false;
-    const QString columns = text(kStoreCardColumns);
-    const bool prepared =
-        insertQuery.prepare(text(kInsertCardTemplate).arg(cardTable(), columns)) &&
-        replaceQuery.prepare(text(kStoreCardTemplate).arg(cardTable(), columns));
-    if (prepared && transaction()) {
-        for (ZRFileCard* card : fileCardList) {
-            result = false;
-            if (card == nullptr) {
-                break;
-            }
-            if (!sync && m_mediaReplacement && m_pMediaDao != nullptr &&
-                !m_pMediaDao->deleteMediaFromFilecard(card->id(), false)) {
-                rollback();
+    const QString columns = text(Cards::StoreCardColumns);
+    store.insert = QSqlQuery(database());
+    store.replace = QSqlQuery(database());
+    store.newId = QSqlQuery(database());
+    QString failure;
+    if (!store.insert.prepare(text(Cards::InsertCardTemplate).arg(cardTable(), columns))) {
+        logSqlError(store.insert);
+        failure = QStringLiteral("the card statements could not be prepared");
+    } else if (!store.replace.prepare(text(Cards::StoreCardTemplate).arg(cardTable(), columns))) {
+        logSqlError(store.replace);
+        failure = QStringLiteral("the card statements could not be prepared");
+    }
+    ZRTransactionGuard guard(*this);
+    if (failure.isEmpty() && !guard.isActive()) {
+        failure =
+            QStringLiteral("the transaction could not begin: %1").arg(guard.lastError().text());
+    }
+    for (int i = 0; failure.isEmpty() && i < fileCardList.size(); ++i) {
+        failure = storeListedCard(fileCardList.at(i), i, store);
+    }
+    if (!failure.isEmpty()) {
+        // The guard rolls the list back and gives its cards their ids back.
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRFilecardDao::storeList: %1; nothing of the list is stored")
+                .arg(failure));
+        return false;
+    }
+    return guard.commit();
+}
+
+QString ZRFilecardDao::storeListedCard(ZRFileCard* card, int index, ListStore& store)
+{
+    if (card == nullptr) {
+        return QStringLiteral("the list holds no card at position %1").arg(index);
+    }
+    rememberStored(*card);
+    const bool downloaded = store.kind == ListKind::Downloaded;
+    if (!downloaded && m_mediaReplacement && m_pMediaDao != nullptr &&
+        !m_pMediaDao->deleteMediaFromFilecard(card->id(), false)) {
+        return QStringLiteral("the media of card %1 could not be removed").arg(card->id());
+    }
+    // An imported card that matched a stored row keeps the learner's progress there.
+    const bool updatesImportedCard =
+        store.kind == ListKind::Imported && !card->userCardID().isEmpty() && card->id() != 0;
+    // A row inserted now has no options, items or media yet, so the steps that clear or
+    // mark them have nothing to do for it.
+    const bool isNewRow = card->id() == 0;
+
+    businessLogicObjectSecurityCheck(card, card->cloudID(), QStringLiteral("Filecard"));
+    if (!storeCardRow(*card, store)) {
+        return QStringLiteral("the row of card %1 could not be stored").arg(card->id());
+    }
+    if (!storeCardAnswers(*card, isNewRow)) {
+        return QStringLiteral("the options or input items of card %1 could not be stored")
+            .arg(card->id());
+    }
+    if (downloaded) {
+        store.cloudIdToLocalId->insert(card->cloudID(), card->id());
+        store.cloudIdToChangedTime->insert(card->cloudID(), card->lastModified());
+    } else if (store.withProgress && !storeCardProgress(*card, updatesImportedCard, isNewRow)) {
+        return QStringLiteral("the learning records or media of card %1 could not be stored")
+            .arg(card->id());
+    }
+    // The row keeps the changed value that was bound, so the next synchronisation
+    // still uploads the card.
+    card->setChanged(false);
+    return QString();
+}
+
+bool ZRFilecardDao::storeCardRow(ZRFileCard& card, ListStore& store)
+{
+    const bool downloaded = store.kind == ListKind::Downloaded;
+    const bool isNew = card.id() == 0;
+    QSqlQuery& query = isNew ? store.insert : store.replace;
+    query.bindValue(QStringLiteral(":id"), isNew ? QVariant(QVariant::Int) : QVariant(card.id()));
+    query.bindValue(QStringLiteral(":orderID"), card.orderID());
+    query.bindValue(QStringLiteral(":spec"), card.typeValue());
+    query.bindValue(QStringLiteral(":title"), card.title());
+    query.bindValue(QStringLiteral(":question"), card.questionHtml());
+    query.bindValue(QStringLiteral(":answer"), card.answerHtml());
+    query.bindValue(QStringLiteral(":crib"), card.cribHtml());
+    query.bindValue(QStringLiteral(":fk_lesson_filecard"),
+                    downloaded ? card.lessonKey() : store.lessonKey);
+    query.bindValue(QStringLiteral(":timestamp"), card.timestamp());
+    query.bindValue(QStringLiteral(":plain_question"), card.plainQuestion());
+    query.bindValue(QStringLiteral(":plain_answer"), card.plainAnswer());
+    query.bindValue(QStringLiteral(":plain_crib"), card.plainCrib());
+    query.bindValue(QStringLiteral(":cloudID"), downloaded || card.cloudID() > 0
+                                                    ? QVariant(card.cloudID())
+                                                    : QVariant(QVariant::LongLong));
+    query.bindValue(QStringLiteral(":object_changed_timestamp"), card.lastModified());
+    query.bindValue(QStringLiteral(":deleted"), card.statusValue() == REMOVED ? 1 : 0);
+    query.bindValue(QStringLiteral(":changed"), card.isChanged() ? 1 : 0);
+    query.bindValue(QStringLiteral(":shared"), card.shared() ? 1 : 0);
+    query.bindValue(QStringLiteral(":isShareable"), card.shareable() ? 1 : 0);
+    query.bindValue(QStringLiteral(":expirationDate"), card.expirationDate());
+    query.bindValue(QStringLiteral(":userCardID"), card.userCardID());
+    query.bindValue(QStringLiteral(":maxAllowedMCAnswer"), card.maxAllowedMCAnswer());
+    query.bindValue(QStringLiteral(":displayType"), card.displayTypeValue());
+    query.bindValue(QStringLiteral(":pretendPossibleAnswers"),
+                    card.pretendPossibleAnswers() ? 1 : 0);
+    query.bindValue(QStringLiteral(":casesensitive"), card.casesensitive() ? 1 : 0);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    // Without a new-row id the card keeps id 0 and the store goes on.
+    int newId = 0;
+    if (isNew && newRowId(store.newId, newId)) {
+        card.setId(newId);
+    }
+    return true;
+}
+
+bool ZRFilecardDao::storeCardAnswers(ZRFileCard& card, bool isNewRow)
+{
+    switch (card.typeValue()) {
+    case FILECARD_MULTIPLECHOICE:
+        if (!isNewRow) {
+            return storeMCOptionsOfFilecard(card.multipleChoiceOptions(), card.id());
+        }
+        for (ZRMultipleChoiceOption* option : card.multipleChoiceOptions()) {
+            if (!storeMCOption(option, card.id())) {
                 return false;
             }
-            const bool updatesImportedCard =
-                !card->userCardID().isEmpty() && card->id() != 0 && isCalledFromXMLImporter;
-
-            businessLogicObjectSecurityCheck(card, card->cloudID(), QStringLiteral("Filecard"));
-
-            // A row inserted now has no options, items or media yet, so the steps that
-            // clear or mark them have nothing to do for it.
-            const bool isNewRow = card->id() == 0;
-            current = isNewRow ? &insertQuery : &replaceQuery;
-            QSqlQuery& query = *current;
-            query.bindValue(QStringLiteral(":id"),
-                            card->id() != 0 ? QVariant(card->id()) : QVariant(QVariant::Int));
-            query.bindValue(QStringLiteral(":orderID"), card->orderID());
-            query.bindValue(QStringLiteral(":spec"), card->typeValue());
-            query.bindValue(QStringLiteral(":title"), card->title());
-            query.bindValue(QStringLiteral(":question"), card->questionHtml());
-            query.bindValue(QStringLiteral(":answer"), card->answerHtml());
-            query.bindValue(QStringLiteral(":crib"), card->cribHtml());
-            query.bindValue(QStringLiteral(":fk_lesson_filecard"),
-                            sync ? card->lessonKey() : lessonForeignKey);
-            query.bindValue(QStringLiteral(":timestamp"), card->timestamp());
-            query.bindValue(QStringLiteral(":plain_question"), card->plainQuestion());
-            query.bindValue(QStringLiteral(":plain_answer"), card->plainAnswer());
-            query.bindValue(QStringLiteral(":plain_crib"), card->plainCrib());
-            query.bindValue(QStringLiteral(":cloudID"), sync || card->cloudID() > 0
-                                                            ? QVariant(card->cloudID())
-                                                            : QVariant(QVariant::LongLong));
-            query.bindValue(QStringLiteral(":object_changed_timestamp"), card->lastModified());
-            query.bindValue(QStringLiteral(":deleted"), card->statusValue() == REMOVED ? 1 : 0);
-            query.bindValue(QStringLiteral(":changed"), card->isChanged() ? 1 : 0);
-            query.bindValue(QStringLiteral(":shared"), card->shared() ? 1 : 0);
-            query.bindValue(QStringLiteral(":isShareable"), card->shareable() ? 1 : 0);
-            query.bindValue(QStringLiteral(":expirationDate"), card->expirationDate());
-            query.bindValue(QStringLiteral(":userCardID"), card->userCardID());
-            query.bindValue(QStringLiteral(":maxAllowedMCAnswer"), card->maxAllowedMCAnswer());
-            query.bindValue(QStringLiteral(":displayType"), card->displayTypeValue());
-            query.bindValue(QStringLiteral(":pretendPossibleAnswers"),
-                            card->pretendPossibleAnswers() ? 1 : 0);
-            query.bindValue(QStringLiteral(":casesensitive"), card->casesensitive() ? 1 : 0);
-            if (!query.exec()) {
-                break;
-            }
-            result = true;
-            if (card->id() == 0) {
-                QSqlQuery idQuery(database());
-                if (idQuery.exec(text(kNewRowId)) && idQuery.next()) {
-                    card->setId(idQuery.value(0).toInt());
-                }
-            }
-            if (card->typeValue() == 1) {
-                if (isNewRow) {
-                    for (ZRMultipleChoiceOption* option : card->multipleChoiceOptions()) {
-                        result = result && storeMCOption(option, card->id());
-                    }
-                } else {
-                    result = storeMCOptionsOfFilecard(card->multipleChoiceOptions(), card->id());
-                }
-            } else if (card->typeValue() == 2) {
-                if (isNewRow) {
-                    for (ZRAnswerInputItem* item : card->answerInputItems()) {
-                        result = result && storeInputItem(item, card->id());
-                    }
-                } else {
-                    result = storeInputItemsOfFilecard(card->answerInputItems(), card->id());
-                }
-            }
-            if (!result) {
-                break;
-            }
-            if (sync) {
-                cloudIDToLocalID->insert(card->cloudID(), card->id());
-                cloudIDToChangedTS->insert(card->cloudID(), card->lastModified());
-            } else if (!fileCardEntityOnly) {
-                if (!updatesImportedCard) {
-                    result = m_pLearningMethodDao->storeFilecardLearningMethod(
-                                 card->learningMethods(), card->id(), false) &&
-                             m_pStatisticsDao->storeFilecardStatistics(card->statistics(),
-                                                                       card->id(), false);
-                }
-                result =
-                    result && (isNewRow || m_pMediaDao->storeMediaOfFilecardAsChanged(card->id()));
-                if (!result) {
-                    break;
-                }
-            }
-            card->setChanged(false);
         }
+        return true;
+    case FILECARD_CLOZE:
+        if (!isNewRow) {
+            return storeInputItemsOfFilecard(card.answerInputItems(), card.id());
+        }
+        for (ZRAnswerInputItem* item : card.answerInputItems()) {
+            if (!storeInputItem(item, card.id())) {
+                return false;
+            }
+        }
+        return true;
+    default:
+        return true;
     }
-    if (!result) {
-        logSqlError(*current);
-        if (prepared) {
-            rollback();
-        }
+}
+
+bool ZRFilecardDao::storeCardProgress(ZRFileCard& card, bool updatesImportedCard, bool isNewRow)
+{
+    if (!updatesImportedCard &&
+        !(m_pLearningMethodDao->storeFilecardLearningMethod(card.learningMethods(), card.id(),
+                                                            false) &&
+          m_pStatisticsDao->storeFilecardStatistics(card.statistics(), card.id(), false))) {
         return false;
     }
-    return commit();
+    return isNewRow || m_pMediaDao->storeMediaOfFilecardAsChanged(card.id());
 }
 
 bool ZRFilecardDao::matchFilecardsByUserCardID(QList<ZRFileCard*> fileCardList)
@@ -294,7 +295,7 @@ bool ZRFilecardDao::matchFilecardsByUserCardID(QList<ZRFileCard*> fileCardList)
             continue;
         }
         QSqlQuery query(database());
-        query.prepare(text(kCardsByUserCardID).arg(cardTable()));
+        query.prepare(text(Cards::CardsByUserCardID).arg(cardTable()));
         query.bindValue(0, card->userCardID());
         if (!query.exec()) {
             logSqlError(query);
@@ -309,7 +310,8 @@ bool ZRFilecardDao::matchFilecardsByUserCardID(QList<ZRFileCard*> fileCardList)
             card->setShareable(query.value(4).toInt() != 0);
             card->setExpirationDate(query.value(5).toLongLong());
             if (++rows > 1) {
-                ZRLogger::instance()->error(text(kUserCardIDNotUnique).arg(card->userCardID()));
+                ZRLogger::instance()->error(
+                    text(Cards::UserCardIDNotUnique).arg(card->userCardID()));
                 return false;
             }
         }
@@ -337,8 +339,9 @@ bool ZRFilecardDao::storeMCOption(ZRMultipleChoiceOption* option, int filecardKe
         return false;
     }
     QSqlQuery query(database());
-    if (!query.prepare(text(option->id() == 0 ? kInsertOptionTemplate : kStoreOptionTemplate)
-                           .arg(optionTable(), text(kStoreOptionColumns)))) {
+    if (!query.prepare(
+            text(option->id() == 0 ? Cards::InsertOptionTemplate : Cards::StoreOptionTemplate)
+                .arg(optionTable(), text(Cards::StoreOptionColumns)))) {
         return false;
     }
     const bool isNew = option->id() == 0;
@@ -352,16 +355,19 @@ bool ZRFilecardDao::storeMCOption(ZRMultipleChoiceOption* option, int filecardKe
                                                 : QVariant(QVariant::String));
     query.bindValue(5, option->plainAnswer());
     query.bindValue(6, option->plainExplanation());
+    rememberStored(*option);
     if (!query.exec()) {
         ZRLogger::instance()->error(QStringLiteral("Error in storeMCOption: ") +
                                     query.lastError().text());
         return false;
     }
+    int newId = 0;
     if (isNew) {
-        if (!query.exec(text(kNewRowId)) || !query.next()) {
+        if (!newRowId(query, newId)) {
+            logSqlError(query);
             return false;
         }
-        option->setId(query.value(0).toInt());
+        option->setId(newId);
     }
     option->setChanged(false);
     return true;
@@ -369,12 +375,21 @@ bool ZRFilecardDao::storeMCOption(ZRMultipleChoiceOption* option, int filecardKe
 
 bool ZRFilecardDao::deleteMCOptionsOfFilecard(int filecardKey)
 {
+    return deleteRowsOfCard(text(Cards::DeleteOptionsOfCard).arg(optionTable()), filecardKey);
+}
+
+bool ZRFilecardDao::deleteRowsOfCard(const QString& statement, int filecardKey)
+{
     QSqlQuery query(database());
-    if (!query.prepare(text(kDeleteOptionsOfCard).arg(optionTable()))) {
+    if (!query.prepare(statement)) {
         return false;
     }
     query.bindValue(0, filecardKey);
-    return query.exec();
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    return true;
 }
 
 bool ZRFilecardDao::storeInputItemsOfFilecard(QList<ZRAnswerInputItem*>& items, int filecardKey)
@@ -396,7 +411,8 @@ bool ZRFilecardDao::storeInputItem(ZRAnswerInputItem* item, int filecardKey)
         return false;
     }
     QSqlQuery query(database());
-    if (!query.prepare(text(kStoreItemTemplate).arg(itemTable(), text(kStoreItemColumns)))) {
+    if (!query.prepare(
+            text(Cards::StoreItemTemplate).arg(itemTable(), text(Cards::StoreItemColumns)))) {
         return false;
     }
     query.bindValue(0, item->answer());
@@ -414,12 +430,7 @@ bool ZRFilecardDao::storeInputItem(ZRAnswerInputItem* item, int filecardKey)
 
 bool ZRFilecardDao::deleteInputItemsOfFilecard(int filecardKey)
 {
-    QSqlQuery query(database());
-    if (!query.prepare(text(kDeleteItemsOfCard).arg(itemTable()))) {
-        return false;
-    }
-    query.bindValue(0, filecardKey);
-    return query.exec();
+    return deleteRowsOfCard(text(Cards::DeleteItemsOfCard).arg(itemTable()), filecardKey);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -453,7 +464,7 @@ bool ZRFilecardDao::loadFilecard(int filecardId, ZRFileCard& filecard)
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(text(kCardById).arg(cardTable()));
+    query.prepare(text(Cards::CardById).arg(cardTable()));
     query.bindValue(QStringLiteral(":id"), filecardId);
     if (!query.exec()) {
         logSqlError(query);
@@ -463,10 +474,10 @@ bool ZRFilecardDao::loadFilecard(int filecardId, ZRFileCard& filecard)
     if (query.next()) {
         const int type = query.value(2).toInt();
         filecard.setTypeValue(type);
-        if (type == 1 && !loadMCOptionsOfFilecard(filecardId, filecard)) {
+        if (type == FILECARD_MULTIPLECHOICE && !loadMCOptionsOfFilecard(filecardId, filecard)) {
             return false;
         }
-        if (type == 2 && !loadInputItemsOfFilecard(filecardId, filecard)) {
+        if (type == FILECARD_CLOZE && !loadInputItemsOfFilecard(filecardId, filecard)) {
             return false;
         }
         fillFilecardFromQuery(&filecard, query);
@@ -508,7 +519,8 @@ bool ZRFilecardDao::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadR
     }
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    query.prepare(text(deletedAlso ? kCardsOfLessonAll : kCardsOfLessonActive).arg(cardTable()));
+    query.prepare(
+        text(deletedAlso ? Cards::CardsOfLessonAll : Cards::CardsOfLessonActive).arg(cardTable()));
     query.bindValue(0, parentLesson->id());
     if (!query.exec()) {
         logSqlError(query);
@@ -524,7 +536,7 @@ bool ZRFilecardDao::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadR
     bool result = true;
     while (query.next()) {
         const int type = query.value(2).toInt();
-        if (type < 0 || type > 3) {
+        if (type < FILECARD_TEXT || type > FILECARD_VOCABULARY) {
             ZRLogger::instance()->error(
                 QStringLiteral("Database Failure: Filecard type unknown (%1)").arg(type));
             result = false;
@@ -533,10 +545,10 @@ bool ZRFilecardDao::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadR
         ZRFileCard* card = new ZRFileCard(parentLesson);
         fillFilecardFromQuery(card, query, &lessonRefs);
         card->setTypeValue(type);
-        if (type == 1) {
+        if (type == FILECARD_MULTIPLECHOICE) {
             optionCards.insert(card->id(), card);
             optionIds += QStringLiteral("%1,").arg(card->id());
-        } else if (type == 2) {
+        } else if (type == FILECARD_CLOZE) {
             itemCards.insert(card->id(), card);
             itemIds += QStringLiteral("%1,").arg(card->id());
         }
@@ -594,7 +606,7 @@ void ZRFilecardDao::fillInputItemFromQuery(ZRAnswerInputItem* item, QSqlQuery& q
 bool ZRFilecardDao::loadMCOptionsOfFilecard(int filecardKey, ZRFileCard& filecard)
 {
     QSqlQuery query(database());
-    query.prepare(text(kOptionsOfCard).arg(optionTable()));
+    query.prepare(text(Cards::OptionsOfCard).arg(optionTable()));
     query.bindValue(0, filecardKey);
     if (!query.exec()) {
         logSqlError(query);
@@ -612,7 +624,7 @@ bool ZRFilecardDao::loadMCOptionsOfFilecard(int filecardKey, ZRFileCard& filecar
 bool ZRFilecardDao::loadInputItemsOfFilecard(int filecardKey, ZRFileCard& filecard)
 {
     QSqlQuery query(database());
-    query.prepare(text(kItemsOfCard).arg(itemTable()));
+    query.prepare(text(Cards::ItemsOfCard).arg(itemTable()));
     query.bindValue(0, filecardKey);
     if (!query.exec()) {
         logSqlError(query);
@@ -630,7 +642,7 @@ bool ZRFilecardDao::loadMCOptionsOfFilecards(QMap<int, ZRFileCard*>& cards, cons
 {
     QSqlQuery query(database());
     const QString statement =
-        text(kSelectAllWhere).arg(optionTable(), text(kOptionsOfCardsIn).arg(ids));
+        text(Cards::SelectAllWhere).arg(optionTable(), text(Cards::OptionsOfCardsIn).arg(ids));
     if (!query.exec(statement)) {
         logSqlError(query);
         return false;
@@ -653,7 +665,7 @@ bool ZRFilecardDao::loadInputItemsOfFilecards(QMap<int, ZRFileCard*>& cards, con
 {
     QSqlQuery query(database());
     const QString statement =
-        text(kSelectAllWhere).arg(itemTable(), text(kItemsOfCardsIn).arg(ids));
+        text(Cards::SelectAllWhere).arg(itemTable(), text(Cards::ItemsOfCardsIn).arg(ids));
     if (!query.exec(statement)) {
         logSqlError(query);
         return false;
@@ -730,12 +742,12 @@ void ZRFilecardDao::fillFilecardFromQuery(ZRFileCard* filecard, QSqlQuery& query
     filecard->setCasesensitive(query.value(23).toInt() != 0);
     const int lessonKey = filecard->lessonKey();
     if (lessonRefs == nullptr) {
-        filecard->setLesson_ref(getCloudIDForLocalID(lessonKey, text(kLessonTable)));
+        filecard->setLesson_ref(getCloudIDForLocalID(lessonKey, text(LessonTable)));
         return;
     }
     auto known = lessonRefs->constFind(lessonKey);
     if (known == lessonRefs->constEnd()) {
-        known = lessonRefs->insert(lessonKey, getCloudIDForLocalID(lessonKey, text(kLessonTable)));
+        known = lessonRefs->insert(lessonKey, getCloudIDForLocalID(lessonKey, text(LessonTable)));
     }
     filecard->setLesson_ref(*known);
 }
@@ -754,14 +766,14 @@ bool ZRFilecardDao::cardFromSearchRow(QSqlQuery& query, ZRFileCard*& card)
 {
     card = nullptr;
     const int type = query.value(2).toInt();
-    if (type < 0 || type > 3) {
+    if (type < FILECARD_TEXT || type > FILECARD_VOCABULARY) {
         return false;
     }
     const int id = query.value(0).toInt();
     ZRFileCard* result = new ZRFileCard(nullptr);
     result->setTypeValue(type);
-    if ((type == 1 && !loadMCOptionsOfFilecard(id, *result)) ||
-        (type == 2 && !loadInputItemsOfFilecard(id, *result))) {
+    if ((type == FILECARD_MULTIPLECHOICE && !loadMCOptionsOfFilecard(id, *result)) ||
+        (type == FILECARD_CLOZE && !loadInputItemsOfFilecard(id, *result))) {
         delete result;
         return false;
     }
@@ -787,22 +799,22 @@ bool ZRFilecardDao::loadFilecardsBySearch(const QString& pi_searchFor,
     const bool allLessons = (pi_searchFilter & SearchAllLessons) != 0;
     const int lessonId = allLessons ? -1 : currentLessonId();
 
-    QString statement = text(kSearchCardsStart).arg(cardTable());
+    QString statement = text(Cards::SearchCardsStart).arg(cardTable());
     if (!allLessons) {
-        statement += QLatin1Char(' ') + text(kSearchCardsLesson).arg(lessonId);
+        statement += QLatin1Char(' ') + text(Cards::SearchCardsLesson).arg(lessonId);
     }
     QStringList conditions;
     if (question) {
-        conditions << text(kSearchQuestion);
+        conditions << text(Cards::SearchQuestion);
     }
     if (answer) {
-        conditions << text(kSearchAnswer);
+        conditions << text(Cards::SearchAnswer);
     }
     if (crib) {
-        conditions << text(kSearchCrib);
+        conditions << text(Cards::SearchCrib);
     }
-    statement +=
-        QStringLiteral(" (") + conditions.join(QStringLiteral(" OR ")) + text(kSearchCardsEnd);
+    statement += QStringLiteral(" (") + conditions.join(QStringLiteral(" OR ")) +
+                 text(Cards::SearchCardsEnd);
 
     QSqlQuery query(database());
     if (!query.prepare(statement)) {
@@ -845,14 +857,14 @@ bool ZRFilecardDao::loadFilecardsBySearch(const QString& pi_searchFor,
     }
 
     if (answer) {
-        QString optionStatement = text(kSearchOptionsStart).arg(cardTable(), optionTable());
+        QString optionStatement = text(Cards::SearchOptionsStart).arg(cardTable(), optionTable());
         if (!allLessons) {
             optionStatement +=
                 QLatin1Char(' ') +
-                text(kSearchOptionsLesson).arg(cardTable()).arg(lessonId).arg(optionTable());
+                text(Cards::SearchOptionsLesson).arg(cardTable()).arg(lessonId).arg(optionTable());
         }
-        optionStatement += QLatin1Char(' ') + text(kSearchOptionsTexts).arg(optionTable()) +
-                           QLatin1Char(' ') + text(kSearchOptionsEnd);
+        optionStatement += QLatin1Char(' ') + text(Cards::SearchOptionsTexts).arg(optionTable()) +
+                           QLatin1Char(' ') + text(Cards::SearchOptionsEnd);
         QSqlQuery optionQuery(database());
         if (!optionQuery.prepare(optionStatement)) {
             return false;
@@ -920,8 +932,8 @@ bool ZRFilecardDao::loadFilecardRepresentationsBySelection(
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(text(kRepresentationsOfLessons)
-                      .arg(cardTable(), text(kLearningMethodTable), joinIds(pi_lectionIds)));
+    query.prepare(text(Cards::RepresentationsOfLessons)
+                      .arg(cardTable(), text(CardLearningMethodTable), joinIds(pi_lectionIds)));
     query.bindValue(0, learningMethodType);
     return loadRepresentations(query, po_result, currentMode);
 }
@@ -934,8 +946,8 @@ bool ZRFilecardDao::loadFilecardRepresentationsByLesson(
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(text(kRepresentationsOfLesson)
-                      .arg(cardTable(), text(kLearningMethodTable), QString::number(lectionId)));
+    query.prepare(text(Cards::RepresentationsOfLesson)
+                      .arg(cardTable(), text(CardLearningMethodTable), QString::number(lectionId)));
     query.bindValue(0, learningMethodType);
     return loadRepresentations(query, po_result, currentMode);
 }
@@ -951,15 +963,17 @@ bool ZRFilecardDao::retrieveNumberOfFilecardsInBoxes(QMap<int, int>& mapWithBoxe
         const QDate day = learnedOnDayUTC.toLocalTime().date();
         const QDateTime from(day, QTime(0, 0, 0), Qt::LocalTime);
         const QDateTime to(day.addDays(1), QTime(0, 0, 0), Qt::LocalTime);
-        dayCondition = text(kBoxCountDay).arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
+        dayCondition =
+            text(Cards::BoxCountDay).arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
     }
     QString examCondition;
     if (exam > 0) {
-        examCondition = text(kBoxCountExam).arg(exam);
+        examCondition = text(Cards::BoxCountExam).arg(exam);
     }
     const QString statement =
-        text(kBoxCount).arg(text(kLessonTable), cardTable(), text(kLearningMethodTable),
-                            QString::number(fclmId), examCondition, dayCondition);
+        text(Cards::BoxCount)
+            .arg(text(LessonTable), cardTable(), text(CardLearningMethodTable),
+                 QString::number(fclmId), examCondition, dayCondition);
     QSqlQuery query(database());
     if (!query.prepare(statement)) {
         return false;
@@ -998,20 +1012,20 @@ QString ZRFilecardDao::keyListText(const QList<int>& keys)
 bool ZRFilecardDao::moveFilecardsToBox(QList<int> filecardKeys, int learningMethodID, int boxNumber)
 {
     const QString keys = keyListText(filecardKeys);
-    const qlonglong now = QDateTime::currentMSecsSinceEpoch();
+    // The move and the last-learned stamp take one instant.
+    const QDateTime now = ZRModelClock::currentUtc();
     QSqlQuery query(database());
-    query.prepare(text(kMoveToBox).arg(text(kLearningMethodTable), keys));
+    query.prepare(text(Cards::MoveToBox).arg(text(CardLearningMethodTable), keys));
     query.bindValue(0, boxNumber);
-    query.bindValue(1, now);
+    query.bindValue(1, now.toMSecsSinceEpoch());
     query.bindValue(2, learningMethodID);
     if (!query.exec()) {
         logSqlError(query);
         return false;
     }
     QSqlQuery stamp(database());
-    stamp.prepare(text(kStampLastLearned).arg(text(kLearningMethodTable), keys));
-    stamp.bindValue(
-        0, ZRFilecardLearningMethodDao::lastLearnedForBinding(QDateTime::currentDateTime()));
+    stamp.prepare(text(Cards::StampLastLearned).arg(text(CardLearningMethodTable), keys));
+    stamp.bindValue(0, ZRFilecardLearningMethodDao::lastLearnedForBinding(now));
     stamp.bindValue(1, learningMethodID);
     if (!stamp.exec()) {
         logSqlError(stamp);
@@ -1027,7 +1041,8 @@ bool ZRFilecardDao::deactivateFilecardsFirstBox(QList<int> filecardKeys, int lea
         return true;
     }
     QSqlQuery query(database());
-    query.prepare(text(kDeactivate).arg(text(kLearningMethodTable), keyListText(filecardKeys)));
+    query.prepare(
+        text(Cards::Deactivate).arg(text(CardLearningMethodTable), keyListText(filecardKeys)));
     query.bindValue(0, learningMethodID);
     if (!query.exec()) {
         logSqlError(query);
@@ -1039,7 +1054,7 @@ bool ZRFilecardDao::deactivateFilecardsFirstBox(QList<int> filecardKeys, int lea
 bool ZRFilecardDao::getFilecardPrivateKeysForLesson(int lessonPrivateKey, QList<int>& pio_fkKeys)
 {
     QSqlQuery query(database());
-    query.prepare(text(kCardKeysOfLesson).arg(cardTable()));
+    query.prepare(text(Cards::CardKeysOfLesson).arg(cardTable()));
     query.bindValue(0, lessonPrivateKey);
     if (!query.exec()) {
         return false;
@@ -1053,7 +1068,7 @@ bool ZRFilecardDao::getFilecardPrivateKeysForLesson(int lessonPrivateKey, QList<
 bool ZRFilecardDao::changedFilecardsGreaterThan(int maximum)
 {
     QSqlQuery query(database());
-    query.prepare(text(kCountChangedCards).arg(cardTable()));
+    query.prepare(text(Cards::CountChangedCards).arg(cardTable()));
     if (!query.exec()) {
         logSqlError(query);
         return false;
@@ -1066,12 +1081,12 @@ bool ZRFilecardDao::changedFilecardsGreaterThan(int maximum)
 
 bool ZRFilecardDao::disableExpiredFilecards()
 {
-    const qlonglong now = QDateTime::currentMSecsSinceEpoch();
+    const qlonglong now = ZRModelClock::currentMSecsSinceEpoch();
     if (!isValid()) {
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(text(kDisableExpired).arg(cardTable()));
+    query.prepare(text(Cards::DisableExpired).arg(cardTable()));
     query.bindValue(0, now);
     if (!query.exec()) {
         logSqlError(query);
@@ -1080,59 +1095,57 @@ bool ZRFilecardDao::disableExpiredFilecards()
     return query.numRowsAffected() > 0;
 }
 
+bool ZRFilecardDao::deleteCardRows(const ZRFileCard& filecard)
+{
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive() || m_pMediaDao == nullptr ||
+        !m_pMediaDao->deleteMediaFromFilecard(filecard.id(), false)) {
+        return false;
+    }
+    const qlonglong now = ZRModelClock::currentMSecsSinceEpoch();
+    for (const qint64 statement : {Cards::DeleteCardLearningMethods, Cards::DeleteCardStatistics}) {
+        const qint64 table = statement == Cards::DeleteCardLearningMethods ? CardLearningMethodTable
+                                                                           : CardStatisticsTable;
+        QSqlQuery query(database());
+        query.prepare(text(statement).arg(text(table)));
+        query.bindValue(0, now);
+        query.bindValue(1, filecard.id());
+        if (!query.exec()) {
+            logSqlError(query);
+            return false;
+        }
+    }
+    switch (filecard.typeValue()) {
+    case FILECARD_MULTIPLECHOICE:
+        return deleteMCOptionsOfFilecard(filecard.id()) && guard.commit();
+    case FILECARD_CLOZE:
+        return deleteInputItemsOfFilecard(filecard.id()) && guard.commit();
+    default:
+        return guard.commit();
+    }
+}
+
 bool ZRFilecardDao::deleteFilecard(ZRFileCard* filecard)
 {
     if (!isValid() || filecard == nullptr) {
         return false;
     }
-    if (!transaction()) {
-        return false;
-    }
-    if (m_pMediaDao == nullptr || !m_pMediaDao->deleteMediaFromFilecard(filecard->id(), false)) {
-        rollback();
-        return false;
-    }
-    const qint64 cardStatements[] = {kDeleteCardLearningMethods, kDeleteCardStatistics};
-    const qint64 cardTables[] = {kLearningMethodTable, kStatisticsTable};
-    for (int i = 0; i < 2; ++i) {
-        QSqlQuery query(database());
-        query.prepare(text(cardStatements[i]).arg(text(cardTables[i])));
-        query.bindValue(0, QDateTime::currentMSecsSinceEpoch());
-        query.bindValue(1, filecard->id());
-        if (!query.exec()) {
-            logSqlError(query);
-            rollback();
-            return false;
-        }
-    }
-    const int type = filecard->typeValue();
-    if (type == 1 || type == 2) {
-        QSqlQuery query(database());
-        query.prepare(type == 1 ? text(kDeleteOptionsOfCard).arg(optionTable())
-                                : text(kDeleteItemsOfCard).arg(itemTable()));
-        query.bindValue(0, filecard->id());
-        if (!query.exec()) {
-            logSqlError(query);
-            rollback();
-            return false;
-        }
-    }
-    if (!commit()) {
+    if (!deleteCardRows(*filecard)) {
         return false;
     }
     ZRFilecardUserdata& userdata = filecard->userdata();
     for (ZRFilecardUserdataNote* note : userdata.notes()) {
-        markAsDeleted(text(kNoteTable), note->id());
+        markAsDeleted(text(UserdataNoteTable), note->id());
     }
     if (userdata.id() != 0) {
-        markAsDeleted(text(kUserdataTable), userdata.id());
+        markAsDeleted(text(UserdataTable), userdata.id());
     }
     if (!markAsDeleted(cardTable(), filecard->id())) {
         return false;
     }
     // True only when the card row now carries the deletion mark.
     QSqlQuery check(database());
-    check.prepare(text(kCardDeletedFlag).arg(cardTable()));
+    check.prepare(text(Cards::CardDeletedFlag).arg(cardTable()));
     check.bindValue(0, filecard->id());
     if (!check.exec()) {
         logSqlError(check);
@@ -1165,7 +1178,8 @@ bool ZRFilecardDao::prooveFCLMandStatistics(QList<int> filecardIds)
         ids.chop(1);
 
         QSqlQuery statistics(database());
-        statistics.prepare(text(kStatisticsCheck).arg(text(kStatisticsTable), cardTable(), ids));
+        statistics.prepare(
+            text(Cards::StatisticsCheck).arg(text(CardStatisticsTable), cardTable(), ids));
         statistics.bindValue(0, hardwareId);
         if (!statistics.exec()) {
             ZRLogger::instance()->error(
@@ -1176,7 +1190,7 @@ bool ZRFilecardDao::prooveFCLMandStatistics(QList<int> filecardIds)
     }
 
     QSqlQuery methods(database());
-    methods.prepare(text(kLearningMethodCheck));
+    methods.prepare(text(Cards::LearningMethodCheck));
     for (int method : {0, 1, 2}) {
         methods.bindValue(0, method);
         methods.bindValue(1, method);

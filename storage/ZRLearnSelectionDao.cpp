@@ -1,33 +1,23 @@
 #include "ZRLearnSelectionDao.h"
 
+#include "ZRDatabaseTexts.h"
 #include "ZREnumMapping.h"
 #include "ZRLearnSelection.h"
+#include "ZRModelClock.h"
 #include "ZRTextTable.h"
+#include "ZRTransactionGuard.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QVariant>
 
+using namespace ZRDatabaseTexts;
+
 namespace {
-const qint64 kStoreRow = 28621;
-const qint64 kNewRowId = 14884;
-const qint64 kInsertLink = 1204;
-const qint64 kLinkTableName = 18516;
-const qint64 kTouchOne = 31468;
-const qint64 kIdOfPair = 12252;
-const qint64 kLessonsOf = 24169;
-const qint64 kSelectionOfPair = 8386;
-const qint64 kMarkDeleted = 24476;
-const qint64 kRemoveLink = 3861;
-const qint64 kRemoveAllLinks = 20669;
-const qint64 kCountLinks = 8239;
-const qint64 kReactivate = 3070;
-const qint64 kCategoryTableName = 27172;
-const qint64 kLessonTableName = 10135;
 
 qlonglong nowMs()
 {
-    return QDateTime::currentDateTimeUtc().toMSecsSinceEpoch();
+    return ZRModelClock::currentMSecsSinceEpoch();
 }
 } // namespace
 
@@ -57,12 +47,17 @@ bool ZRLearnSelectionDao::createEmptyLearnSelection(int& out_learnSelectionId, i
 
 bool ZRLearnSelectionDao::storeLearnSelection(ZRLearnSelection& learnSelection)
 {
-    if (!isValid() || !transaction()) {
+    if (!isValid()) {
         return false;
     }
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive()) {
+        return false;
+    }
+    rememberStored(learnSelection);
     const bool isNew = learnSelection.id() <= 0;
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kStoreRow));
+    query.prepare(ZRTextTable::systemText(LearnSelections::StoreRow));
     if (!isNew) {
         query.bindValue(QStringLiteral(":id"), learnSelection.id());
     }
@@ -74,25 +69,18 @@ bool ZRLearnSelectionDao::storeLearnSelection(ZRLearnSelection& learnSelection)
     query.bindValue(QStringLiteral(":deleted"), learnSelection.statusValue() == REMOVED ? 1 : 0);
     query.bindValue(QStringLiteral(":cloudID"), QVariant(QVariant::LongLong));
     if (!query.exec()) {
-        rollback();
         return false;
     }
     if (isNew) {
         QSqlQuery idQuery(database());
-        if (!idQuery.exec(ZRTextTable::systemText(kNewRowId)) || !idQuery.next()) {
-            rollback();
+        if (!idQuery.exec(ZRTextTable::systemText(LastInsertedRowId)) || !idQuery.next()) {
             return false;
         }
         learnSelection.setId(idQuery.value(0).toInt());
     } else if (!removeAllLessonsFromLearnSelection(learnSelection.id())) {
-        rollback();
         return false;
     }
-    if (!storeLessonsOfLearnSelection(learnSelection)) {
-        rollback();
-        return false;
-    }
-    return commit();
+    return storeLessonsOfLearnSelection(learnSelection) && guard.commit();
 }
 
 bool ZRLearnSelectionDao::storeLearnSelection(ZRLearnSelection* learnSelection)
@@ -121,8 +109,8 @@ bool ZRLearnSelectionDao::storeLessonsOfLearnSelection(ZRLearnSelection& learnSe
         return true;
     }
     QSqlQuery query(database());
-    query.prepare(
-        ZRTextTable::systemText(kInsertLink).arg(ZRTextTable::systemText(kLinkTableName)));
+    query.prepare(ZRTextTable::systemText(LearnSelections::InsertLink)
+                      .arg(ZRTextTable::systemText(LearnSelectionLessonTable)));
     QVariantList selectionIds;
     QVariantList lessons;
     for (int lessonId : lessonIds) {
@@ -141,7 +129,7 @@ bool ZRLearnSelectionDao::getLearnSelectionId(int& out_learnSelectionId, int cat
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kIdOfPair));
+    query.prepare(ZRTextTable::systemText(LearnSelections::IdOfPair));
     query.bindValue(QStringLiteral(":fk_category"), categoryId);
     query.bindValue(QStringLiteral(":fk_learning_method"), learningMethodId);
     if (!query.exec()) {
@@ -159,7 +147,7 @@ bool ZRLearnSelectionDao::loadAllLessonsOfALearnSelection(QList<int>& out_lesson
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kLessonsOf));
+    query.prepare(ZRTextTable::systemText(LearnSelections::LessonsOf));
     query.bindValue(QStringLiteral(":fk_learn_selection"), in_learnSelectionId);
     if (!query.exec()) {
         logSqlError(query);
@@ -177,8 +165,8 @@ bool ZRLearnSelectionDao::addLessonToLearnSelection(int learnSelectionId, int le
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(
-        ZRTextTable::systemText(kInsertLink).arg(ZRTextTable::systemText(kLinkTableName)));
+    query.prepare(ZRTextTable::systemText(LearnSelections::InsertLink)
+                      .arg(ZRTextTable::systemText(LearnSelectionLessonTable)));
     query.bindValue(0, learnSelectionId);
     query.bindValue(1, lessonId);
     if (!query.exec()) {
@@ -190,7 +178,7 @@ bool ZRLearnSelectionDao::addLessonToLearnSelection(int learnSelectionId, int le
 
 bool ZRLearnSelectionDao::touchLearnSelection(QSqlQuery& query, int learnSelectionId)
 {
-    query.prepare(ZRTextTable::systemText(kTouchOne));
+    query.prepare(ZRTextTable::systemText(LearnSelections::TouchOne));
     query.bindValue(0, nowMs());
     query.bindValue(1, learnSelectionId);
     if (!query.exec()) {
@@ -204,7 +192,7 @@ bool ZRLearnSelectionDao::isLessonInLearnSelection(bool& out_lessonIsInLearnSele
                                                    int in_learnSelectionId, int in_lessonId)
 {
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kCountLinks));
+    query.prepare(ZRTextTable::systemText(LearnSelections::CountLinks));
     query.bindValue(QStringLiteral(":fk_learn_selection"), in_learnSelectionId);
     query.bindValue(QStringLiteral(":fk_lesson"), in_lessonId);
     if (!query.exec() || !query.next()) {
@@ -220,7 +208,7 @@ bool ZRLearnSelectionDao::removeLessonFromLearnSelection(int learnSelectionId, i
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kRemoveLink));
+    query.prepare(ZRTextTable::systemText(LearnSelections::RemoveLink));
     query.bindValue(QStringLiteral(":fk_learn_selection"), learnSelectionId);
     query.bindValue(QStringLiteral(":fk_lesson"), lessonId);
     if (!query.exec()) {
@@ -237,14 +225,14 @@ bool ZRLearnSelectionDao::removeLessonFromAllLearnSelections(int lessonId)
     }
     const qlonglong now = nowMs();
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kTouchLearnSelectionsOfLesson));
+    query.prepare(ZRTextTable::systemText(LearnSelections::TouchLearnSelectionsOfLesson));
     query.bindValue(0, now);
     query.bindValue(1, lessonId);
     if (!query.exec()) {
         logSqlError(query);
         return false;
     }
-    query.prepare(ZRTextTable::systemText(kRemoveLessonFromAll));
+    query.prepare(ZRTextTable::systemText(LearnSelections::RemoveLessonFromAll));
     query.bindValue(QStringLiteral(":fk_lesson"), lessonId);
     if (!query.exec()) {
         logSqlError(query);
@@ -260,7 +248,7 @@ ZRLearnSelection* ZRLearnSelectionDao::loadLearnSelectionByCategory(int category
         return nullptr;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kSelectionOfPair));
+    query.prepare(ZRTextTable::systemText(LearnSelections::SelectionOfPair));
     query.bindValue(0, categoryLocalID);
     query.bindValue(1, learnMethodID);
     if (!query.exec()) {
@@ -279,7 +267,7 @@ bool ZRLearnSelectionDao::reactivateDeletedLearnselectionOfActiveCategory(int lo
 {
     const qlonglong now = nowMs();
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kReactivate));
+    query.prepare(ZRTextTable::systemText(LearnSelections::Reactivate));
     query.bindValue(0, now);
     query.bindValue(1, localCatId);
     if (!query.exec()) {
@@ -291,29 +279,28 @@ bool ZRLearnSelectionDao::reactivateDeletedLearnselectionOfActiveCategory(int lo
 
 bool ZRLearnSelectionDao::deleteLearnSelection(int id)
 {
-    if (!isValid() || !transaction()) {
+    if (!isValid()) {
         return false;
     }
-    if (!removeAllLessonsFromLearnSelection(id)) {
-        rollback();
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive() || !removeAllLessonsFromLearnSelection(id)) {
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kMarkDeleted));
+    query.prepare(ZRTextTable::systemText(LearnSelections::MarkDeleted));
     query.bindValue(QStringLiteral(":id"), id);
     query.bindValue(QStringLiteral(":ts"), nowMs());
     if (!query.exec()) {
         logSqlError(query);
-        rollback();
         return false;
     }
-    return commit();
+    return guard.commit();
 }
 
 bool ZRLearnSelectionDao::removeAllLessonsFromLearnSelection(int id)
 {
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kRemoveAllLinks));
+    query.prepare(ZRTextTable::systemText(LearnSelections::RemoveAllLinks));
     query.bindValue(QStringLiteral(":fk_learn_selection"), id);
     return query.exec();
 }
@@ -325,7 +312,7 @@ bool ZRLearnSelectionDao::loadLessonCloudIdsOfLearnSelection(QList<qlonglong>& o
     if (!loadAllLessonsOfALearnSelection(lessonIds, learnSelectionId)) {
         return false;
     }
-    const QString lessonTable = ZRTextTable::systemText(kLessonTableName);
+    const QString lessonTable = ZRTextTable::systemText(LessonTable);
     for (int lessonId : lessonIds) {
         out.append(getCloudIDForLocalID(lessonId, lessonTable));
     }
@@ -340,7 +327,7 @@ void ZRLearnSelectionDao::fillLearnSelectionFromQuery(ZRLearnSelection& learnSel
     const int categoryKey = query.value(2).toInt();
     learnSelection.setCategoryKey(categoryKey);
     learnSelection.setCategory_ref(
-        getCloudIDForLocalID(categoryKey, ZRTextTable::systemText(kCategoryTableName)));
+        getCloudIDForLocalID(categoryKey, ZRTextTable::systemText(CategoryTable)));
     // The flag first: setting it stamps the time, which the stored time then replaces.
     learnSelection.setChanged(query.value(4).toInt() == 1);
     learnSelection.setLastModifiedDateTime(

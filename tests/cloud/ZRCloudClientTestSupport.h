@@ -39,7 +39,22 @@ public:
         }
         return ids.value(userName);
     }
+    bool setRegistrationID(const QString& userName, const QString& registrationId) override
+    {
+        ids.insert(userName, registrationId);
+        return true;
+    }
+    QString getPreviousRegistrationID(const QString& userName) override
+    {
+        return previous.value(userName);
+    }
+    bool setPreviousRegistrationID(const QString& userName, const QString& registrationId) override
+    {
+        previous.insert(userName, registrationId);
+        return true;
+    }
     QMap<QString, QString> ids;
+    QMap<QString, QString> previous;
 };
 
 // One reply or error as the test saw it.

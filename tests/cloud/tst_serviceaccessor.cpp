@@ -2,12 +2,14 @@
 #include "ZRCloudTestServer.h"
 #include "ZRCommunicationUserService.h"
 #include "ZRCryptoService.h"
-#include "ZRDatabaseTestFixture.h"
 #include "ZRNetworkManager.h"
 #include "ZROpenSslAes.h"
 #include "ZRServerUrlProvider.h"
 #include "ZRServiceAccessorGet.h"
 #include "ZRSystemInformation.h"
+#include "ZRTestDatabase.h"
+#include "ZRTestLog.h"
+#include "ZRTestSql.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -84,7 +86,7 @@ private:
     ZRCloudTestServer* m_pServer = nullptr;
     MapRegistrationIdSource m_registrations;
     std::unique_ptr<RecordingService> m_pService;
-    ZRDatabaseTestFixture::TestDatabase m_database;
+    ZRTestDatabase m_database;
 };
 
 void TestServiceAccessor::initTestCase()
@@ -410,8 +412,7 @@ void TestServiceAccessor::untrustedServerIsRefused()
     QCOMPARE(outcome.error->getCode(), int(ZRServiceAccessCodeSSLHandshakeFailed));
     QCOMPARE(outcome.error->getSource(), 2);
     QVERIFY(m_pServer->requests(before).isEmpty());
-    QVERIFY(ZRDatabaseTestFixture::logText().contains(
-        QStringLiteral("ZRServiceAccessor::slotSslErrors")));
+    QVERIFY(ZRTestLog::text().contains(QStringLiteral("ZRServiceAccessor::slotSslErrors")));
 
     // Trusting the authority again applies from the next request.
     m_pServer->useForClient();
@@ -559,8 +560,8 @@ void TestServiceAccessor::userIdFallsBackToTheLocalUser()
     QVERIFY(parameters.contains("userID"));
     QCOMPARE(parameters.value("userID"), QString());
 
-    QVERIFY(m_database.create());
-    QVERIFY(m_database.exec(QStringLiteral("INSERT INTO ZRUser (id, cloudID) VALUES (1, '4242')")));
+    QVERIFY(m_database.open());
+    QVERIFY(ZRTestSql::exec(QStringLiteral("INSERT INTO ZRUser (id, cloudID) VALUES (1, '4242')")));
     m_pService->addUserID(parameters);
     QCOMPARE(parameters.value("userID"), QStringLiteral("4242"));
     m_database.close();

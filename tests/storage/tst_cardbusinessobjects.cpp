@@ -1,6 +1,5 @@
 #include "ZRAnswerInputItem.h"
 #include "ZRCardHtmlConverter.h"
-#include "ZRCardStoreTestDatabase.h"
 #include "ZRDatabase.h"
 #include "ZREntityStore.h"
 #include "ZREnumMapping.h"
@@ -8,11 +7,15 @@
 #include "ZRMedia.h"
 #include "ZRModelFolders.h"
 #include "ZRMultipleChoiceOption.h"
+#include "ZRTestDatabase.h"
+#include "ZRTestSql.h"
 
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+
+using ZRTestSql::count;
 
 namespace {
 // Renders "\(...\)" formulas as the rich-text layer would: one stored formula media
@@ -60,27 +63,17 @@ private slots:
     void facadeIsTheEntityStore();
     void copyFromPastesCardOptionsItemsAndMedia();
     void copyFromFailsAndDeletesWhenAudioFileIsMissing();
+    void copyFromStopsWhenTheCardCannotBeStored();
     void processDownloadedTextsReplacesFormulaMedia();
     void processDownloadedTextsLeavesVocabularyCards();
 
 private:
     ZRDatabase* db() const { return m_db.database(); }
-    int count(const QString& sql);
     int storeMedia(int card, int type, const QString& name);
 
-    ZRCardStoreTestDatabase m_db;
+    ZRTestDatabase m_db;
     FormulaConverter m_converter;
 };
-
-int TestCardBusinessObjects::count(const QString& sql)
-{
-    QSqlQuery query(m_db.connection());
-    if (!query.exec(sql) || !query.next()) {
-        qWarning() << "statement failed:" << sql << query.lastError().text();
-        return -1;
-    }
-    return query.value(0).toInt();
-}
 
 int TestCardBusinessObjects::storeMedia(int card, int type, const QString& name)
 {
@@ -214,6 +207,28 @@ void TestCardBusinessObjects::copyFromFailsAndDeletesWhenAudioFileIsMissing()
     QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRFileCard WHERE id=%1").arg(failing.id())),
              1);
     QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRFileCard WHERE id=%1").arg(copy.id())), 0);
+}
+
+void TestCardBusinessObjects::copyFromStopsWhenTheCardCannotBeStored()
+{
+    ZRFileCard source(nullptr);
+    source.setQuestionHtml(QStringLiteral("<p><img src=\"zrimage_pic.png\"/></p>"));
+    QVERIFY(db()->storeFilecard(&source, 1));
+    QVERIFY(storeMedia(source.id(), IMAGE, QStringLiteral("pic.png")) > 0);
+    QSqlQuery trigger(m_db.connection());
+    QVERIFY(trigger.exec(
+        QStringLiteral("CREATE TEMP TRIGGER refuse_copy BEFORE INSERT ON ZRFileCard WHEN "
+                       "NEW.fk_lesson_filecard = 2 BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+
+    ZRFileCard copy(nullptr);
+    QVERIFY(!copy.copyFrom(&source, 2));
+    QVERIFY(trigger.exec(QStringLiteral("DROP TRIGGER refuse_copy")));
+    QCOMPARE(copy.id(), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFileCard")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRMedia")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRMedia WHERE fk_filecard = 0")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFilecardUserdata WHERE fk_filecard = 0")),
+             0);
 }
 
 void TestCardBusinessObjects::processDownloadedTextsReplacesFormulaMedia()

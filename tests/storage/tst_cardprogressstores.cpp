@@ -1,14 +1,17 @@
-#include "ZRCardStoreTestDatabase.h"
 #include "ZRDatabase.h"
 #include "ZREnumMapping.h"
 #include "ZRFilecardLearningMethod.h"
 #include "ZRFilecardLearningMethodDao.h"
 #include "ZRFilecardStatistics.h"
 #include "ZRFilecardStatisticsDao.h"
+#include "ZRTestDatabase.h"
+#include "ZRTestSql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+
+using ZRTestSql::value;
 
 // The card learning-method and card statistics stores on a real enciphered database.
 class TestCardProgressStores : public QObject
@@ -33,9 +36,8 @@ private:
     ZRDatabase* db() const { return m_db.database(); }
     ZRFilecardLearningMethodDao* methods() const;
     ZRFilecardStatisticsDao* statistics() const;
-    QVariant value(const QString& sql);
 
-    ZRCardStoreTestDatabase m_db;
+    ZRTestDatabase m_db;
 };
 
 ZRFilecardLearningMethodDao* TestCardProgressStores::methods() const
@@ -46,16 +48,6 @@ ZRFilecardLearningMethodDao* TestCardProgressStores::methods() const
 ZRFilecardStatisticsDao* TestCardProgressStores::statistics() const
 {
     return db()->findChild<ZRFilecardStatisticsDao*>();
-}
-
-QVariant TestCardProgressStores::value(const QString& sql)
-{
-    QSqlQuery query(m_db.connection());
-    if (!query.exec(sql) || !query.next()) {
-        qWarning() << "statement failed:" << sql << query.lastError().text();
-        return QVariant();
-    }
-    return query.value(0);
 }
 
 void TestCardProgressStores::initTestCase()
