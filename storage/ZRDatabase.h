@@ -36,6 +36,14 @@ class ZRUser;
 // --- end of categories, lessons and learn selections -------------------------------
 class ZRConfig;
 class ZRGenericDao;
+// ---- Change tracking, sync time and devices ----
+class ZRBusinessLogicObject;
+class ZRBusinessLogicObjectDao;
+class ZRDeviceDao;
+class ZRLearningMethodDao;
+class ZRSyncTimestampObject;
+class ZRSynchronizationDao;
+// ---- Change tracking, sync time and devices (end) ----
 // ---- Content storage I: cards, media, card user data and notes (begin) ----
 class ZRFilecardDao;
 class ZRFilecardLearningMethodDao;
@@ -318,12 +326,50 @@ private:
     ZRLessonDao* m_pLessonDao = nullptr;
     ZRLearnSelectionDao* m_pLearnSelectionDao = nullptr;
     // --- end of categories, lessons and learn selections -----------------------------
-    // Runs the generic id look-ups until the business-object DAO takes them over.
-    ZRGenericDao* m_pLookupDao;
+    // Created first of all DAOs; also runs the generic cloud-id look-ups.
+    ZRBusinessLogicObjectDao* m_pBusinessLogicObjectDao;
     ZROptionDao* m_pOptionDao;
     ZRInternalDatabaseController* m_pInternalDatabaseController;
     ZRServerURLDao* m_pServerURLDao;
     ZRTestDao* m_pTestDao;
+
+    // ---- Change tracking, sync time and devices ------------------------------------
+public slots:
+    // Change tracking across the synchronised tables (ZRBusinessLogicObjectDao).
+    bool changedObjectsCount(int& out);
+    bool updateCloudIDFor(QString tablename, int localID, qlonglong cloudID);
+    bool updateCloudIDsFor(QString tablename, QMap<qlonglong, qlonglong> localToCloudIDs);
+    // A new object the caller owns, or null.
+    ZRBusinessLogicObject* loadObjectByCloudID(qlonglong cloudID, QString tableName);
+    bool isObjectActive(int localID, QString& tablename, bool& pio_isActive);
+    bool disableChangedFlag(ParameterizedMultiMap toDisable);
+    void incrementModifiedDateOfChangedObjects();
+    bool loadChangedAndDeletedObjects(ZRDeletedSyncObjectsMap& map,
+                                      ParameterizedMultiMap& clientMap, bool& doDeletion);
+    bool revokeDeletion(QString tablename, qlonglong cloudID);
+    bool setActiveChildsOfDeletedParentAlsoDeleted(QString& foreignKeyColumn, QString& childTable,
+                                                   QString& parentTable);
+
+    // Sync time (ZRSynchronizationDao).
+    bool storeSync(ZRSyncTimestampObject& timestampObject);
+    bool loadLastSyncTimestamp(QDateTime& time);
+
+    // Device (ZRDeviceDao).
+    bool storeHardwareID(QString hardware_id);
+
+public:
+    void loadCloudIdMaps(ZRHashMapID& ids, ZRHashMapTimestamp& times);
+    ZRBusinessLogicObjectDao* businessLogicObjectDao() const { return m_pBusinessLogicObjectDao; }
+
+private:
+    // The DAOs of this section besides the business-object DAO, and the wiring of the
+    // business-object DAO's siblings once all DAOs exist.
+    void createSyncStateDaos();
+    void wireBusinessLogicObjectDao();
+    ZRLearningMethodDao* m_pLearningMethodDao = nullptr;
+    ZRDeviceDao* m_pDeviceDao = nullptr;
+    ZRSynchronizationDao* m_pSynchronizationDao = nullptr;
+    // ---- Change tracking, sync time and devices (end) ------------------------------
 
     // ---- Self-repair and local user-information events ---------------------------
 public slots:

@@ -387,4 +387,51 @@ inline const QList<qint64>& tableNameIds()
     return ids;
 }
 
+// The change tracking across the synchronised tables (sync.tsv).
+namespace ChangeTracking {
+enum : qint64
+{
+    CountChangedObjects = 30262,
+    // %1: a table name.
+    SetCloudId = 23815,
+    CloudIdMapRows = 13517,
+    RowByCloudId = 31025,
+    DeletedFlagOfRow = 325,
+    // Clearing changed flags: the rows read go into a temporary table (%1 of AddSentRows:
+    // one SentRowValues per row), the flags of the table's rows (%1) whose change time is
+    // still the one read are cleared from there in one statement.
+    CreateSentRows = 3100,
+    AddSentRows = 3102,
+    SentRowValues = 3103,
+    ClearChangedFlag = 23379,
+    DropSentRows = 3104,
+    // %2: the earliest new change time, in milliseconds.
+    RaiseChangeTimes = 5528,
+    ChangedAndDeletedRows = 23351,
+    RevokeDeletion = 19021,
+    // %1: the child table, %2: its column naming the parent row, %3: the parent table.
+    DeleteChildrenOfDeletedParents = 15166,
+};
+} // namespace ChangeTracking
+
+// The sync time store (sync.tsv).
+namespace Synchronization {
+enum : qint64
+{
+    // %1: the sync table, %2: its column list (StoreColumns).
+    StoreSync = 28148,
+    StoreColumns = 20480,
+    // %1: the sync table.
+    LatestSyncLast = 16458,
+};
+} // namespace Synchronization
+
+// The device store (sync.tsv).
+namespace Devices {
+enum : qint64
+{
+    StoreHardwareId = 30040,
+};
+} // namespace Devices
+
 } // namespace ZRDatabaseTexts

@@ -317,6 +317,19 @@ private slots:
             "loadFilecardUserdataByFilecardIDs(QMap<qlonglong,qlonglong>&,QMap<qlonglong,qlonglong>"
             "&)",
             "repairDatabase()",
+            "changedObjectsCount(int&)",
+            "updateCloudIDFor(QString,int,qlonglong)",
+            "updateCloudIDsFor(QString,QMap<qlonglong,qlonglong>)",
+            "loadObjectByCloudID(qlonglong,QString)",
+            "isObjectActive(int,QString&,bool&)",
+            "disableChangedFlag(ParameterizedMultiMap)",
+            "incrementModifiedDateOfChangedObjects()",
+            "loadChangedAndDeletedObjects(ZRDeletedSyncObjectsMap&,ParameterizedMultiMap&,bool&)",
+            "revokeDeletion(QString,qlonglong)",
+            "setActiveChildsOfDeletedParentAlsoDeleted(QString&,QString&,QString&)",
+            "storeSync(ZRSyncTimestampObject&)",
+            "loadLastSyncTimestamp(QDateTime&)",
+            "storeHardwareID(QString)",
         };
         QStringList missing;
         for (const char* slot : facadeSlots) {
