@@ -22,10 +22,12 @@
 #include "ZRHousekeepingDAO.h"
 #include "ZRInternalDatabaseController.h"
 #include "ZRLocalUserInformationDao.h"
+#include "ZRNewsDao.h"
 #include "ZROptionDao.h"
 #include "ZRSelfRepairDao.h"
 #include "ZRServerURLDao.h"
 #include "ZRTestDao.h"
+#include "ZRUserDao.h"
 
 ZRDatabase::ZRDatabase(QObject* parent)
     : QObject(parent), m_connectionName(ZRGenericDao::defaultConnectionName())
@@ -41,6 +43,9 @@ ZRDatabase::ZRDatabase(QObject* parent)
     createMaintenanceDaos();
     createSyncStateDaos();
     m_pHousekeepingDao = new ZRHousekeepingDAO(m_connectionName, this);
+    // ---- The local user, legal documents and news ----
+    m_pUserDao = new ZRUserDao(m_connectionName, this);
+    m_pNewsDao = new ZRNewsDao(m_connectionName, this);
     // --- Categories, lessons and learn selections (content storage II) ---------------
     m_pCategoryDao = new ZRCategoryDao(m_connectionName, this);
     m_pLessonDao = new ZRLessonDao(m_connectionName, this);
@@ -918,3 +923,65 @@ void ZRDatabase::disableMediaReplacement()
 }
 
 // ---- Content storage I (end) ----
+
+// ---- The local user, legal documents and news ---------------------------------------
+
+bool ZRDatabase::storeUser(ZRUser* user)
+{
+    return m_pUserDao->storeUser(user);
+}
+
+bool ZRDatabase::loadUser(int id, ZRUser& user)
+{
+    return m_pUserDao->loadUser(id, user);
+}
+
+bool ZRDatabase::setUserConfirmed(bool confirmed)
+{
+    return m_pUserDao->setUserConfirmed(confirmed);
+}
+
+bool ZRDatabase::updateCloudIDForUser(QString cloudID)
+{
+    return m_pUserDao->updateCloudIDForUser(cloudID);
+}
+
+bool ZRDatabase::checkUserCloudIDExistence(QString cloudID)
+{
+    return m_pUserDao->checkUserCloudIDExistence(cloudID);
+}
+
+bool ZRDatabase::storeLegalConfirmation(int legalVersion, QString userUuid, bool confirmed)
+{
+    return m_pUserDao->storeLegalConfirmation(legalVersion, userUuid, confirmed);
+}
+
+bool ZRDatabase::storeLegalDocument(int language, int kind, QString text)
+{
+    return m_pUserDao->storeLegalDocument(language, kind, text);
+}
+
+bool ZRDatabase::loadLegalVersion(int& version)
+{
+    return m_pUserDao->loadLegalVersion(version);
+}
+
+bool ZRDatabase::loadLegalDocumentText(int language, int kind, QString& text)
+{
+    return m_pUserDao->loadLegalDocumentText(language, kind, text);
+}
+
+bool ZRDatabase::deleteAllLegalDocuments()
+{
+    return m_pUserDao->deleteAllLegalDocuments();
+}
+
+bool ZRDatabase::updateAllNewsItems(QList<ZRNews>& newsItems)
+{
+    return m_pNewsDao->updateAllNewsItems(newsItems);
+}
+
+bool ZRDatabase::loadAllNewsItems(QList<ZRNews>& newsItems, QString languageShort)
+{
+    return m_pNewsDao->loadAllNewsItems(newsItems, languageShort);
+}

@@ -56,6 +56,9 @@ class ZRMediaDao;
 // ---- Content storage I (end) ----
 class ZRHousekeepingDAO;
 class ZRHousekeepingProgress;
+class ZRNews;
+class ZRNewsDao;
+class ZRUserDao;
 class ZRInternalDatabaseController;
 class ZRLocalUserInformation;
 class ZRLocalUserInformationDao;
@@ -405,4 +408,29 @@ public:
 private:
     ZRHousekeepingDAO* m_pHousekeepingDao = nullptr;
     // ---- End of housekeeping of stored card HTML ----------------------------------
+
+    // ---- The local user, legal documents and news ----------------------------------
+public slots:
+    bool storeUser(ZRUser* user);
+    bool loadUser(int id, ZRUser& user);
+    bool setUserConfirmed(bool confirmed);
+    bool updateCloudIDForUser(QString cloudID);
+    bool checkUserCloudIDExistence(QString cloudID);
+
+    bool updateAllNewsItems(QList<ZRNews>& newsItems);
+    bool loadAllNewsItems(QList<ZRNews>& newsItems, QString languageShort);
+
+public:
+    bool storeLegalConfirmation(int legalVersion, QString userUuid, bool confirmed);
+    bool storeLegalDocument(int language, int kind, QString text);
+    bool loadLegalVersion(int& version);
+    bool loadLegalDocumentText(int language, int kind, QString& text);
+    bool deleteAllLegalDocuments();
+    ZRUserDao* userDao() const { return m_pUserDao; }
+    ZRNewsDao* newsDao() const { return m_pNewsDao; }
+
+private:
+    ZRUserDao* m_pUserDao = nullptr;
+    ZRNewsDao* m_pNewsDao = nullptr;
+    // ---- End of the local user, legal documents and news ----------------------------
 };

@@ -387,6 +387,37 @@ inline const QList<qint64>& tableNameIds()
     return ids;
 }
 
+// The user store: the local user, legal documents and confirmations (account.tsv).
+namespace Users {
+enum : qint64
+{
+    StoreUser = 31626,
+    UserColumns = 1175,
+    UserById = 2823,
+    SetConfirmed = 22725,
+    SetCloudUserId = 12455,
+    IsStoredCloudUserId = 18231,
+    StoredLocalUserId = 10746,
+    StoreLegalConfirmation = 3115,
+    LegalConfirmationColumns = 31714,
+    StoreLegalDocument = 29111,
+    StoredLegalVersion = 12191,
+    LegalDocumentText = 851,
+    DeleteLegalDocuments = 6341,
+};
+} // namespace Users
+
+// The news store (account.tsv).
+namespace News {
+enum : qint64
+{
+    DeleteAllNews = 24988,
+    InsertNews = 16898,
+    NewsColumns = 8057,
+    NewsOfLanguage = 29999,
+};
+} // namespace News
+
 // The change tracking across the synchronised tables (sync.tsv).
 namespace ChangeTracking {
 enum : qint64

@@ -317,6 +317,13 @@ private slots:
             "loadFilecardUserdataByFilecardIDs(QMap<qlonglong,qlonglong>&,QMap<qlonglong,qlonglong>"
             "&)",
             "repairDatabase()",
+            "storeUser(ZRUser*)",
+            "loadUser(int,ZRUser&)",
+            "setUserConfirmed(bool)",
+            "updateCloudIDForUser(QString)",
+            "checkUserCloudIDExistence(QString)",
+            "updateAllNewsItems(QList<ZRNews>&)",
+            "loadAllNewsItems(QList<ZRNews>&,QString)",
             "changedObjectsCount(int&)",
             "updateCloudIDFor(QString,int,qlonglong)",
             "updateCloudIDsFor(QString,QMap<qlonglong,qlonglong>)",
