@@ -190,7 +190,13 @@ bool ZRStatisticsDao::getLearndurationPerDaySince(qlonglong sinceInMs,
         bool secondsAreNumber = false;
         const qlonglong stamp = query.value(0).toLongLong(&stampIsNumber);
         const qlonglong seconds = query.value(1).toLongLong(&secondsAreNumber);
-        if (stampIsNumber && secondsAreNumber) {
+        if (!stampIsNumber || !secondsAreNumber) {
+            continue;
+        }
+        // The rows come by time stamp, so a new stamp mostly goes at the end of the map.
+        if (stat.isEmpty() || stamp > stat.lastKey()) {
+            stat.insert(stat.constEnd(), stamp, seconds);
+        } else {
             stat[stamp] += seconds;
         }
     } while (query.next());

@@ -632,6 +632,7 @@ void TestProgressStores::dueOutlookReadsEveryTextForm()
 {
     QFETCH(QString, lastLearned);
     QFETCH(int, dueInDays);
+    ZRTestTimeZone berlin("Europe/Berlin");
     storeBoxDays();
     const ZRTestClock clock(QDateTime(QDate(2026, 6, 10), QTime(10, 0), Qt::UTC));
     QVERIFY(exec(QStringLiteral("INSERT INTO ZRFilecardLearningMethod (fk_filecard, currentBox, "
