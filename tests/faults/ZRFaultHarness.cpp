@@ -58,24 +58,51 @@ bool writeLines(const QString& path, const QStringList& lines)
 
 } // namespace
 
-ZRFault ZRFault::fromSeed(quint64 seed, qint64 statements, qint64 microseconds, qint64 largestFile)
+QString ZRFault::kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::KillAfterStatement:
+        return QStringLiteral("kill-after-statement");
+    case Kind::KillAfterDelay:
+        return QStringLiteral("kill-after-delay");
+    case Kind::DiskFull:
+        return QStringLiteral("disk-full");
+    }
+    return QString();
+}
+
+bool ZRFault::kindOfName(const QString& name, Kind* pKind)
+{
+    for (const Kind kind : {Kind::KillAfterStatement, Kind::KillAfterDelay, Kind::DiskFull}) {
+        if (kindName(kind) == name) {
+            *pKind = kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+ZRFault ZRFault::fromSeed(quint64 seed, const ZRFaultCalibration& figures)
 {
     std::mt19937_64 random(seed);
     ZRFault fault;
-    switch (random() % 3) {
-    case 0:
-        fault.kind = Kind::KillAfterStatement;
-        fault.value = 1 + qint64(random() % quint64(qMax<qint64>(1, statements)));
+    if (figures.kinds.isEmpty()) {
+        return fault;
+    }
+    fault.kind = figures.kinds.at(int(random() % quint64(figures.kinds.size())));
+    switch (fault.kind) {
+    case Kind::KillAfterStatement:
+        fault.value = 1 + qint64(random() % quint64(qMax<qint64>(1, figures.statements)));
         break;
-    case 1:
-        fault.kind = Kind::KillAfterDelay;
-        fault.value = qint64(random() % quint64(qMax<qint64>(1, microseconds)));
+    case Kind::KillAfterDelay:
+        fault.value = qint64(random() % quint64(qMax<qint64>(1, figures.microseconds)));
         break;
-    default:
+    case Kind::DiskFull: {
         // Up to a quarter beyond the largest file, where the journal may grow.
-        fault.kind = Kind::DiskFull;
-        fault.value = qint64(random() % quint64(qMax<qint64>(1, largestFile + largestFile / 4)));
+        const qint64 largest = figures.largestFile;
+        fault.value = qint64(random() % quint64(qMax<qint64>(1, largest + largest / 4)));
         break;
+    }
     }
     return fault;
 }
@@ -256,6 +283,26 @@ bool ZRFaultHarness::prepare(const QString& operation)
                       .arg(operation, prepared.describeEnd(), folder);
         return false;
     }
+    QList<ZRFault::Kind> kinds;
+    for (const QString& line : prepared.lines) {
+        if (!line.startsWith(QLatin1String("faults "))) {
+            continue;
+        }
+        for (const QString& name : line.mid(7).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            ZRFault::Kind kind;
+            if (!ZRFault::kindOfName(name, &kind)) {
+                m_error = QStringLiteral("%1 asks for the fault \"%2\", which the harness does "
+                                         "not know")
+                              .arg(operation, name);
+                return false;
+            }
+            kinds.append(kind);
+        }
+    }
+    if (kinds.isEmpty()) {
+        m_error = QStringLiteral("%1 names no fault that fits it").arg(operation);
+        return false;
+    }
 
     // One undisturbed point measures the operation, and its checks must pass.
     const ZRFaultPointResult undisturbed = runPoint(operation, 0, false);
@@ -265,7 +312,12 @@ bool ZRFaultHarness::prepare(const QString& operation)
                            undisturbed.folder);
         return false;
     }
-    return m_calibrations.contains(operation);
+    if (!m_calibrations.contains(operation)) {
+        m_error = QStringLiteral("an undisturbed run of %1 reported no figures").arg(operation);
+        return false;
+    }
+    m_calibrations[operation].kinds = kinds;
+    return true;
 }
 
 ZRFaultCalibration ZRFaultHarness::calibration(const QString& operation) const
@@ -283,7 +335,7 @@ quint64 ZRFaultHarness::pointSeed(quint64 baseSeed, const QString& operation, in
 ZRFault ZRFaultHarness::faultFor(const QString& operation, quint64 seed) const
 {
     const ZRFaultCalibration figures = calibration(operation);
-    return ZRFault::fromSeed(seed, figures.statements, figures.microseconds, figures.largestFile);
+    return ZRFault::fromSeed(seed, figures);
 }
 
 ZRFaultPointResult ZRFaultHarness::runPoint(const QString& operation, quint64 seed, bool keepFolder)

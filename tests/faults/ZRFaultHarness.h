@@ -6,6 +6,8 @@
 
 #include <functional>
 
+struct ZRFaultCalibration;
+
 // One disturbance of a run: what ends it and where.
 struct ZRFault
 {
@@ -23,9 +25,13 @@ struct ZRFault
     Kind kind = Kind::KillAfterStatement;
     qint64 value = 0;
 
-    // The fault a seed gives, within the figures of an undisturbed run.
-    static ZRFault fromSeed(quint64 seed, qint64 statements, qint64 microseconds,
-                            qint64 largestFile);
+    // The names the fault driver gives the kinds ("kill-after-statement",
+    // "kill-after-delay", "disk-full"); false for a name the harness does not know.
+    static QString kindName(Kind kind);
+    static bool kindOfName(const QString& name, Kind* pKind);
+    // The fault a seed gives: one of the operation's kinds, at a point within the figures
+    // of an undisturbed run.
+    static ZRFault fromSeed(quint64 seed, const ZRFaultCalibration& figures);
     QString describe() const;
     // The driver's options that arm it; empty for a delay.
     QStringList driverArguments() const;
@@ -35,9 +41,10 @@ struct ZRFault
     QString disturbance() const;
 };
 
-// What an undisturbed run of an operation measured.
+// The disturbances that fit an operation and what an undisturbed run of it measured.
 struct ZRFaultCalibration
 {
+    QList<ZRFault::Kind> kinds;
     qint64 statements = 0;
     qint64 microseconds = 0;
     qint64 largestFile = 0;

@@ -28,7 +28,13 @@ Entry brokenStore(ZRBrokenStoreOperation::Fault fault)
             [fault] { return std::make_unique<ZRBrokenStoreOperation>(fault); }};
 }
 
-// One line per operation the harness covers.
+// One line per operation the harness covers. An operation still to come adds a class of
+// its own beside these (prepare, run, check) and its line here:
+//  - booking answers in a learning session: the learn controller's answer statistics, box
+//    moves and learning history of each answer, acknowledged answer by answer;
+//  - the XML import and the CSV import of 5,000 cards, each all or nothing;
+//  - the full sync (download and upload) of 10,000 changed cards against the local test
+//    server, whose faults() add its dropped and stalled connections.
 const std::vector<Entry>& operations()
 {
     static const std::vector<Entry> table{
@@ -61,6 +67,12 @@ std::vector<QString> namesOf(const std::vector<Entry>& table)
 } // namespace
 
 ZRFaultOperation::~ZRFaultOperation() = default;
+
+QStringList ZRFaultOperation::faults() const
+{
+    return {QStringLiteral("kill-after-statement"), QStringLiteral("kill-after-delay"),
+            QStringLiteral("disk-full")};
+}
 
 const std::vector<QString>& ZRFaultOperation::names()
 {

@@ -7,6 +7,7 @@
 //   faultdriver check <operation> <round> --acknowledged FILE --before FOLDER
 //                     [--disturbance none|killed|disk-full]
 //
+// "prepare" says "faults <names>" (the disturbances that fit the operation) and "end ok".
 // "run" says "begin" on the acknowledgement channel once its fault is armed, "ack <step>"
 // for each step the program reported done, figures as "#name value", and "end ok" or
 // "end failed". "check" says "fault <finding> <text>" for each problem and "checked" at
@@ -170,6 +171,7 @@ int main(int argc, char** argv)
     int status = 0;
     if (mode == QLatin1String("prepare")) {
         const bool prepared = operation->prepare(env);
+        env.send(QStringLiteral("faults ") + operation->faults().join(QLatin1Char(' ')));
         env.send(prepared ? QStringLiteral("end ok") : QStringLiteral("end failed"));
         status = prepared ? 0 : 1;
     } else if (mode == QLatin1String("run") && round > 0) {
