@@ -5,6 +5,7 @@ request log."""
 import base64
 import collections
 import http.server
+import io
 import json
 import mimetypes
 import socket
@@ -585,10 +586,36 @@ class Handler(http.server.BaseHTTPRequestHandler):
     server_version = "MindorraTestServer/1"
     sys_version = ""
     timeout = 120
+    # Headers and body go out in separate writes; without this the second waits for
+    # the client's delayed acknowledgement.
+    disable_nagle_algorithm = True
     DROPPED = object()
 
     def log_message(self, format, *args):  # noqa: A002 - the base class names it so
         pass
+
+    def quick_acknowledgements(self):
+        # Qt writes a request's headers and body separately without TCP_NODELAY; the
+        # body waits until the headers are acknowledged, so acknowledge at once.
+        try:
+            self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_QUICKACK, 1)
+        except (AttributeError, OSError):
+            pass
+
+    def setup(self):
+        super().setup()
+        self.quick_acknowledgements()
+        handler = self
+
+        class QuickAcknowledgingReader(io.RawIOBase):
+            def readable(self):
+                return True
+
+            def readinto(self, buffer):
+                handler.quick_acknowledgements()
+                return handler.connection.recv_into(buffer)
+
+        self.rfile = io.BufferedReader(QuickAcknowledgingReader(), 65536)
 
     def read_body(self):
         if "chunked" in (self.headers.get("Transfer-Encoding") or "").lower():
@@ -607,6 +634,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return self.rfile.read(length) if length > 0 else b""
 
     def handle_any(self):
+        self.quick_acknowledgements()
         try:
             body = self.read_body()
         except (ValueError, OSError):
@@ -623,6 +651,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 pass
             return
         self.write_response(request, response)
+        self.quick_acknowledgements()
 
     def write_response(self, request, response):
         body = response.body
