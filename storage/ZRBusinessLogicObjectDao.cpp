@@ -18,6 +18,8 @@
 #include "ZRImportedMedia.h"
 #include "ZRLearnSelection.h"
 #include "ZRLearnSelectionDao.h"
+#include "ZRLearningHistory.h"
+#include "ZRLearningHistoryDao.h"
 #include "ZRLesson.h"
 #include "ZRLessonDao.h"
 #include "ZRLogger.h"
@@ -531,7 +533,7 @@ bool ZRBusinessLogicObjectDao::loadChangedObjectsOfType(const QString& tableName
     } else if (tableName == text(T::CardLearningMethodTable)) {
         reader = m_pFilecardLearningMethodDao;
     } else if (tableName == text(T::LearningHistoryTable)) {
-        reader = nullptr; // HISTORY-PENDING
+        reader = m_pLearningHistoryDao;
     } else if (tableName == text(T::CardStatisticsTable)) {
         reader = m_pFilecardStatisticsDao;
     } else {
@@ -580,6 +582,10 @@ bool ZRBusinessLogicObjectDao::loadChangedObjectsOfType(const QString& tableName
             query, objectList, [&](ZRFilecardLearningMethod& record) {
                 m_pFilecardLearningMethodDao->fillFilecardLearningMethodFromQuery(record, query);
             });
+    } else if (reader == m_pLearningHistoryDao) {
+        appendRows<ZRLearningHistory>(query, objectList, [&](ZRLearningHistory& history) {
+            m_pLearningHistoryDao->fillLearningHistoryFromQuery(&history, query);
+        });
     } else if (reader == m_pFilecardStatisticsDao) {
         appendRows<ZRFilecardStatistics>(query, objectList, [&](ZRFilecardStatistics& record) {
             m_pFilecardStatisticsDao->fillFilecardStatisticsFromQuery(record, query);
