@@ -18,6 +18,7 @@
 #include <QVector>
 // ---- Content storage I (end) ----
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QMap>
@@ -36,6 +37,14 @@ class ZRUser;
 // --- end of categories, lessons and learn selections -------------------------------
 class ZRConfig;
 class ZRGenericDao;
+// ---- Change tracking, sync time and devices ----
+class ZRBusinessLogicObject;
+class ZRBusinessLogicObjectDao;
+class ZRDeviceDao;
+class ZRLearningMethodDao;
+class ZRSyncTimestampObject;
+class ZRSynchronizationDao;
+// ---- Change tracking, sync time and devices (end) ----
 // ---- Content storage I: cards, media, card user data and notes (begin) ----
 class ZRFilecardDao;
 class ZRFilecardLearningMethodDao;
@@ -48,6 +57,17 @@ class ZRMediaDao;
 // ---- Content storage I (end) ----
 class ZRHousekeepingDAO;
 class ZRHousekeepingProgress;
+// ---- Progress: answer statistics, learning history and statistics queries ----
+class ZRAnswerStatistics;
+class ZRAnswerStatisticsDao;
+class ZRLearningHistory;
+class ZRLearningHistoryDao;
+class ZRStatistic;
+class ZRStatisticsDao;
+// ---- End of progress ----
+class ZRNews;
+class ZRNewsDao;
+class ZRUserDao;
 class ZRInternalDatabaseController;
 class ZRLocalUserInformation;
 class ZRLocalUserInformationDao;
@@ -318,12 +338,50 @@ private:
     ZRLessonDao* m_pLessonDao = nullptr;
     ZRLearnSelectionDao* m_pLearnSelectionDao = nullptr;
     // --- end of categories, lessons and learn selections -----------------------------
-    // Runs the generic id look-ups until the business-object DAO takes them over.
-    ZRGenericDao* m_pLookupDao;
+    // Created first of all DAOs; also runs the generic cloud-id look-ups.
+    ZRBusinessLogicObjectDao* m_pBusinessLogicObjectDao;
     ZROptionDao* m_pOptionDao;
     ZRInternalDatabaseController* m_pInternalDatabaseController;
     ZRServerURLDao* m_pServerURLDao;
     ZRTestDao* m_pTestDao;
+
+    // ---- Change tracking, sync time and devices ------------------------------------
+public slots:
+    // Change tracking across the synchronised tables (ZRBusinessLogicObjectDao).
+    bool changedObjectsCount(int& out);
+    bool updateCloudIDFor(QString tablename, int localID, qlonglong cloudID);
+    bool updateCloudIDsFor(QString tablename, QMap<qlonglong, qlonglong> localToCloudIDs);
+    // A new object the caller owns, or null.
+    ZRBusinessLogicObject* loadObjectByCloudID(qlonglong cloudID, QString tableName);
+    bool isObjectActive(int localID, QString& tablename, bool& pio_isActive);
+    bool disableChangedFlag(ParameterizedMultiMap toDisable);
+    void incrementModifiedDateOfChangedObjects();
+    bool loadChangedAndDeletedObjects(ZRDeletedSyncObjectsMap& map,
+                                      ParameterizedMultiMap& clientMap, bool& doDeletion);
+    bool revokeDeletion(QString tablename, qlonglong cloudID);
+    bool setActiveChildsOfDeletedParentAlsoDeleted(QString& foreignKeyColumn, QString& childTable,
+                                                   QString& parentTable);
+
+    // Sync time (ZRSynchronizationDao).
+    bool storeSync(ZRSyncTimestampObject& timestampObject);
+    bool loadLastSyncTimestamp(QDateTime& time);
+
+    // Device (ZRDeviceDao).
+    bool storeHardwareID(QString hardware_id);
+
+public:
+    void loadCloudIdMaps(ZRHashMapID& ids, ZRHashMapTimestamp& times);
+    ZRBusinessLogicObjectDao* businessLogicObjectDao() const { return m_pBusinessLogicObjectDao; }
+
+private:
+    // The DAOs of this section besides the business-object DAO, and the wiring of the
+    // business-object DAO's siblings once all DAOs exist.
+    void createSyncStateDaos();
+    void wireBusinessLogicObjectDao();
+    ZRLearningMethodDao* m_pLearningMethodDao = nullptr;
+    ZRDeviceDao* m_pDeviceDao = nullptr;
+    ZRSynchronizationDao* m_pSynchronizationDao = nullptr;
+    // ---- Change tracking, sync time and devices (end) ------------------------------
 
     // ---- Self-repair and local user-information events ---------------------------
 public slots:
@@ -346,6 +404,59 @@ private:
     ZRSelfRepairDao* m_pSelfRepairDao = nullptr;
     // ---- End of self-repair and local user-information events -------------------
 
+    // ---- Progress: answer statistics, learning history and statistics queries ----
+    // Each slot forwards to the DAO of its name (see ZRAnswerStatisticsDao,
+    // ZRLearningHistoryDao and ZRStatisticsDao for the contracts).
+public slots:
+    bool storeAnswerStatistics(ZRAnswerStatistics& fcs, int fileCardKey,
+                               bool useTransaction = true);
+    bool storeAnswerStatistics(QList<ZRAnswerStatistics>& list, int fileCardKey,
+                               bool useTransaction = true);
+    bool storeAnswerStatistics(ZRAnswerStatistics* fcs, int fileCardKey,
+                               bool useTransaction = true);
+    bool loadAnswerStatisticsListForFileCard(int filecard_id, QList<ZRAnswerStatistics>& result);
+    bool loadAnswerStatisticsListForAllFileCards(QList<ZRAnswerStatistics*>& result);
+    bool deleteAllAnswerStatisticsWithCloudId();
+    bool updateAnswerStatisticsFilecardCloudIDs();
+
+    bool storeLearningHistory(ZRLearningHistory* lh, int userKey, QString hardwareID,
+                              bool useTransaction = true);
+    bool storeLearningHistory(QList<ZRLearningHistory*>& list, int userKey, QString hardwareID,
+                              bool useTransaction = true);
+    bool storeLearningHistory(QList<ZRLearningHistory*>& list, int userKey);
+    bool loadLearningHistoryForToday(ZRLearningHistory* destination, int learningMethodID,
+                                     QString& hardwareID, qlonglong exam = 0);
+    bool loadLearningHistoryForParticularDay(ZRLearningHistory* destination, int learningMethodID,
+                                             QDate d, QString hardwareID, qlonglong exam = 0);
+
+    bool countCardsInBoxes(QMap<int, int>& out_numberOfCardsPerBox, int in_learningMethodId,
+                           QList<int> in_lessonIds);
+    bool countCardsNeverSeen(int& out_numberOfCardsNeverSeen, int in_learningMethodId,
+                             QList<int> in_lessonIds);
+    bool getFactorOfSuccessBasedOnRightWrong(double& factorOfSuccess, int learningMethodID,
+                                             qlonglong sinceInMs = 0, qlonglong exam = 0);
+    bool getRightWrongAnswerCountSince(qlonglong sinceInMs, ZRStatistic& stat,
+                                       int learningMethodId = -1);
+    bool getLearndurationPerDaySince(qlonglong sinceInMs, QMap<qlonglong, qlonglong>& stat);
+
+public:
+    // The home page's to-do list: cards due per day (ZRStatisticsDao).
+    bool countCardsLearnedPerDay(QMap<QDate, int>& out);
+    // The statistics page's outlook: cards of the lessons (empty or a first id -1: all)
+    // due in the learning method (-1: all) per day, for the days the map holds.
+    bool countCardsLearnedPerDayAndBox(QMap<QDate, int>& out, QList<int> lessonIds,
+                                       int learningMethodId);
+    ZRAnswerStatisticsDao* answerStatisticsDao() const { return m_pAnswerStatisticsDao; }
+    ZRLearningHistoryDao* learningHistoryDao() const { return m_pLearningHistoryDao; }
+    ZRStatisticsDao* statisticsDao() const { return m_pStatisticsDao; }
+
+private:
+    void createProgressDaos();
+    ZRAnswerStatisticsDao* m_pAnswerStatisticsDao = nullptr;
+    ZRLearningHistoryDao* m_pLearningHistoryDao = nullptr;
+    ZRStatisticsDao* m_pStatisticsDao = nullptr;
+    // ---- End of progress ----------------------------------------------------------
+
     // ---- Housekeeping of stored card HTML -----------------------------------------
 public slots:
     // Cleans every stored card text and then every option text (ZRHousekeepingDAO),
@@ -359,4 +470,37 @@ public:
 private:
     ZRHousekeepingDAO* m_pHousekeepingDao = nullptr;
     // ---- End of housekeeping of stored card HTML ----------------------------------
+
+    // ---- The local user, legal documents, news, changed objects and imported trees ----
+public slots:
+    bool storeUser(ZRUser* user);
+    bool loadUser(int id, ZRUser& user);
+    bool setUserConfirmed(bool confirmed);
+    bool updateCloudIDForUser(QString cloudID);
+    bool checkUserCloudIDExistence(QString cloudID);
+
+    bool updateAllNewsItems(QList<ZRNews>& newsItems);
+    bool loadAllNewsItems(QList<ZRNews>& newsItems, QString languageShort);
+
+    // Changed objects for the upload and imported object trees (ZRBusinessLogicObjectDao).
+    // The objects loaded belong to the caller; the imported ones stay the caller's.
+    bool loadChangedObjectsOfType(QString tableName, QList<ZRBusinessLogicObject*>& objectList);
+    bool storeBusinessLogicListRecursive(QList<ZRBusinessLogicObject*>& list, int userID,
+                                         int categoryID, int lessonID);
+    bool storeBusinessLogicListRecursive(QList<ZRBusinessLogicObject*>& list, int userID,
+                                         int categoryID);
+
+public:
+    bool storeLegalConfirmation(int legalVersion, QString userUuid, bool confirmed);
+    bool storeLegalDocument(int language, int kind, QString text);
+    bool loadLegalVersion(int& version);
+    bool loadLegalDocumentText(int language, int kind, QString& text);
+    bool deleteAllLegalDocuments();
+    ZRUserDao* userDao() const { return m_pUserDao; }
+    ZRNewsDao* newsDao() const { return m_pNewsDao; }
+
+private:
+    ZRUserDao* m_pUserDao = nullptr;
+    ZRNewsDao* m_pNewsDao = nullptr;
+    // ---- End of the local user, news, changed objects and imported trees ------------
 };

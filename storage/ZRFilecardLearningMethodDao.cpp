@@ -67,7 +67,9 @@ bool ZRFilecardLearningMethodDao::storeOne(ZRFilecardLearningMethod& fclm, int f
     query.bindValue(5, fclm.activated() ? 1 : 0);
     query.bindValue(6, fclm.cloudID());
     query.bindValue(7, fclm.lastModified());
-    query.bindValue(8, fclm.statusValue() == ACTIVE ? 0 : 1);
+    // Only a removed record is deleted; a created one is stored as active, as the server
+    // keeps it.
+    query.bindValue(8, fclm.statusValue() == REMOVED ? 1 : 0);
     query.bindValue(9, fclm.isChanged() ? 1 : 0);
     return store.store(query, useTransaction, fclm);
 }

@@ -38,7 +38,9 @@ bool ZRFilecardStatisticsDao::storeOne(ZRFilecardStatistics& fcs, int fileCardKe
     query.bindValue(4, fcs.device().hardwareID());
     query.bindValue(5, fcs.card_ref());
     query.bindValue(6, fcs.lastModified());
-    query.bindValue(7, fcs.statusValue() == ACTIVE ? 0 : 1);
+    // Only a removed record is deleted; a created one is stored as active, as the server
+    // keeps it.
+    query.bindValue(7, fcs.statusValue() == REMOVED ? 1 : 0);
     query.bindValue(8, fcs.isChanged() ? 1 : 0);
     return store.store(query, useTransaction, fcs);
 }

@@ -77,7 +77,7 @@ void TestCardProgressStores::learningMethodRoundTrip_data()
     QTest::addColumn<int>("readStatus");
     QTest::newRow("active") << int(ACTIVE) << 0 << int(ACTIVE);
     QTest::newRow("removed") << int(REMOVED) << 1 << int(REMOVED);
-    QTest::newRow("created is stored as deleted") << int(CREATED) << 1 << int(REMOVED);
+    QTest::newRow("created is stored as active") << int(CREATED) << 0 << int(ACTIVE);
 }
 
 void TestCardProgressStores::learningMethodRoundTrip()
@@ -229,7 +229,7 @@ void TestCardProgressStores::statisticsRoundTripAndMaps()
         value(
             QStringLiteral("SELECT deleted FROM ZRFilecardStatistics WHERE id=%1").arg(first.id()))
             .toInt(),
-        1);
+        0);
     ZRFilecardStatistics second(1, 0, QDateTime::fromMSecsSinceEpoch(888));
     second.device().setHardwareID(QStringLiteral("BBBB"));
     ZRFilecardStatisticsMap map{{&second, 7}};
@@ -244,7 +244,7 @@ void TestCardProgressStores::statisticsRoundTripAndMaps()
     QCOMPARE(loaded.at(0).wrongAnswerCount(), 4);
     QCOMPARE(loaded.at(0).device().hardwareID(), QStringLiteral("AAAA"));
     QCOMPARE(loaded.at(0).lastModified(), qlonglong(777));
-    QCOMPARE(loaded.at(0).statusValue(), int(REMOVED));
+    QCOMPARE(loaded.at(0).statusValue(), int(ACTIVE));
     QCOMPARE(loaded.at(1).device().hardwareID(), QStringLiteral("BBBB"));
 
     // The change-tracking reader takes the card's current cloud id from the card table.

@@ -1,0 +1,721 @@
+#include "ZRBusinessLogicObjectDao.h"
+
+#include "ZRCategory.h"
+#include "ZRCategoryDao.h"
+#include "ZRConfig.h"
+#include "ZRDatabaseTexts.h"
+#include "ZREnumMapping.h"
+#include "ZRFileCard.h"
+#include "ZRFilecardDao.h"
+#include "ZRFilecardLearningMethod.h"
+#include "ZRFilecardLearningMethodDao.h"
+#include "ZRFilecardStatistics.h"
+#include "ZRFilecardStatisticsDao.h"
+#include "ZRFilecardUserdata.h"
+#include "ZRFilecardUserdataDao.h"
+#include "ZRFilecardUserdataNote.h"
+#include "ZRFilecardUserdataNoteDao.h"
+#include "ZRImportedMedia.h"
+#include "ZRLearnSelection.h"
+#include "ZRLearnSelectionDao.h"
+#include "ZRLearningHistory.h"
+#include "ZRLearningHistoryDao.h"
+#include "ZRLesson.h"
+#include "ZRLessonDao.h"
+#include "ZRLogger.h"
+#include "ZRMedia.h"
+#include "ZRMediaDao.h"
+#include "ZRModelClock.h"
+#include "ZROptionDao.h"
+#include "ZRTextTable.h"
+#include "ZRTransactionGuard.h"
+#include "ZRUser.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+#include <iterator>
+#include <memory>
+
+namespace {
+
+namespace T = ZRDatabaseTexts;
+namespace C = ZRDatabaseTexts::ChangeTracking;
+
+QString text(qint64 id)
+{
+    return ZRTextTable::systemText(id);
+}
+
+// The tables whose rows keep a cloud id and a deleted flag.
+const std::initializer_list<qint64> kCloudIdTables{
+    T::CategoryTable,       T::LessonTable, T::CardTable,           T::UserdataTable,
+    T::UserdataNoteTable,   T::MediaTable,  T::LearnSelectionTable, T::CardLearningMethodTable,
+    T::LearningHistoryTable};
+
+// The tables with a deleted flag.
+const std::initializer_list<qint64> kDeletableTables{T::CategoryTable,
+                                                     T::LessonTable,
+                                                     T::CardTable,
+                                                     T::UserdataTable,
+                                                     T::UserdataNoteTable,
+                                                     T::MediaTable,
+                                                     T::LearnSelectionTable,
+                                                     T::CardLearningMethodTable,
+                                                     T::LearningHistoryTable,
+                                                     T::CardStatisticsTable};
+
+// The kinds the server knows by cloud id, in the order the download's maps are filled.
+const qint64 kCloudIdMapTables[] = {T::CategoryTable, T::LessonTable,   T::CardTable,
+                                    T::MediaTable,    T::UserdataTable, T::UserdataNoteTable};
+
+// The order in which changed flags are cleared.
+const qint64 kClearFlagTables[] = {
+    T::CategoryTable,        T::LessonTable,         T::CardTable,
+    T::MediaTable,           T::LearnSelectionTable, T::CardLearningMethodTable,
+    T::LearningHistoryTable, T::CardStatisticsTable, T::OptionTable,
+    T::UserdataTable,        T::UserdataNoteTable};
+
+// The tables whose change times move forward when the account's quota is used up.
+const qint64 kRaiseTimeTables[] = {T::CategoryTable, T::LessonTable, T::CardTable, T::MediaTable,
+                                   T::UserdataTable};
+
+// The kinds whose deletions the pre-sync reports, with their keys in the report.
+struct DeletionKind
+{
+    qint64 table;
+    const char* key;
+};
+const DeletionKind kDeletionKinds[] = {{T::CategoryTable, "categories"},
+                                       {T::LessonTable, "lessons"},
+                                       {T::CardTable, "filecards"},
+                                       {T::MediaTable, "medias"}};
+
+// The one child relation whose children follow a deleted parent.
+const char kNoteParentColumn[] = "fk_filecardUserdata_note";
+
+qlonglong nowMs()
+{
+    return ZRModelClock::currentMSecsSinceEpoch();
+}
+
+} // namespace
+
+ZRBusinessLogicObjectDao::ZRBusinessLogicObjectDao(const QString& connectionName, QObject* parent)
+    : ZRGenericDao(connectionName, parent)
+{}
+
+bool ZRBusinessLogicObjectDao::acceptTable(const char* operation, const QString& name,
+                                           std::initializer_list<qint64> tables) const
+{
+    for (qint64 id : tables) {
+        if (name == text(id)) {
+            return true;
+        }
+    }
+    ZRLogger::instance()->error(
+        QStringLiteral("ZRBusinessLogicObjectDao::%1: refused the table name \"%2\"")
+            .arg(QLatin1String(operation), name));
+    return false;
+}
+
+bool ZRBusinessLogicObjectDao::changedObjectsCount(int& out)
+{
+    if (!isValid()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(text(C::CountChangedObjects));
+    QVariant count;
+    if (!execFirstValue(query, count)) {
+        return false;
+    }
+    out = count.toInt();
+    return true;
+}
+
+bool ZRBusinessLogicObjectDao::updateCloudIDFor(const QString& tablename, int localID,
+                                                qlonglong cloudID)
+{
+    if (!isValid() || !acceptTable("updateCloudIDFor", tablename, kCloudIdTables)) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(text(C::SetCloudId).arg(tablename));
+    query.bindValue(0, cloudID);
+    query.bindValue(1, static_cast<qlonglong>(localID));
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    return true;
+}
+
+bool ZRBusinessLogicObjectDao::updateCloudIDsFor(const QString& tablename,
+                                                 const QMap<qlonglong, qlonglong>& localToCloudIDs)
+{
+    if (!isValid() || !acceptTable("updateCloudIDsFor", tablename, kCloudIdTables)) {
+        return false;
+    }
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive()) {
+        ZRLogger::instance()->error(guard.lastError().text());
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(text(C::SetCloudId).arg(tablename));
+    for (auto it = localToCloudIDs.constBegin(); it != localToCloudIDs.constEnd(); ++it) {
+        query.bindValue(0, it.value());
+        query.bindValue(1, it.key());
+        if (!query.exec()) {
+            logSqlError(query);
+            return false;
+        }
+    }
+    return guard.commit();
+}
+
+void ZRBusinessLogicObjectDao::loadCloudIdMaps(ZRHashMapID& ids, ZRHashMapTimestamp& times)
+{
+    if (!isValid()) {
+        return;
+    }
+    for (qint64 table : kCloudIdMapTables) {
+        QSqlQuery query(database());
+        query.setForwardOnly(true);
+        query.prepare(text(C::CloudIdMapRows).arg(text(table)));
+        if (!query.exec()) {
+            continue;
+        }
+        while (query.next()) {
+            const qlonglong cloudId = query.value(1).toLongLong();
+            ids.insert(cloudId, query.value(0).toInt());
+            times.insert(cloudId, query.value(2).toLongLong());
+        }
+    }
+}
+
+ZRBusinessLogicObject* ZRBusinessLogicObjectDao::loadObjectByCloudID(qlonglong cloudID,
+                                                                     const QString& tableName)
+{
+    if (!isValid() || !acceptTable("loadObjectByCloudID", tableName,
+                                   {T::UserTable, T::CategoryTable, T::LessonTable, T::CardTable,
+                                    T::UserdataTable, T::MediaTable})) {
+        return nullptr;
+    }
+    QSqlQuery query(database());
+    query.prepare(text(C::RowByCloudId).arg(tableName));
+    query.bindValue(0, cloudID);
+    if (!query.exec()) {
+        logSqlError(query);
+        return nullptr;
+    }
+    if (!query.next()) {
+        return nullptr;
+    }
+    if (tableName == text(T::UserTable)) {
+        auto user = std::make_unique<ZRUser>();
+        user->setId(query.value(0).toInt());
+        user->setUsername(query.value(2).toString());
+        user->setPassword(query.value(3).toString());
+        user->setUserid(query.value(4).toString());
+        user->setLastModifiedDateTime(
+            QDateTime::fromMSecsSinceEpoch(query.value(5).toLongLong()).toUTC());
+        return user.release();
+    }
+    if (tableName == text(T::CategoryTable) && m_pCategoryDao) {
+        auto category = std::make_unique<ZRCategory>();
+        m_pCategoryDao->fillCategoryFromQuery(category.get(), query, nullptr);
+        return category.release();
+    }
+    if (tableName == text(T::LessonTable) && m_pLessonDao) {
+        auto lesson = std::make_unique<ZRLesson>();
+        m_pLessonDao->fillLessonFromQuery(lesson.get(), query, true);
+        return lesson.release();
+    }
+    if (tableName == text(T::CardTable) && m_pFilecardDao) {
+        auto card = std::make_unique<ZRFileCard>();
+        m_pFilecardDao->fillFilecardFromQuery(card.get(), query);
+        return card.release();
+    }
+    if (tableName == text(T::UserdataTable) && m_pFilecardUserdataDao) {
+        auto userdata = std::make_unique<ZRFilecardUserdata>();
+        m_pFilecardUserdataDao->fillFilecardUserdataFromQuery(userdata.get(), query);
+        return userdata.release();
+    }
+    if (tableName == text(T::MediaTable) && m_pMediaDao) {
+        auto media = std::make_unique<ZRMedia>();
+        m_pMediaDao->fillMediaFromQuery(media.get(), query);
+        return media.release();
+    }
+    return nullptr;
+}
+
+bool ZRBusinessLogicObjectDao::isObjectActive(int localID, const QString& tablename,
+                                              bool& pio_isActive)
+{
+    if (!isValid() || !acceptTable("isObjectActive", tablename, kDeletableTables)) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(text(C::DeletedFlagOfRow).arg(tablename));
+    query.bindValue(0, localID);
+    QVariant deleted;
+    if (!execFirstValue(query, deleted)) {
+        return false;
+    }
+    pio_isActive = !deleted.toBool();
+    return true;
+}
+
+bool ZRBusinessLogicObjectDao::disableChangedFlag(ParameterizedMultiMap toDisable)
+{
+    if (!isValid()) {
+        return false;
+    }
+    for (qint64 tableId : kClearFlagTables) {
+        const QString table = text(tableId);
+        const QVector<ZRChangedRow> rows = toDisable.rows(table);
+        if (rows.isEmpty()) {
+            continue;
+        }
+        // One share per table: its rows are cleared together or not at all.
+        ZRTransactionGuard guard(*this);
+        if (!guard.isActive()) {
+            ZRLogger::instance()->error(guard.lastError().text());
+            return false;
+        }
+        int cleared = 0;
+        if (!clearChangedFlags(table, rows, cleared) || !guard.commit()) {
+            return false;
+        }
+        if (cleared < rows.size()) {
+            ZRLogger::instance()->info(
+                QStringLiteral("ZRBusinessLogicObjectDao::disableChangedFlag: %1 of %2 rows of %3 "
+                               "keep their changed flag (changed since they were read, or not "
+                               "flagged)")
+                    .arg(rows.size() - cleared)
+                    .arg(rows.size())
+                    .arg(table));
+        }
+    }
+    return true;
+}
+
+bool ZRBusinessLogicObjectDao::clearChangedFlags(const QString& table,
+                                                 const QVector<ZRChangedRow>& rows, int& cleared)
+{
+    // Each statement adds as many rows as SQLite takes bound values (999) for.
+    const int rowsPerStatement = 499;
+    QSqlQuery query(database());
+    bool ok = query.exec(text(C::DropSentRows)) && query.exec(text(C::CreateSentRows));
+    QSqlQuery add(database());
+    int prepared = 0;
+    for (int first = 0; ok && first < rows.size(); first += rowsPerStatement) {
+        const int count = qMin(rowsPerStatement, rows.size() - first);
+        if (count != prepared) {
+            QStringList values;
+            for (int i = 0; i < count; ++i) {
+                values.append(text(C::SentRowValues));
+            }
+            ok = add.prepare(text(C::AddSentRows).arg(values.join(QStringLiteral(", "))));
+            prepared = count;
+        }
+        for (int i = 0; ok && i < count; ++i) {
+            add.bindValue(2 * i, rows.at(first + i).localId);
+            add.bindValue(2 * i + 1, rows.at(first + i).changeTime);
+        }
+        ok = ok && add.exec();
+    }
+    if (!ok) {
+        logSqlError(add.lastError().isValid() ? add : query);
+        return false;
+    }
+    if (!query.exec(text(C::ClearChangedFlag).arg(table))) {
+        logSqlError(query);
+        return false;
+    }
+    cleared = query.numRowsAffected();
+    if (!query.exec(text(C::DropSentRows))) {
+        logSqlError(query);
+        return false;
+    }
+    return true;
+}
+
+void ZRBusinessLogicObjectDao::incrementModifiedDateOfChangedObjects()
+{
+    if (!isValid()) {
+        return;
+    }
+    const QString now = QString::number(nowMs());
+    for (qint64 tableId : kRaiseTimeTables) {
+        const QString table = text(tableId);
+        QSqlQuery query(database());
+        if (!query.exec(text(C::RaiseChangeTimes).arg(table, now))) {
+            ZRLogger::instance()->error(
+                QStringLiteral(
+                    "ZRDatabase::incrementModifiedDateOfChangedObjects: Error occured in "
+                    "executing this statement for table: ") +
+                table);
+            logSqlError(query);
+        }
+    }
+}
+
+bool ZRBusinessLogicObjectDao::loadChangedAndDeletedObjects(ZRDeletedSyncObjectsMap& map,
+                                                            ParameterizedMultiMap& clientMap,
+                                                            bool& doDeletion)
+{
+    if (!isValid()) {
+        return false;
+    }
+    for (const DeletionKind& kind : kDeletionKinds) {
+        const QString table = text(kind.table);
+        QSqlQuery query(database());
+        query.setForwardOnly(true);
+        if (!query.exec(text(C::ChangedAndDeletedRows).arg(table))) {
+            logSqlError(query);
+            return false;
+        }
+        QList<QList<qlonglong>> entries;
+        while (query.next()) {
+            doDeletion = true;
+            const qlonglong cloudId = query.value(0).toLongLong();
+            const qlonglong changeTime = query.value(1).toLongLong();
+            if (cloudId == 0) {
+                continue;
+            }
+            entries.append(QList<qlonglong>{cloudId, changeTime});
+            clientMap.insert(table, query.value(2).toInt(), changeTime);
+        }
+        map.insert(QString::fromLatin1(kind.key), entries);
+    }
+    return true;
+}
+
+bool ZRBusinessLogicObjectDao::revokeDeletion(const QString& tablename, qlonglong cloudID)
+{
+    if (!isValid() || !acceptTable("revokeDeletion", tablename, kCloudIdTables)) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(text(C::RevokeDeletion).arg(tablename));
+    query.bindValue(0, nowMs());
+    query.bindValue(1, cloudID);
+    return query.exec();
+}
+
+bool ZRBusinessLogicObjectDao::setActiveChildsOfDeletedParentAlsoDeleted(
+    const QString& foreignKeyColumn, const QString& childTable, const QString& parentTable)
+{
+    if (!isValid()) {
+        return false;
+    }
+    const bool known = foreignKeyColumn == QLatin1String(kNoteParentColumn) &&
+                       childTable == text(T::UserdataNoteTable) &&
+                       parentTable == text(T::UserdataTable);
+    QSqlQuery query(database());
+    if (known) {
+        query.prepare(
+            text(C::DeleteChildrenOfDeletedParents).arg(childTable, foreignKeyColumn, parentTable));
+        query.bindValue(0, nowMs());
+        if (query.exec()) {
+            return true;
+        }
+        logSqlError(query);
+    } else {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRBusinessLogicObjectDao::setActiveChildsOfDeletedParentAlsoDeleted: "
+                           "refused the relation %1.%2 -> %3")
+                .arg(childTable, foreignKeyColumn, parentTable));
+    }
+    ZRLogger::instance()->error(
+        QStringLiteral("setActiveChildsOfDeletedParentAlsoDeleted failed."));
+    return false;
+}
+
+// ---- Changed objects for the upload, and imported object trees ----------------------
+
+namespace {
+
+// The tables whose changed rows the upload loads, in the order their names are compared.
+const std::initializer_list<qint64> kChangedObjectTables{T::CategoryTable,
+                                                         T::LessonTable,
+                                                         T::CardTable,
+                                                         T::UserdataTable,
+                                                         T::UserdataNoteTable,
+                                                         T::MediaTable,
+                                                         T::LearnSelectionTable,
+                                                         T::CardLearningMethodTable,
+                                                         T::LearningHistoryTable,
+                                                         T::CardStatisticsTable,
+                                                         T::OptionTable};
+
+// The cards whose options or input items one statement reads.
+const int kCardsPerBatch = 5000;
+
+// Appends one object per remaining row of the query, filled by the reader.
+template <typename Object, typename Reader>
+void appendRows(QSqlQuery& query, QList<ZRBusinessLogicObject*>& objectList, Reader read)
+{
+    while (query.next()) {
+        auto object = std::make_unique<Object>();
+        read(*object);
+        objectList.append(object.release());
+    }
+}
+
+// Runs a batched loader of the card DAO over the cards, kCardsPerBatch at a time.
+bool loadInBatches(const QMap<int, ZRFileCard*>& cards,
+                   bool (ZRFilecardDao::*loader)(QMap<int, ZRFileCard*>&, const QString&),
+                   ZRFilecardDao& dao)
+{
+    QMap<int, ZRFileCard*> batch;
+    QList<int> ids;
+    for (auto it = cards.constBegin(); it != cards.constEnd(); ++it) {
+        batch.insert(it.key(), it.value());
+        ids.append(it.key());
+        if (ids.size() == kCardsPerBatch || std::next(it) == cards.constEnd()) {
+            if (!(dao.*loader)(batch, ZRGenericDao::joinIds(ids))) {
+                return false;
+            }
+            batch.clear();
+            ids.clear();
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool ZRBusinessLogicObjectDao::siblingsSet(const char* operation,
+                                           std::initializer_list<const QObject*> daos) const
+{
+    for (const QObject* dao : daos) {
+        if (dao == nullptr) {
+            ZRLogger::instance()->error(
+                QStringLiteral("ZRBusinessLogicObjectDao::%1: the facade has not set the DAOs")
+                    .arg(QLatin1String(operation)));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ZRBusinessLogicObjectDao::loadChangedObjectsOfType(const QString& tableName,
+                                                        QList<ZRBusinessLogicObject*>& objectList)
+{
+    const char* operation = "loadChangedObjectsOfType";
+    if (!isValid() || !acceptTable(operation, tableName, kChangedObjectTables)) {
+        return false;
+    }
+    const QObject* reader = nullptr;
+    if (tableName == text(T::CategoryTable)) {
+        reader = m_pCategoryDao;
+    } else if (tableName == text(T::LessonTable)) {
+        reader = m_pLessonDao;
+    } else if (tableName == text(T::CardTable)) {
+        reader = m_pFilecardDao;
+    } else if (tableName == text(T::UserdataTable)) {
+        reader = m_pFilecardUserdataDao;
+    } else if (tableName == text(T::UserdataNoteTable)) {
+        reader = m_pFilecardUserdataNoteDao;
+    } else if (tableName == text(T::MediaTable)) {
+        reader = m_pMediaDao;
+    } else if (tableName == text(T::LearnSelectionTable)) {
+        reader = m_pLearnSelectionDao;
+    } else if (tableName == text(T::CardLearningMethodTable)) {
+        reader = m_pFilecardLearningMethodDao;
+    } else if (tableName == text(T::LearningHistoryTable)) {
+        reader = m_pLearningHistoryDao;
+    } else if (tableName == text(T::CardStatisticsTable)) {
+        reader = m_pFilecardStatisticsDao;
+    } else {
+        reader = m_pOptionDao;
+    }
+    if (!siblingsSet(operation, {reader})) {
+        return false;
+    }
+
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    query.prepare(text(C::ChangedRows).arg(tableName));
+    query.bindValue(0, 1);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    if (reader == m_pFilecardDao) {
+        return readChangedCards(query, objectList);
+    }
+    if (reader == m_pLearnSelectionDao) {
+        return readChangedLearnSelections(query, objectList);
+    }
+    if (reader == m_pCategoryDao) {
+        appendRows<ZRCategory>(query, objectList, [&](ZRCategory& category) {
+            m_pCategoryDao->fillCategoryFromQuery(&category, query, nullptr);
+        });
+    } else if (reader == m_pLessonDao) {
+        appendRows<ZRLesson>(query, objectList, [&](ZRLesson& lesson) {
+            m_pLessonDao->fillLessonFromQuery(&lesson, query, true);
+        });
+    } else if (reader == m_pFilecardUserdataDao) {
+        appendRows<ZRFilecardUserdata>(query, objectList, [&](ZRFilecardUserdata& userdata) {
+            m_pFilecardUserdataDao->fillFilecardUserdataFromQuery(&userdata, query);
+        });
+    } else if (reader == m_pFilecardUserdataNoteDao) {
+        appendRows<ZRFilecardUserdataNote>(query, objectList, [&](ZRFilecardUserdataNote& note) {
+            m_pFilecardUserdataNoteDao->fillFilecardUserdataNoteFromQuery(query, &note);
+        });
+    } else if (reader == m_pMediaDao) {
+        appendRows<ZRMedia>(query, objectList, [&](ZRMedia& media) {
+            m_pMediaDao->fillMediaFromQuery(&media, query);
+        });
+    } else if (reader == m_pFilecardLearningMethodDao) {
+        appendRows<ZRFilecardLearningMethod>(
+            query, objectList, [&](ZRFilecardLearningMethod& record) {
+                m_pFilecardLearningMethodDao->fillFilecardLearningMethodFromQuery(record, query);
+            });
+    } else if (reader == m_pLearningHistoryDao) {
+        appendRows<ZRLearningHistory>(query, objectList, [&](ZRLearningHistory& history) {
+            m_pLearningHistoryDao->fillLearningHistoryFromQuery(&history, query);
+        });
+    } else if (reader == m_pFilecardStatisticsDao) {
+        appendRows<ZRFilecardStatistics>(query, objectList, [&](ZRFilecardStatistics& record) {
+            m_pFilecardStatisticsDao->fillFilecardStatisticsFromQuery(record, query);
+        });
+    } else {
+        appendRows<ZRConfig>(query, objectList, [&](ZRConfig& config) {
+            m_pOptionDao->fillConfigFromQuery(config, query);
+        });
+    }
+    return true;
+}
+
+bool ZRBusinessLogicObjectDao::readChangedCards(QSqlQuery& query,
+                                                QList<ZRBusinessLogicObject*>& objectList)
+{
+    // The cards of one lesson look its cloud id up once; options and input items come in
+    // batches, in the order the loaders of a single card read them.
+    QHash<int, qlonglong> lessonRefs;
+    QMap<int, ZRFileCard*> optionCards;
+    QMap<int, ZRFileCard*> itemCards;
+    while (query.next()) {
+        auto card = std::make_unique<ZRFileCard>();
+        m_pFilecardDao->fillFilecardFromQuery(card.get(), query, &lessonRefs);
+        if (card->typeValue() == FILECARD_MULTIPLECHOICE) {
+            optionCards.insert(card->id(), card.get());
+        } else if (card->typeValue() == FILECARD_CLOZE) {
+            itemCards.insert(card->id(), card.get());
+        }
+        objectList.append(card.release());
+    }
+    query.finish();
+    return loadInBatches(optionCards, &ZRFilecardDao::loadMCOptionsOfFilecards, *m_pFilecardDao) &&
+           loadInBatches(itemCards, &ZRFilecardDao::loadInputItemsOfFilecards, *m_pFilecardDao);
+}
+
+bool ZRBusinessLogicObjectDao::readChangedLearnSelections(QSqlQuery& query,
+                                                          QList<ZRBusinessLogicObject*>& objectList)
+{
+    QList<ZRLearnSelection*> selections;
+    while (query.next()) {
+        auto selection = std::make_unique<ZRLearnSelection>();
+        m_pLearnSelectionDao->fillLearnSelectionFromQuery(*selection, query);
+        selections.append(selection.get());
+        objectList.append(selection.release());
+    }
+    query.finish();
+    for (ZRLearnSelection* selection : qAsConst(selections)) {
+        QList<qlonglong> lessonCloudIds;
+        if (!m_pLearnSelectionDao->loadLessonCloudIdsOfLearnSelection(lessonCloudIds,
+                                                                      selection->id())) {
+            return false;
+        }
+        selection->setSelectedLessonCloudIds(lessonCloudIds);
+    }
+    return true;
+}
+
+bool ZRBusinessLogicObjectDao::storeBusinessLogicListRecursive(QList<ZRBusinessLogicObject*>& list,
+                                                               int userID, int categoryID,
+                                                               int lessonID)
+{
+    if (!isValid() || !siblingsSet("storeBusinessLogicListRecursive",
+                                   {m_pCategoryDao, m_pLessonDao, m_pFilecardDao, m_pMediaDao})) {
+        return false;
+    }
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive()) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRBusinessLogicObjectDao::storeBusinessLogicListRecursive: %1")
+                .arg(guard.lastError().text()));
+        return false;
+    }
+    // Every store below joins the guard; an early return rolls the whole list back.
+    if (!storeImportedList(list, userID, categoryID, lessonID)) {
+        return false;
+    }
+    return guard.commit();
+}
+
+bool ZRBusinessLogicObjectDao::storeImportedList(QList<ZRBusinessLogicObject*>& list, int userID,
+                                                 int categoryID, int lessonID)
+{
+    QList<ZRCategory*> categories;
+    QList<ZRLesson*> lessons;
+    QList<ZRFileCard*> cards;
+    QList<ZRMedia*> media;
+    for (ZRBusinessLogicObject* object : qAsConst(list)) {
+        if (auto* category = qobject_cast<ZRCategory*>(object)) {
+            categories.append(category);
+        } else if (auto* lesson = qobject_cast<ZRLesson*>(object)) {
+            lessons.append(lesson);
+        } else if (auto* card = qobject_cast<ZRFileCard*>(object)) {
+            cards.append(card);
+        } else if (auto* medium = qobject_cast<ZRMedia*>(object)) {
+            media.append(medium);
+        }
+    }
+
+    int cardLessonId = lessonID;
+    if (lessonID == 0 && !cards.isEmpty()) {
+        ZRLesson looseCards;
+        QString title = ZRTextTable::text(C::LooseCardsLessonTitle);
+        m_pLessonDao->makeUniqueLessonTitle(title, categoryID, 0, 0);
+        looseCards.setTitle(title);
+        if (!m_pLessonDao->storeLesson(&looseCards, categoryID, 0)) {
+            return false;
+        }
+        cardLessonId = looseCards.id();
+    }
+
+    QList<ZRLesson*> mediaLessons;
+    if (!m_pCategoryDao->storeCategoryListRecursive(categories, userID, mediaLessons) ||
+        !m_pLessonDao->storeLessonListRecursive(lessons, categoryID, mediaLessons, lessonID)) {
+        return false;
+    }
+    if (!cards.isEmpty() && !m_pFilecardDao->storeFilecardList(cards, cardLessonId, false, true)) {
+        return false;
+    }
+    for (ZRMedia* medium : qAsConst(media)) {
+        const auto* imported = qobject_cast<ZRImportedMedia*>(medium);
+        if (imported != nullptr && imported->owner() != nullptr) {
+            medium->setFilecardKey(imported->owner()->id());
+        } else {
+            qDebug() << "card of media is null";
+        }
+    }
+    if (!m_pMediaDao->storeMedia(media, true)) {
+        return false;
+    }
+    QSqlQuery query(database());
+    m_pLessonDao->attachMediaToFirstFilecard(mediaLessons, query);
+    return true;
+}
