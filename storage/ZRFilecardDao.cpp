@@ -704,7 +704,7 @@ bool ZRFilecardDao::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadR
             break;
         }
         ZRFileCard* card = new ZRFileCard(parentLesson, statements.hardwareId);
-        fillFilecardFromQuery(card, query, &statements);
+        fillFilecardOfLoad(card, query, statements);
         card->setTypeValue(type);
         if (type == FILECARD_MULTIPLECHOICE) {
             optionCards.insert(card->id(), card);
@@ -770,7 +770,6 @@ bool ZRFilecardDao::loadOptionsOfLesson(int lessonKey, QMap<int, ZRFileCard*>& c
         logSqlError(load.options);
         return false;
     }
-    bool found = false;
     while (load.options.next()) {
         ZRFileCard* card = cards.value(load.options.value(1).toInt(), nullptr);
         if (card == nullptr) {
@@ -779,10 +778,9 @@ bool ZRFilecardDao::loadOptionsOfLesson(int lessonKey, QMap<int, ZRFileCard*>& c
         ZRMultipleChoiceOption* option = new ZRMultipleChoiceOption(card);
         fillOptionFromQuery(option, load.options);
         card->addMultipleChoiceOption(option);
-        found = true;
     }
     load.options.finish();
-    return found;
+    return true;
 }
 
 bool ZRFilecardDao::loadItemsOfLesson(int lessonKey, QMap<int, ZRFileCard*>& cards,
@@ -797,7 +795,6 @@ bool ZRFilecardDao::loadItemsOfLesson(int lessonKey, QMap<int, ZRFileCard*>& car
         logSqlError(load.items);
         return false;
     }
-    bool found = false;
     while (load.items.next()) {
         ZRFileCard* card = cards.value(load.items.value(4).toInt(), nullptr);
         if (card == nullptr) {
@@ -806,10 +803,9 @@ bool ZRFilecardDao::loadItemsOfLesson(int lessonKey, QMap<int, ZRFileCard*>& car
         ZRAnswerInputItem* item = new ZRAnswerInputItem(card);
         fillInputItemFromQuery(item, load.items);
         card->addAnswerInputItem(item);
-        found = true;
     }
     load.items.finish();
-    return found;
+    return true;
 }
 
 void ZRFilecardDao::fillOptionFromQuery(ZRMultipleChoiceOption* option, QSqlQuery& query)
@@ -881,7 +877,6 @@ bool ZRFilecardDao::loadMCOptionsOfFilecards(QMap<int, ZRFileCard*>& cards, cons
         logSqlError(query);
         return false;
     }
-    bool found = false;
     while (query.next()) {
         ZRFileCard* card = cards.value(query.value(1).toInt(), nullptr);
         if (card == nullptr) {
@@ -890,9 +885,8 @@ bool ZRFilecardDao::loadMCOptionsOfFilecards(QMap<int, ZRFileCard*>& cards, cons
         ZRMultipleChoiceOption* option = new ZRMultipleChoiceOption(card);
         fillOptionFromQuery(option, query);
         card->addMultipleChoiceOption(option);
-        found = true;
     }
-    return found;
+    return true;
 }
 
 bool ZRFilecardDao::loadInputItemsOfFilecards(QMap<int, ZRFileCard*>& cards, const QString& ids)
@@ -904,7 +898,6 @@ bool ZRFilecardDao::loadInputItemsOfFilecards(QMap<int, ZRFileCard*>& cards, con
         logSqlError(query);
         return false;
     }
-    bool found = false;
     while (query.next()) {
         ZRFileCard* card = cards.value(query.value(4).toInt(), nullptr);
         if (card == nullptr) {
@@ -913,9 +906,8 @@ bool ZRFilecardDao::loadInputItemsOfFilecards(QMap<int, ZRFileCard*>& cards, con
         ZRAnswerInputItem* item = new ZRAnswerInputItem(card);
         fillInputItemFromQuery(item, query);
         card->addAnswerInputItem(item);
-        found = true;
     }
-    return found;
+    return true;
 }
 
 bool ZRFilecardDao::loadLearningDataOfFilecards(const QList<ZRFileCard*>& cards)
@@ -940,7 +932,29 @@ void ZRFilecardDao::fillFilecardFromQuery(ZRFileCard* filecard, QSqlQuery& query
 }
 
 void ZRFilecardDao::fillFilecardFromQuery(ZRFileCard* filecard, QSqlQuery& query,
-                                          LessonLoad::Statements* load)
+                                          QHash<int, qlonglong>* lessonRefs)
+{
+    fillCardColumns(filecard, query);
+    const int lessonKey = filecard->lessonKey();
+    if (lessonRefs == nullptr) {
+        filecard->setLesson_ref(getCloudIDForLocalID(lessonKey, text(LessonTable)));
+        return;
+    }
+    auto known = lessonRefs->constFind(lessonKey);
+    if (known == lessonRefs->constEnd()) {
+        known = lessonRefs->insert(lessonKey, getCloudIDForLocalID(lessonKey, text(LessonTable)));
+    }
+    filecard->setLesson_ref(*known);
+}
+
+void ZRFilecardDao::fillFilecardOfLoad(ZRFileCard* filecard, QSqlQuery& query,
+                                       LessonLoad::Statements& load)
+{
+    fillCardColumns(filecard, query);
+    filecard->setLesson_ref(lessonRef(filecard->lessonKey(), load));
+}
+
+void ZRFilecardDao::fillCardColumns(ZRFileCard* filecard, QSqlQuery& query)
 {
     filecard->setId(query.value(0).toInt());
     filecard->setOrderID(query.value(1).toInt());
@@ -963,9 +977,6 @@ void ZRFilecardDao::fillFilecardFromQuery(ZRFileCard* filecard, QSqlQuery& query
     filecard->setDisplayType(query.value(21).toInt());
     filecard->setPretendPossibleAnswers(query.value(22).toInt() != 0);
     filecard->setCasesensitive(query.value(23).toInt() != 0);
-    const int lessonKey = filecard->lessonKey();
-    filecard->setLesson_ref(load == nullptr ? getCloudIDForLocalID(lessonKey, text(LessonTable))
-                                            : lessonRef(lessonKey, *load));
 }
 
 QString ZRFilecardDao::searchPattern(const QString& searchFor)
@@ -993,7 +1004,7 @@ bool ZRFilecardDao::cardFromSearchRow(QSqlQuery& query, ZRFileCard*& card, Lesso
         delete result;
         return false;
     }
-    fillFilecardFromQuery(result, query, load.m_pStatements.get());
+    fillFilecardOfLoad(result, query, *load.m_pStatements);
     card = result;
     return true;
 }

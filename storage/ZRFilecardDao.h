@@ -94,8 +94,16 @@ public:
     bool loadFilecardsBySearch(const QString& pi_searchFor, QList<ZRFileCard*>* po_fileCards,
                                SearchFilters pi_searchFilter);
     void fillFilecardFromQuery(ZRFileCard* filecard, QSqlQuery& query);
+    // With lessonRefs, the lesson cloud ids read before are taken from there and new
+    // ones added, so the cards of one lesson read it once.
+    void fillFilecardFromQuery(ZRFileCard* filecard, QSqlQuery& query,
+                               QHash<int, qlonglong>* lessonRefs);
     bool loadMCOptionsOfFilecard(int filecardKey, ZRFileCard& filecard);
     bool loadInputItemsOfFilecard(int filecardKey, ZRFileCard& filecard);
+    // The options (input items) of the cards whose ids the list names ("4, 9"), appended
+    // to the cards of the map in the order loadMCOptionsOfFilecard
+    // (loadInputItemsOfFilecard) reads them for one card. False only when the statement
+    // fails (logged); cards without any are no failure.
     bool loadMCOptionsOfFilecards(QMap<int, ZRFileCard*>& cards, const QString& ids);
     bool loadInputItemsOfFilecards(QMap<int, ZRFileCard*>& cards, const QString& ids);
     bool loadLearningDataOfFilecards(const QList<ZRFileCard*>& cards);
@@ -168,14 +176,17 @@ private:
                              int currentMode);
     bool loadUserdataInto(ZRFileCard* filecard);
     bool cardFromSearchRow(QSqlQuery& query, ZRFileCard*& card, LessonLoad& load);
-    // With a load, the lesson cloud ids read before are taken from there and new ones
-    // added, so the cards of one lesson read it once.
-    void fillFilecardFromQuery(ZRFileCard* filecard, QSqlQuery& query,
-                               LessonLoad::Statements* load);
+    // fillFilecardFromQuery with the lesson cloud ids of the load: those read before are
+    // taken from there and new ones added, so the cards of one lesson read it once.
+    void fillFilecardOfLoad(ZRFileCard* filecard, QSqlQuery& query,
+                            LessonLoad::Statements& load);
+    // Every column of a card row but the lesson reference.
+    static void fillCardColumns(ZRFileCard* filecard, QSqlQuery& query);
     // The cloud id of the lesson, as getCloudIDForLocalID gives it, read once per load.
     qlonglong lessonRef(int lessonKey, LessonLoad::Statements& load);
     // The options and input items of the listed cards of a lesson, read by the lesson
-    // (as loadMCOptionsOfFilecards and loadInputItemsOfFilecards give them).
+    // (as loadMCOptionsOfFilecards and loadInputItemsOfFilecards give them); false only
+    // when the statement fails (logged).
     bool loadOptionsOfLesson(int lessonKey, QMap<int, ZRFileCard*>& cards,
                              LessonLoad::Statements& load);
     bool loadItemsOfLesson(int lessonKey, QMap<int, ZRFileCard*>& cards,
