@@ -178,8 +178,7 @@ private:
     bool cardFromSearchRow(QSqlQuery& query, ZRFileCard*& card, LessonLoad& load);
     // fillFilecardFromQuery with the lesson cloud ids of the load: those read before are
     // taken from there and new ones added, so the cards of one lesson read it once.
-    void fillFilecardOfLoad(ZRFileCard* filecard, QSqlQuery& query,
-                            LessonLoad::Statements& load);
+    void fillFilecardOfLoad(ZRFileCard* filecard, QSqlQuery& query, LessonLoad::Statements& load);
     // Every column of a card row but the lesson reference.
     static void fillCardColumns(ZRFileCard* filecard, QSqlQuery& query);
     // The cloud id of the lesson, as getCloudIDForLocalID gives it, read once per load.

@@ -141,9 +141,9 @@ QStringList rows(const QString& statement)
         QStringList values;
         for (int c = 0; c < query.record().count(); ++c) {
             const QVariant value = query.value(c);
-            values << (value.isNull() ? QStringLiteral("NULL")
-                                      : QStringLiteral("%1:%2").arg(value.typeName(),
-                                                                    value.toString()));
+            values << (value.isNull()
+                           ? QStringLiteral("NULL")
+                           : QStringLiteral("%1:%2").arg(value.typeName(), value.toString()));
         }
         lines << values.join(QLatin1Char('|'));
     }
@@ -603,8 +603,8 @@ void TestFilecardDao::listStoreWritesWhatLoneStoresWrite()
     }
     const QStringList stored = rowsOfLesson(1);
     QCOMPARE(rowsOfLesson(3), stored);
-    QVERIFY(stored.contains(QStringLiteral("QString:m|qlonglong:1|qlonglong:%1|qlonglong:0")
-                                .arg(clock.msecs())));
+    QVERIFY(stored.contains(
+        QStringLiteral("QString:m|qlonglong:1|qlonglong:%1|qlonglong:0").arg(clock.msecs())));
 
     // The objects come out alike: ids given, changed flags cleared.
     for (int i = 0; i < listed.size(); ++i) {
@@ -957,12 +957,13 @@ void TestFilecardDao::sharedLessonLoadGivesEachCardItsSingleLoad()
         warm.setId(id);
         dao->loadAllFilecardsForLesson(&warm, false, true);
     }
-    QVERIFY(exec(QStringLiteral(
-        "INSERT INTO ZRFilecardUserdataNote (cloudID, object_changed_timestamp, deleted, "
-        "changed, text, orderID, fk_filecardUserdata_note) SELECT 5, 6, 0, 1, 'note', 2, id "
-        "FROM ZRFilecardUserdata WHERE fk_filecard IN (%1, %2)")
-                     .arg(choice->id())
-                     .arg(text->id())));
+    QVERIFY(exec(
+        QStringLiteral(
+            "INSERT INTO ZRFilecardUserdataNote (cloudID, object_changed_timestamp, deleted, "
+            "changed, text, orderID, fk_filecardUserdata_note) SELECT 5, 6, 0, 1, 'note', 2, id "
+            "FROM ZRFilecardUserdata WHERE fk_filecard IN (%1, %2)")
+            .arg(choice->id())
+            .arg(text->id())));
     QVERIFY(exec(QStringLiteral("INSERT INTO ZRFilecardUserdata (fk_filecard, is_favourite) "
                                 "VALUES (%1, 1)")
                      .arg(other->id())));
