@@ -15,6 +15,9 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+const QString ZRSettingsService::kUpdatePackageFileName = QStringLiteral("Update.pkg");
+const QString ZRSettingsService::kUpdateDigestFileName = QStringLiteral("Update.pkg.sha256");
+
 namespace {
 
 constexpr qint64 kFolderNotMadeText = 29876;
@@ -233,5 +236,5 @@ QString ZRSettingsService::getProgramUpdateFilePath()
             "ZRSettingsService::getProgramUpdateFilePath: Could not get the Programdata "
             "Mindorra Path!"));
     }
-    return folder + QStringLiteral("/Update.pkg");
+    return folder + QLatin1Char('/') + kUpdatePackageFileName;
 }

@@ -57,4 +57,8 @@ public:
     static QString getProgramDataPath();
     // "<shared folder>/Update.pkg"; not made.
     static QString getProgramUpdateFilePath();
+
+    // The update package and its digest file in the shared folder.
+    static const QString kUpdatePackageFileName;
+    static const QString kUpdateDigestFileName;
 };
