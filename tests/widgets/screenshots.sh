@@ -11,7 +11,7 @@ build=${1:-$here/../../build}
 out=${2:-$build/screenshots}
 [ $# -gt 0 ] && shift
 [ $# -gt 0 ] && shift
-names=${*:-message question questionyesnocancel input copyable explanation notice share reauth}
+names=${*:-message question questionyesnocancel input copyable explanation notice share reauth updater updaterdownload}
 
 program=$build/tests/zrdialogshots
 [ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }

@@ -2,11 +2,11 @@
 // it, so that screenshots.sh can photograph the X screen. Usage:
 //   zrdialogshots NAME READY_FILE [COMPOSITED_PNG]
 // NAME is one of: message, question, questionyesnocancel, input, copyable,
-// explanation, notice, share, reauth. READY_FILE is created once the dialog
-// has been painted; the script then takes the picture and ends the program.
-// A virtual X screen has no compositing manager, so translucent windows show
-// on black there. COMPOSITED_PNG, when given, receives the dialog rendered with
-// its alpha over the backdrop, as a compositing desktop shows it.
+// explanation, notice, share, reauth, updater, updaterdownload. READY_FILE is created once the
+// dialog has been painted; the script then takes the picture and ends the program. A virtual X
+// screen has no compositing manager, so translucent windows show on black there. COMPOSITED_PNG,
+// when given, receives the dialog rendered with its alpha over the backdrop, as a compositing
+// desktop shows it.
 
 #include "ZRErrorObj.h"
 #include "ZRExplanationDialog.h"
@@ -14,6 +14,8 @@
 #include "ZRReauthenticationDialog.h"
 #include "ZRShareDialog.h"
 #include "ZRStyleSheets.h"
+#include "ZRUpdateLoader.h"
+#include "ZRUpdaterUi.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -157,6 +159,23 @@ int main(int argc, char* argv[])
                                             QStringLiteral("geheim"));
             centre(&dialog);
             dialog.exec();
+        } else if (name == QLatin1String("updater") || name == QLatin1String("updaterdownload")) {
+            // Not modal and without a parent: it centres itself on the screen.
+            auto* dialog = new ZRUpdaterUi();
+            dialog->loader()->parseUpdateFeed(QStringLiteral(
+                "<updates><channel><os>win</os><item><title>Mindorra 2.10</title>"
+                "<description><![CDATA[<p><b>Neu in dieser Version:</b></p><ul>"
+                "<li>Karteikarten mit Audio lassen sich schneller lernen.</li>"
+                "<li>Die Synchronisation überträgt nur noch geänderte Medien.</li>"
+                "<li>Zahlreiche kleine Verbesserungen.</li></ul>]]></description>"
+                "<ver_major>2</ver_major><ver_minor>10</ver_minor><ver_release>0</ver_release>"
+                "<ver_internal>99999</ver_internal></item></channel></updates>"));
+            dialog->slotUpdateLoaderFeedretrievalStatusChanged(ZRUpdateLoader::Finished);
+            if (name == QLatin1String("updaterdownload")) {
+                dialog->slotUpdateLoaderPackageStatusChanged(ZRUpdateLoader::DownloadRunning);
+                emit dialog->loader()->signalProgressChanged(64);
+            }
+            centre(dialog);
         } else {
             std::fprintf(stderr, "unknown dialog %s\n", qPrintable(name));
             app.exit(2);
