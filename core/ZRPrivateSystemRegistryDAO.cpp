@@ -35,7 +35,7 @@ bool ZRPrivateSystemRegistryDAO::hasKey() const
     return m_pOpenSslAesCryptoObject && m_pOpenSslAesCryptoObject->isValid();
 }
 
-void ZRPrivateSystemRegistryDAO::writeToSystemRegistry(const QString& key, const QVariant& value)
+bool ZRPrivateSystemRegistryDAO::writeToSystemRegistry(const QString& key, const QVariant& value)
 {
     // The value itself never reaches the log, only its key and type.
     if (value.userType() != QMetaType::QByteArray) {
@@ -43,17 +43,19 @@ void ZRPrivateSystemRegistryDAO::writeToSystemRegistry(const QString& key, const
             QStringLiteral("ZRPrivateSystemRegistryDAO::writeToSystemRegistry: Failed to write key "
                            "%1 with a value of type %2. No valid QByteArray!")
                 .arg(key, QString::fromLatin1(value.isValid() ? value.typeName() : "invalid")));
-        return;
+        return false;
     }
     if (!hasKey()) {
         ZRLogger::instance()->error(
             QStringLiteral("ZRPrivateSystemRegistryDAO::writeToSystemRegistry: Failed to write key "
                            "%1. The store has no key material.")
                 .arg(key));
-        return;
+        return false;
     }
     const QByteArray enciphered = m_pOpenSslAesCryptoObject->encrypt(value.toByteArray());
-    m_settings.setValue(key, QString::fromLatin1(enciphered.toBase64()));
+    // Written to the file at once, as the plain store writes: a registration id that
+    // stayed in memory would be gone after a crash while the database already uses it.
+    return setValue(key, QString::fromLatin1(enciphered.toBase64()));
 }
 
 QVariant ZRPrivateSystemRegistryDAO::readFromSystemRegistry(const QString& key,
@@ -62,6 +64,6 @@ QVariant ZRPrivateSystemRegistryDAO::readFromSystemRegistry(const QString& key,
     if (!hasKey()) {
         return QVariant(QByteArray());
     }
-    const QByteArray stored = m_settings.value(key, defaultValue).toByteArray();
+    const QByteArray stored = value(key, defaultValue).toByteArray();
     return QVariant(m_pOpenSslAesCryptoObject->decrypt(QByteArray::fromBase64(stored)));
 }

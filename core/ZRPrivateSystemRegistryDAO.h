@@ -22,7 +22,9 @@ public:
     explicit ZRPrivateSystemRegistryDAO(QObject* parent = nullptr);
     ~ZRPrivateSystemRegistryDAO() override;
 
-    void writeToSystemRegistry(const QString& key, const QVariant& value) override;
+    // Byte arrays only; anything else, or a store without key material, writes nothing and
+    // answers false. The value reaches the file before this returns.
+    bool writeToSystemRegistry(const QString& key, const QVariant& value) override;
     QVariant readFromSystemRegistry(const QString& key,
                                     const QVariant& defaultValue = QVariant()) override;
 

@@ -3,9 +3,9 @@
 ZRPublicSystemRegistryDAO::ZRPublicSystemRegistryDAO(QObject* parent) : ZRSystemRegistryDAO(parent)
 {}
 
-void ZRPublicSystemRegistryDAO::writeToSystemRegistry(const QString& key, const QVariant& value)
+bool ZRPublicSystemRegistryDAO::writeToSystemRegistry(const QString& key, const QVariant& value)
 {
-    setValue(key, value);
+    return setValue(key, value);
 }
 
 QVariant ZRPublicSystemRegistryDAO::readFromSystemRegistry(const QString& key,

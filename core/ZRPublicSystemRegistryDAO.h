@@ -9,7 +9,7 @@ class ZRPublicSystemRegistryDAO : public ZRSystemRegistryDAO
 public:
     explicit ZRPublicSystemRegistryDAO(QObject* parent = nullptr);
 
-    void writeToSystemRegistry(const QString& key, const QVariant& value) override;
+    bool writeToSystemRegistry(const QString& key, const QVariant& value) override;
     QVariant readFromSystemRegistry(const QString& key,
                                     const QVariant& defaultValue = QVariant()) override;
 };

@@ -1,12 +1,11 @@
 #include "ZRRegistryDAOAccessor.h"
 
+#include "ZRApplicationIdentity.h"
 #include "ZRException.h"
 #include "ZRLogger.h"
 #include "ZRPrivateSystemRegistryDAO.h"
 #include "ZRPublicSystemRegistryDAO.h"
 #include "ZRSystemInformation.h"
-
-#include <QCoreApplication>
 
 ZRRegistryDAOAccessor* ZRRegistryDAOAccessor::instance()
 {
@@ -16,9 +15,7 @@ ZRRegistryDAOAccessor* ZRRegistryDAOAccessor::instance()
 
 ZRRegistryDAOAccessor::ZRRegistryDAOAccessor(QObject* parent) : QObject(parent)
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Halvoren"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("halvoren.example"));
-    QCoreApplication::setApplicationName(QStringLiteral("Mindorra"));
+    ZRApplicationIdentity::apply();
     m_pPublicSystemRegistry = new ZRPublicSystemRegistryDAO(this);
     initPrivateSystemRegistry();
 }

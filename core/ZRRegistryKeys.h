@@ -38,6 +38,9 @@ inline const QString kCsvImportDelimiterSelection = QStringLiteral("csvi_delimit
 inline const QString kCsvImportCustomDelimiter = QStringLiteral("csvi_customdelimiter");
 // Private store, per user.
 inline const QString kRegId = QStringLiteral("RegId");
+// The registration id the user's database was keyed with before a change of the id that
+// has not finished yet; absent otherwise.
+inline const QString kRegIdPrevious = QStringLiteral("RegIdPrevious");
 inline const QString kWindowGeometry = QStringLiteral("Wndg");
 inline const QString kWindowState = QStringLiteral("Wnds");
 inline const QString kFormulaDialogGeometry = QStringLiteral("WndgLa");

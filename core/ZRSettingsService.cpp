@@ -8,6 +8,7 @@
 #include "ZRSharedDataLocation.h"
 #include "ZRSystemRegistryDAO.h"
 #include "ZRTextTable.h"
+#include "ZRUpdatePackageDigest.h"
 
 #include <QDir>
 #include <QLocale>
@@ -27,6 +28,15 @@ constexpr qint64 kNoProfilePathText = 29878;
 ZRSystemRegistryDAO* publicStore()
 {
     return ZRRegistryDAOAccessor::instance()->getDAO(ZRRegistryDAOAccessor::PUBLIC_DAO);
+}
+
+// The settings store has logged the failed write itself (file and key); this line says
+// what it means for the learner.
+void logUnstored(const char* operation, const QString& consequence)
+{
+    ZRLogger::instance()->error(
+        QStringLiteral("ZRSettingsService::%1: the settings file did not take the change; %2")
+            .arg(QLatin1String(operation), consequence));
 }
 
 QString madeFolder(const QString& path)
@@ -97,9 +107,15 @@ void ZRSettingsService::addUser(const QString& name, const QUuid& uuid)
 void ZRSettingsService::storeUserEntry(const QString& name, const QString& identifier,
                                        const QString& profilePath)
 {
-    ZRSystemRegistryDAO* store = publicStore();
-    store->setValue(ZRRegistryKeys::userKey(identifier, ZRRegistryKeys::kUserName), name);
-    store->setValue(ZRRegistryKeys::userKey(identifier, ZRRegistryKeys::kPath), profilePath);
+    // Name and path in one write: a user with a name but no path could not be opened.
+    const bool stored = publicStore()->setValues(
+        {{ZRRegistryKeys::userKey(identifier, ZRRegistryKeys::kUserName), name},
+         {ZRRegistryKeys::userKey(identifier, ZRRegistryKeys::kPath), profilePath}});
+    if (!stored) {
+        logUnstored("storeUserEntry", QStringLiteral("the local user %1 (%2) is known to this "
+                                                     "run only and not at the next start.")
+                                          .arg(name, identifier));
+    }
 }
 
 void ZRSettingsService::removeUser(const QString& name)
@@ -109,8 +125,10 @@ void ZRSettingsService::removeUser(const QString& name)
         throw ZRException(ZRTextTable::text(kEmptyUserGroupText), ZRException::EmptyUserGroup);
     }
     clearLoginData();
-    publicStore()->remove(ZRRegistryKeys::userGroupKey(group));
-    publicStore()->sync();
+    if (!publicStore()->remove(ZRRegistryKeys::userGroupKey(group))) {
+        logUnstored("removeUser",
+                    QStringLiteral("the local user %1 comes back at the next start.").arg(name));
+    }
 }
 
 void ZRSettingsService::removeUserGroup(const QString& name)
@@ -120,8 +138,10 @@ void ZRSettingsService::removeUserGroup(const QString& name)
     if (group.isEmpty()) {
         throw ZRException(ZRTextTable::text(kEmptyUserGroupText), ZRException::EmptyUserGroup);
     }
-    publicStore()->remove(ZRRegistryKeys::userGroupKey(group));
-    publicStore()->sync();
+    if (!publicStore()->remove(ZRRegistryKeys::userGroupKey(group))) {
+        logUnstored("removeUserGroup",
+                    QStringLiteral("the local user %1 comes back at the next start.").arg(name));
+    }
 }
 
 QString ZRSettingsService::getUserProfilePath(const QString& name)
@@ -145,8 +165,9 @@ QString ZRSettingsService::getLastUser()
 
 void ZRSettingsService::setLastUser(const QString& name)
 {
-    if (getUsers().contains(name)) {
-        publicStore()->writeToSystemRegistry(ZRRegistryKeys::kLastUser, name);
+    if (getUsers().contains(name) &&
+        !publicStore()->writeToSystemRegistry(ZRRegistryKeys::kLastUser, name)) {
+        logUnstored("setLastUser", QStringLiteral("the last user is not remembered."));
     }
 }
 
@@ -157,7 +178,9 @@ bool ZRSettingsService::getAutologin()
 
 void ZRSettingsService::setAutologin(bool autologin)
 {
-    publicStore()->writeToSystemRegistry(ZRRegistryKeys::kAutologin, autologin);
+    if (!publicStore()->writeToSystemRegistry(ZRRegistryKeys::kAutologin, autologin)) {
+        logUnstored("setAutologin", QStringLiteral("the automatic sign-in keeps its setting."));
+    }
 }
 
 QString ZRSettingsService::getPassword()
@@ -167,15 +190,20 @@ QString ZRSettingsService::getPassword()
 
 void ZRSettingsService::setPassword(const QString& digest)
 {
-    publicStore()->writeToSystemRegistry(ZRRegistryKeys::kPassword, digest);
+    if (!publicStore()->writeToSystemRegistry(ZRRegistryKeys::kPassword, digest)) {
+        logUnstored("setPassword", QStringLiteral("the remembered password keeps its value."));
+    }
 }
 
 void ZRSettingsService::clearLoginData()
 {
-    ZRSystemRegistryDAO* store = publicStore();
-    store->writeToSystemRegistry(ZRRegistryKeys::kLastUser, QString());
-    store->writeToSystemRegistry(ZRRegistryKeys::kPassword, QString());
-    store->writeToSystemRegistry(ZRRegistryKeys::kAutologin, false);
+    const bool cleared = publicStore()->setValues({{ZRRegistryKeys::kLastUser, QString()},
+                                                   {ZRRegistryKeys::kPassword, QString()},
+                                                   {ZRRegistryKeys::kAutologin, false}});
+    if (!cleared) {
+        logUnstored("clearLoginData",
+                    QStringLiteral("the remembered login is still there at the next start."));
+    }
 }
 
 // --- Language ---
@@ -192,7 +220,10 @@ QString ZRSettingsService::getLanguage()
 
 void ZRSettingsService::setLanguage(const QString& code)
 {
-    publicStore()->writeToSystemRegistry(ZRRegistryKeys::kLanguage, code);
+    if (!publicStore()->writeToSystemRegistry(ZRRegistryKeys::kLanguage, code)) {
+        logUnstored("setLanguage",
+                    QStringLiteral("the language %1 is used in this run only.").arg(code));
+    }
     if (code == QLatin1String("DE")) {
         QLocale::setDefault(QLocale(QLocale::German));
     } else if (code == QLatin1String("EN")) {
@@ -237,4 +268,9 @@ QString ZRSettingsService::getProgramUpdateFilePath()
             "Mindorra Path!"));
     }
     return folder + QLatin1Char('/') + kUpdatePackageFileName;
+}
+
+QString ZRSettingsService::getProgramUpdateDigestFilePath()
+{
+    return ZRUpdatePackageDigest::digestFilePath(getProgramUpdateFilePath());
 }

@@ -7,7 +7,10 @@ class QUuid;
 
 // Settings that live outside a user's database: the local users with their profile
 // databases, the remembered login, the program language and the program's folders.
-// Everything goes through the plain registry store.
+// Everything goes through the plain registry store, and every write reaches the settings
+// file before it returns. The writers answer nothing; when the file does not take a write
+// (a full disk, a file that cannot be written) they log at ERROR what is lost, and the
+// change holds for this run only.
 class ZRSettingsService
 {
 public:
@@ -57,6 +60,9 @@ public:
     static QString getProgramDataPath();
     // "<shared folder>/Update.pkg"; not made.
     static QString getProgramUpdateFilePath();
+    // "<shared folder>/Update.pkg.sha256", the package's digest file
+    // (ZRUpdatePackageDigest); not made.
+    static QString getProgramUpdateDigestFilePath();
 
     // The update package and its digest file in the shared folder.
     static const QString kUpdatePackageFileName;

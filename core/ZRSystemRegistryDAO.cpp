@@ -1,44 +1,94 @@
 #include "ZRSystemRegistryDAO.h"
 
+#include "ZRLogger.h"
 #include "ZRNativeSettings.h"
 
-ZRSystemRegistryDAO::ZRSystemRegistryDAO(QObject* parent) : QObject(parent)
+namespace {
+
+QString statusText(QSettings::Status status)
 {
-    ZRNativeSettings::restrictFile(m_settings);
+    switch (status) {
+    case QSettings::NoError:
+        break;
+    case QSettings::AccessError:
+        return QStringLiteral("the file cannot be written");
+    case QSettings::FormatError:
+        return QStringLiteral("the file is not a well-formed settings file");
+    }
+    return QString();
+}
+
+} // namespace
+
+ZRSystemRegistryDAO::ZRSystemRegistryDAO(QObject* parent)
+    : QObject(parent), m_pSettings(std::make_unique<QSettings>())
+{
+    ZRNativeSettings::restrictFile(*m_pSettings);
 }
 
 ZRSystemRegistryDAO::~ZRSystemRegistryDAO()
 {
-    sync();
+    m_pSettings->sync();
 }
 
-void ZRSystemRegistryDAO::setValue(const QString& key, const QVariant& value)
+bool ZRSystemRegistryDAO::setValue(const QString& key, const QVariant& value)
 {
-    m_settings.setValue(key, value);
-    sync();
+    m_pSettings->setValue(key, value);
+    return flush("setValue", key);
+}
+
+bool ZRSystemRegistryDAO::setValues(const QVariantMap& values)
+{
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        m_pSettings->setValue(it.key(), it.value());
+    }
+    return flush("setValues", values.keys().join(QStringLiteral(", ")));
 }
 
 QVariant ZRSystemRegistryDAO::value(const QString& key, const QVariant& defaultValue) const
 {
-    return m_settings.value(key, defaultValue);
+    return m_pSettings->value(key, defaultValue);
 }
 
 QStringList ZRSystemRegistryDAO::childGroups(const QString& group)
 {
-    m_settings.beginGroup(group);
-    const QStringList groups = m_settings.childGroups();
-    m_settings.endGroup();
+    m_pSettings->beginGroup(group);
+    const QStringList groups = m_pSettings->childGroups();
+    m_pSettings->endGroup();
     return groups;
 }
 
-void ZRSystemRegistryDAO::remove(const QString& key)
+bool ZRSystemRegistryDAO::remove(const QString& key)
 {
-    m_settings.remove(key);
+    m_pSettings->remove(key);
+    return flush("remove", key);
 }
 
-void ZRSystemRegistryDAO::sync()
+bool ZRSystemRegistryDAO::sync()
 {
-    ZRNativeSettings::restrictFile(m_settings);
-    m_settings.sync();
-    ZRNativeSettings::restrictFile(m_settings);
+    return flush("sync", QString());
+}
+
+bool ZRSystemRegistryDAO::flush(const char* operation, const QString& key)
+{
+    if (m_pSettings->status() != QSettings::NoError) {
+        // A settings object keeps the first error it met for good. A fresh one on the same
+        // file shares the pending changes (Qt keeps them per file), and its status tells
+        // whether this write reaches the file. The old object goes only after the new one
+        // holds the file's changes.
+        m_pSettings = std::make_unique<QSettings>();
+    }
+    ZRNativeSettings::restrictFile(*m_pSettings);
+    m_pSettings->sync();
+    ZRNativeSettings::restrictFile(*m_pSettings);
+    const QSettings::Status status = m_pSettings->status();
+    if (status == QSettings::NoError) {
+        return true;
+    }
+    ZRLogger::instance()->error(
+        QStringLiteral("ZRSystemRegistryDAO::%1: the settings file %2 did not take the change%3: "
+                       "%4.")
+            .arg(QLatin1String(operation), m_pSettings->fileName(),
+                 key.isEmpty() ? QString() : QStringLiteral(" of ") + key, statusText(status)));
+    return false;
 }

@@ -2,7 +2,13 @@
 
 #include "ZREntityStore.h"
 #include "ZRLesson.h"
+#include "ZRTextTable.h"
 #include "ZRUniqueTitle.h"
+
+namespace {
+constexpr qint64 kBoughtCategoryTitle = 8133;
+constexpr qint64 kExamCategoryTitle = 11971;
+} // namespace
 
 ZRCategory::ZRCategory(QObject* parent) : ZRBusinessLogicObject(parent), m_lessons(this) {}
 
@@ -22,6 +28,17 @@ ZRCategory::ZRCategory(const ZRCategory& other) : ZRBusinessLogicObject(nullptr)
 ZRCategory::~ZRCategory()
 {
     clear();
+}
+
+QString ZRCategory::displayTitle() const
+{
+    if (m_exam) {
+        return ZRTextTable::text(kExamCategoryTitle);
+    }
+    if (m_commercial) {
+        return ZRTextTable::text(kBoughtCategoryTitle);
+    }
+    return m_title;
 }
 
 ZRLesson* ZRCategory::createLesson(const QString& title)
@@ -60,7 +77,9 @@ void ZRCategory::adopt(QObject* child)
 
 void ZRCategory::removeLesson(ZRLesson* lesson)
 {
-    m_lessons.removeAll(lesson);
+    // The first entry only: a lesson moved within the category stands in the list
+    // twice for a moment, at its old place and at its new one.
+    m_lessons.removeOne(lesson);
     renumberLessons();
 }
 

@@ -28,6 +28,10 @@ public:
 
     QString title() const { return m_title; }
     void setTitle(const QString& title) { m_title = title; }
+    // The title the views show, in the program language: the program's name for
+    // exam categories, else its name for bought categories, else the title. The
+    // stored title stays as it is.
+    QString displayTitle() const;
     QString user_ref() const { return m_user_ref; }
     void setUser_ref(const QString& ref) { m_user_ref = ref; }
     qlonglong cloudID() const { return m_cloudID; }
@@ -55,7 +59,8 @@ public:
     ZRLesson* createLesson(const QString& title);
     // Takes in a dropped lesson and stores it.
     void addLesson(ZRLesson* lesson);
-    // Takes the lesson out of the list (without deleting it) and renumbers the rest.
+    // Takes the lesson's first entry out of the list (without deleting the lesson) and
+    // renumbers the rest.
     void removeLesson(ZRLesson* lesson);
     // Numbers the lessons from 0 in list order, marks and stores each; answers the count.
     int renumberLessons();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMetaType>
 #include <QString>
 
 // Record status of every business object.
@@ -87,6 +88,8 @@ enum ZRSpecialFilecardFilter
     ALL_FILECARDS = 0,
     FAVOURITE_FILECARDS = 1
 };
+// Travels through queued connections and signal spies.
+Q_DECLARE_METATYPE(ZRSpecialFilecardFilter)
 
 // The exchanged names of the enumerations, both ways. One read-only object per
 // process, built on first use. Names are compared exactly (case-sensitive).

@@ -421,7 +421,14 @@ bool ZRFileCard::copyFrom(ZRFileCard* source, int lessonKey)
     }
 
     setChanged(true);
-    store->storeFilecard(this, lessonKey, false);
+    if (!store->storeFilecard(this, lessonKey, false)) {
+        // Without its row the card has no key for its user data and media; whatever of
+        // it did reach the database goes, as after a failed copy of a sound.
+        if (id() != 0) {
+            store->deleteFilecard(this);
+        }
+        return false;
+    }
     store->storeFilecardUserdata(m_userdata, id());
 
     QMap<QString, ZRMedia*> sourceMedia;

@@ -143,8 +143,9 @@ public:
     // its texts into new ones (not for vocabulary cards).
     void processDownloadedTexts();
     // Pastes the source card into this new card of the lesson with that key, with
-    // its options, items and media, and stores it. False when a media file cannot
-    // be copied; the card is then deleted from the database again.
+    // its options, items and media, and stores it. False when the card itself cannot
+    // be stored (nothing of it is stored then) or when a media file cannot be copied;
+    // the card is then deleted from the database again.
     bool copyFrom(ZRFileCard* source, int lessonKey);
 
     // Empties the option, item, learning-method and statistics lists (the options

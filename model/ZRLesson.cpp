@@ -2,7 +2,13 @@
 
 #include "ZREntityStore.h"
 #include "ZRFileCard.h"
+#include "ZRTextTable.h"
 #include "ZRUniqueTitle.h"
+
+namespace {
+// The shown title of a learning group's common content.
+constexpr qint64 kCommonContentTitle = 13620;
+} // namespace
 
 ZRLesson::ZRLesson(QObject* parent)
     : ZRBusinessLogicObject(parent)
@@ -14,6 +20,15 @@ ZRLesson::ZRLesson(QObject* parent)
 ZRLesson::~ZRLesson()
 {
     clear();
+}
+
+QString ZRLesson::displayTitle() const
+{
+    if (m_learnGroupExam != 0 && (m_title == QLatin1String("Allgemeine Inhalte") ||
+                                  m_title == QLatin1String("Common Content"))) {
+        return ZRTextTable::text(kCommonContentTitle);
+    }
+    return m_title;
 }
 
 QString ZRLesson::xmlUniqueMediaName() const
@@ -85,7 +100,9 @@ void ZRLesson::addSublesson(ZRLesson* lesson)
 
 void ZRLesson::removeSublesson(ZRLesson* lesson)
 {
-    m_sublessons.removeAll(lesson);
+    // The first entry only: a sub-lesson moved within its lesson stands in the list
+    // twice for a moment, at its old place and at its new one.
+    m_sublessons.removeOne(lesson);
     renumberSublessons();
 }
 

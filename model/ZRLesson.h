@@ -34,6 +34,11 @@ public:
 
     QString title() const { return m_title; }
     void setTitle(const QString& title) { m_title = title; }
+    // The title the views show: the common content of a learning-group exam (a
+    // learnGroupExam other than 0 and the title "Allgemeine Inhalte" or "Common
+    // Content", exactly) shows the program's own wording in the program language;
+    // every other lesson its title.
+    QString displayTitle() const;
     qlonglong cloudID() const { return m_cloudID; }
     void setCloudID(qlonglong id) { m_cloudID = id; }
     qlonglong learnGroup() const { return m_learnGroup; }
@@ -82,7 +87,8 @@ public:
     void appendSublesson(ZRLesson* lesson);
     // Takes in a dropped lesson, making its title unique among the sub-lessons.
     void addSublesson(ZRLesson* lesson);
-    // Takes the sub-lesson out (without deleting it) and renumbers the rest.
+    // Takes the sub-lesson's first entry out (without deleting the lesson) and renumbers
+    // the rest.
     void removeSublesson(ZRLesson* lesson);
     int renumberSublessons();
 

@@ -184,6 +184,11 @@ bool ZRSqlCipherDriver::isKeyed() const
     return m_pDb && m_keyed;
 }
 
+bool ZRSqlCipherDriver::isInTransaction() const
+{
+    return m_pDb && sqlite3_get_autocommit(m_pDb) == 0;
+}
+
 bool ZRSqlCipherDriver::hasFeature(DriverFeature feature) const
 {
     switch (feature) {

@@ -44,6 +44,9 @@ public:
 
     // Whether the open connection has been keyed with a non-empty key.
     bool isKeyed() const;
+    // Whether a transaction is open on the connection, however it was begun (BEGIN,
+    // SAVEPOINT); false once SQLite has rolled one back by itself after an error.
+    bool isInTransaction() const;
 
     // The Qt type of a column declared with the given SQL type, after SQLite's affinity
     // rules; the type of the NULLs read from such a column.

@@ -23,6 +23,41 @@ QVariant::Type typeOfColumn(sqlite3_stmt* pStmt, int column)
         QString::fromUtf8(sqlite3_column_decltype(pStmt, column)));
 }
 
+// The text with U+FFFD in place of each surrogate that is not half of a pair. SQLite takes
+// a lone high surrogate together with whatever follows it as one pair, so the next
+// character would be lost; valid text is returned as it is, without a copy.
+QString withValidSurrogates(const QString& text)
+{
+    const int size = text.size();
+    const QChar* pIn = text.constData();
+    int i = 0;
+    while (i < size) {
+        if (!pIn[i].isSurrogate()) {
+            ++i;
+        } else if (pIn[i].isHighSurrogate() && i + 1 < size && pIn[i + 1].isLowSurrogate()) {
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    if (i == size) {
+        return text;
+    }
+    QString valid = text;
+    QChar* pOut = valid.data();
+    while (i < size) {
+        if (!pOut[i].isSurrogate()) {
+            ++i;
+        } else if (pOut[i].isHighSurrogate() && i + 1 < size && pOut[i + 1].isLowSurrogate()) {
+            i += 2;
+        } else {
+            pOut[i] = QChar(QChar::ReplacementCharacter);
+            ++i;
+        }
+    }
+    return valid;
+}
+
 } // namespace
 
 ZRSqlCipherResult::ZRSqlCipherResult(ZRSqlCipherDriver* pDriver)
@@ -249,6 +284,7 @@ bool ZRSqlCipherResult::bindValue(int parameter, const QVariant& value)
                 text = value.toString();
                 break;
             }
+            text = withValidSurrogates(text);
             rc = sqlite3_bind_text16(m_pStmt, parameter, text.utf16(),
                                      text.size() * int(sizeof(QChar)), SQLITE_TRANSIENT);
             break;

@@ -6,6 +6,7 @@
 #include "ZRLogger.h"
 #include "ZRSystemInformation.h"
 #include "ZRTextTable.h"
+#include "ZRTransactionGuard.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -211,9 +212,10 @@ void ZDBSchema::executeSQLStatements(const QStringList& statements, int version)
 {
     const QString context = QStringLiteral("ZDBSchema::executeSQLStatements()");
     QSqlDatabase db = QSqlDatabase::database(m_connectionName);
-    if (!db.transaction()) {
+    ZRTransactionGuard guard(m_connectionName);
+    if (!guard.isActive()) {
         throw runtimeError(QStringLiteral("Could not start transaction in %1 because of \"%2\"")
-                               .arg(context, db.lastError().text()));
+                               .arg(context, guard.lastError().text()));
     }
     QStringList all = statements;
     if (version >= 0) {
@@ -224,17 +226,15 @@ void ZDBSchema::executeSQLStatements(const QStringList& statements, int version)
         if (!query.exec(all.at(i))) {
             const QString error = query.lastError().text();
             query.finish();
-            db.rollback();
+            guard.rollback();
             throw runtimeError(
                 QStringLiteral("Iteration %1 Database Query failed in %2 because of \"%3\"")
                     .arg(i)
                     .arg(context, error));
         }
     }
-    if (!db.commit()) {
-        const QString error = db.lastError().text();
-        db.rollback();
+    if (!guard.commit()) {
         throw runtimeError(QStringLiteral("Could not commit transaction in %1 because of \"%2\"")
-                               .arg(context, error));
+                               .arg(context, guard.lastError().text()));
     }
 }

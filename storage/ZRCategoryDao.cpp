@@ -8,6 +8,7 @@
 #include "ZRLessonDao.h"
 #include "ZRLogger.h"
 #include "ZRTextTable.h"
+#include "ZRTransactionGuard.h"
 #include "ZRUser.h"
 
 #include <QDateTime>
@@ -47,6 +48,7 @@ bool ZRCategoryDao::storeCategory(ZRCategory* category, int userKey)
     if (!category || !isValid()) {
         return false;
     }
+    rememberStored(*category);
     businessLogicObjectSecurityCheck(category, category->cloudID(), QStringLiteral("Category"));
     const qlonglong lastModified = category->lastModified();
 
@@ -81,16 +83,16 @@ bool ZRCategoryDao::storeCategory(ZRCategory* category, int userKey)
 
 bool ZRCategoryDao::storeCategory(QList<ZRCategory*> category, int userKey)
 {
-    if (!transaction()) {
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive()) {
         return false;
     }
     for (ZRCategory* element : category) {
         if (!storeCategory(element, userKey)) {
-            rollback();
             return false;
         }
     }
-    return commit();
+    return guard.commit();
 }
 
 bool ZRCategoryDao::storeCategoryByUserCategoryID(ZRCategory* category, int userKey)
@@ -98,6 +100,7 @@ bool ZRCategoryDao::storeCategoryByUserCategoryID(ZRCategory* category, int user
     if (!category || !isValid()) {
         return false;
     }
+    rememberStored(*category);
     businessLogicObjectSecurityCheck(category, category->cloudID(), QStringLiteral("Category"));
     if (!category->userCategoryID().isEmpty()) {
         QSqlQuery query(database());
@@ -125,6 +128,10 @@ bool ZRCategoryDao::storeCategoryByUserCategoryID(ZRCategory* category, int user
 bool ZRCategoryDao::storeCategoryListRecursive(QList<ZRCategory*> categories, int userKey,
                                                QList<ZRLesson*>& mediaLessons)
 {
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive()) {
+        return false;
+    }
     for (ZRCategory* category : categories) {
         if (!category) {
             continue;
@@ -145,7 +152,7 @@ bool ZRCategoryDao::storeCategoryListRecursive(QList<ZRCategory*> categories, in
             }
         }
     }
-    return true;
+    return guard.commit();
 }
 
 bool ZRCategoryDao::makeUniqueCategoryTitle(QString& title, int categoryId, int counter)

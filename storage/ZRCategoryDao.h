@@ -30,7 +30,8 @@ public:
     // All in one transaction.
     bool storeCategory(QList<ZRCategory*> category, int userKey);
     bool storeCategoryByUserCategoryID(ZRCategory* category, int userKey);
-    // Imported categories with their lesson trees; media lessons are collected.
+    // Imported categories with their lesson trees, all or nothing under one
+    // transaction guard; media lessons are collected.
     bool storeCategoryListRecursive(QList<ZRCategory*> categories, int userKey,
                                     QList<ZRLesson*>& mediaLessons);
     // The first free title among the stored categories: the title, else "title 1", ...

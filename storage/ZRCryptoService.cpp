@@ -66,6 +66,14 @@ QByteArray ZRCryptoService::getUserKeyMaterial(const QString& userName)
     return buildKeyMaterial(registration, identifier);
 }
 
+QByteArray ZRCryptoService::getPreviousUserKeyMaterial(const QString& userName)
+{
+    const QString registration =
+        ZRRegistrationIdSource::instance()->getPreviousRegistrationID(userName);
+    const QString identifier = ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString();
+    return buildKeyMaterial(registration, identifier);
+}
+
 QByteArray ZRCryptoService::getSalt(const QByteArray& keyMaterial)
 {
     return keyMaterial.size() >= 40 ? keyMaterial.left(8) : QByteArray();

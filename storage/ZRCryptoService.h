@@ -21,6 +21,10 @@ public:
     // 40 upper-case hexadecimal characters, or empty when the user has no
     // registration id.
     QByteArray getUserKeyMaterial(const QString& userName);
+    // The key material of the registration id the user's database had before a change of
+    // the id that has not finished (ZRDatabase::changeRegistrationID); empty when no change
+    // is under way.
+    QByteArray getPreviousUserKeyMaterial(const QString& userName);
     // SHA-1 over, for each character of the identifier and each of the
     // registration value, the identifier character then the registration
     // character (Latin-1; others give 0), in upper-case hexadecimal. An empty

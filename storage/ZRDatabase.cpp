@@ -81,6 +81,11 @@ bool ZRDatabase::storeRegistrationID(const QString& keyMaterial)
     return m_pInternalDatabaseController->storeRegistrationID(keyMaterial);
 }
 
+bool ZRDatabase::changeRegistrationID(const QString& userName, const QString& registrationId)
+{
+    return m_pInternalDatabaseController->changeRegistrationID(userName, registrationId);
+}
+
 bool ZRDatabase::storeServerURL(const QString& url)
 {
     return m_pServerURLDao->storeServerURL(url);

@@ -72,8 +72,45 @@ public:
     const QString& connectionName() const { return m_connectionName; }
 
     // Re-keys the open file with the key material rebuilt from the user's new
-    // registration value; false when the file keeps its old key.
+    // registration value; false when the file keeps its old key. A change of a user's
+    // registration id goes through changeRegistrationID instead, which also stores the
+    // id; re-keying alone after storing an id locks the learner out if the process dies
+    // in between.
     bool storeRegistrationID(const QString& keyMaterial);
+
+    // Changes the registration id of the user whose database is open, and the file's key
+    // with it, so that the database opens with the new id from now on, whatever point
+    // the process dies at. Every step that takes over a registration id for a user whose
+    // database exists (the login steps, the registration page) calls this, and never
+    // stores "RegId" or re-keys the file by itself.
+    //
+    // Before the call: the user's database is open on this facade (initDatabaseConnection
+    // with that user name) and reads with the key material of the user's current
+    // registration id; registrationId is the new id, not empty.
+    //
+    // The steps, each on disk before the next begins:
+    //  1. the current id is kept as the previous id ("Users/<group>/RegIdPrevious");
+    //  2. the new id is stored ("Users/<group>/RegId");
+    //  3. the file is re-keyed to the key material of the new id (one transaction, so a
+    //     process that dies during it leaves the file with its old key);
+    //  4. the previous id is removed.
+    // initDatabaseConnection completes a change that a dead process left: when the stored
+    // id does not read the file it tries the previous id and re-keys the file to the stored
+    // one, and once the file reads with the stored id it removes the previous one. So the
+    // next opening reads the file with all its rows after a crash at any point.
+    //
+    // Answers true when the new id is stored and the file is keyed with it (at once when
+    // the new id is the current one; a user without any id yet only has the id stored,
+    // since no file was keyed for them). Answers false, with an ERROR line in the log that
+    // never holds an id or key material:
+    //  - for an empty id, an unknown user, a database that is not open with the user's
+    //    current id, or a transaction open on it: nothing changes;
+    //  - when the settings file takes neither the previous nor the new id: the current id
+    //    stays;
+    //  - when the re-key fails: the new id stays stored and the previous one kept; the open
+    //    connection reads on with the old key and the next opening finishes the change.
+    // Never throws. Key material built afterwards (message bodies, media) follows the new id.
+    bool changeRegistrationID(const QString& userName, const QString& registrationId);
 
     bool storeServerURL(const QString& url);
     bool loadServerURL(QString& url);

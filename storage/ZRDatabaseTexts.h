@@ -47,6 +47,11 @@ enum : qint64
     LocalIdByCloudId = 30661,
     MarkRowDeleted = 30662,
 
+    // Transaction guard (%1: the depth of the share).
+    Savepoint = 1700,
+    ReleaseSavepoint = 1701,
+    RollbackToSavepoint = 1702,
+
     // Opening and keying.
     KeyStatement = 30664,
     CheckStatement = 30665,

@@ -15,9 +15,11 @@
 #include "ZRLesson.h"
 #include "ZRLogger.h"
 #include "ZRMediaDao.h"
+#include "ZRModelClock.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRSystemInformation.h"
 #include "ZRTextTable.h"
+#include "ZRTransactionGuard.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -117,6 +119,24 @@ int currentLessonId()
 }
 } // namespace
 
+// One list store: what it does with each card, and its statements, prepared once for
+// the whole list. Values left out for a card are bound as NULL, so nothing of the card
+// before it stays bound.
+struct ZRFilecardDao::ListStore
+{
+    ListKind kind = ListKind::Edited;
+    // The lesson every card goes to; a download keeps each card's own lesson key.
+    int lessonKey = 0;
+    // The cards' learning-method and statistics records and the mark on their media.
+    bool withProgress = true;
+    ZRHashMapID* cloudIdToLocalId = nullptr;
+    ZRHashMapTimestamp* cloudIdToChangedTime = nullptr;
+    // A plain insert for a new card, the replacing statement for a stored one.
+    QSqlQuery insert;
+    QSqlQuery replace;
+    QSqlQuery newId;
+};
+
 ZRFilecardDao::ZRFilecardDao(const QString& connectionName, QObject* parent)
     : ZRGenericDao(connectionName, parent)
 {}
@@ -135,8 +155,11 @@ bool ZRFilecardDao::storeFilecard(ZRFileCard* filecard, int lessonKey, bool file
 bool ZRFilecardDao::storeFilecard(QList<ZRFileCard*> fileCardList, int lessonForeignKey,
                                   bool fileCardEntityOnly, bool isCalledFromXMLImporter)
 {
-    return storeList(fileCardList, lessonForeignKey, fileCardEntityOnly, isCalledFromXMLImporter,
-                     false, nullptr, nullptr);
+    ListStore store;
+    store.kind = isCalledFromXMLImporter ? ListKind::Imported : ListKind::Edited;
+    store.lessonKey = lessonForeignKey;
+    store.withProgress = !fileCardEntityOnly;
+    return storeList(fileCardList, store);
 }
 
 bool ZRFilecardDao::storeFilecardList(QList<ZRFileCard*> fileCardList, int lessonForeignKey,
@@ -153,135 +176,171 @@ bool ZRFilecardDao::storeFilecardSync(QList<ZRFileCard*>& fileCardList,
                                       ZRHashMapID& m_cloudIDToLocalID,
                                       ZRHashMapTimestamp& m_cloudIDToChangedTS)
 {
-    return storeList(fileCardList, 0, true, false, true, &m_cloudIDToLocalID,
-                     &m_cloudIDToChangedTS);
+    ListStore store;
+    store.kind = ListKind::Downloaded;
+    store.withProgress = false;
+    store.cloudIdToLocalId = &m_cloudIDToLocalID;
+    store.cloudIdToChangedTime = &m_cloudIDToChangedTS;
+    return storeList(fileCardList, store);
 }
 
-bool ZRFilecardDao::storeList(QList<ZRFileCard*>& fileCardList, int lessonForeignKey,
-                              bool fileCardEntityOnly, bool isCalledFromXMLImporter, bool sync,
-                              ZRHashMapID* cloudIDToLocalID, ZRHashMapTimestamp* cloudIDToChangedTS)
+bool ZRFilecardDao::storeList(QList<ZRFileCard*>& fileCardList, ListStore& store)
 {
-    if (!isValid()) {
+    // An empty list stores nothing and answers false; that is no failure to log.
+    if (!isValid() || fileCardList.isEmpty()) {
         return false;
     }
-    // One prepared statement per kind serves the whole list: a plain insert for new
-    // cards, the replacing one for stored cards. Values left out for a card are bound
-    // as NULL, so nothing of the card before it stays bound.
-    QSqlQuery insertQuery(database());
-    QSqlQuery replaceQuery(database());
-    QSqlQuery* current = &replaceQuery;
-    bool result = false;
     const QString columns = text(kStoreCardColumns);
-    const bool prepared =
-        insertQuery.prepare(text(kInsertCardTemplate).arg(cardTable(), columns)) &&
-        replaceQuery.prepare(text(kStoreCardTemplate).arg(cardTable(), columns));
-    if (prepared && transaction()) {
-        for (ZRFileCard* card : fileCardList) {
-            result = false;
-            if (card == nullptr) {
-                break;
-            }
-            if (!sync && m_mediaReplacement && m_pMediaDao != nullptr &&
-                !m_pMediaDao->deleteMediaFromFilecard(card->id(), false)) {
-                rollback();
+    store.insert = QSqlQuery(database());
+    store.replace = QSqlQuery(database());
+    store.newId = QSqlQuery(database());
+    QString failure;
+    if (!store.insert.prepare(text(kInsertCardTemplate).arg(cardTable(), columns))) {
+        logSqlError(store.insert);
+        failure = QStringLiteral("the card statements could not be prepared");
+    } else if (!store.replace.prepare(text(kStoreCardTemplate).arg(cardTable(), columns))) {
+        logSqlError(store.replace);
+        failure = QStringLiteral("the card statements could not be prepared");
+    }
+    ZRTransactionGuard guard(*this);
+    if (failure.isEmpty() && !guard.isActive()) {
+        failure =
+            QStringLiteral("the transaction could not begin: %1").arg(guard.lastError().text());
+    }
+    for (int i = 0; failure.isEmpty() && i < fileCardList.size(); ++i) {
+        failure = storeListedCard(fileCardList.at(i), i, store);
+    }
+    if (!failure.isEmpty()) {
+        // The guard rolls the list back and gives its cards their ids back.
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRFilecardDao::storeList: %1; nothing of the list is stored")
+                .arg(failure));
+        return false;
+    }
+    return guard.commit();
+}
+
+QString ZRFilecardDao::storeListedCard(ZRFileCard* card, int index, ListStore& store)
+{
+    if (card == nullptr) {
+        return QStringLiteral("the list holds no card at position %1").arg(index);
+    }
+    rememberStored(*card);
+    const bool downloaded = store.kind == ListKind::Downloaded;
+    if (!downloaded && m_mediaReplacement && m_pMediaDao != nullptr &&
+        !m_pMediaDao->deleteMediaFromFilecard(card->id(), false)) {
+        return QStringLiteral("the media of card %1 could not be removed").arg(card->id());
+    }
+    // An imported card that matched a stored row keeps the learner's progress there.
+    const bool updatesImportedCard =
+        store.kind == ListKind::Imported && !card->userCardID().isEmpty() && card->id() != 0;
+    // A row inserted now has no options, items or media yet, so the steps that clear or
+    // mark them have nothing to do for it.
+    const bool isNewRow = card->id() == 0;
+
+    businessLogicObjectSecurityCheck(card, card->cloudID(), QStringLiteral("Filecard"));
+    if (!storeCardRow(*card, store)) {
+        return QStringLiteral("the row of card %1 could not be stored").arg(card->id());
+    }
+    if (!storeCardAnswers(*card, isNewRow)) {
+        return QStringLiteral("the options or input items of card %1 could not be stored")
+            .arg(card->id());
+    }
+    if (downloaded) {
+        store.cloudIdToLocalId->insert(card->cloudID(), card->id());
+        store.cloudIdToChangedTime->insert(card->cloudID(), card->lastModified());
+    } else if (store.withProgress && !storeCardProgress(*card, updatesImportedCard, isNewRow)) {
+        return QStringLiteral("the learning records or media of card %1 could not be stored")
+            .arg(card->id());
+    }
+    // The row keeps the changed value that was bound, so the next synchronisation
+    // still uploads the card.
+    card->setChanged(false);
+    return QString();
+}
+
+bool ZRFilecardDao::storeCardRow(ZRFileCard& card, ListStore& store)
+{
+    const bool downloaded = store.kind == ListKind::Downloaded;
+    const bool isNew = card.id() == 0;
+    QSqlQuery& query = isNew ? store.insert : store.replace;
+    query.bindValue(QStringLiteral(":id"), isNew ? QVariant(QVariant::Int) : QVariant(card.id()));
+    query.bindValue(QStringLiteral(":orderID"), card.orderID());
+    query.bindValue(QStringLiteral(":spec"), card.typeValue());
+    query.bindValue(QStringLiteral(":title"), card.title());
+    query.bindValue(QStringLiteral(":question"), card.questionHtml());
+    query.bindValue(QStringLiteral(":answer"), card.answerHtml());
+    query.bindValue(QStringLiteral(":crib"), card.cribHtml());
+    query.bindValue(QStringLiteral(":fk_lesson_filecard"),
+                    downloaded ? card.lessonKey() : store.lessonKey);
+    query.bindValue(QStringLiteral(":timestamp"), card.timestamp());
+    query.bindValue(QStringLiteral(":plain_question"), card.plainQuestion());
+    query.bindValue(QStringLiteral(":plain_answer"), card.plainAnswer());
+    query.bindValue(QStringLiteral(":plain_crib"), card.plainCrib());
+    query.bindValue(QStringLiteral(":cloudID"), downloaded || card.cloudID() > 0
+                                                    ? QVariant(card.cloudID())
+                                                    : QVariant(QVariant::LongLong));
+    query.bindValue(QStringLiteral(":object_changed_timestamp"), card.lastModified());
+    query.bindValue(QStringLiteral(":deleted"), card.statusValue() == REMOVED ? 1 : 0);
+    query.bindValue(QStringLiteral(":changed"), card.isChanged() ? 1 : 0);
+    query.bindValue(QStringLiteral(":shared"), card.shared() ? 1 : 0);
+    query.bindValue(QStringLiteral(":isShareable"), card.shareable() ? 1 : 0);
+    query.bindValue(QStringLiteral(":expirationDate"), card.expirationDate());
+    query.bindValue(QStringLiteral(":userCardID"), card.userCardID());
+    query.bindValue(QStringLiteral(":maxAllowedMCAnswer"), card.maxAllowedMCAnswer());
+    query.bindValue(QStringLiteral(":displayType"), card.displayTypeValue());
+    query.bindValue(QStringLiteral(":pretendPossibleAnswers"),
+                    card.pretendPossibleAnswers() ? 1 : 0);
+    query.bindValue(QStringLiteral(":casesensitive"), card.casesensitive() ? 1 : 0);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    // Without a new-row id the card keeps id 0 and the store goes on.
+    int newId = 0;
+    if (isNew && newRowId(store.newId, newId)) {
+        card.setId(newId);
+    }
+    return true;
+}
+
+bool ZRFilecardDao::storeCardAnswers(ZRFileCard& card, bool isNewRow)
+{
+    switch (card.typeValue()) {
+    case FILECARD_MULTIPLECHOICE:
+        if (!isNewRow) {
+            return storeMCOptionsOfFilecard(card.multipleChoiceOptions(), card.id());
+        }
+        for (ZRMultipleChoiceOption* option : card.multipleChoiceOptions()) {
+            if (!storeMCOption(option, card.id())) {
                 return false;
             }
-            const bool updatesImportedCard =
-                !card->userCardID().isEmpty() && card->id() != 0 && isCalledFromXMLImporter;
-
-            businessLogicObjectSecurityCheck(card, card->cloudID(), QStringLiteral("Filecard"));
-
-            // A row inserted now has no options, items or media yet, so the steps that
-            // clear or mark them have nothing to do for it.
-            const bool isNewRow = card->id() == 0;
-            current = isNewRow ? &insertQuery : &replaceQuery;
-            QSqlQuery& query = *current;
-            query.bindValue(QStringLiteral(":id"),
-                            card->id() != 0 ? QVariant(card->id()) : QVariant(QVariant::Int));
-            query.bindValue(QStringLiteral(":orderID"), card->orderID());
-            query.bindValue(QStringLiteral(":spec"), card->typeValue());
-            query.bindValue(QStringLiteral(":title"), card->title());
-            query.bindValue(QStringLiteral(":question"), card->questionHtml());
-            query.bindValue(QStringLiteral(":answer"), card->answerHtml());
-            query.bindValue(QStringLiteral(":crib"), card->cribHtml());
-            query.bindValue(QStringLiteral(":fk_lesson_filecard"),
-                            sync ? card->lessonKey() : lessonForeignKey);
-            query.bindValue(QStringLiteral(":timestamp"), card->timestamp());
-            query.bindValue(QStringLiteral(":plain_question"), card->plainQuestion());
-            query.bindValue(QStringLiteral(":plain_answer"), card->plainAnswer());
-            query.bindValue(QStringLiteral(":plain_crib"), card->plainCrib());
-            query.bindValue(QStringLiteral(":cloudID"), sync || card->cloudID() > 0
-                                                            ? QVariant(card->cloudID())
-                                                            : QVariant(QVariant::LongLong));
-            query.bindValue(QStringLiteral(":object_changed_timestamp"), card->lastModified());
-            query.bindValue(QStringLiteral(":deleted"), card->statusValue() == REMOVED ? 1 : 0);
-            query.bindValue(QStringLiteral(":changed"), card->isChanged() ? 1 : 0);
-            query.bindValue(QStringLiteral(":shared"), card->shared() ? 1 : 0);
-            query.bindValue(QStringLiteral(":isShareable"), card->shareable() ? 1 : 0);
-            query.bindValue(QStringLiteral(":expirationDate"), card->expirationDate());
-            query.bindValue(QStringLiteral(":userCardID"), card->userCardID());
-            query.bindValue(QStringLiteral(":maxAllowedMCAnswer"), card->maxAllowedMCAnswer());
-            query.bindValue(QStringLiteral(":displayType"), card->displayTypeValue());
-            query.bindValue(QStringLiteral(":pretendPossibleAnswers"),
-                            card->pretendPossibleAnswers() ? 1 : 0);
-            query.bindValue(QStringLiteral(":casesensitive"), card->casesensitive() ? 1 : 0);
-            if (!query.exec()) {
-                break;
-            }
-            result = true;
-            if (card->id() == 0) {
-                QSqlQuery idQuery(database());
-                if (idQuery.exec(text(kNewRowId)) && idQuery.next()) {
-                    card->setId(idQuery.value(0).toInt());
-                }
-            }
-            if (card->typeValue() == 1) {
-                if (isNewRow) {
-                    for (ZRMultipleChoiceOption* option : card->multipleChoiceOptions()) {
-                        result = result && storeMCOption(option, card->id());
-                    }
-                } else {
-                    result = storeMCOptionsOfFilecard(card->multipleChoiceOptions(), card->id());
-                }
-            } else if (card->typeValue() == 2) {
-                if (isNewRow) {
-                    for (ZRAnswerInputItem* item : card->answerInputItems()) {
-                        result = result && storeInputItem(item, card->id());
-                    }
-                } else {
-                    result = storeInputItemsOfFilecard(card->answerInputItems(), card->id());
-                }
-            }
-            if (!result) {
-                break;
-            }
-            if (sync) {
-                cloudIDToLocalID->insert(card->cloudID(), card->id());
-                cloudIDToChangedTS->insert(card->cloudID(), card->lastModified());
-            } else if (!fileCardEntityOnly) {
-                if (!updatesImportedCard) {
-                    result = m_pLearningMethodDao->storeFilecardLearningMethod(
-                                 card->learningMethods(), card->id(), false) &&
-                             m_pStatisticsDao->storeFilecardStatistics(card->statistics(),
-                                                                       card->id(), false);
-                }
-                result =
-                    result && (isNewRow || m_pMediaDao->storeMediaOfFilecardAsChanged(card->id()));
-                if (!result) {
-                    break;
-                }
-            }
-            card->setChanged(false);
         }
+        return true;
+    case FILECARD_CLOZE:
+        if (!isNewRow) {
+            return storeInputItemsOfFilecard(card.answerInputItems(), card.id());
+        }
+        for (ZRAnswerInputItem* item : card.answerInputItems()) {
+            if (!storeInputItem(item, card.id())) {
+                return false;
+            }
+        }
+        return true;
+    default:
+        return true;
     }
-    if (!result) {
-        logSqlError(*current);
-        if (prepared) {
-            rollback();
-        }
+}
+
+bool ZRFilecardDao::storeCardProgress(ZRFileCard& card, bool updatesImportedCard, bool isNewRow)
+{
+    if (!updatesImportedCard &&
+        !(m_pLearningMethodDao->storeFilecardLearningMethod(card.learningMethods(), card.id(),
+                                                            false) &&
+          m_pStatisticsDao->storeFilecardStatistics(card.statistics(), card.id(), false))) {
         return false;
     }
-    return commit();
+    return isNewRow || m_pMediaDao->storeMediaOfFilecardAsChanged(card.id());
 }
 
 bool ZRFilecardDao::matchFilecardsByUserCardID(QList<ZRFileCard*> fileCardList)
@@ -352,16 +411,19 @@ bool ZRFilecardDao::storeMCOption(ZRMultipleChoiceOption* option, int filecardKe
                                                 : QVariant(QVariant::String));
     query.bindValue(5, option->plainAnswer());
     query.bindValue(6, option->plainExplanation());
+    rememberStored(*option);
     if (!query.exec()) {
         ZRLogger::instance()->error(QStringLiteral("Error in storeMCOption: ") +
                                     query.lastError().text());
         return false;
     }
+    int newId = 0;
     if (isNew) {
-        if (!query.exec(text(kNewRowId)) || !query.next()) {
+        if (!newRowId(query, newId)) {
+            logSqlError(query);
             return false;
         }
-        option->setId(query.value(0).toInt());
+        option->setId(newId);
     }
     option->setChanged(false);
     return true;
@@ -369,12 +431,21 @@ bool ZRFilecardDao::storeMCOption(ZRMultipleChoiceOption* option, int filecardKe
 
 bool ZRFilecardDao::deleteMCOptionsOfFilecard(int filecardKey)
 {
+    return deleteRowsOfCard(text(kDeleteOptionsOfCard).arg(optionTable()), filecardKey);
+}
+
+bool ZRFilecardDao::deleteRowsOfCard(const QString& statement, int filecardKey)
+{
     QSqlQuery query(database());
-    if (!query.prepare(text(kDeleteOptionsOfCard).arg(optionTable()))) {
+    if (!query.prepare(statement)) {
         return false;
     }
     query.bindValue(0, filecardKey);
-    return query.exec();
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    return true;
 }
 
 bool ZRFilecardDao::storeInputItemsOfFilecard(QList<ZRAnswerInputItem*>& items, int filecardKey)
@@ -414,12 +485,7 @@ bool ZRFilecardDao::storeInputItem(ZRAnswerInputItem* item, int filecardKey)
 
 bool ZRFilecardDao::deleteInputItemsOfFilecard(int filecardKey)
 {
-    QSqlQuery query(database());
-    if (!query.prepare(text(kDeleteItemsOfCard).arg(itemTable()))) {
-        return false;
-    }
-    query.bindValue(0, filecardKey);
-    return query.exec();
+    return deleteRowsOfCard(text(kDeleteItemsOfCard).arg(itemTable()), filecardKey);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1080,44 +1146,42 @@ bool ZRFilecardDao::disableExpiredFilecards()
     return query.numRowsAffected() > 0;
 }
 
+bool ZRFilecardDao::deleteCardRows(const ZRFileCard& filecard)
+{
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive() || m_pMediaDao == nullptr ||
+        !m_pMediaDao->deleteMediaFromFilecard(filecard.id(), false)) {
+        return false;
+    }
+    const qlonglong now = ZRModelClock::currentUtc().toMSecsSinceEpoch();
+    for (const qint64 statement : {kDeleteCardLearningMethods, kDeleteCardStatistics}) {
+        const qint64 table =
+            statement == kDeleteCardLearningMethods ? kLearningMethodTable : kStatisticsTable;
+        QSqlQuery query(database());
+        query.prepare(text(statement).arg(text(table)));
+        query.bindValue(0, now);
+        query.bindValue(1, filecard.id());
+        if (!query.exec()) {
+            logSqlError(query);
+            return false;
+        }
+    }
+    switch (filecard.typeValue()) {
+    case FILECARD_MULTIPLECHOICE:
+        return deleteMCOptionsOfFilecard(filecard.id()) && guard.commit();
+    case FILECARD_CLOZE:
+        return deleteInputItemsOfFilecard(filecard.id()) && guard.commit();
+    default:
+        return guard.commit();
+    }
+}
+
 bool ZRFilecardDao::deleteFilecard(ZRFileCard* filecard)
 {
     if (!isValid() || filecard == nullptr) {
         return false;
     }
-    if (!transaction()) {
-        return false;
-    }
-    if (m_pMediaDao == nullptr || !m_pMediaDao->deleteMediaFromFilecard(filecard->id(), false)) {
-        rollback();
-        return false;
-    }
-    const qint64 cardStatements[] = {kDeleteCardLearningMethods, kDeleteCardStatistics};
-    const qint64 cardTables[] = {kLearningMethodTable, kStatisticsTable};
-    for (int i = 0; i < 2; ++i) {
-        QSqlQuery query(database());
-        query.prepare(text(cardStatements[i]).arg(text(cardTables[i])));
-        query.bindValue(0, QDateTime::currentMSecsSinceEpoch());
-        query.bindValue(1, filecard->id());
-        if (!query.exec()) {
-            logSqlError(query);
-            rollback();
-            return false;
-        }
-    }
-    const int type = filecard->typeValue();
-    if (type == 1 || type == 2) {
-        QSqlQuery query(database());
-        query.prepare(type == 1 ? text(kDeleteOptionsOfCard).arg(optionTable())
-                                : text(kDeleteItemsOfCard).arg(itemTable()));
-        query.bindValue(0, filecard->id());
-        if (!query.exec()) {
-            logSqlError(query);
-            rollback();
-            return false;
-        }
-    }
-    if (!commit()) {
+    if (!deleteCardRows(*filecard)) {
         return false;
     }
     ZRFilecardUserdata& userdata = filecard->userdata();

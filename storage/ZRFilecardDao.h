@@ -102,9 +102,30 @@ public:
     static QString keyListText(const QList<int>& keys);
 
 private:
-    bool storeList(QList<ZRFileCard*>& fileCardList, int lessonForeignKey, bool fileCardEntityOnly,
-                   bool isCalledFromXMLImporter, bool sync, ZRHashMapID* cloudIDToLocalID,
-                   ZRHashMapTimestamp* cloudIDToChangedTS);
+    // Cards edited in the program, cards of an import (matched by user card id before,
+    // so a matched card keeps its progress) and cards of a download.
+    enum class ListKind
+    {
+        Edited,
+        Imported,
+        Downloaded
+    };
+    struct ListStore;
+
+    // Every card of the list under one transaction guard, all or nothing: the steps of
+    // one card below, and one failure exit that logs what failed.
+    bool storeList(QList<ZRFileCard*>& fileCardList, ListStore& store);
+    // Empty when the card is stored, else what failed (its statement is logged).
+    QString storeListedCard(ZRFileCard* card, int index, ListStore& store);
+    bool storeCardRow(ZRFileCard& card, ListStore& store);
+    bool storeCardAnswers(ZRFileCard& card, bool isNewRow);
+    bool storeCardProgress(ZRFileCard& card, bool updatesImportedCard, bool isNewRow);
+    // The first step of deleting a card, under one guard: its media, learning-method
+    // and statistics rows marked, its options or input items removed.
+    bool deleteCardRows(const ZRFileCard& filecard);
+    // Runs a statement on the rows of a card (bound at position 0); a failure to run
+    // it is logged.
+    bool deleteRowsOfCard(const QString& statement, int filecardKey);
     bool loadRepresentations(QSqlQuery& query, QVector<ZRFilecardRepresentation>& po_result,
                              int currentMode);
     bool loadUserdataInto(ZRFileCard* filecard);

@@ -7,6 +7,7 @@
 #include "ZRFilecardUserdataNoteDao.h"
 #include "ZRRecordStore.h"
 #include "ZRTextTable.h"
+#include "ZRTransactionGuard.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -204,19 +205,18 @@ bool ZRFilecardUserdataDao::loadFilecardUserdataOfFilecards(const QList<ZRFileCa
             }
         }
 
-        // A card seen for the first time gets its row now, in card order. One
-        // transaction keeps those writes from syncing the file once per card; inside
-        // a caller's transaction none is begun.
+        // A card seen for the first time gets its row now, in card order, all under
+        // one guard, which keeps those writes from syncing the file once per card.
         QList<int> createdKeys;
         std::unique_ptr<ZRRecordStore> store;
-        bool ownTransaction = false;
+        std::unique_ptr<ZRTransactionGuard> guard;
         for (const ZRFileCard* card : batch) {
             if (rows.contains(card->id())) {
                 continue;
             }
             if (store == nullptr) {
+                guard = std::make_unique<ZRTransactionGuard>(*this);
                 store = std::make_unique<ZRRecordStore>(recordStore());
-                ownTransaction = transaction();
             }
             auto data = std::make_shared<ZRFilecardUserdata>(nullptr);
             data->setFilecardKey(card->id());
@@ -224,8 +224,8 @@ bool ZRFilecardUserdataDao::loadFilecardUserdataOfFilecards(const QList<ZRFileCa
             rows.insert(card->id(), data);
             createdKeys.append(data->id());
         }
-        if (ownTransaction) {
-            commit();
+        if (guard != nullptr) {
+            guard->commit();
         }
 
         if (m_pNoteDao != nullptr) {

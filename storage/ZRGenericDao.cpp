@@ -3,13 +3,17 @@
 #include "ZRBusinessLogicObject.h"
 #include "ZRDatabaseTexts.h"
 #include "ZRLogger.h"
+#include "ZRModelClock.h"
 #include "ZRTextTable.h"
+#include "ZRTransactionGuard.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <optional>
 
 ZRGenericDao::ZRGenericDao(const QString& connectionName, QObject* parent)
     : QObject(parent), m_connectionName(connectionName)
@@ -53,20 +57,26 @@ void ZRGenericDao::rollback()
     database().rollback();
 }
 
+void ZRGenericDao::rememberStored(ZRBusinessLogicObject& object) const
+{
+    ZRTransactionGuard::remember(m_connectionName, object);
+}
+
 bool ZRGenericDao::execInTransaction(QSqlQuery& query, bool useTransaction)
 {
-    if (useTransaction && !transaction()) {
-        ZRLogger::instance()->error(database().lastError().text());
-        return false;
+    std::optional<ZRTransactionGuard> guard;
+    if (useTransaction) {
+        guard.emplace(*this);
+        if (!guard->isActive()) {
+            ZRLogger::instance()->error(guard->lastError().text());
+            return false;
+        }
     }
     if (!query.exec()) {
         logSqlError(query);
-        if (useTransaction) {
-            rollback();
-        }
         return false;
     }
-    return useTransaction ? commit() : true;
+    return !guard || guard->commit();
 }
 
 bool ZRGenericDao::execFirstValue(QSqlQuery& query, QVariant& value)
@@ -86,7 +96,8 @@ bool ZRGenericDao::makeUniqueTitle(QString& title, int counter, const QString& c
                                    const QVariantList& otherValues)
 {
     for (int n = counter;; ++n) {
-        const QString candidate = n == 0 ? title : QStringLiteral("%1 %2").arg(title).arg(n);
+        const QString candidate =
+            n == 0 ? title : QStringLiteral("%1 %2").arg(title, QString::number(n));
         QSqlQuery query(database());
         query.prepare(countStatement);
         query.bindValue(0, candidate);
@@ -176,7 +187,7 @@ bool ZRGenericDao::markAsDeleted(const QString& tableName, int id)
             QStringLiteral("ZRGenericDao::markAsDeleted: unknown table %1").arg(tableName));
         return false;
     }
-    const qlonglong now = QDateTime::currentDateTimeUtc().toMSecsSinceEpoch();
+    const qlonglong now = ZRModelClock::currentUtc().toMSecsSinceEpoch();
     QSqlQuery query(database());
     query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::MarkRowDeleted).arg(tableName));
     query.bindValue(0, now);

@@ -19,9 +19,12 @@ class ZRBusinessLogicObject;
 // - statements are SYS texts of the text table; table names put in with arg()
 //   are names of the text table or are checked with isKnownTableName();
 // - a failed statement is logged with logSqlError() and gives false;
-// - booleans bind as 0/1, times as milliseconds since the epoch (UTC), cloud
-//   ids as qlonglong; a new row's id comes from newRowId();
-// - an operation that began a transaction ends it by commit() or rollback().
+// - booleans bind as 0/1, times as milliseconds since the epoch (UTC, from
+//   ZRModelClock), cloud ids as qlonglong; a new row's id comes from newRowId();
+// - work of more than one statement that must land whole runs under a
+//   ZRTransactionGuard, which joins a caller's transaction instead of ending it;
+//   a store remembers each object it gives an id or clears the changed flag of
+//   (rememberStored()) before it does, so a rollback gives the object its state back.
 class ZRGenericDao : public QObject
 {
     Q_OBJECT
@@ -34,11 +37,17 @@ public:
     QSqlDatabase database() const;
 
     bool isValid() const;
+    // The connection's own transaction, begun, committed and rolled back as it
+    // stands: these neither nest nor join. Stores use ZRTransactionGuard instead.
     bool transaction();
     // Commits; a failed commit is logged and rolled back, so the connection never
     // stays inside a transaction.
     bool commit();
     void rollback();
+
+    // Remembers the object with the innermost transaction guard of the connection, so
+    // that a rollback of its share gives it back its id, changed flag and time.
+    void rememberStored(ZRBusinessLogicObject& object) const;
 
     QString getUserCloudIDForLocalID(qlonglong localUserId);
     qlonglong getCloudIDForLocalID(int localId, const QString& tableName);
@@ -53,18 +62,19 @@ public:
     // true and the id when it yields a row.
     static bool newRowId(QSqlQuery& query, int& id);
 
-    // Executes a prepared statement, optionally in a transaction of its own: false
-    // when the transaction cannot begin (logged); a failed statement is logged and
-    // rolls back the transaction it began; otherwise the result of commit(), or
-    // true without a transaction.
+    // Executes a prepared statement, with useTransaction under a transaction guard of
+    // its own (which joins an open transaction): false when the guard cannot begin
+    // (logged); a failed statement is logged and rolls the guard's share back;
+    // otherwise the result of the guard's commit, or true without a guard.
     bool execInTransaction(QSqlQuery& query, bool useTransaction = true);
     // Executes a prepared look-up and gives column 0 of its first row: false when
     // the statement fails (logged) or yields no row.
     bool execFirstValue(QSqlQuery& query, QVariant& value);
     // Makes a title unique: the title itself when counter is 0, else "title counter",
     // then the following numbers, until the count statement finds no other row with
-    // the candidate (bound at position 0; otherValues follow from position 1). False
-    // when the count fails (logged); the title then stays.
+    // the candidate (bound at position 0; otherValues follow from position 1). The
+    // title is taken as it stands, also when it holds "%1". False when the count fails
+    // (logged); the title then stays.
     bool makeUniqueTitle(QString& title, int counter, const QString& countStatement,
                          const QVariantList& otherValues);
 

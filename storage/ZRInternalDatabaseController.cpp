@@ -7,6 +7,7 @@
 #include "ZRException.h"
 #include "ZRKeyMaterial.h"
 #include "ZRLogger.h"
+#include "ZRRegistrationIdSource.h"
 #include "ZRRegistryDAOAccessor.h"
 #include "ZRRegistryKeys.h"
 #include "ZRSettingsService.h"
@@ -31,6 +32,20 @@
 namespace {
 
 int g_migrationWaitMilliseconds = 5000;
+
+std::function<void(ZRInternalDatabaseController::RegistrationIdChangeStep)>&
+registrationIdChangeObserver()
+{
+    static std::function<void(ZRInternalDatabaseController::RegistrationIdChangeStep)> observer;
+    return observer;
+}
+
+void reachStep(ZRInternalDatabaseController::RegistrationIdChangeStep step)
+{
+    if (registrationIdChangeObserver()) {
+        registrationIdChangeObserver()(step);
+    }
+}
 
 QString sys(qint64 id)
 {
@@ -71,6 +86,12 @@ void ZRInternalDatabaseController::setMigrationWaitMilliseconds(int milliseconds
 int ZRInternalDatabaseController::migrationWaitMilliseconds()
 {
     return g_migrationWaitMilliseconds;
+}
+
+void ZRInternalDatabaseController::setRegistrationIdChangeObserver(
+    std::function<void(RegistrationIdChangeStep)> observer)
+{
+    registrationIdChangeObserver() = std::move(observer);
 }
 
 QString ZRInternalDatabaseController::registerDriver()
@@ -159,10 +180,17 @@ void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
     auto query = std::make_unique<QSqlQuery>(database());
     ZRLogger::instance()->notice(QStringLiteral("try open DB"));
 
-    const bool keyed = runKeyStatement(*query, databaseEncryptionKey);
-    const bool checked = query->exec(sys(ZRDatabaseTexts::CheckStatement));
-    if (keyed && checked) {
-        ZRLogger::instance()->info(sys(ZRDatabaseTexts::LogOpened));
+    bool opened = runKeyStatement(*query, databaseEncryptionKey) &&
+                  query->exec(sys(ZRDatabaseTexts::CheckStatement));
+    if (opened) {
+        m_keyMaterial = databaseEncryptionKey;
+    } else {
+        opened = openWithPreviousRegistrationID(*query, databaseEncryptionKey, userName);
+    }
+    if (opened) {
+        if (m_keyMaterial == databaseEncryptionKey) {
+            ZRLogger::instance()->info(sys(ZRDatabaseTexts::LogOpened));
+        }
         writeNixan();
         ZRLogger::instance()->info(QStringLiteral("nixan"));
     } else {
@@ -183,6 +211,7 @@ void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
             query->exec(sys(ZRDatabaseTexts::MigrationStatement));
         }
         if (query->exec(sys(ZRDatabaseTexts::CheckStatement))) {
+            m_keyMaterial = databaseEncryptionKey;
             ZRLogger::instance()->info(sys(ZRDatabaseTexts::LogMigrated));
             writeNixan();
             readNixan();
@@ -218,6 +247,153 @@ void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
         query->exec(sys(ZRDatabaseTexts::Optimization1));
         query->exec(sys(ZRDatabaseTexts::Optimization2));
     }
+    query.reset();
+    finishRegistrationIdChange(userName);
+}
+
+bool ZRInternalDatabaseController::openWithPreviousRegistrationID(QSqlQuery& query,
+                                                                  const QString& keyMaterial,
+                                                                  const QString& userName)
+{
+    if (userName.isEmpty()) {
+        return false;
+    }
+    QString previousKey;
+    try {
+        previousKey =
+            QString::fromLatin1(ZRCryptoService::instance()->getPreviousUserKeyMaterial(userName));
+    } catch (const ZRException&) {
+        // An unknown user: the recovery that follows reports it.
+        return false;
+    }
+    if (previousKey.isEmpty() || previousKey == keyMaterial ||
+        !runKeyStatement(query, previousKey) || !query.exec(sys(ZRDatabaseTexts::CheckStatement))) {
+        return false;
+    }
+    m_keyMaterial = previousKey;
+    ZRLogger::instance()->notice(
+        QStringLiteral("ZRDatabase::initDatabaseConnectionPrivate: the database still has the key "
+                       "of the previous registration id."));
+    return true;
+}
+
+void ZRInternalDatabaseController::finishRegistrationIdChange(const QString& userName)
+{
+    if (userName.isEmpty() || m_keyMaterial.isEmpty()) {
+        return;
+    }
+    try {
+        ZRRegistrationIdSource* ids = ZRRegistrationIdSource::instance();
+        if (ids->getPreviousRegistrationID(userName).isEmpty()) {
+            return;
+        }
+        const QString currentKey =
+            QString::fromLatin1(ZRCryptoService::instance()->getUserKeyMaterial(userName));
+        if (currentKey != m_keyMaterial) {
+            // Opened with the previous id: the re-key of the change is still due.
+            if (!ZRKeyMaterial::canKey(currentKey) || !storeRegistrationID(currentKey)) {
+                ZRLogger::instance()->error(QStringLiteral(
+                    "ZRDatabase::initDatabaseConnectionPrivate: the database keeps the key of "
+                    "the previous registration id; the next opening re-keys it."));
+                return;
+            }
+            ZRLogger::instance()->notice(
+                QStringLiteral("ZRDatabase::initDatabaseConnectionPrivate: the database is "
+                               "re-keyed to the current registration id."));
+        }
+        if (ids->setPreviousRegistrationID(userName, QString())) {
+            ZRLogger::instance()->info(QStringLiteral(
+                "ZRDatabase: the change of the registration id is complete; the previous id is "
+                "removed."));
+        } else {
+            ZRLogger::instance()->warn(QStringLiteral(
+                "ZRDatabase: the previous registration id stays stored until an opening can "
+                "remove it."));
+        }
+    } catch (const ZRException&) {
+        // An unknown user has no previous id.
+    }
+}
+
+bool ZRInternalDatabaseController::changeRegistrationID(const QString& userName,
+                                                        const QString& registrationId)
+{
+    using Step = RegistrationIdChangeStep;
+    // No id and no key material ever reaches the log.
+    const auto refuse = [](const QString& reason) {
+        ZRLogger::instance()->error(QStringLiteral("ZRDatabase::changeRegistrationID: %1; the "
+                                                   "registration id stays as it was.")
+                                        .arg(reason));
+        return false;
+    };
+    if (registrationId.isEmpty()) {
+        return refuse(QStringLiteral("no new registration id was given"));
+    }
+    ZRRegistrationIdSource* ids = ZRRegistrationIdSource::instance();
+    try {
+        const QString current = ids->getRegistrationID(userName);
+        if (current == registrationId) {
+            finishRegistrationIdChange(userName);
+            return true;
+        }
+        if (current.isEmpty()) {
+            // Without an id no file was ever keyed for the user: nothing to re-key.
+            return ids->setRegistrationID(userName, registrationId) ||
+                   refuse(QStringLiteral("the settings file did not take the new registration "
+                                         "id"));
+        }
+        const QString currentKey =
+            QString::fromLatin1(ZRCryptoService::instance()->getUserKeyMaterial(userName));
+        if (!isValid() || m_keyMaterial.isEmpty() || m_keyMaterial != currentKey) {
+            return refuse(QStringLiteral("the user's database is not open with the current "
+                                         "registration id"));
+        }
+        if (inTransaction()) {
+            return refuse(QStringLiteral("a transaction is open on the user's database"));
+        }
+
+        // Each step is on disk before the next begins, so the next opening finds either
+        // a file that reads with the stored id or one that reads with the previous id.
+        if (!ids->setPreviousRegistrationID(userName, current)) {
+            return refuse(QStringLiteral("the settings file did not take the previous "
+                                         "registration id"));
+        }
+        reachStep(Step::PreviousIdStored);
+        if (!ids->setRegistrationID(userName, registrationId)) {
+            // The file still holds the current id; this run's memory follows it.
+            ids->setRegistrationID(userName, current);
+            ids->setPreviousRegistrationID(userName, QString());
+            return refuse(QStringLiteral("the settings file did not take the new registration "
+                                         "id"));
+        }
+        reachStep(Step::IdStored);
+
+        // The key material of the id as it is stored, which the next opening builds too.
+        const QString newKey =
+            QString::fromLatin1(ZRCryptoService::instance()->getUserKeyMaterial(userName));
+        reachStep(Step::Rekeying);
+        if (!storeRegistrationID(newKey)) {
+            ZRLogger::instance()->error(QStringLiteral(
+                "ZRDatabase::changeRegistrationID: the new registration id is stored, but the "
+                "database keeps the key of the previous one; the next opening re-keys it."));
+            return false;
+        }
+        reachStep(Step::Rekeyed);
+        reachStep(Step::DroppingPreviousId);
+        if (!ids->setPreviousRegistrationID(userName, QString())) {
+            ZRLogger::instance()->warn(QStringLiteral(
+                "ZRDatabase::changeRegistrationID: the previous registration id stays stored "
+                "until an opening can remove it."));
+        }
+        reachStep(Step::Finished);
+        ZRLogger::instance()->info(QStringLiteral(
+            "ZRDatabase::changeRegistrationID: the database is keyed with the new registration "
+            "id."));
+        return true;
+    } catch (const ZRException& e) {
+        return refuse(
+            QStringLiteral("the user is not known (%1)").arg(QString::fromUtf8(e.what())));
+    }
 }
 
 bool ZRInternalDatabaseController::openWithAlternativeSystemIdentifiers(const QString& userName)
@@ -249,6 +425,7 @@ bool ZRInternalDatabaseController::openWithAlternativeSystemIdentifiers(const QS
         if (!query.exec(sys(ZRDatabaseTexts::CheckStatement))) {
             continue;
         }
+        m_keyMaterial = it.key();
         ZRLogger::instance()->notice(sys(ZRDatabaseTexts::LogAlternativeFits));
         ZRSystemInformation::instance()->overrideUniqueSystemIdentifier(it.value());
         ZRRegistryDAOAccessor::instance()->reinitPrivateSystemRegistry();
@@ -260,6 +437,7 @@ bool ZRInternalDatabaseController::openWithAlternativeSystemIdentifiers(const QS
 
 bool ZRInternalDatabaseController::closeDatabaseConnection()
 {
+    m_keyMaterial.clear();
     if (!QSqlDatabase::contains(connectionName())) {
         return false;
     }
@@ -333,13 +511,66 @@ bool ZRInternalDatabaseController::storeRegistrationID(const QString& keyMateria
             "ZRDatabase::storeRegistrationID: no open database; the database keeps its key."));
         return false;
     }
-    QSqlQuery query(database());
-    if (!query.exec(sys(ZRDatabaseTexts::RekeyStatement).arg(keyMaterial))) {
-        ZRLogger::instance()->error(
-            QStringLiteral("ZRDatabase::storeRegistrationID: re-keying the database failed (%1); "
-                           "the database keeps its key.")
-                .arg(query.lastError().nativeErrorCode()));
+    // A re-key inside an open transaction would commit that transaction's work with it.
+    if (inTransaction()) {
+        ZRLogger::instance()->error(QStringLiteral(
+            "ZRDatabase::storeRegistrationID: a transaction is open; the database keeps its key."));
         return false;
     }
-    return true;
+    const QString filePath = database().databaseName();
+    {
+        QSqlQuery query(database());
+        if (!query.exec(sys(ZRDatabaseTexts::RekeyStatement).arg(keyMaterial))) {
+            ZRLogger::instance()->error(
+                QStringLiteral("ZRDatabase::storeRegistrationID: re-keying the database failed "
+                               "(%1); the database keeps its key.")
+                    .arg(query.lastError().nativeErrorCode()));
+            return false;
+        }
+    }
+    // SQLCipher answers the re-key statement with success even when the re-key failed and
+    // was rolled back (the file locked, the disk full). Only another connection can tell:
+    // it reads the file with the new key only if the re-key was committed.
+    if (fileReadsWith(filePath, keyMaterial)) {
+        m_keyMaterial = keyMaterial;
+        return true;
+    }
+    ZRLogger::instance()->error(
+        QStringLiteral("ZRDatabase::storeRegistrationID: re-keying the database failed; the "
+                       "database keeps its key and is opened again with it."));
+    // After a failed re-key the connection would write pages under the new key into a file
+    // that keeps the old one; a fresh connection with the old key writes what the file has.
+    const QString oldKey = m_keyMaterial;
+    try {
+        initDatabaseConnectionPrivate(filePath, oldKey);
+    } catch (const ZRException&) {
+        // Logged by the opening; the connection is closed and writes nothing.
+    }
+    return false;
+}
+
+bool ZRInternalDatabaseController::inTransaction() const
+{
+    const auto* driver = qobject_cast<const ZRSqlCipherDriver*>(database().driver());
+    return driver && driver->isInTransaction();
+}
+
+bool ZRInternalDatabaseController::fileReadsWith(const QString& filePath,
+                                                 const QString& keyMaterial)
+{
+    const QString name = connectionName() + QStringLiteral("-rekey-check");
+    bool reads = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(registerDriver(), name);
+        db.setDatabaseName(filePath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            reads = runKeyStatement(query, keyMaterial) &&
+                    query.exec(sys(ZRDatabaseTexts::CheckStatement));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return reads;
 }

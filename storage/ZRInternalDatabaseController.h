@@ -2,6 +2,8 @@
 
 #include "ZRGenericDao.h"
 
+#include <functional>
+
 class QSqlQuery;
 
 // Opens, keys, re-keys and closes the signed-in user's enciphered database and
@@ -34,10 +36,31 @@ public:
     // 19 (the stored version is newer than this program allows).
     void updateDatabase();
     bool createTables();
-    // Re-keys the open file. Empty key material does nothing and answers true;
-    // malformed key material or a failed re-key is logged (without the key) and
-    // answers false, so the caller can keep the old registration id.
+    // Re-keys the open file in one transaction. Empty key material does nothing and
+    // answers true; malformed key material or a failed re-key is logged (without the
+    // key) and answers false, so the caller can keep the old registration id. A re-key
+    // counts as done only once a connection of its own reads the file with the new key;
+    // after a failed one the connection is opened again with the old key. This re-keys
+    // only: a change of a user's registration id goes through changeRegistrationID.
     bool storeRegistrationID(const QString& keyMaterial);
+    // The crash-safe change of a user's registration id; the contract is stated at
+    // ZRDatabase::changeRegistrationID, which forwards here.
+    bool changeRegistrationID(const QString& userName, const QString& registrationId);
+
+    // The points of changeRegistrationID, in their order.
+    enum class RegistrationIdChangeStep
+    {
+        PreviousIdStored,   // the current id is kept as the previous one
+        IdStored,           // the new id is stored
+        Rekeying,           // the re-key statement is about to run
+        Rekeyed,            // the re-key is committed: the file reads with the new key
+        DroppingPreviousId, // the previous id is removed next
+        Finished            // the previous id is gone
+    };
+    // Called at each point of changeRegistrationID; tests end the process there to prove
+    // that the next opening still reads the file. Empty by default.
+    static void
+    setRegistrationIdChangeObserver(std::function<void(RegistrationIdChangeStep)> observer);
 
     // The wait while the upgrade notice is shown before a migration (5000 ms);
     // tests shorten it.
@@ -50,8 +73,22 @@ public:
 
 private:
     bool runKeyStatement(QSqlQuery& query, const QString& keyMaterial);
+    // A change of the registration id that did not finish: the file may still have the
+    // previous id's key. Keys the connection with it; true when the file reads.
+    bool openWithPreviousRegistrationID(QSqlQuery& query, const QString& keyMaterial,
+                                        const QString& userName);
+    // Completes a change of the registration id that did not finish: re-keys a file that
+    // still reads with the previous id to the current one, and then removes the previous id.
+    void finishRegistrationIdChange(const QString& userName);
+    // Whether a transaction is open on the connection.
+    bool inTransaction() const;
+    // Whether a connection of its own, read-only, reads the file with the key material.
+    bool fileReadsWith(const QString& filePath, const QString& keyMaterial);
     int readNixan();
     void writeNixan();
 
     bool m_optimizationsEnabled = false;
+    // The key material the open connection reads the file with; empty while it reads
+    // nothing. Kept in memory only and never logged.
+    QString m_keyMaterial;
 };

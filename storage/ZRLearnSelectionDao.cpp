@@ -3,6 +3,7 @@
 #include "ZREnumMapping.h"
 #include "ZRLearnSelection.h"
 #include "ZRTextTable.h"
+#include "ZRTransactionGuard.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -57,9 +58,14 @@ bool ZRLearnSelectionDao::createEmptyLearnSelection(int& out_learnSelectionId, i
 
 bool ZRLearnSelectionDao::storeLearnSelection(ZRLearnSelection& learnSelection)
 {
-    if (!isValid() || !transaction()) {
+    if (!isValid()) {
         return false;
     }
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive()) {
+        return false;
+    }
+    rememberStored(learnSelection);
     const bool isNew = learnSelection.id() <= 0;
     QSqlQuery query(database());
     query.prepare(ZRTextTable::systemText(kStoreRow));
@@ -74,25 +80,18 @@ bool ZRLearnSelectionDao::storeLearnSelection(ZRLearnSelection& learnSelection)
     query.bindValue(QStringLiteral(":deleted"), learnSelection.statusValue() == REMOVED ? 1 : 0);
     query.bindValue(QStringLiteral(":cloudID"), QVariant(QVariant::LongLong));
     if (!query.exec()) {
-        rollback();
         return false;
     }
     if (isNew) {
         QSqlQuery idQuery(database());
         if (!idQuery.exec(ZRTextTable::systemText(kNewRowId)) || !idQuery.next()) {
-            rollback();
             return false;
         }
         learnSelection.setId(idQuery.value(0).toInt());
     } else if (!removeAllLessonsFromLearnSelection(learnSelection.id())) {
-        rollback();
         return false;
     }
-    if (!storeLessonsOfLearnSelection(learnSelection)) {
-        rollback();
-        return false;
-    }
-    return commit();
+    return storeLessonsOfLearnSelection(learnSelection) && guard.commit();
 }
 
 bool ZRLearnSelectionDao::storeLearnSelection(ZRLearnSelection* learnSelection)
@@ -291,11 +290,11 @@ bool ZRLearnSelectionDao::reactivateDeletedLearnselectionOfActiveCategory(int lo
 
 bool ZRLearnSelectionDao::deleteLearnSelection(int id)
 {
-    if (!isValid() || !transaction()) {
+    if (!isValid()) {
         return false;
     }
-    if (!removeAllLessonsFromLearnSelection(id)) {
-        rollback();
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive() || !removeAllLessonsFromLearnSelection(id)) {
         return false;
     }
     QSqlQuery query(database());
@@ -304,10 +303,9 @@ bool ZRLearnSelectionDao::deleteLearnSelection(int id)
     query.bindValue(QStringLiteral(":ts"), nowMs());
     if (!query.exec()) {
         logSqlError(query);
-        rollback();
         return false;
     }
-    return commit();
+    return guard.commit();
 }
 
 bool ZRLearnSelectionDao::removeAllLessonsFromLearnSelection(int id)

@@ -10,6 +10,7 @@
 #include "ZRMedia.h"
 #include "ZRMediaDao.h"
 #include "ZRTextTable.h"
+#include "ZRTransactionGuard.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -95,6 +96,7 @@ bool ZRLessonDao::storeLesson(ZRLesson* lesson, int categoryKey, int parentLesso
     if (!lesson || !isValid()) {
         return false;
     }
+    rememberStored(*lesson);
     businessLogicObjectSecurityCheck(lesson, lesson->cloudID(), QStringLiteral("Lesson"));
 
     QSqlQuery query(database());
@@ -137,7 +139,8 @@ bool ZRLessonDao::storeLessonList(const QList<ZRLesson*>& lessons, bool useGiven
                                   int categoryKey, ZRHashMapID* mapID,
                                   ZRHashMapTimestamp* mapTimestamp)
 {
-    if (!transaction()) {
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive()) {
         return false;
     }
     for (ZRLesson* lesson : lessons) {
@@ -146,7 +149,6 @@ bool ZRLessonDao::storeLessonList(const QList<ZRLesson*>& lessons, bool useGiven
                                 : storeLesson(lesson, lesson ? lesson->categoryKey() : 0,
                                               lesson ? lesson->parentKey() : 0);
         if (!stored) {
-            rollback();
             return false;
         }
         if (mapID && mapTimestamp) {
@@ -154,7 +156,7 @@ bool ZRLessonDao::storeLessonList(const QList<ZRLesson*>& lessons, bool useGiven
             mapTimestamp->insert(lesson->cloudID(), lesson->lastModified());
         }
     }
-    return commit();
+    return guard.commit();
 }
 
 bool ZRLessonDao::storeLesson(QList<ZRLesson*> lesson, int categoryKey)
@@ -176,6 +178,14 @@ bool ZRLessonDao::storeLessonSync(QList<ZRLesson*> lesson, ZRHashMapID& mapID,
 bool ZRLessonDao::storeLessonListRecursive(QList<ZRLesson*> lessons, int categoryKey,
                                            QList<ZRLesson*>& mediaLessons, int parentLessonKey)
 {
+    ZRTransactionGuard guard(*this);
+    return guard.isActive() &&
+           storeLessonTree(lessons, categoryKey, mediaLessons, parentLessonKey) && guard.commit();
+}
+
+bool ZRLessonDao::storeLessonTree(const QList<ZRLesson*>& lessons, int categoryKey,
+                                  QList<ZRLesson*>& mediaLessons, int parentLessonKey)
+{
     for (ZRLesson* lesson : lessons) {
         if (!lesson) {
             continue;
@@ -193,7 +203,7 @@ bool ZRLessonDao::storeLessonListRecursive(QList<ZRLesson*> lessons, int categor
         }
         if (!lesson->sublessons().isEmpty()) {
             const QList<ZRLesson*> sublessons = lesson->sublessons();
-            if (!storeLessonListRecursive(sublessons, categoryKey, mediaLessons, lesson->id())) {
+            if (!storeLessonTree(sublessons, categoryKey, mediaLessons, lesson->id())) {
                 return false;
             }
         }
@@ -215,6 +225,7 @@ bool ZRLessonDao::storeLessonByUserLessonID(ZRLesson* lesson, int categoryKey, i
     if (!lesson || !isValid()) {
         return false;
     }
+    rememberStored(*lesson);
     businessLogicObjectSecurityCheck(lesson, lesson->cloudID(), QStringLiteral("Lesson"));
 
     int parentKey = parentLessonKey;
@@ -311,14 +322,11 @@ bool ZRLessonDao::deleteLesson(ZRLesson* lesson)
 
 bool ZRLessonDao::deleteLessonWithAllSubobjects(ZRLesson* lesson)
 {
-    if (!lesson || !transaction()) {
+    if (!lesson) {
         return false;
     }
-    if (!deleteLessonWithAllSubobjectsRecursive(lesson)) {
-        rollback();
-        return false;
-    }
-    return commit();
+    ZRTransactionGuard guard(*this);
+    return guard.isActive() && deleteLessonWithAllSubobjectsRecursive(lesson) && guard.commit();
 }
 
 bool ZRLessonDao::deleteLessonWithAllSubobjectsRecursive(ZRLesson* lesson)

@@ -30,13 +30,16 @@ public:
     void setMediaDao(ZRMediaDao* mediaDao) { m_pMediaDao = mediaDao; }
     void setFilecardDao(ZRFilecardDao* filecardDao) { m_pFilecardDao = filecardDao; }
 
-    // Storing. The single store opens no transaction; the list stores run one.
+    // Storing. The single store opens no transaction; the list and tree stores run
+    // under one transaction guard.
     bool storeLesson(ZRLesson* lesson, int categoryKey, int parentLessonPrivateKey = 0);
     bool storeLesson(QList<ZRLesson*> lesson, int categoryKey);
     bool storeLesson(QList<ZRLesson*> lesson);
     bool storeLessonSync(QList<ZRLesson*> lesson, ZRHashMapID& mapID,
                          ZRHashMapTimestamp& mapTimestamp);
-    // An imported tree: lessons, sub-lessons and cards; media lessons are collected.
+    // An imported tree: lessons, sub-lessons and cards, all or nothing under one
+    // transaction guard (inside a caller's transaction the caller's commit decides);
+    // media lessons are collected.
     bool storeLessonListRecursive(QList<ZRLesson*> lessons, int categoryKey,
                                   QList<ZRLesson*>& mediaLessons, int parentLessonKey);
     bool storeLessonByUserLessonID(ZRLesson* lesson, int categoryKey, int parentLessonKey);
@@ -91,6 +94,8 @@ private:
     void attachLessonTree(ZRLesson& lesson, const QHash<qlonglong, QList<int>>& children,
                           QHash<int, ZRLesson*>& unplaced, QSet<int>& ancestors);
 
+    bool storeLessonTree(const QList<ZRLesson*>& lessons, int categoryKey,
+                         QList<ZRLesson*>& mediaLessons, int parentLessonKey);
     bool storeLessonList(const QList<ZRLesson*>& lessons, bool useGivenCategory, int categoryKey,
                          ZRHashMapID* mapID, ZRHashMapTimestamp* mapTimestamp);
     bool loadLessonRecursive(ZRCategory& cat, int lessonID, ZRLesson& lesson, QSet<int>& ancestors);

@@ -41,8 +41,9 @@ bool ZRLocalUserInformationDao::storeUserInformationEvent(ZRLocalUserInformation
     query.bindValue(1, event.eventName());
     query.bindValue(2, event.eventTime());
     query.bindValue(3, event.processed() ? 1 : 0);
-    // A transaction that cannot begin is not rolled back: that would end a
-    // transaction some caller holds open.
+    // Inside a caller's transaction the store joins it; the caller's guard, if it
+    // rolls back, gives the event its id back.
+    rememberStored(event);
     if (!execInTransaction(query)) {
         return false;
     }

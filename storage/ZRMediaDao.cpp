@@ -4,12 +4,14 @@
 #include "ZRFileCard.h"
 #include "ZRLogger.h"
 #include "ZRMedia.h"
-#include "ZRRecordStore.h"
 #include "ZRTextTable.h"
+#include "ZRTransactionGuard.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <optional>
 
 namespace {
 const qint64 kTableName = 29946;
@@ -76,30 +78,35 @@ bool ZRMediaDao::storeOne(ZRMedia& media, bool useTransaction)
     query.bindValue(12, media.latexFormula());
     query.bindValue(13, media.isWebFormula() ? 1 : 0);
 
-    if (useTransaction && !transaction()) {
-        ZRLogger::instance()->error(QStringLiteral(
-            "ZRMediaDao::storeMedia - Transaction Error prepareDatabaseTransaction"));
-        return false;
+    std::optional<ZRTransactionGuard> guard;
+    if (useTransaction) {
+        guard.emplace(*this);
+        if (!guard->isActive()) {
+            ZRLogger::instance()->error(QStringLiteral(
+                "ZRMediaDao::storeMedia - Transaction Error prepareDatabaseTransaction"));
+            return false;
+        }
     }
+    rememberStored(media);
     if (!query.exec()) {
         logSqlError(query);
-        if (useTransaction) {
+        if (guard) {
             ZRLogger::instance()->error(
                 QStringLiteral("ZRMediaDao::storeMedia - Transaction Error Rollback Transaction"));
-            rollback();
+            guard->rollback();
         }
-        return false;
-    }
-    if (useTransaction && !commit()) {
-        ZRLogger::instance()->error(
-            QStringLiteral("ZRMediaDao::storeMedia - Transaction Error Transmit failed"));
-        // The base's commit has rolled the failed transaction back.
         return false;
     }
     if (isNew && query.exec(ZRTextTable::systemText(kNewRowId)) && query.next()) {
         media.setId(query.value(0).toInt());
     }
     media.setChanged(false);
+    // The guard's failed commit has rolled the share back and taken back the id.
+    if (guard && !guard->commit()) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRMediaDao::storeMedia - Transaction Error Transmit failed"));
+        return false;
+    }
     return true;
 }
 
@@ -121,21 +128,19 @@ bool ZRMediaDao::storeMedia(QList<ZRMedia*>& list, bool useTransaction)
     if (!isValid()) {
         return false;
     }
-    if (useTransaction && !transaction()) {
-        return false;
-    }
-    for (ZRMedia* media : list) {
-        if (media == nullptr || !storeOne(*media, false)) {
-            if (useTransaction) {
-                rollback();
-            }
+    std::optional<ZRTransactionGuard> guard;
+    if (useTransaction) {
+        guard.emplace(*this);
+        if (!guard->isActive()) {
             return false;
         }
     }
-    if (useTransaction && !commit()) {
-        return false;
+    for (ZRMedia* media : list) {
+        if (media == nullptr || !storeOne(*media, false)) {
+            return false;
+        }
     }
-    return true;
+    return !guard || guard->commit();
 }
 
 bool ZRMediaDao::storeMediaOfFilecardAsChanged(int filecardKey)
@@ -333,7 +338,7 @@ bool ZRMediaDao::runDeletion(qint64 statementId, bool bindTime, int key, bool us
     } else {
         query.bindValue(0, key);
     }
-    return ZRRecordStore::exec(*this, query, useTransaction);
+    return execInTransaction(query, useTransaction);
 }
 
 bool ZRMediaDao::deleteMedia(int id, bool useTransaction)

@@ -3,6 +3,7 @@
 #include "ZRConfig.h"
 #include "ZRDatabaseTexts.h"
 #include "ZRTextTable.h"
+#include "ZRTransactionGuard.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -37,17 +38,17 @@ bool ZROptionDao::storeOption(ZRConfig* config)
 
 bool ZROptionDao::storeOption(const QList<ZRConfig*>& config)
 {
-    if (!transaction()) {
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive()) {
         return false;
     }
     for (ZRConfig* record : config) {
         if (!storeOption(record->key(), record->value(), record->lastModifiedDateTime(),
                          record->isChanged(), false)) {
-            rollback();
             return false;
         }
     }
-    return commit();
+    return guard.commit();
 }
 
 bool ZROptionDao::loadOption(const QString& optionkey, QString& value)

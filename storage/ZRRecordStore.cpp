@@ -3,8 +3,11 @@
 #include "ZRBusinessLogicObject.h"
 #include "ZRGenericDao.h"
 #include "ZRTextTable.h"
+#include "ZRTransactionGuard.h"
 
 #include <QVariant>
+
+#include <optional>
 
 ZRRecordStore::ZRRecordStore(ZRGenericDao& dao, qint64 insertText, qint64 replaceText,
                              qint64 tableText, qint64 columnsText)
@@ -42,44 +45,32 @@ QSqlQuery* ZRRecordStore::statementForRecord(int id)
 
 bool ZRRecordStore::store(QSqlQuery& query, bool useTransaction, ZRBusinessLogicObject& record)
 {
+    std::optional<ZRTransactionGuard> guard;
+    if (useTransaction) {
+        guard.emplace(m_dao);
+        if (!guard->isActive()) {
+            return false;
+        }
+    }
+    m_dao.rememberStored(record);
     const bool isNew = record.id() == 0;
-    if (!exec(query, useTransaction)) {
+    if (!query.exec()) {
+        m_dao.logSqlError(query);
         return false;
     }
     if (isNew) {
         record.setId(newRowId(query));
     }
-    return true;
-}
-
-bool ZRRecordStore::exec(ZRGenericDao& dao, QSqlQuery& query, bool useTransaction)
-{
-    if (useTransaction && !dao.transaction()) {
-        return false;
-    }
-    if (!query.exec()) {
-        dao.logSqlError(query);
-        if (useTransaction) {
-            dao.rollback();
-        }
-        return false;
-    }
-    // The base's commit rolls a failed transaction back.
-    return !useTransaction || dao.commit();
+    return !guard || guard->commit();
 }
 
 bool ZRRecordStore::inTransaction(bool useTransaction, const std::function<bool()>& work)
 {
-    if (useTransaction && !m_dao.transaction()) {
-        return false;
+    if (!useTransaction) {
+        return work();
     }
-    if (!work()) {
-        if (useTransaction) {
-            m_dao.rollback();
-        }
-        return false;
-    }
-    return !useTransaction || m_dao.commit();
+    ZRTransactionGuard guard(m_dao);
+    return guard.isActive() && work() && guard.commit();
 }
 
 int ZRRecordStore::newRowId(QSqlQuery& query)

@@ -10,8 +10,9 @@ class ZRGenericDao;
 
 // How the content DAOs write a record row: a plain insert for a new record (id 0)
 // and the replacing statement for a stored one, each prepared on first use and
-// reused for every record of one store call; a statement or a whole list runs in a
-// transaction of its own when asked; a new row's id comes back to the record.
+// reused for every record of one store call; a statement or a whole list runs under
+// a transaction guard of its own when asked (joining an open transaction); a new
+// row's id comes back to the record, which a rollback of the share takes back.
 class ZRRecordStore
 {
 public:
@@ -28,17 +29,14 @@ public:
     // id bound at position 0 for a stored record; nullptr when preparing failed.
     QSqlQuery* statementForRecord(int id);
 
-    // Runs the statement bound for record (exec below) and gives a new record the id
-    // of its row.
+    // Runs the statement bound for record, under a guard of its own when
+    // useTransaction, and gives a new record the id of its row. The record is
+    // remembered with the innermost guard first, so a rollback makes it new again.
+    // A failure is logged and rolls the own guard back.
     bool store(QSqlQuery& query, bool useTransaction, ZRBusinessLogicObject& record);
 
-    // Runs the bound statement, inside its own transaction when useTransaction; a
-    // failure is logged and rolled back.
-    bool exec(QSqlQuery& query, bool useTransaction) { return exec(m_dao, query, useTransaction); }
-    static bool exec(ZRGenericDao& dao, QSqlQuery& query, bool useTransaction);
-
-    // Runs work (which stores the records of a list) inside one transaction when
-    // useTransaction: committed when work answers true, rolled back otherwise.
+    // Runs work (which stores the records of a list) under one guard when
+    // useTransaction: kept when work answers true, rolled back otherwise.
     bool inTransaction(bool useTransaction, const std::function<bool()>& work);
 
     // The id of the row the statement just inserted: the driver's last insert id, else

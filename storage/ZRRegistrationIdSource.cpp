@@ -9,6 +9,22 @@ namespace {
 
 ZRRegistrationIdSource* g_installed = nullptr;
 
+ZRSystemRegistryDAO* privateStore()
+{
+    return ZRRegistryDAOAccessor::instance()->getDAO(ZRRegistryDAOAccessor::PRIVATE_DAO);
+}
+
+QString userKey(const QString& userName, const QString& name)
+{
+    return ZRRegistryKeys::userKey(ZRSettingsService::getUserGroup(userName), name);
+}
+
+QString readId(const QString& userName, const QString& name)
+{
+    const QString key = userKey(userName, name);
+    return QString::fromLatin1(privateStore()->readFromSystemRegistry(key).toByteArray());
+}
+
 } // namespace
 
 ZRRegistrationIdSource::~ZRRegistrationIdSource() = default;
@@ -26,11 +42,27 @@ void ZRRegistrationIdSource::install(ZRRegistrationIdSource* source)
 
 QString ZRRegistryRegistrationIdSource::getRegistrationID(const QString& userName)
 {
-    const QString group = ZRSettingsService::getUserGroup(userName);
-    ZRSystemRegistryDAO* store =
-        ZRRegistryDAOAccessor::instance()->getDAO(ZRRegistryDAOAccessor::PRIVATE_DAO);
-    const QByteArray bytes =
-        store->readFromSystemRegistry(ZRRegistryKeys::userKey(group, ZRRegistryKeys::kRegId))
-            .toByteArray();
-    return QString::fromLatin1(bytes);
+    return readId(userName, ZRRegistryKeys::kRegId);
+}
+
+bool ZRRegistryRegistrationIdSource::setRegistrationID(const QString& userName,
+                                                       const QString& registrationId)
+{
+    const QString key = userKey(userName, ZRRegistryKeys::kRegId);
+    return privateStore()->writeToSystemRegistry(key, registrationId.toLatin1());
+}
+
+QString ZRRegistryRegistrationIdSource::getPreviousRegistrationID(const QString& userName)
+{
+    return readId(userName, ZRRegistryKeys::kRegIdPrevious);
+}
+
+bool ZRRegistryRegistrationIdSource::setPreviousRegistrationID(const QString& userName,
+                                                               const QString& registrationId)
+{
+    const QString key = userKey(userName, ZRRegistryKeys::kRegIdPrevious);
+    if (registrationId.isEmpty()) {
+        return privateStore()->remove(key);
+    }
+    return privateStore()->writeToSystemRegistry(key, registrationId.toLatin1());
 }

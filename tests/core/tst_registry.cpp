@@ -7,10 +7,13 @@
 #include "ZRPublicSystemRegistryDAO.h"
 #include "ZRRegistryDAOAccessor.h"
 #include "ZRSystemInformation.h"
+#include "ZRTestSupport.h"
 
 #include <QProcess>
 #include <QSettings>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -23,12 +26,17 @@ QString settingsPath()
     return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Halvoren/Mindorra.conf");
 }
 
-// Runs this program again, in the same sandbox, in one of the child modes below.
-QStringList runChild(const QString& mode, const QStringList& keys = {})
+// Runs this program again, in the same sandbox (or with another settings folder), in one
+// of the child modes below.
+QStringList runChild(const QString& mode, const QStringList& keys = {},
+                     const QString& configHome = QString())
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZR_REGISTRY_CHILD"), mode);
+    if (!configHome.isEmpty()) {
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    }
     process.setProcessEnvironment(env);
     process.start(QCoreApplication::applicationFilePath(), keys);
     if (!process.waitForFinished(30000)) {
@@ -38,9 +46,62 @@ QStringList runChild(const QString& mode, const QStringList& keys = {})
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+const QByteArray kSecretBytes = QByteArrayLiteral("child-secret-7f3a");
+
+// Answers "true" or "false".
+const char* truth(bool value)
+{
+    return value ? "true" : "false";
+}
+
 int childMain(const QString& mode, const QStringList& keys)
 {
     QTextStream out(stdout);
+    if (mode.startsWith(QLatin1String("exit-"))) {
+        // One write, then the process ends at once: no destructor, no event loop, no later
+        // write runs that could carry the value to the file.
+        installStandardValues();
+        auto* accessor = ZRRegistryDAOAccessor::instance();
+        if (mode == QLatin1String("exit-private")) {
+            accessor->getDAO(1)->writeToSystemRegistry(QStringLiteral("LoginMask"), kSecretBytes);
+        } else if (mode == QLatin1String("exit-public")) {
+            accessor->getDAO(0)->writeToSystemRegistry(QStringLiteral("Language"),
+                                                       QStringLiteral("EN"));
+        } else if (mode == QLatin1String("exit-remove")) {
+            accessor->getDAO(0)->remove(QStringLiteral("Users/gone"));
+        }
+        ::_exit(0);
+    }
+    if (mode == QLatin1String("unwritable")) {
+        // The settings folder's parent is a regular file, so the file can be neither made
+        // nor written; root may write any file whatever its mode, but not below a file.
+        installStandardValues();
+        auto* accessor = ZRRegistryDAOAccessor::instance();
+        ZRSystemRegistryDAO* priv = accessor->getDAO(1);
+        ZRSystemRegistryDAO* pub = accessor->getDAO(0);
+        out << "private|"
+            << truth(priv->writeToSystemRegistry(QStringLiteral("LoginMask"), kSecretBytes))
+            << '\n';
+        out << "public|"
+            << truth(pub->writeToSystemRegistry(QStringLiteral("Lastuser"),
+                                                QStringLiteral("secret-user")))
+            << '\n';
+        out << "several|"
+            << truth(pub->setValues({{QStringLiteral("Autologin"), true},
+                                     {QStringLiteral("Password"), QStringLiteral("digest-9c1e")}}))
+            << '\n';
+        out << "remove|" << truth(pub->remove(QStringLiteral("Users"))) << '\n';
+        // Once the folder can be made, the next write reaches the file again, together with
+        // the earlier changes this process still holds.
+        const QString blocker = qEnvironmentVariable("ZR_REGISTRY_BLOCKER");
+        const bool unblocked = QFile::remove(blocker) && QDir().mkpath(blocker);
+        out << "unblocked|" << truth(unblocked) << '\n';
+        out << "again|"
+            << truth(pub->writeToSystemRegistry(QStringLiteral("Language"), QStringLiteral("PT")))
+            << '\n';
+        out.flush();
+        ::_exit(0);
+    }
     if (mode == QLatin1String("read")) {
         // Reads as callers read: as text, number and truth value; the private "LoginMask"
         // as deciphered bytes in hex.
@@ -92,6 +153,9 @@ private slots:
     void reinitFailureKeepsStore();
     void removingUserGroupRemovesBothStores();
     void noInstallationKeyLeavesKeylessStore();
+    void writeReachesFileBeforeExit_data();
+    void writeReachesFileBeforeExit();
+    void unwritableFileIsReported();
 };
 
 void TestRegistry::initTestCase()
@@ -276,6 +340,83 @@ void TestRegistry::noInstallationKeyLeavesKeylessStore()
     QCOMPARE(lines, QStringList({QStringLiteral("keyless"), QStringLiteral("private"),
                                  QStringLiteral("|"), QStringLiteral("0")}));
     QVERIFY(logText().contains(QStringLiteral("Initialising m_pPrivateSystemRegistry failed: ")));
+}
+
+void TestRegistry::writeReachesFileBeforeExit_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("private write")
+        << QStringLiteral("exit-private") << QStringLiteral("LoginMask")
+        << QStringLiteral("LoginMask|") + QString::fromLatin1(kSecretBytes.toHex());
+    QTest::newRow("public write") << QStringLiteral("exit-public") << QStringLiteral("Language")
+                                  << QStringLiteral("Language|EN|0|true");
+    QTest::newRow("removal") << QStringLiteral("exit-remove")
+                             << QStringLiteral("Users/gone/UserName")
+                             << QStringLiteral("Users/gone/UserName||0|false");
+}
+
+void TestRegistry::writeReachesFileBeforeExit()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+
+    auto* accessor = ZRRegistryDAOAccessor::instance();
+    QVERIFY(accessor->getDAO(0)->setValues(
+        {{QStringLiteral("Language"), QStringLiteral("DE")},
+         {QStringLiteral("Users/gone/UserName"), QStringLiteral("Gone")}}));
+    QVERIFY(accessor->getDAO(1)->writeToSystemRegistry(QStringLiteral("LoginMask"),
+                                                       QByteArray("before")));
+
+    QVERIFY(runChild(mode).isEmpty());
+    const QStringList lines = runChild(QStringLiteral("read"), {key});
+    QVERIFY2(lines.contains(expected), qPrintable(lines.join(QLatin1Char('\n'))));
+}
+
+void TestRegistry::unwritableFileIsReported()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString blocker = dir.filePath(QStringLiteral("blocker"));
+    QVERIFY(ZRTestSupport::writeFile(blocker, "a file, not a folder"));
+    const QString configHome = blocker + QStringLiteral("/config");
+    qputenv("ZR_REGISTRY_BLOCKER", QFile::encodeName(blocker));
+    const QStringList lines = runChild(QStringLiteral("unwritable"), {}, configHome);
+    qunsetenv("ZR_REGISTRY_BLOCKER");
+    QCOMPARE(lines, QStringList({"private|false", "public|false", "several|false", "remove|false",
+                                 "unblocked|true", "again|true"}));
+
+    const QString log = logText();
+    const QString file = configHome + QStringLiteral("/Halvoren/Mindorra.conf");
+    for (const QString& expected :
+         {QStringLiteral("[ERROR ]: ZRSystemRegistryDAO::setValue: the settings file %1 did not "
+                         "take the change of LoginMask: the file cannot be written.")
+              .arg(file),
+          QStringLiteral("ZRSystemRegistryDAO::setValue: the settings file %1 did not take the "
+                         "change of Lastuser")
+              .arg(file),
+          QStringLiteral("ZRSystemRegistryDAO::setValues: the settings file %1 did not take the "
+                         "change of Autologin, Password")
+              .arg(file),
+          QStringLiteral("ZRSystemRegistryDAO::remove: the settings file %1 did not take the "
+                         "change of Users")
+              .arg(file)}) {
+        QVERIFY2(log.contains(expected), qPrintable(expected));
+    }
+    for (const QString& secret : {QString::fromLatin1(kSecretBytes), QStringLiteral("secret-user"),
+                                  QStringLiteral("digest-9c1e")}) {
+        QVERIFY2(!log.contains(secret), qPrintable(secret));
+    }
+
+    // The write after the folder could be made carried the earlier values with it.
+    const QStringList read =
+        runChild(QStringLiteral("read"), {QStringLiteral("Language"), QStringLiteral("Lastuser")},
+                 configHome);
+    QCOMPARE(read, QStringList({"Language|PT|0|true", "Lastuser|secret-user|0|true",
+                                "LoginMask|" + QString::fromLatin1(kSecretBytes.toHex())}));
 }
 
 int main(int argc, char** argv)

@@ -62,6 +62,21 @@ const QUuid kFirst(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
 const QUuid kSecond(QStringLiteral("{aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee}"));
 const QUuid kThird(QStringLiteral("{99999999-8888-7777-6666-555555555555}"));
 
+// The child of voidWritersLogAFileThatCannotBeWritten: its settings folder lies below a
+// regular file, so the settings file can be neither made nor written. (Tests run as root,
+// who may write a file of any mode, but nobody can make a folder below a file.)
+int unwritableChild()
+{
+    installStandardValues();
+    ZRSettingsService::addUser(QStringLiteral("Anna"), kFirst);
+    // The user is known to this run, so the setter writes, and fails.
+    ZRSettingsService::setLastUser(QStringLiteral("Anna"));
+    ZRSettingsService::setPassword(QStringLiteral("digest-of-the-child"));
+    ZRSettingsService::setLanguage(QStringLiteral("PT"));
+    ZRSettingsService::removeUser(QStringLiteral("Anna"));
+    return 0;
+}
+
 } // namespace
 
 class TestSettingsService : public QObject
@@ -83,6 +98,7 @@ private slots:
     void foldersThatCannotBeMade();
     void autostartAppearsAndDisappears();
     void noSecretInLog();
+    void voidWritersLogAFileThatCannotBeWritten();
 
 private:
     QString m_digest;
@@ -332,5 +348,55 @@ void TestSettingsService::noSecretInLog()
     }
 }
 
-QTEST_GUILESS_MAIN(TestSettingsService)
+void TestSettingsService::voidWritersLogAFileThatCannotBeWritten()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString blocker = dir.filePath(QStringLiteral("blocker"));
+    QVERIFY(ZRTestSupport::writeFile(blocker, "a file, not a folder"));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZR_SETTINGS_CHILD"), QStringLiteral("unwritable"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), blocker + QStringLiteral("/config"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), 0);
+
+    const QString log = logText();
+    const QString identifier = ZRSettingsService::userIdentifier(kFirst);
+    for (const QString& expected :
+         {QStringLiteral("[ERROR ]: ZRSystemRegistryDAO::setValues: the settings file ") + blocker +
+              QStringLiteral("/config/Halvoren/Mindorra.conf did not take the change of Users/") +
+              identifier + QStringLiteral("/Path, Users/") + identifier +
+              QStringLiteral("/UserName: the file cannot be written."),
+          QStringLiteral("[ERROR ]: ZRSettingsService::storeUserEntry: the settings file did not "
+                         "take the change; the local user Anna (") +
+              identifier + QStringLiteral(") is known to this run only and not at the next start."),
+          QStringLiteral("[ERROR ]: ZRSettingsService::setLastUser: the settings file did not "
+                         "take the change; the last user is not remembered."),
+          QStringLiteral("[ERROR ]: ZRSettingsService::setPassword: the settings file did not "
+                         "take the change; the remembered password keeps its value."),
+          QStringLiteral("[ERROR ]: ZRSettingsService::setLanguage: the settings file did not "
+                         "take the change; the language PT is used in this run only."),
+          QStringLiteral("[ERROR ]: ZRSettingsService::clearLoginData: the settings file did not "
+                         "take the change; the remembered login is still there at the next "
+                         "start."),
+          QStringLiteral("[ERROR ]: ZRSettingsService::removeUser: the settings file did not take "
+                         "the change; the local user Anna comes back at the next start.")}) {
+        QVERIFY2(log.contains(expected), qPrintable(expected));
+    }
+    QVERIFY(!log.contains(QStringLiteral("digest-of-the-child")));
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariable("ZR_SETTINGS_CHILD") == QLatin1String("unwritable")) {
+        return unwritableChild();
+    }
+    TestSettingsService test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_settingsservice.moc"

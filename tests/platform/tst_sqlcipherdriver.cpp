@@ -647,6 +647,26 @@ void tst_SqlCipherDriver::valuesRoundTrip_data()
                           << QVariant(QStringLiteral("Grüße, 世界 😀"));
     QTest::newRow("empty text") << QVariant(QString(QLatin1String(""))) << "text"
                                 << QVariant(QString(QLatin1String("")));
+    // A surrogate that is not half of a pair becomes U+FFFD and takes no neighbour with it.
+    const auto utf16 = [](std::initializer_list<char16_t> units) {
+        QString text;
+        for (char16_t unit : units) {
+            text.append(QChar(unit));
+        }
+        return QVariant(text);
+    };
+    QTest::newRow("lone high surrogate")
+        << utf16({u'x', 0xD800, u'y'}) << "text" << utf16({u'x', 0xFFFD, u'y'});
+    QTest::newRow("lone low surrogate")
+        << utf16({u'x', 0xDC00, u'y'}) << "text" << utf16({u'x', 0xFFFD, u'y'});
+    QTest::newRow("high surrogate at the end")
+        << utf16({u'x', u'y', 0xD800}) << "text" << utf16({u'x', u'y', 0xFFFD});
+    QTest::newRow("low before high")
+        << utf16({0xDC00, 0xD800, u'z'}) << "text" << utf16({0xFFFD, 0xFFFD, u'z'});
+    QTest::newRow("high before a pair")
+        << utf16({0xD800, 0xD83D, 0xDE00}) << "text" << utf16({0xFFFD, 0xD83D, 0xDE00});
+    QTest::newRow("pair before a lone high")
+        << utf16({0xD83D, 0xDE00, 0xD800, u'y'}) << "text" << utf16({0xD83D, 0xDE00, 0xFFFD, u'y'});
     QTest::newRow("blob with zero bytes") << QVariant(QByteArray("\0a\0\xff\0", 5)) << "blob"
                                           << QVariant(QByteArray("\0a\0\xff\0", 5));
     QTest::newRow("empty blob") << QVariant(QByteArray("")) << "blob" << QVariant(QByteArray(""));
@@ -757,6 +777,22 @@ void tst_SqlCipherDriver::transactions()
     QVERIFY(!db.transaction());
     QCOMPARE(db.lastError().type(), QSqlError::TransactionError);
     QVERIFY(db.rollback());
+
+    // The driver knows of a transaction however it began, and after SQLite ended it.
+    const auto* driver = qobject_cast<const ZRSqlCipherDriver*>(db.driver());
+    QVERIFY(!driver->isInTransaction());
+    QVERIFY(db.transaction());
+    QVERIFY(driver->isInTransaction());
+    QVERIFY(db.commit());
+    QVERIFY(run(db, QStringLiteral("SAVEPOINT outer_share")));
+    QVERIFY(driver->isInTransaction());
+    QVERIFY(run(db, QStringLiteral("RELEASE SAVEPOINT outer_share")));
+    QVERIFY(!driver->isInTransaction());
+    QVERIFY(run(db, QStringLiteral("CREATE TEMP TRIGGER t_end BEFORE INSERT ON t BEGIN SELECT "
+                                   "RAISE(ROLLBACK, 'ended'); END")));
+    QVERIFY(db.transaction());
+    QVERIFY(!run(db, QStringLiteral("INSERT INTO t VALUES(3)")));
+    QVERIFY(!driver->isInTransaction());
 }
 
 void tst_SqlCipherDriver::lockedDatabaseGivesError()

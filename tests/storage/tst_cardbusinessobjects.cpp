@@ -60,6 +60,7 @@ private slots:
     void facadeIsTheEntityStore();
     void copyFromPastesCardOptionsItemsAndMedia();
     void copyFromFailsAndDeletesWhenAudioFileIsMissing();
+    void copyFromStopsWhenTheCardCannotBeStored();
     void processDownloadedTextsReplacesFormulaMedia();
     void processDownloadedTextsLeavesVocabularyCards();
 
@@ -214,6 +215,28 @@ void TestCardBusinessObjects::copyFromFailsAndDeletesWhenAudioFileIsMissing()
     QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRFileCard WHERE id=%1").arg(failing.id())),
              1);
     QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRFileCard WHERE id=%1").arg(copy.id())), 0);
+}
+
+void TestCardBusinessObjects::copyFromStopsWhenTheCardCannotBeStored()
+{
+    ZRFileCard source(nullptr);
+    source.setQuestionHtml(QStringLiteral("<p><img src=\"zrimage_pic.png\"/></p>"));
+    QVERIFY(db()->storeFilecard(&source, 1));
+    QVERIFY(storeMedia(source.id(), IMAGE, QStringLiteral("pic.png")) > 0);
+    QSqlQuery trigger(m_db.connection());
+    QVERIFY(trigger.exec(
+        QStringLiteral("CREATE TEMP TRIGGER refuse_copy BEFORE INSERT ON ZRFileCard WHEN "
+                       "NEW.fk_lesson_filecard = 2 BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+
+    ZRFileCard copy(nullptr);
+    QVERIFY(!copy.copyFrom(&source, 2));
+    QVERIFY(trigger.exec(QStringLiteral("DROP TRIGGER refuse_copy")));
+    QCOMPARE(copy.id(), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFileCard")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRMedia")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRMedia WHERE fk_filecard = 0")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFilecardUserdata WHERE fk_filecard = 0")),
+             0);
 }
 
 void TestCardBusinessObjects::processDownloadedTextsReplacesFormulaMedia()

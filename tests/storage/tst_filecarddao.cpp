@@ -60,6 +60,7 @@ private slots:
     void deleteMarksRowsAndRemovesOptions();
     void deleteAnswersFalseWhenRowWasNotMarked();
     void prooveGivesDownloadedCardsTheirRows();
+    void loneSurrogatesTakeNoNeighbourAlong();
 
 private:
     ZRDatabase* db() const { return m_db.database(); }
@@ -1109,6 +1110,37 @@ void TestFilecardDao::prooveGivesDownloadedCardsTheirRows()
                                                       ZRSpecialFilecardFilter(0)));
     QCOMPARE(reps.size(), 3);
     QCOMPARE(reps.at(1).lastLearned().toMSecsSinceEpoch(), qint64(0));
+}
+
+void TestFilecardDao::loneSurrogatesTakeNoNeighbourAlong()
+{
+    // "x", a high surrogate without its low half, "y": read back with U+FFFD in its place.
+    const QString broken = QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y");
+    const QString repaired =
+        QStringLiteral("x") + QChar(QChar::ReplacementCharacter) + QStringLiteral("y");
+
+    ZRLesson lesson;
+    lesson.setTitle(broken);
+    QVERIFY(db()->storeLesson(&lesson, 1, 0));
+    ZRLesson loadedLesson;
+    QVERIFY(db()->loadLesson(nullptr, lesson.id(), loadedLesson));
+    QCOMPARE(loadedLesson.title(), repaired);
+
+    ZRFileCard* card = newCard(1, QString());
+    card->setQuestionHtml(QStringLiteral("<p>") + broken + QStringLiteral("</p>"));
+    card->multipleChoiceOptions().at(1)->setAnswerHtml(QStringLiteral("<p>") + broken +
+                                                       QStringLiteral("</p>"));
+    const int id = storeCard(card, lesson.id());
+    QVERIFY(id > 0);
+    ZRFileCard loaded(nullptr);
+    QVERIFY(db()->loadFilecard(id, loaded));
+    QCOMPARE(loaded.questionHtml(), QStringLiteral("<p>") + repaired + QStringLiteral("</p>"));
+    QCOMPARE(loaded.multipleChoiceOptions().size(), 3);
+    QCOMPARE(loaded.multipleChoiceOptions().at(1)->answerHtml(),
+             QStringLiteral("<p>") + repaired + QStringLiteral("</p>"));
+    // The texts around them are whole.
+    QCOMPARE(loaded.multipleChoiceOptions().at(2)->answerHtml(), QStringLiteral("<p>option 2</p>"));
+    QCOMPARE(loaded.answerHtml(), QStringLiteral("<p></p>"));
 }
 
 QTEST_MAIN(TestFilecardDao)

@@ -546,34 +546,39 @@ void tst_LessonDao::lessonPathEndsAtACycle()
 
 void tst_LessonDao::importedLessonsGetUniqueTitles_data()
 {
+    QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("underOtherParent");
     QTest::addColumn<QString>("userLessonId");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("next free number") << false << QString() << QStringLiteral("T 3");
+    QTest::newRow("next free number") << "T" << false << QString() << QStringLiteral("T 3");
     QTest::newRow("user lesson id keeps the title")
-        << false << QStringLiteral("U-7") << QStringLiteral("T");
-    QTest::newRow("another parent is free") << true << QString() << QStringLiteral("T");
+        << "T" << false << QStringLiteral("U-7") << QStringLiteral("T");
+    QTest::newRow("another parent is free") << "T" << true << QString() << QStringLiteral("T");
+    QTest::newRow("title holding a placeholder")
+        << "Teil %1" << false << QString() << QStringLiteral("Teil %1 3");
 }
 
 void tst_LessonDao::importedLessonsGetUniqueTitles()
 {
+    QFETCH(QString, title);
     QFETCH(bool, underOtherParent);
     QFETCH(QString, userLessonId);
     QFETCH(QString, expected);
     const int categoryId = storeCategory(QStringLiteral("K"));
     ZRLesson* parent = storeLesson(nullptr, categoryId, 0, QStringLiteral("P"));
     ZRLesson* other = storeLesson(nullptr, categoryId, 0, QStringLiteral("Q"));
-    for (const QString& title :
-         {QStringLiteral("T"), QStringLiteral("T 1"), QStringLiteral("T 2")}) {
-        QVERIFY(storeLesson(nullptr, categoryId, parent->id(), title));
+    for (const QString& taken :
+         {title, title + QStringLiteral(" 1"), title + QStringLiteral(" 2")}) {
+        QVERIFY(storeLesson(nullptr, categoryId, parent->id(), taken));
     }
     // A deleted sibling does not hold on to its title.
-    ZRLesson* deleted = storeLesson(nullptr, categoryId, parent->id(), QStringLiteral("T 3"));
+    ZRLesson* deleted =
+        storeLesson(nullptr, categoryId, parent->id(), title + QStringLiteral(" 3"));
     exec(QStringLiteral("UPDATE ZRLesson SET deleted = 1 WHERE id = %1").arg(deleted->id()));
 
     ZRLesson imported;
-    imported.setTitle(QStringLiteral("T"));
+    imported.setTitle(title);
     imported.setUserLessonID(userLessonId);
     imported.setChanged(true);
     QList<ZRLesson*> mediaLessons;
@@ -584,9 +589,7 @@ void tst_LessonDao::importedLessonsGetUniqueTitles()
     QVERIFY(imported.id() > 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE id = %1 AND title = '%2' "
                                   "AND fk_parent_lesson = %3")
-                       .arg(imported.id())
-                       .arg(expected)
-                       .arg(parentId)),
+                       .arg(QString::number(imported.id()), expected, QString::number(parentId))),
              1);
     QVERIFY(mediaLessons.isEmpty());
 }

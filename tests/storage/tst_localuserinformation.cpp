@@ -222,23 +222,32 @@ private slots:
         dao.storeUserInformationEvents({{30, kLearnview}}, true);
     }
 
-    void storeLeavesACallersTransactionAlone()
+    void storeJoinsACallersTransaction_data()
     {
-        // A caller holds a transaction with a row of its own: the store cannot
-        // begin its own one and fails, but must not roll back the caller's.
+        QTest::addColumn<bool>("callerCommits");
+        QTest::newRow("caller commits") << true;
+        QTest::newRow("caller rolls back") << false;
+    }
+
+    void storeJoinsACallersTransaction()
+    {
+        // A caller holds a transaction with a row of its own: the store joins it
+        // instead of ending it, and lands or goes with the caller's work.
+        QFETCH(bool, callerCommits);
         QSqlDatabase db = QSqlDatabase::database(connection());
         QVERIFY(db.transaction());
         exec("INSERT INTO ZROption (option_key, option_value, object_changed_timestamp, changed) "
              "VALUES ('caller', 'kept', 1, 0)");
         ZRLocalUserInformationDao dao(connection(), nullptr);
         ZRLocalUserInformation event(kLearnview, 30, QDateTime::currentDateTimeUtc(), true);
-        QVERIFY(!dao.storeUserInformationEvent(event));
-        QVERIFY(db.commit());
+        QVERIFY(dao.storeUserInformationEvent(event));
+        QVERIFY(event.id() > 0);
+        QVERIFY(callerCommits ? db.commit() : db.rollback());
         QSqlQuery query(db);
-        QVERIFY(query.exec("SELECT option_value FROM ZROption WHERE option_key = 'caller'"));
+        QVERIFY(query.exec("SELECT count(*) FROM ZROption WHERE option_key = 'caller'"));
         QVERIFY(query.next());
-        QCOMPARE(query.value(0).toString(), QStringLiteral("kept"));
-        QCOMPARE(count(), 0);
+        QCOMPARE(query.value(0).toInt(), callerCommits ? 1 : 0);
+        QCOMPARE(count(), callerCommits ? 1 : 0);
     }
 
     void invalidConnectionGivesFalse()

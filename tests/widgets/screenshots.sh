@@ -1,6 +1,8 @@
 #!/bin/sh
 # Photographs the dialogs of the kit on a virtual X screen.
 #   tests/widgets/screenshots.sh [BUILD_DIR [OUT_DIR [NAME ...]]]
+# SCREENSHOT_PROGRAM names another picture program that takes the same arguments
+# (NAME READY_FILE COMPOSITED_PNG), such as tests/lessons/screenshots.sh uses.
 # Needs xvfb-run and ImageMagick's import. Writes OUT_DIR/NAME.png, the X screen
 # as import sees it, and OUT_DIR/NAME-composited.png, the dialog's translucent
 # panel over the window behind it, as a compositing desktop shows it.
@@ -13,7 +15,7 @@ out=${2:-$build/screenshots}
 [ $# -gt 0 ] && shift
 names=${*:-message question questionyesnocancel input copyable explanation notice share reauth updater updaterdownload}
 
-program=$build/tests/zrdialogshots
+program=${SCREENSHOT_PROGRAM:-$build/tests/zrdialogshots}
 [ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }
 mkdir -p "$out"
 work=$(mktemp -d)

@@ -1,0 +1,145 @@
+// Changing the registration id of a user whose database holds 100,000 cards: the
+// program's crash-safe change (previous id and new id written to the settings file, the
+// file re-keyed in one transaction, the new key proved by a second connection, the
+// previous id removed) beside a bare PRAGMA rekey on a copy of the same file.
+
+#include "ZRBenchSandbox.h"
+#include "ZRCryptoService.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRRegistrationIdSource.h"
+#include "ZRSettingsService.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QVariant>
+
+#include <benchmark/benchmark.h>
+#include <sqlcipher/sqlite3.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kCards = 100000;
+const QString kUser = QStringLiteral("bench@example.org");
+const QString kIds[2] = {QStringLiteral("BENCH-REG-A"), QStringLiteral("BENCH-REG-B")};
+
+QString g_copyPath;
+QByteArray g_firstKey;
+// Which id or key each benchmark changes to next; kept across the runs the library makes,
+// so every iteration really changes the key.
+int g_nextId = 1;
+int g_nextKey = 1;
+
+bool buildDatabase(const ZRBenchSandbox& sandbox)
+{
+    ZRSettingsService::addUser(kUser, QUuid::createUuid());
+    if (!ZRRegistrationIdSource::instance()->setRegistrationID(kUser, kIds[0])) {
+        return false;
+    }
+    ZRDatabase* db = getDatabase();
+    try {
+        db->initDatabaseConnection(kUser);
+        db->createTables();
+        db->updateDatabase();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "opening the database failed: %s\n", e.what());
+        return false;
+    }
+    {
+        QSqlDatabase connection = QSqlDatabase::database(db->connectionName());
+        connection.transaction();
+        QSqlQuery insert(connection);
+        insert.prepare(
+            QStringLiteral("INSERT INTO ZRFileCard (orderID, spec, title, question, answer, crib, "
+                           "fk_lesson_filecard, plain_question, plain_answer, cloudID, "
+                           "object_changed_timestamp) VALUES (?, 0, ?, ?, ?, '', ?, ?, ?, ?, ?);"));
+        for (int i = 0; i < kCards; ++i) {
+            insert.bindValue(0, i);
+            insert.bindValue(1, QStringLiteral("Card %1").arg(i));
+            insert.bindValue(2, QStringLiteral("<p>Question %1: what is %1 times 7?</p>").arg(i));
+            insert.bindValue(3, QStringLiteral("<p>%1</p>").arg(i * 7));
+            insert.bindValue(4, 1 + i / 100);
+            insert.bindValue(5, QStringLiteral("Question %1: what is %1 times 7?").arg(i));
+            insert.bindValue(6, QString::number(i * 7));
+            insert.bindValue(7, qlonglong(1000000 + i));
+            insert.bindValue(8, qlonglong(1700000000000LL + i));
+            insert.exec();
+        }
+        connection.commit();
+    }
+    db->closeDatabaseConnection();
+    g_firstKey = ZRCryptoService::instance()->getUserKeyMaterial(kUser);
+    g_copyPath = sandbox.filePath(QStringLiteral("copy.zdb"));
+    return QFile::copy(ZRSettingsService::getUserProfilePath(kUser), g_copyPath);
+}
+
+void BM_ChangeRegistrationID(benchmark::State& state)
+{
+    ZRDatabase* db = getDatabase();
+    db->initDatabaseConnection(kUser);
+    for (auto _ : state) {
+        if (!db->changeRegistrationID(kUser, kIds[g_nextId])) {
+            state.SkipWithError("the change failed");
+            break;
+        }
+        g_nextId = 1 - g_nextId;
+    }
+    db->closeDatabaseConnection();
+}
+BENCHMARK(BM_ChangeRegistrationID)->Unit(benchmark::kMillisecond);
+
+void BM_BarePragmaRekey(benchmark::State& state)
+{
+    // The copy has the key of the first id; the bare re-key goes back and forth between
+    // that key and another one.
+    const QByteArray keys[2] = {
+        g_firstKey, ZRCryptoService::buildKeyMaterial(kIds[1], QStringLiteral("bench identifier"))};
+    sqlite3* handle = nullptr;
+    sqlite3_open(QFile::encodeName(g_copyPath).constData(), &handle);
+    const QByteArray key = QByteArrayLiteral("PRAGMA key = '") + keys[1 - g_nextKey] + "';";
+    sqlite3_exec(handle, key.constData(), nullptr, nullptr, nullptr);
+    // SQLCipher answers a re-key that rewrote nothing (a wrong key) with success too: the
+    // file must read before the measurement starts.
+    if (sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+        state.SkipWithError("the copy does not read");
+    }
+    for (auto _ : state) {
+        const QByteArray rekey = QByteArrayLiteral("PRAGMA rekey = '") + keys[g_nextKey] + "';";
+        if (sqlite3_exec(handle, rekey.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            state.SkipWithError("the re-key failed");
+            break;
+        }
+        g_nextKey = 1 - g_nextKey;
+    }
+    sqlite3_close(handle);
+}
+BENCHMARK(BM_BarePragmaRekey)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ZRBenchSandbox sandbox;
+    QCoreApplication app(argc, argv);
+    std::printf("Scale: one enciphered user database of %d cards.\n"
+                "BM_ChangeRegistrationID: the program's crash-safe change of the registration "
+                "id (ids written to the settings file, re-key, second connection proving the "
+                "new key, previous id removed).\n"
+                "BM_BarePragmaRekey (baseline): a bare PRAGMA rekey of a copy of the same "
+                "file.\n",
+                kCards);
+    if (!buildDatabase(sandbox)) {
+        std::fprintf(stderr, "building the database failed\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,3 @@
+#include "ZRContextMenuOwner.h"
+
+ZRContextMenuOwner::~ZRContextMenuOwner() = default;

@@ -1,0 +1,67 @@
+# The drawn images of the program, rendered at build time from their SVG sources
+# (beside them under recources/img/) by tools/imagegen, and compiled in under the
+# names the code uses.
+#   source (relative to recources/img) | width | height | prefix | name in the resources
+set(MINDORRA_IMAGES
+    "assets/icons/ordner_24x24.svg|24|24|/images|recources/img/assets/icons/ordner_24x24.png"
+    "assets/icons/ordner_gekauft_24x24.svg|24|24|/images|recources/img/assets/icons/ordner_gekauft_24x24.png"
+    "assets/icons/ordner_lerngruppen_24x24.svg|24|24|/images|recources/img/assets/icons/ordner_lerngruppen_24x24.png"
+    "assets/icons/favourite_enabled.svg|40|40|/images|favourite_enabled"
+    "assets/icons/favourite_disabled.svg|40|40|/images|favourite_disabled"
+    "AV/audio.svg|32|32|/AV|AudioIcon"
+    "AV/video.svg|32|32|/AV|VideoIcon"
+    "AV/epub.svg|32|32|/AV|EpubIcon"
+    "lang/de.svg|48|32|/images|recources/img/lang/de.jpg"
+    "lang/en.svg|48|32|/images|recources/img/lang/en.jpg"
+    "lang/pt.svg|48|32|/images|recources/img/lang/pt.jpg")
+
+set(images_out ${CMAKE_CURRENT_BINARY_DIR}/images)
+set(images_qrc ${CMAKE_CURRENT_BINARY_DIR}/images.qrc)
+set(images_rendered)
+set(images_by_prefix)
+foreach(entry IN LISTS MINDORRA_IMAGES)
+    string(REPLACE "|" ";" fields "${entry}")
+    list(GET fields 0 source)
+    list(GET fields 1 width)
+    list(GET fields 2 height)
+    list(GET fields 3 prefix)
+    list(GET fields 4 alias)
+    # The rendered file takes the source's name and the target's format: the name
+    # in the resources may carry no suffix.
+    get_filename_component(source_dir ${source} DIRECTORY)
+    get_filename_component(source_name ${source} NAME_WE)
+    if(alias MATCHES "\\.jpg$")
+        set(suffix jpg)
+    else()
+        set(suffix png)
+    endif()
+    set(rendered ${images_out}/${source_dir}/${source_name}.${suffix})
+    set(svg ${CMAKE_CURRENT_SOURCE_DIR}/recources/img/${source})
+    add_custom_command(
+        OUTPUT ${rendered}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${images_out}/${source_dir}
+        COMMAND zrimagegen ${svg} ${rendered} ${width} ${height}
+        DEPENDS zrimagegen ${svg}
+        COMMENT "Rendering ${source}"
+        VERBATIM)
+    list(APPEND images_rendered ${rendered})
+    string(MAKE_C_IDENTIFIER "${prefix}" prefix_id)
+    if(NOT prefix_id IN_LIST images_by_prefix)
+        list(APPEND images_by_prefix ${prefix_id})
+        set(images_prefix_${prefix_id} ${prefix})
+        set(images_files_${prefix_id} "")
+    endif()
+    file(RELATIVE_PATH rendered_relative ${CMAKE_CURRENT_BINARY_DIR} ${rendered})
+    string(APPEND images_files_${prefix_id}
+           "    <file alias=\"${alias}\">${rendered_relative}</file>\n")
+endforeach()
+
+set(images_qrc_body "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n")
+foreach(prefix_id IN LISTS images_by_prefix)
+    string(APPEND images_qrc_body "<qresource prefix=\"${images_prefix_${prefix_id}}\">\n"
+           "${images_files_${prefix_id}}</qresource>\n")
+endforeach()
+string(APPEND images_qrc_body "</RCC>\n")
+file(CONFIGURE OUTPUT ${images_qrc} CONTENT "${images_qrc_body}")
+
+list(APPEND MINDORRA_GENERATED_QRC_FILES ${images_qrc} ${images_rendered})

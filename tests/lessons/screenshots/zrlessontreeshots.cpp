@@ -1,0 +1,156 @@
+// Shows the lesson trees as the lessons page shows them, so that screenshots.sh can
+// photograph the X screen. Usage:
+//   zrlessontreeshots NAME READY_FILE [WINDOW_PNG]
+// NAME is one of:
+//   trees      a lesson tree (counts, media icons, a selected row) beside the
+//              learn-selection tree with its header;
+//   favourites the same with the learn selection's favourite filter switched on;
+//   languages  the language choice with its flags, opened.
+// READY_FILE is created once the window has been painted; the script then takes the
+// picture and ends the program. WINDOW_PNG, when given, receives the window alone.
+
+#include "ZRCategory.h"
+#include "ZRCategoryLessonModel.h"
+#include "ZRInternalEventDialog.h"
+#include "ZRInternalEventService.h"
+#include "ZRLearnSelectionModel.h"
+#include "ZRLesson.h"
+#include "ZRProgramLanguagesModel.h"
+#include "ZRTreeItemDelegate.h"
+#include "ZRTreeViewLearnSelection.h"
+#include "ZRTreeviewHeaderView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <cstdio>
+
+namespace {
+
+// The one-time notice is not part of the picture.
+class SilentNotice : public ZRInternalEventDialog
+{
+public:
+    bool showNotice(const QString&) override { return false; }
+};
+
+ZRLesson* lesson(ZRCategory& category, ZRLesson* parent, const QString& title, int cards,
+                 int mediaType = 0)
+{
+    static int nextId = 1;
+    ZRLesson* created = parent ? parent->createSublesson(title) : category.createLesson(title);
+    created->setId(nextId++);
+    created->setOrderID(parent ? parent->sublessons().size() - 1 : category.lessons().size() - 1);
+    created->setFilecardCount(cards);
+    created->setLessonType(mediaType);
+    created->setMediaType(mediaType != 0);
+    return created;
+}
+
+void markReadyLater(QWidget* window, const QString& readyFile, const QString& windowPicture)
+{
+    QTimer::singleShot(700, [window, readyFile, windowPicture]() {
+        if (!windowPicture.isEmpty()) {
+            window->grab().save(windowPicture);
+        }
+        QFile file(readyFile);
+        if (!file.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(readyFile));
+        }
+    });
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: zrlessontreeshots NAME READY_FILE [WINDOW_PNG]\n");
+        return 2;
+    }
+    const QString name = QString::fromLocal8Bit(argv[1]);
+    const QString readyFile = QString::fromLocal8Bit(argv[2]);
+    const QString windowPicture = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    SilentNotice notice;
+    ZRInternalEventService::instance()->setEventDialog(&notice);
+
+    QWidget window;
+    QPalette ground = window.palette();
+    ground.setColor(QPalette::Window, Qt::white);
+    window.setPalette(ground);
+    window.setAutoFillBackground(true);
+    auto* layout = new QHBoxLayout(&window);
+
+    if (name == QLatin1String("languages")) {
+        auto* languages = new QComboBox(&window);
+        languages->setModel(new ZRProgramLanguagesModel(languages));
+        languages->setIconSize(QSize(24, 16));
+        languages->setMinimumWidth(220);
+        layout->addWidget(languages, 0, Qt::AlignTop);
+        window.resize(360, 200);
+        window.move(40, 40);
+        window.show();
+        QTimer::singleShot(200, languages, &QComboBox::showPopup);
+        markReadyLater(&window, readyFile, windowPicture);
+        return application.exec();
+    }
+    if (name != QLatin1String("trees") && name != QLatin1String("favourites")) {
+        std::fprintf(stderr, "unknown picture %s\n", qPrintable(name));
+        return 2;
+    }
+
+    ZRCategory category;
+    category.setTitle(QStringLiteral("Biologie"));
+    ZRLesson* cell = lesson(category, nullptr, QStringLiteral("Die Zelle"), 42);
+    lesson(category, cell, QStringLiteral("Zellkern|Aufbau"), 12);
+    lesson(category, cell, QStringLiteral("Mitochondrien"), 0);
+    lesson(category, cell, QStringLiteral("Vortrag Zellteilung"), 0, 3);
+    ZRLesson* plants = lesson(category, nullptr, QStringLiteral("Pflanzen"), 17);
+    lesson(category, plants, QStringLiteral("Fotosynthese (Video)"), 0, 2);
+    lesson(category, plants, QStringLiteral("Blattformen"), 8);
+    lesson(category, nullptr, QStringLiteral("Lehrbuch Kapitel 3"), 0, 7);
+    lesson(category, nullptr, QStringLiteral("Arbeitsblatt"), 0, 8);
+    ZRLesson* genetics = lesson(category, nullptr, QStringLiteral("Genetik"), 5);
+
+    ZRCategoryLessonModel lessons;
+    lessons.setLessons(&category, false);
+    auto* lessonTree = new QTreeView(&window);
+    auto* lessonHeader = new ZRTreeviewHeaderView(QStringLiteral("Lektionen"), lessonTree);
+    lessonTree->setHeader(lessonHeader);
+    ZRTreeItemDelegate countingDelegate(true);
+    lessonTree->setItemDelegate(&countingDelegate);
+    lessonTree->setModel(&lessons);
+    lessonTree->expandAll();
+    QModelIndex selected;
+    lessons.indexOfLessonInTree(selected, plants);
+    lessonTree->setCurrentIndex(selected);
+
+    ZRLearnSelectionModel learnSelection;
+    learnSelection.setLessonTree(&lessons);
+    for (ZRLesson* chosen : {cell, genetics}) {
+        learnSelection.insertLessonItem(
+            lessons.findItemByIdRecursive(chosen->id(), lessons.rootItem()));
+    }
+    auto* learnTree = new ZRTreeViewLearnSelection(&window);
+    learnTree->setModel(&learnSelection);
+    learnTree->expandAll();
+    if (name == QLatin1String("favourites")) {
+        learnTree->headerView()->favouriteButton()->click();
+    }
+
+    layout->addWidget(lessonTree);
+    layout->addWidget(learnTree);
+    window.resize(640, 380);
+    window.move(40, 40);
+    window.show();
+    markReadyLater(&window, readyFile, windowPicture);
+    const int result = application.exec();
+    lessonTree->setItemDelegate(nullptr);
+    return result;
+}
