@@ -10,6 +10,7 @@
 #include "ZRSystemRegistryDAO.h"
 #include "ZRTextTable.h"
 #include "ZRUpdate.h"
+#include "ZRUpdatePackageDigest.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -86,22 +87,6 @@ struct ItemTexts
         return nullptr;
     }
 };
-
-// The digest file beside a package.
-QString digestFilePath(const QString& packagePath)
-{
-    return QFileInfo(packagePath).absolutePath() + QLatin1Char('/') +
-           ZRSettingsService::kUpdateDigestFileName;
-}
-
-// The 64 lower-case hexadecimal characters of the digest and a line feed, replacing an
-// earlier file as a whole.
-bool writeDigestFile(const QString& packagePath, const QByteArray& digest)
-{
-    QSaveFile file(digestFilePath(packagePath));
-    const QByteArray text = digest.toHex() + '\n';
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
-}
 
 ZRSystemRegistryDAO* plainStore()
 {
@@ -328,7 +313,7 @@ void ZRUpdateLoader::finishPackage()
     // An earlier package's digest must not stand beside the new package, not even
     // for the moment between the two commits.
     const QString path = file->fileName();
-    const QString digestPath = digestFilePath(path);
+    const QString digestPath = ZRUpdatePackageDigest::digestFilePath(path);
     if (QFile::exists(digestPath) && !QFile::remove(digestPath)) {
         file->cancelWriting();
         fail(kNotWrittenText, false);
@@ -338,7 +323,7 @@ void ZRUpdateLoader::finishPackage()
         fail(kNotWrittenText, false);
         return;
     }
-    if (!writeDigestFile(path, digest)) {
+    if (!ZRUpdatePackageDigest::writeDigestFile(path, digest)) {
         QFile::remove(path);
         fail(kNotWrittenText, false);
         return;
