@@ -27,6 +27,8 @@ void ZRCardHtmlConverter::replaceInputId(QString&, const QString&, const QString
 
 void ZRCardHtmlConverter::removeVideoPlaceholders(QString&) {}
 
+void ZRCardHtmlConverter::runGenericScript(QString&) {}
+
 ZRCardHtmlConverter* ZRCardHtmlConverter::instance()
 {
     static ZRCardHtmlConverter passThrough;

@@ -18,6 +18,8 @@ class ZRFileCard;
 //   formula media of the card and embeds them.
 // - replaceInputId: gives the typed-answer gap oldId the id newId.
 // - removeVideoPlaceholders: removes every embedded video placeholder.
+// - runGenericScript: the generic clean-up of a stored text (the housekeeping of
+//   stored card HTML runs it between the storage and the editor conversion).
 class ZRCardHtmlConverter
 {
 public:
@@ -29,6 +31,7 @@ public:
     virtual void convertFormulasForLocalUse(QString& html, ZRFileCard* card);
     virtual void replaceInputId(QString& html, const QString& oldId, const QString& newId);
     virtual void removeVideoPlaceholders(QString& html);
+    virtual void runGenericScript(QString& html);
 
     // The installed converter, or the pass-through one when none is installed.
     static ZRCardHtmlConverter* instance();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 // The learning method id: 0 random, 1 long-time (six boxes with day intervals),
@@ -26,3 +27,4 @@ public:
 private:
     int m_id;
 };
+Q_DECLARE_METATYPE(ZRLearningMethod)

@@ -22,7 +22,9 @@ QString ZRMultipleChoiceOption::shortPlainText(const QString& html)
 
 QString ZRMultipleChoiceOption::storedForm(const QString& held)
 {
-    if (shortPlainText(held).isEmpty()) {
+    // A text that holds only an object (a picture, a formula) is not empty: its
+    // object stands in the plain text as an object replacement character.
+    if (QTextDocumentFragment::fromHtml(held).toPlainText().isEmpty()) {
         QString empty;
         ZRCardHtmlConverter::instance()->replaceBodyWithDiv(empty);
         return empty;

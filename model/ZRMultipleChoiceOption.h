@@ -17,7 +17,7 @@ public:
 
     bool state() const { return m_state; }
     void setState(bool right) { m_state = right; }
-    // Stored form; empty when the text holds no plain text at all.
+    // Stored form; empty when the text holds neither text nor an embedded object.
     QString answer() const;
     void setAnswer(const QString& answer);
     QString explanation() const;

@@ -13,7 +13,19 @@ set(MINDORRA_IMAGES
     "AV/epub.svg|32|32|/AV|EpubIcon"
     "lang/de.svg|48|32|/images|recources/img/lang/de.jpg"
     "lang/en.svg|48|32|/images|recources/img/lang/en.jpg"
-    "lang/pt.svg|48|32|/images|recources/img/lang/pt.jpg")
+    "lang/pt.svg|48|32|/images|recources/img/lang/pt.jpg"
+    "assets/dialog/close.svg|20|20|/images|recources/img/assets/dialog/close.png"
+    "assets/icons/copy.svg|32|32|/images|recources/img/assets/icons/copy.png"
+    "assets/toolbar/clear.svg|32|32|/images|recources/img/assets/toolbar/clear.png"
+    "assets/toolbar/lupe.svg|42|34|/images|recources/img/assets/toolbar/lupe.png"
+    "app/mindorra_icon.svg|256|256|/images|Mindorra_Icon")
+
+# Turning animations: the drawing turned once round in steps, each shown for the
+# delay (hundredths of a second), repeated for ever; ImageMagick puts the frames
+# together as a GIF.
+#   source | width | height | frames | delay | prefix | name in the resources
+set(MINDORRA_ANIMATIONS
+    "tmp_icons/loading_4.svg|128|128|12|8|/images|recources/img/tmp_icons/loading_4.gif")
 
 set(images_out ${CMAKE_CURRENT_BINARY_DIR}/images)
 set(images_qrc ${CMAKE_CURRENT_BINARY_DIR}/images.qrc)
@@ -43,6 +55,57 @@ foreach(entry IN LISTS MINDORRA_IMAGES)
         COMMAND zrimagegen ${svg} ${rendered} ${width} ${height}
         DEPENDS zrimagegen ${svg}
         COMMENT "Rendering ${source}"
+        VERBATIM)
+    list(APPEND images_rendered ${rendered})
+    string(MAKE_C_IDENTIFIER "${prefix}" prefix_id)
+    if(NOT prefix_id IN_LIST images_by_prefix)
+        list(APPEND images_by_prefix ${prefix_id})
+        set(images_prefix_${prefix_id} ${prefix})
+        set(images_files_${prefix_id} "")
+    endif()
+    file(RELATIVE_PATH rendered_relative ${CMAKE_CURRENT_BINARY_DIR} ${rendered})
+    string(APPEND images_files_${prefix_id}
+           "    <file alias=\"${alias}\">${rendered_relative}</file>\n")
+endforeach()
+
+if(MINDORRA_ANIMATIONS)
+    find_program(MINDORRA_IMAGEMAGICK_CONVERT convert)
+    if(NOT MINDORRA_IMAGEMAGICK_CONVERT)
+        message(FATAL_ERROR "ImageMagick's convert is missing (Debian package imagemagick); "
+                            "run scripts/setup")
+    endif()
+endif()
+foreach(entry IN LISTS MINDORRA_ANIMATIONS)
+    string(REPLACE "|" ";" fields "${entry}")
+    list(GET fields 0 source)
+    list(GET fields 1 width)
+    list(GET fields 2 height)
+    list(GET fields 3 frames)
+    list(GET fields 4 delay)
+    list(GET fields 5 prefix)
+    list(GET fields 6 alias)
+    get_filename_component(source_dir ${source} DIRECTORY)
+    get_filename_component(source_name ${source} NAME_WE)
+    set(rendered ${images_out}/${source_dir}/${source_name}.gif)
+    set(frames_dir ${CMAKE_CURRENT_BINARY_DIR}/frames/${source_dir}/${source_name})
+    set(svg ${CMAKE_CURRENT_SOURCE_DIR}/recources/img/${source})
+    set(frame_files)
+    math(EXPR last_frame "${frames} - 1")
+    foreach(frame RANGE ${last_frame})
+        if(frame LESS 10)
+            set(frame "0${frame}")
+        endif()
+        list(APPEND frame_files ${frames_dir}/frame-${frame}.png)
+    endforeach()
+    add_custom_command(
+        OUTPUT ${rendered}
+        COMMAND ${CMAKE_COMMAND} -E rm -rf ${frames_dir}
+        COMMAND zrimagegen --frames ${frames} ${svg} ${frames_dir} ${width} ${height}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${images_out}/${source_dir}
+        COMMAND ${MINDORRA_IMAGEMAGICK_CONVERT} -delay ${delay} -loop 0 -dispose Background
+                ${frame_files} ${rendered}
+        DEPENDS zrimagegen ${svg}
+        COMMENT "Rendering the animation ${source}"
         VERBATIM)
     list(APPEND images_rendered ${rendered})
     string(MAKE_C_IDENTIFIER "${prefix}" prefix_id)

@@ -13,6 +13,7 @@
 #include "ZRMediaDao.h"
 // ---- Content storage I (end) ----
 #include "ZRGenericDao.h"
+#include "ZRHousekeepingDAO.h"
 #include "ZRInternalDatabaseController.h"
 #include "ZRLocalUserInformationDao.h"
 #include "ZROptionDao.h"
@@ -32,6 +33,7 @@ ZRDatabase::ZRDatabase(QObject* parent)
     m_pServerURLDao = new ZRServerURLDao(m_connectionName, this);
     m_pTestDao = new ZRTestDao(m_connectionName, this);
     createMaintenanceDaos();
+    m_pHousekeepingDao = new ZRHousekeepingDAO(m_connectionName, this);
     // --- Categories, lessons and learn selections (content storage II) ---------------
     m_pCategoryDao = new ZRCategoryDao(m_connectionName, this);
     m_pLessonDao = new ZRLessonDao(m_connectionName, this);
@@ -229,6 +231,19 @@ void ZRDatabase::storeUserInformationEvents(QMap<int, QString> events, bool proc
 }
 
 // ---- End of self-repair and local user-information events ------------------------
+
+// ---- Housekeeping of stored card HTML -------------------------------------------
+
+bool ZRDatabase::runHousekeeping(ZRHousekeepingProgress* progress)
+{
+    m_pHousekeepingDao->setProgressDialog(progress);
+    if (!m_pHousekeepingDao->cleanCards()) {
+        return false;
+    }
+    return m_pHousekeepingDao->cleanOptions();
+}
+
+// ---- End of housekeeping of stored card HTML ------------------------------------
 // --- Categories, lessons and learn selections (content storage II) -------------------
 
 // Categories.

@@ -46,6 +46,8 @@ class ZRFilecardUserdataNoteDao;
 class ZRMedia;
 class ZRMediaDao;
 // ---- Content storage I (end) ----
+class ZRHousekeepingDAO;
+class ZRHousekeepingProgress;
 class ZRInternalDatabaseController;
 class ZRLocalUserInformation;
 class ZRLocalUserInformationDao;
@@ -343,4 +345,18 @@ private:
     ZRLocalUserInformationDao* m_pLocalUserInformationDao = nullptr;
     ZRSelfRepairDao* m_pSelfRepairDao = nullptr;
     // ---- End of self-repair and local user-information events -------------------
+
+    // ---- Housekeeping of stored card HTML -----------------------------------------
+public slots:
+    // Cleans every stored card text and then every option text (ZRHousekeepingDAO),
+    // reporting to the progress (may be null); false when the card pass or the
+    // option pass failed.
+    bool runHousekeeping(ZRHousekeepingProgress* progress);
+
+public:
+    ZRHousekeepingDAO* housekeepingDao() const { return m_pHousekeepingDao; }
+
+private:
+    ZRHousekeepingDAO* m_pHousekeepingDao = nullptr;
+    // ---- End of housekeeping of stored card HTML ----------------------------------
 };

@@ -1,6 +1,7 @@
 #include "ZRDatabaseHousekeepingService.h"
 
-#include "ZRLogger.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
 
 namespace {
 
@@ -18,13 +19,13 @@ ZRDatabaseHousekeepingService::~ZRDatabaseHousekeepingService() = default;
 
 bool ZRDatabaseHousekeepingService::runHousekeeping()
 {
+    const Cleaning cleaning = [](ZRHousekeepingProgress* progress) {
+        return getDatabase()->runHousekeeping(progress);
+    };
     if (!installedRunner()) {
-        ZRLogger::instance()->notice(QStringLiteral(
-            "ZRDatabaseHousekeepingService::runHousekeeping: the cleaning of stored card HTML "
-            "is not part of this build; nothing was changed."));
-        return true;
+        return cleaning(nullptr);
     }
-    return installedRunner()(nullptr);
+    return installedRunner()(cleaning);
 }
 
 void ZRDatabaseHousekeepingService::setRunner(Runner runner)

@@ -4,22 +4,28 @@
 
 #include <functional>
 
-class QProgressDialog;
+class ZRHousekeepingProgress;
 
-// Cleans the stored card HTML of a database at version 26 before it moves on.
-// The cleaning itself belongs to the card HTML converter; until that is built
-// in, the service is a seam that logs and reports success. The converter (and
-// tests) install the real cleaning with setRunner().
+// Cleans the stored card HTML of a database at version 26 before the schema update
+// moves on: runs ZRDatabase::runHousekeeping on the facade (getDatabase()).
+//
+// The storage layer links no widgets, so what the learner sees meanwhile (the
+// progress dialog, the disabled active window) is a runner the rich-text layer
+// installs (ZRHousekeepingProgressDialog); tests install their own. The runner
+// receives the cleaning, runs it with its progress and answers its result.
+// Without a runner the cleaning runs without progress.
 class ZRDatabaseHousekeepingService : public QObject
 {
     Q_OBJECT
 public:
-    using Runner = std::function<bool(QProgressDialog*)>;
+    using Cleaning = std::function<bool(ZRHousekeepingProgress*)>;
+    using Runner = std::function<bool(const Cleaning& cleaning)>;
 
     explicit ZRDatabaseHousekeepingService(QObject* parent = nullptr);
     ~ZRDatabaseHousekeepingService() override;
 
     bool runHousekeeping();
 
+    // An empty runner removes the installed one.
     static void setRunner(Runner runner);
 };

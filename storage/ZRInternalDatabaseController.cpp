@@ -290,6 +290,12 @@ void ZRInternalDatabaseController::finishRegistrationIdChange(const QString& use
         const QString currentKey =
             QString::fromLatin1(ZRCryptoService::instance()->getUserKeyMaterial(userName));
         if (currentKey != m_keyMaterial) {
+            const QString previousKey = QString::fromLatin1(
+                ZRCryptoService::instance()->getPreviousUserKeyMaterial(userName));
+            if (previousKey != m_keyMaterial) {
+                // Opened by neither id (a recovery): nothing of the change to finish here.
+                return;
+            }
             // Opened with the previous id: the re-key of the change is still due.
             if (!ZRKeyMaterial::canKey(currentKey) || !storeRegistrationID(currentKey)) {
                 ZRLogger::instance()->error(QStringLiteral(

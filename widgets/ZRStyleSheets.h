@@ -12,6 +12,8 @@ public:
     // The look of the whole application, applied at start-up.
     static constexpr const char* kApplicationStyleSheet =
         ":/qss/recources/qss/general/applicationstylesheet.css";
+    // The main window's sheet: the look of the common widgets on its pages.
+    static constexpr const char* kMainViewStyleSheet = ":/qss/mainview_style";
 
     // The whole resource read as UTF-8; empty when it cannot be opened.
     static QString read(const QString& resourcePath);

@@ -682,9 +682,13 @@ void TestEntities::cardTextsGoThroughConverter()
     QCOMPARE(converter.calls.last(), QStringLiteral("editor 0 1"));
     QCOMPARE(option.answer(), QStringLiteral("S(E(<p>yes</p>))"));
     QCOMPARE(converter.calls.last(), QStringLiteral("storage 0 1"));
-    option.setExplanationHtml("<p><img src=\"zrimage_x\"></p>");
+    option.setExplanationHtml("<p></p>");
     QCOMPARE(option.explanation(), QString());
     QCOMPARE(converter.calls.last(), QStringLiteral("body"));
+    // A text that holds only a picture is converted like any other.
+    option.setExplanationHtml("<p><img src=\"zrimage_x\"></p>");
+    QCOMPARE(option.explanation(), QStringLiteral("S(<p><img src=\"zrimage_x\"></p>)"));
+    QCOMPARE(converter.calls.last(), QStringLiteral("storage 0 1"));
 }
 
 void TestEntities::cachedPlainText()
@@ -914,7 +918,8 @@ void TestEntities::optionTexts()
     option.setAnswerHtml("<p></p>");
     QCOMPARE(option.answer(), QString());
     option.setAnswerHtml("<p><img src=\"zrimage_x.png\"></p>");
-    QCOMPARE(option.answer(), QString());
+    QCOMPARE(option.answer(), QStringLiteral("<p><img src=\"zrimage_x.png\"></p>"));
+    QCOMPARE(option.plainAnswer(), QString());
     option.setAnswerHtml("<p>one</p><p>two</p>");
     QCOMPARE(option.plainAnswer(), QStringLiteral("one two"));
     option.setExplanationHtml("<p>" + QString(200, QLatin1Char('y')) + "</p>");

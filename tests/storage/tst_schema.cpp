@@ -174,11 +174,12 @@ private slots:
         setVersion(26);
         int calls = 0;
         int versionSeen = -1;
-        ZRDatabaseHousekeepingService::setRunner([&](QProgressDialog*) {
-            ++calls;
-            versionSeen = schema.userVersion();
-            return false;
-        });
+        ZRDatabaseHousekeepingService::setRunner(
+            [&](const ZRDatabaseHousekeepingService::Cleaning&) {
+                ++calls;
+                versionSeen = schema.userVersion();
+                return false;
+            });
         ZDBSchema::setTargetVersionForTesting(target);
         schema.updateSchema();
         QCOMPARE(calls, runs);

@@ -22,6 +22,7 @@ QString packageOf(const QString& part)
         {QStringLiteral("xvfb-run"), QStringLiteral("xvfb")},
         {QStringLiteral("import"), QStringLiteral("imagemagick")},
         {QStringLiteral("rsvg-convert"), QStringLiteral("librsvg2-bin")},
+        {QStringLiteral("trayer"), QStringLiteral("trayer")},
     };
     return packages.value(part, QStringLiteral("(unknown: add it to ZRTestSupport's table)"));
 }

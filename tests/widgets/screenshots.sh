@@ -1,11 +1,11 @@
 #!/bin/sh
-# Photographs the dialogs of the kit on a virtual X screen.
+# Photographs the dialogs and common widgets of the kit on a virtual X screen.
 #   tests/widgets/screenshots.sh [BUILD_DIR [OUT_DIR [NAME ...]]]
 # SCREENSHOT_PROGRAM names another picture program that takes the same arguments
 # (NAME READY_FILE COMPOSITED_PNG), such as tests/lessons/screenshots.sh uses.
 # Needs xvfb-run and ImageMagick's import. Writes OUT_DIR/NAME.png, the X screen
-# as import sees it, and OUT_DIR/NAME-composited.png, the dialog's translucent
-# panel over the window behind it, as a compositing desktop shows it.
+# as import sees it, and OUT_DIR/NAME-composited.png, the dialog's (or menu's)
+# translucent panel over the window behind it, as a compositing desktop shows it.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,7 +13,8 @@ build=${1:-$here/../../build}
 out=${2:-$build/screenshots}
 [ $# -gt 0 ] && shift
 [ $# -gt 0 ] && shift
-names=${*:-message question questionyesnocancel input copyable explanation notice share reauth updater updaterdownload}
+names=${*:-message question questionyesnocancel input copyable explanation notice share reauth
+    menu searchbox overlaydim overlayspotlight loading placeholder updater updaterdownload}
 
 program=${SCREENSHOT_PROGRAM:-$build/tests/zrdialogshots}
 [ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }

@@ -238,6 +238,10 @@ void TestDialogBases::iconsHaveTheirSizeAndAreDrawn_data()
     QTest::addColumn<QSize>("size");
     QTest::newRow("close") << ":/images/recources/img/assets/dialog/close.png" << QSize(20, 20);
     QTest::newRow("copy") << ":/images/recources/img/assets/icons/copy.png" << QSize(32, 32);
+    QTest::newRow("search clear") << ":/images/recources/img/assets/toolbar/clear.png"
+                                  << QSize(32, 32);
+    QTest::newRow("search magnifier")
+        << ":/images/recources/img/assets/toolbar/lupe.png" << QSize(42, 34);
 }
 
 void TestDialogBases::iconsHaveTheirSizeAndAreDrawn()

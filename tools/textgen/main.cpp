@@ -9,6 +9,10 @@
 //   id <tab> sys  <tab> text
 // Lines that are empty or start with '#' are skipped. In a field, \n, \r, \t
 // and \\ stand for a line feed, a carriage return, a tab and a backslash.
+//
+// An input that is not a .tsv file is one whole system text (scripts and pages
+// that read better as files of their own): its name begins with the id,
+// followed by "-" or ".", as in "11909-local-use.js"; its bytes are the text.
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -89,6 +93,7 @@ int makeTable(const QString& key, const QString& output, const QStringList& inpu
     QMap<qint64, QString> seen; // id -> "file:line" of its first row
     QList<Row> rows;
     QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
+    static const QRegularExpression wholeFileName(QStringLiteral("^([0-9]+)[-.]"));
     for (const QString& input : inputs) {
         QFile file(input);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -99,6 +104,28 @@ int makeTable(const QString& key, const QString& output, const QStringList& inpu
         const QString text = utf8->toUnicode(content.constData(), content.size(), &state);
         if (state.invalidChars > 0) {
             return fail(QStringLiteral("%1 is not valid UTF-8").arg(input));
+        }
+        const QString fileName = QFileInfo(input).fileName();
+        if (!fileName.endsWith(QLatin1String(".tsv"))) {
+            const QRegularExpressionMatch match = wholeFileName.match(fileName);
+            bool ok = false;
+            const qint64 id = match.hasMatch() ? match.captured(1).toLongLong(&ok) : 0;
+            if (!ok || id <= 0 || id >= 32768) {
+                return fail(QStringLiteral("%1: the name must begin with an id from 1 to 32767")
+                                .arg(fileName));
+            }
+            if (seen.contains(id)) {
+                return fail(QStringLiteral("%1: id %2 is already used at %3")
+                                .arg(fileName)
+                                .arg(id)
+                                .arg(seen.value(id)));
+            }
+            if (content.isEmpty()) {
+                return fail(QStringLiteral("%1: the text is empty").arg(fileName));
+            }
+            seen.insert(id, fileName);
+            rows.append({id, QStringLiteral("SYS"), scramble(content, keyBytes)});
+            continue;
         }
         const QStringList lines = text.split(QLatin1Char('\n'));
         for (int n = 0; n < lines.size(); ++n) {

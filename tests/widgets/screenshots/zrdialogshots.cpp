@@ -1,28 +1,47 @@
-// Shows one dialog of the kit over a plain backdrop, the way the program shows
-// it, so that screenshots.sh can photograph the X screen. Usage:
+// Shows one dialog or common widget of the kit over a plain backdrop, the way the
+// program shows it, so that screenshots.sh can photograph the X screen. Usage:
 //   zrdialogshots NAME READY_FILE [COMPOSITED_PNG]
 // NAME is one of: message, question, questionyesnocancel, input, copyable,
-// explanation, notice, share, reauth, updater, updaterdownload. READY_FILE is created once the
-// dialog has been painted; the script then takes the picture and ends the program. A virtual X
-// screen has no compositing manager, so translucent windows show on black there. COMPOSITED_PNG,
-// when given, receives the dialog rendered with its alpha over the backdrop, as a compositing
-// desktop shows it.
+// explanation, notice, share, reauth, menu, searchbox, overlaydim,
+// overlayspotlight, loading, placeholder, updater, updaterdownload. READY_FILE is
+// created once the dialog has been painted; the script then takes the picture and
+// ends the program.
+// A virtual X screen has no compositing manager, so translucent windows show
+// on black there. COMPOSITED_PNG, when given, receives the dialog (or pop-up
+// menu) rendered with its alpha over the backdrop, as a compositing desktop shows it.
 
+#include "ZRCategory.h"
+#include "ZRComboBoxFontSize.h"
+#include "ZRComboBoxLearningMethods.h"
+#include "ZRCurrentSelection.h"
 #include "ZRErrorObj.h"
 #include "ZRExplanationDialog.h"
+#include "ZRFileCard.h"
 #include "ZRInputDialog.h"
+#include "ZRLesson.h"
+#include "ZRLoadingDialog.h"
+#include "ZROverlay.h"
+#include "ZRPlaceHolderTextEdit.h"
 #include "ZRReauthenticationDialog.h"
+#include "ZRSearchBox.h"
 #include "ZRShareDialog.h"
 #include "ZRStyleSheets.h"
+#include "ZRTranslucentMenu.h"
 #include "ZRUpdateLoader.h"
 #include "ZRUpdaterUi.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -33,11 +52,41 @@ namespace {
 QWidget* shownDialog()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QDialog*>(widget) && widget->isVisible()) {
+        if ((qobject_cast<QDialog*>(widget) || qobject_cast<QMenu*>(widget)) &&
+            widget->isVisible()) {
             return widget;
         }
     }
     return nullptr;
+}
+
+// A page of lessons for the widgets to stand on, and to show through the overlay.
+void fillPage(QWidget* backdrop, QVBoxLayout* layout)
+{
+    auto* lessons = new QListWidget(backdrop);
+    lessons->addItems({QStringLiteral("Französisch 1 – Begrüßungen"),
+                       QStringLiteral("Französisch 2 – Im Restaurant"),
+                       QStringLiteral("Latein – Verben der a-Konjugation"),
+                       QStringLiteral("Anatomie – Knochen der Hand"),
+                       QStringLiteral("Chemie – Elemente der zweiten Periode")});
+    lessons->setCurrentRow(1);
+    layout->addWidget(lessons, 1);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(new QPushButton(QStringLiteral("Lernen starten"), backdrop));
+    layout->addLayout(row);
+}
+
+// The current selection of a learner who picked a card, or only its lesson.
+ZRCategory shownCategory;
+ZRLesson shownLesson;
+ZRFileCard shownCard;
+void selectCard(bool card)
+{
+    ZRCurrentSelection* selection = ZRCurrentSelection::instance();
+    selection->setCurrentCategory(&shownCategory);
+    selection->setCurrentLesson(&shownLesson);
+    selection->setCurrentFileCard(card ? &shownCard : nullptr);
 }
 
 void writeComposited(QWidget* backdrop, const QString& path)
@@ -49,8 +98,12 @@ void writeComposited(QWidget* backdrop, const QString& path)
         panel.fill(Qt::transparent);
         dialog->render(&panel, QPoint(), QRegion(), QWidget::DrawChildren);
         QPainter painter(&picture);
-        painter.drawImage(dialog->frameGeometry().topLeft() - backdrop->geometry().topLeft(),
-                          panel);
+        const QPoint offset = dialog->frameGeometry().topLeft() - backdrop->geometry().topLeft();
+        // A menu's rounded corner is cut by its mask.
+        if (!dialog->mask().isEmpty()) {
+            painter.setClipRegion(dialog->mask().translated(offset));
+        }
+        painter.drawImage(offset, panel);
     }
     picture.save(path);
 }
@@ -92,7 +145,15 @@ int main(int argc, char* argv[])
     // Styled by name only, so that the dialogs (its children) keep their own look.
     backdrop.setObjectName(QStringLiteral("backdrop"));
     backdrop.setAttribute(Qt::WA_StyledBackground);
-    backdrop.setStyleSheet(QStringLiteral("QWidget#backdrop { background: #e9edf1; }"));
+    const bool onAPage = name == QLatin1String("menu") || name == QLatin1String("searchbox") ||
+                         name.startsWith(QLatin1String("overlay")) ||
+                         name == QLatin1String("placeholder");
+    // On a page, the main window's sheet too. Set once: Qt does not always restyle
+    // children made after a second setStyleSheet on their parent.
+    backdrop.setStyleSheet(
+        QStringLiteral("QWidget#backdrop { background: #e9edf1; }") +
+        (onAPage ? ZRStyleSheets::read(QString::fromLatin1(ZRStyleSheets::kMainViewStyleSheet))
+                 : QString()));
     auto* layout = new QVBoxLayout(&backdrop);
     auto* heading = new QLabel(QStringLiteral("Meine Lektionen"));
     heading->setObjectName(QStringLiteral("heading"));
@@ -159,6 +220,79 @@ int main(int argc, char* argv[])
                                             QStringLiteral("geheim"));
             centre(&dialog);
             dialog.exec();
+        } else if (name == QLatin1String("menu")) {
+            // The translated context menu of a text line, shown where it was asked for.
+            auto* lineEdit = new QLineEdit(QStringLiteral("Bonjour, ça va ?"), &backdrop);
+            lineEdit->setFixedWidth(320);
+            layout->addWidget(lineEdit);
+            fillPage(&backdrop, layout);
+            lineEdit->selectAll();
+            QMenu* menu = lineEdit->createStandardContextMenu();
+            ZRTranslucentMenu::translateStandardActions(menu);
+            ZRTranslucentMenu::makeTranslucent(menu);
+            menu->popup(lineEdit->mapToGlobal(QPoint(60, lineEdit->height())));
+        } else if (name == QLatin1String("searchbox")) {
+            auto* form = new QFormLayout;
+            auto* empty = new ZRSearchBox(&backdrop);
+            empty->setFixedWidth(260);
+            auto* typed = new ZRSearchBox(&backdrop);
+            typed->setFixedWidth(260);
+            typed->setText(QStringLiteral("Verb"));
+            auto* sizes = new ZRComboBoxFontSize(&backdrop);
+            sizes->setCurrentFontSize(10.5);
+            auto* methods = new ZRComboBoxLearningMethods(&backdrop);
+            form->addRow(QStringLiteral("Suche (leer):"), empty);
+            form->addRow(QStringLiteral("Suche (mit Text):"), typed);
+            form->addRow(QStringLiteral("Schriftgröße:"), sizes);
+            form->addRow(QStringLiteral("Lernmethode:"), methods);
+            layout->addLayout(form);
+            fillPage(&backdrop, layout);
+        } else if (name.startsWith(QLatin1String("overlay"))) {
+            fillPage(&backdrop, layout);
+            auto* overlay = new ZROverlay(&backdrop);
+            overlay->setGeometry(backdrop.rect());
+            if (name == QLatin1String("overlaydim")) {
+                overlay->showDimming();
+            } else {
+                // The media import's progress, spotlighted over the page.
+                auto* progress = new QProgressBar;
+                progress->setRange(0, 100);
+                progress->setValue(42);
+                progress->setMinimumWidth(320);
+                overlay->showContent(progress, OVERLAY_SPOTLIGHT);
+            }
+            overlay->raise();
+        } else if (name == QLatin1String("loading")) {
+            fillPage(&backdrop, layout);
+            auto* dialog = new ZRLoadingDialog(&backdrop);
+            dialog->show();
+            dialog->setGeometry(QRect(QPoint(0, 0), QSize(200, 160))
+                                    .translated(backdrop.rect().center() - QPoint(100, 80)));
+        } else if (name == QLatin1String("placeholder")) {
+            // Content, the placeholder, and the hint of a missing card.
+            auto* form = new QFormLayout;
+            QList<ZRPlaceHolderTextEdit*> fields;
+            for (int i = 0; i < 3; ++i) {
+                auto* field = new ZRPlaceHolderTextEdit(&backdrop);
+                field->setFixedSize(420, 70);
+                field->setNoCategoryPlaceHolderText(
+                    QStringLiteral("Bitte wählen Sie eine Kategorie."));
+                field->setNoLessonPlaceHolderText(QStringLiteral("Bitte wählen Sie eine Lektion."));
+                field->setNoFileCardPlaceHolderText(
+                    QStringLiteral("Bitte wählen Sie eine Karte, um sie zu bearbeiten."));
+                fields << field;
+            }
+            selectCard(true);
+            fields[0]->setPlaceHolderText(QStringLiteral("Geben Sie hier die Frage ein."));
+            fields[0]->setPlainText(QStringLiteral("Wie heißt „das Haus“ auf Französisch?"));
+            fields[1]->setPlaceHolderText(QStringLiteral("Geben Sie hier die Frage ein."));
+            selectCard(false);
+            fields[2]->setPlaceHolderText(QStringLiteral("Geben Sie hier die Frage ein."));
+            form->addRow(QStringLiteral("Mit Inhalt:"), fields[0]);
+            form->addRow(QStringLiteral("Leer:"), fields[1]);
+            form->addRow(QStringLiteral("Keine Karte gewählt:"), fields[2]);
+            layout->addLayout(form);
+            fillPage(&backdrop, layout);
         } else if (name == QLatin1String("updater") || name == QLatin1String("updaterdownload")) {
             // Not modal and without a parent: it centres itself on the screen.
             auto* dialog = new ZRUpdaterUi();

@@ -1,0 +1,1145 @@
+#include "ZRHtmlProcessor.h"
+
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRFileCard.h"
+#include "ZRHousekeepingProgressDialog.h"
+#include "ZRLatexSvgRenderer.h"
+#include "ZRLogger.h"
+#include "ZRMedia.h"
+#include "ZRTextTable.h"
+#include "ZRWebRequestGuard.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegExp>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <cmath>
+
+namespace {
+
+// System texts of the nine scripts.
+enum ScriptTextId
+{
+    LocalUseScriptId = 11909,
+    ServerUseScriptId = 11621,
+    GenericScriptId = 26807,
+    VocabServerUseScriptId = 1097,
+    VocabLocalUseScriptId = 5636,
+    FindFormulasLocalUseScriptId = 1805,
+    ConvertFormulasLocalUseScriptId = 30056,
+    FindFormulasServerUseScriptId = 32209,
+    ConvertFormulasServerUseScriptId = 23004
+};
+
+const int EVENTS_EVERY_CONVERSIONS = 60;
+const int FORMULA_HEIGHT = 40;
+const int FORMULA_FRAME = 17;
+
+const QString DOCTYPE = QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\" "
+                                       "\"http://www.w3.org/TR/REC-html40/strict.dtd\">");
+const QString RICH_TEXT_HEAD = QStringLiteral(
+    "<html><head><meta name=\"qrichtext\"content=\"1\" /><style type=\"text/css\">p, li { "
+    "white-space: pre-wrap; }</style></head>");
+const QString DEFAULT_BODY = QStringLiteral("<body style=\"font-family:'Arial'; font-size:12pt; "
+                                            "font-weight:normal; font-style:normal;\">");
+const QString EMPTY_PARAGRAPH_STYLE = QStringLiteral(
+    " style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; "
+    "margin-right:0px; -qt-block-indent:0; text-indent:0px;\"");
+
+// Replaces every match of the pattern by the replacement (QRegExp semantics).
+void replaceAll(QString& text, const QString& pattern, const QString& replacement)
+{
+    text.replace(QRegExp(pattern), replacement);
+}
+
+void removeAll(QString& text, const QString& pattern)
+{
+    text.remove(QRegExp(pattern));
+}
+
+// The shortest decimal text of a number, as the size tables spell their keys.
+QString decimalText(double value)
+{
+    return QStringLiteral("%1").arg(value, 0, 'g');
+}
+
+// True when a paragraph-level pattern matched a whole tag name (p, ol, li, ul), not
+// the beginning of a longer one such as "pre" or "link".
+bool endsTagName(const QString& text, int position)
+{
+    if (position >= text.size()) {
+        return false;
+    }
+    const QChar next = text.at(position);
+    return next == QLatin1Char(' ') || next == QLatin1Char('>') || next == QLatin1Char('/');
+}
+
+// Whether a text shows anything: text outside tags or an embedded object.
+bool holdsContent(const QString& html)
+{
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression objects(QStringLiteral("<(img|audio|video)\\b"));
+    return !QString(html).remove(tags).trimmed().isEmpty() || html.contains(objects);
+}
+
+ZRHtmlProcessor*& processorInstance()
+{
+    static ZRHtmlProcessor* processor = nullptr;
+    return processor;
+}
+
+} // namespace
+
+// One load of the hidden page followed by one script, holding the page alone.
+struct ZRHtmlProcessor::PageStep
+{
+    Script script = Script::Generic;
+    quint64 serial = 0;
+    bool loaded = false;
+    bool done = false;
+    bool ok = false;
+    QVariant result;
+    QEventLoop* loop = nullptr;
+    QTimer timer;
+};
+
+ZRHtmlProcessor::ZRHtmlProcessor(QObject* parent) : QObject(parent)
+{
+    m_tags.insert(QStringLiteral("zrimage_"), {QStringLiteral("<img"), QStringLiteral("</img>")});
+    m_tags.insert(QStringLiteral("zraudio_"),
+                  {QStringLiteral("<audio"), QStringLiteral("</audio>")});
+    m_tags.insert(QStringLiteral("zrvideo_"),
+                  {QStringLiteral("<video"), QStringLiteral("</video>")});
+    m_tags.insert(QStringLiteral("img"), {QStringLiteral("zrimage_")});
+    m_tags.insert(QStringLiteral("audio"), {QStringLiteral("zraudio_")});
+    m_tags.insert(QStringLiteral("video"), {QStringLiteral("zrvideo_")});
+
+    m_pFormulaRenderer = std::make_unique<ZRLatexSvgRenderer>();
+
+    m_localUseScript = ZRTextTable::systemText(LocalUseScriptId);
+    m_serverUseScript = ZRTextTable::systemText(ServerUseScriptId);
+    m_genericScript = ZRTextTable::systemText(GenericScriptId);
+    m_vocabServerUseScript = ZRTextTable::systemText(VocabServerUseScriptId);
+    m_vocabLocalUseScript = ZRTextTable::systemText(VocabLocalUseScriptId);
+    m_findFormulasLocalUseScript = ZRTextTable::systemText(FindFormulasLocalUseScriptId);
+    m_convertFormulasLocalUseScript = ZRTextTable::systemText(ConvertFormulasLocalUseScriptId);
+    m_findFormulasServerUseScript = ZRTextTable::systemText(FindFormulasServerUseScriptId);
+    m_convertFormulasServerUseScript = ZRTextTable::systemText(ConvertFormulasServerUseScriptId);
+
+    createHiddenPage();
+    buildSizeTables();
+
+    // The first processor is the process-wide one, however it was made.
+    if (!processorInstance()) {
+        processorInstance() = this;
+    }
+    ZRCardHtmlConverter::install(this);
+    ZRHousekeepingProgressDialog::install();
+}
+
+ZRHtmlProcessor::~ZRHtmlProcessor()
+{
+    ZRHousekeepingProgressDialog::uninstall();
+    if (m_pCurrentStep) {
+        finishStep(m_pCurrentStep, false, QVariant(), QStringLiteral("the converter is deleted"));
+    }
+    m_pHiddenView.reset();
+    m_pHiddenPage.reset();
+    if (processorInstance() == this) {
+        processorInstance() = nullptr;
+    }
+}
+
+ZRHtmlProcessor* ZRHtmlProcessor::instance()
+{
+    ZRHtmlProcessor*& processor = processorInstance();
+    if (!processor) {
+        processor = new ZRHtmlProcessor();
+    }
+    return processor;
+}
+
+void ZRHtmlProcessor::deleteInstance()
+{
+    delete processorInstance();
+    processorInstance() = nullptr;
+}
+
+void ZRHtmlProcessor::createHiddenPage()
+{
+    m_pGuard = std::make_unique<ZRWebRequestGuard>();
+    m_pProfile = std::make_unique<QWebEngineProfile>();
+    m_pHiddenPage = std::make_unique<QWebEnginePage>(m_pProfile.get());
+    m_pHiddenView = std::make_unique<QWebEngineView>();
+    QWebEnginePage* page = m_pHiddenPage.get();
+    QWebEngineSettings* s = page->settings();
+    // The card's own scripts and handlers never run; ours run in the application world.
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::AutoLoadImages, false);
+    s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    page->setUrlRequestInterceptor(m_pGuard.get());
+    m_pHiddenView->setPage(page);
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        PageStep* step = m_pCurrentStep;
+        if (!step || step->loaded) {
+            return;
+        }
+        step->loaded = true;
+        if (!ok) {
+            finishStep(step, false, QVariant(), QStringLiteral("the page did not load"));
+            return;
+        }
+        const quint64 serial = step->serial;
+        const Script script = step->script;
+        QTimer::singleShot(0, this, [this, serial, script] {
+            if (!m_pCurrentStep || m_pCurrentStep->serial != serial) {
+                return;
+            }
+            switch (script) {
+            case Script::LocalUse:
+                startScript_LocalUse();
+                break;
+            case Script::ServerUse:
+                startScript_ServerUse();
+                break;
+            case Script::Generic:
+                startScriptGeneric();
+                break;
+            case Script::VocabServerUse:
+                startScriptVocabServerUse();
+                break;
+            case Script::VocabLocalUse:
+                startScriptVocabLocalUse();
+                break;
+            case Script::FindFormulasLocal:
+                startScriptFindFormulasLocalUse();
+                break;
+            case Script::ConvertFormulasLocal:
+                startScriptConvertFormulasLocalUse();
+                break;
+            case Script::FindFormulasServer:
+                startScriptFindFormulasServerUse();
+                break;
+            case Script::ConvertFormulasServer:
+                startScriptConvertFormulasServerUse();
+                break;
+            }
+        });
+    });
+}
+
+void ZRHtmlProcessor::buildSizeTables()
+{
+    for (int px = 1; px <= 100; ++px) {
+        const double exact = px * 0.75;
+        double pt = (px % 4 == 2) ? exact : std::floor(exact + 0.5);
+        if (px == 20) {
+            pt = 14.5;
+        } else if (px == 21) {
+            pt = 15;
+        } else if (px == 22) {
+            pt = 16;
+        }
+        m_pxToPt.insert(QString::number(px), pt);
+        m_ptToPx.insert(decimalText(pt), px);
+    }
+}
+
+double ZRHtmlProcessor::pxToPt(int px) const
+{
+    if (px > 100) {
+        return qRound(px * 0.75);
+    }
+    return m_pxToPt.value(QString::number(px), 0.0);
+}
+
+int ZRHtmlProcessor::ptToPx(double pt) const
+{
+    if (pt > 75) {
+        return qRound(pt * 96 / 72);
+    }
+    const auto entry = m_ptToPx.constFind(decimalText(pt));
+    if (entry != m_ptToPx.constEnd()) {
+        return qRound(entry.value());
+    }
+    // A size between the table's values keeps its size instead of vanishing.
+    return qRound(pt * 96 / 72);
+}
+
+void ZRHtmlProcessor::setScriptForTesting(int textId, const QString& script)
+{
+    switch (textId) {
+    case LocalUseScriptId:
+        m_localUseScript = script;
+        break;
+    case ServerUseScriptId:
+        m_serverUseScript = script;
+        break;
+    case GenericScriptId:
+        m_genericScript = script;
+        break;
+    case VocabServerUseScriptId:
+        m_vocabServerUseScript = script;
+        break;
+    case VocabLocalUseScriptId:
+        m_vocabLocalUseScript = script;
+        break;
+    case FindFormulasLocalUseScriptId:
+        m_findFormulasLocalUseScript = script;
+        break;
+    case ConvertFormulasLocalUseScriptId:
+        m_convertFormulasLocalUseScript = script;
+        break;
+    case FindFormulasServerUseScriptId:
+        m_findFormulasServerUseScript = script;
+        break;
+    case ConvertFormulasServerUseScriptId:
+        m_convertFormulasServerUseScript = script;
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- The two conversions ------------------------------------------------------------
+
+void ZRHtmlProcessor::prepareHtmlForStorage(QString& text, bool vocab, bool convertFontSizes)
+{
+    processEventsPeriodically();
+    mergeDuplicateStyles(text);
+    if (!vocab) {
+        convertFormulasForServerUse(text);
+    }
+    removeQtProperties(text);
+    removeHtmlAndHead(text);
+    convertMediaPlaceholdersForStorage(text);
+    text.replace(QStringLiteral("<br>"), QStringLiteral("<br/>"));
+    removeAll(text, QStringLiteral("<!--[ ]*ZRDESKTOP[ ]*-->"));
+    text.remove(DOCTYPE, Qt::CaseInsensitive);
+    replaceBodyWithDiv(text);
+    if (convertFontSizes) {
+        convertPtToPx(text);
+    }
+    unquoteFontFamilies(text);
+    if (vocab) {
+        runVocabServerUseScript(text);
+    }
+    text = text.trimmed();
+}
+
+void ZRHtmlProcessor::prepareHtmlForEditor(QString& text, bool vocab, bool convertFontSizes)
+{
+    processEventsPeriodically();
+    removeAll(text, QStringLiteral("<div> ?</div>"));
+    if (text.isEmpty()) {
+        return;
+    }
+    replaceAll(text, QStringLiteral(">[\r\n]*[ ]+</p>"), QStringLiteral("></p>"));
+    replaceAll(text, QStringLiteral(">[\r\n]*[ ]+<p"), QStringLiteral("><p"));
+    prepareParagraphStylesForEditor(text);
+    text.replace(QStringLiteral("<br></p>"), QStringLiteral("<br /></p>"));
+    text.replace(QStringLiteral("<br></br></p>"), QStringLiteral("<br /></p>"));
+    text.remove(QStringLiteral("<body>"));
+    text.remove(QStringLiteral("</body>"));
+    removeContentEditable(text);
+    convertMediaTagsForEditor(text);
+    addRichTextHeader(text);
+    replaceDivWithBody(text);
+    if (convertFontSizes) {
+        convertPxToPt(text);
+    }
+    markEmptyParagraphs(text, QStringLiteral("<p([^>]*)> ?<br ?/> ?</p>"));
+    markEmptyParagraphs(text, QStringLiteral("<p([^>]*)> ?<br> ?</p>"));
+    if (vocab) {
+        runVocabLocalUseScript(text);
+    }
+}
+
+void ZRHtmlProcessor::processEventsPeriodically()
+{
+    if (++m_conversionCounter >= EVENTS_EVERY_CONVERSIONS) {
+        QCoreApplication::processEvents();
+        m_conversionCounter = 0;
+    }
+}
+
+void ZRHtmlProcessor::mergeDuplicateStyles(QString& text)
+{
+    QRegExp styles(QStringLiteral("style=\"([^>]*)\" ?[^>]* ?(style=\"([^>]*)\") ?[^>]* ?>"));
+    int position = 0;
+    while ((position = styles.indexIn(text, position)) != -1) {
+        const QString first = styles.cap(1);
+        const QString second = styles.cap(3);
+        const QString secondAttribute = styles.cap(2);
+        const int firstAt = styles.pos(1);
+        const int secondAt = styles.pos(2);
+        QString merged = first;
+        if (!merged.endsWith(QLatin1Char(';'))) {
+            merged += QLatin1Char(';');
+        }
+        merged += second.startsWith(QLatin1Char(';')) ? second.mid(1) : second;
+        text.remove(secondAt, secondAttribute.size());
+        text.replace(firstAt, first.size(), merged);
+        position += merged.size();
+    }
+
+    const QString start = QStringLiteral("<[-a-zA-Z0-9_./&:;=\" ]*[=|:|;]");
+    QRegExp tripleQuote(start + QStringLiteral("\"\"\""));
+    int at = -1;
+    while ((at = tripleQuote.indexIn(text)) != -1) {
+        text.remove(text.indexOf(QStringLiteral("\"\""), at), 1);
+    }
+    QRegExp quoteAfterEntity(start + QStringLiteral("&quot;\"\""));
+    while ((at = quoteAfterEntity.indexIn(text)) != -1) {
+        text.remove(text.indexOf(QStringLiteral("&quot;\""), at), 6);
+    }
+    QRegExp entityAfterQuote(start + QStringLiteral("\"&quot;"));
+    while ((at = entityAfterQuote.indexIn(text)) != -1) {
+        text.remove(text.indexOf(QStringLiteral("\"&quot;"), at) + 1, 6);
+    }
+}
+
+void ZRHtmlProcessor::removeQtProperties(QString& text)
+{
+    removeAll(text, QStringLiteral("[ ]?-qt-(list|block)-indent:[ ]?[0]+[;]?[ ]?"));
+    removeAll(text, QStringLiteral("[ ]?-qt-paragraph-type:[ ]?[a-zA-Z]+[;]?[ ]?"));
+    removeAll(text, QStringLiteral("[ ]?[a-zA-Z]+-[a-zA-Z]+:[ ]?[0]px;[ ]?"));
+
+    QRegExp indent(QStringLiteral("[ ]?-qt-(list|block)-indent:[ ]?([0-9]+)[;]?[ ]?"));
+    int position = 0;
+    while ((position = indent.indexIn(text, position)) != -1) {
+        const int length = indent.matchedLength();
+        const int level = indent.cap(2).toInt();
+        text.replace(position, length, QStringLiteral("margin-left:%1px;").arg(level * 40));
+        position += length;
+    }
+
+    replaceAll(text, QStringLiteral("font-weight: ?600;"), QStringLiteral("font-weight:bold;"));
+    replaceAll(text, QStringLiteral("font-weight: ?400;"), QStringLiteral("font-weight:normal;"));
+    replaceAll(text, QStringLiteral("font-weight: ?[0-9]+;"),
+               QStringLiteral("font-weight: normal;"));
+    removeAll(text, QStringLiteral("style=\" ?;?\""));
+}
+
+void ZRHtmlProcessor::removeHtmlAndHead(QString& text)
+{
+    text.remove(QStringLiteral("<html>"));
+    text.remove(QStringLiteral("</html>"));
+    const int head = text.indexOf(QStringLiteral("<head>"));
+    const QString headEnd = QStringLiteral("</head>");
+    const int end = head < 0 ? -1 : text.indexOf(headEnd, head);
+    if (head >= 0 && end >= 0) {
+        text.remove(head, end + headEnd.size() - head);
+    }
+}
+
+void ZRHtmlProcessor::convertMediaPlaceholdersForStorage(QString& text)
+{
+    runServerUseScript(text);
+    QRegExp media(QStringLiteral("<img ?[^>]* ?src=\"((zrimage_|zraudio_|zrvideo_)"
+                                 "(\\{?[-a-zA-Z0-9.]\\}?)+)\" ?[^>]* ?>"));
+    int position = 0;
+    while ((position = media.indexIn(text, position)) != -1) {
+        const QString original = media.cap(0);
+        const QString prefix = media.cap(2);
+        QString element = original;
+        if (prefix == QLatin1String("zrimage_")) {
+            if (!element.endsWith(QLatin1String("/>"))) {
+                element.insert(element.size() - 1, QLatin1Char('/'));
+            }
+        } else {
+            if (element.endsWith(QLatin1String("/>"))) {
+                element.remove(element.size() - 2, 1);
+            }
+            const QStringList tags = m_tags.value(prefix);
+            element.replace(QStringLiteral("<img"), tags.first());
+            element.append(tags.last());
+        }
+        element.remove(prefix);
+        text.replace(original, element);
+    }
+}
+
+void ZRHtmlProcessor::replaceBodyWithDiv(QString& text)
+{
+    removeAll(text, QStringLiteral("<body ?> ?</body>"));
+    if (!text.isEmpty()) {
+        text.replace(QStringLiteral("<body"), QStringLiteral("<div"));
+        text.replace(QStringLiteral("</body>"), QStringLiteral("</div>"));
+    }
+}
+
+void ZRHtmlProcessor::convertPtToPx(QString& text)
+{
+    const QList<QPair<QString, QString>> passes = {
+        {QStringLiteral("font-size: ?([0-9]+)?(.5)*pt"), QStringLiteral("font-size: %1px")},
+        {QStringLiteral("font-size:?([0-9]+)?(.5)*pt"), QStringLiteral("font-size:%1px")}};
+    for (const auto& pass : passes) {
+        QRegExp size(pass.first);
+        while (size.indexIn(text) != -1) {
+            const QString matched = size.cap(0);
+            bool halfOk = false;
+            double half = size.cap(2).toDouble(&halfOk);
+            if (!halfOk) {
+                half = 0;
+            }
+            const double pt = size.cap(1).toInt() + half;
+            text.replace(matched, pass.second.arg(ptToPx(pt)));
+        }
+    }
+}
+
+void ZRHtmlProcessor::unquoteFontFamilies(QString& text)
+{
+    QRegExp family(QStringLiteral("font-family:[']([^']*)[']"));
+    while (family.indexIn(text) != -1) {
+        text.replace(family.cap(0), QStringLiteral("font-family:%1").arg(family.cap(1)));
+    }
+}
+
+void ZRHtmlProcessor::prepareParagraphStylesForEditor(QString& text)
+{
+    replaceAll(text, QStringLiteral("font-weight: ?bold;"), QStringLiteral("font-weight: 600;"));
+    replaceAll(text, QStringLiteral("font-weight: ?normal;"), QStringLiteral("font-weight: 400;"));
+    replaceAll(text, QStringLiteral("font-weight: ?[a-zA-Z]+;"),
+               QStringLiteral("font-weight:400;"));
+
+    // Elements without a style get the zero margins written out.
+    QRegExp bare(QStringLiteral("<(p|ol|li|ul) ?([^>]*)>"));
+    int position = 0;
+    while ((position = bare.indexIn(text, position)) != -1) {
+        const QString element = bare.cap(0);
+        const QString tag = bare.cap(1);
+        const int tagEnd = position + 1 + tag.size();
+        if (!endsTagName(text, tagEnd) || element.contains(QStringLiteral("style=\""))) {
+            position += element.size();
+            continue;
+        }
+        QString style = QStringLiteral(" style=\"");
+        completeMargins(style, true);
+        if (tag == QLatin1String("li")) {
+            style += QStringLiteral("text-indent:0px;-qt-block-indent:0;");
+        } else if (tag == QLatin1String("ol") || tag == QLatin1String("ul")) {
+            style += QStringLiteral("-qt-list-indent: 1;");
+        }
+        style += QStringLiteral("\" ");
+        text.insert(tagEnd, style);
+        position += element.size() + style.size();
+    }
+
+    // Elements with a style: a left margin becomes Qt's indentation level.
+    QRegExp styled(QStringLiteral("<(p|ol|li|ul) ?[^>]* ?(style=\"([^>\"]* ?(margin-left:([0-9]+)"
+                                  "px)? ?[^>\"]*)\") ?[^>]*>"));
+    QRegExp leftMargin(QStringLiteral("margin-left:([0-9]+)px"));
+    position = 0;
+    while ((position = styled.indexIn(text, position)) != -1) {
+        const QString tag = styled.cap(1);
+        if (!endsTagName(text, position + 1 + tag.size())) {
+            position += styled.matchedLength();
+            continue;
+        }
+        QString style = styled.cap(3);
+        const int styleAt = styled.pos(3);
+        const int styleLength = style.size();
+        // The margin as the style holds it (the optional group of the pattern may
+        // leave it to the wider part before it).
+        QString marginText = styled.cap(5);
+        if (marginText.isEmpty() && leftMargin.indexIn(style) != -1) {
+            marginText = leftMargin.cap(1);
+        }
+        const int margin = marginText.toInt();
+        const int level = margin < 1 ? 0 : margin / 40;
+        if (style.isEmpty()) {
+            completeMargins(style, true);
+        } else {
+            if (tag == QLatin1String("p")) {
+                style.replace(leftMargin, QStringLiteral("-qt-block-indent:%1").arg(level));
+                completeMargins(style, false);
+            } else if (tag == QLatin1String("li")) {
+                style.replace(leftMargin, QStringLiteral("-qt-block-indent:%1").arg(level));
+                completeMargins(style, true);
+            } else {
+                style.replace(leftMargin, QStringLiteral("-qt-list-indent:%1").arg(level));
+                completeMargins(style, true);
+            }
+            style = style.trimmed();
+        }
+        text.replace(styleAt, styleLength, style);
+        position += style.size();
+    }
+}
+
+void ZRHtmlProcessor::completeMargins(QString& style, bool withLeftMargin)
+{
+    if (!style.isEmpty() && !style.endsWith(QLatin1Char(';'))) {
+        style += QLatin1Char(';');
+    }
+    if (!style.contains(QStringLiteral("margin-right"))) {
+        style += QStringLiteral("margin-right:0px;");
+    }
+    if (withLeftMargin && !style.contains(QStringLiteral("margin-left"))) {
+        style += QStringLiteral("margin-left:0px;");
+    }
+    if (!style.contains(QStringLiteral("margin-top"))) {
+        style += QStringLiteral("margin-top:0px;");
+    }
+    if (!style.contains(QStringLiteral("margin-bottom"))) {
+        style += QStringLiteral("margin-bottom:0px;");
+    }
+}
+
+void ZRHtmlProcessor::removeContentEditable(QString& text)
+{
+    text.remove(QStringLiteral("contenteditable=\"false\""));
+}
+
+void ZRHtmlProcessor::convertMediaTagsForEditor(QString& text)
+{
+    runLocalUseScript(text);
+    QRegExp media(QStringLiteral("<(img|audio|video) ?[^>]* ?src=\"((\\{?[-a-zA-Z0-9.]\\}?)+)\" "
+                                 "?[^>]* ?>(</(audio|video)>)?"));
+    while (media.indexIn(text) != -1) {
+        const QString original = media.cap(0);
+        const QString tag = media.cap(1);
+        const QString name = media.cap(2);
+        QString element = original;
+        // Only the src attribute names the media; other attributes keep their values.
+        element.replace(QStringLiteral("src=\"%1\"").arg(name),
+                        QStringLiteral("src=\"%1%2\"").arg(m_tags.value(tag).first(), name));
+        if (tag == QLatin1String("audio")) {
+            element.replace(QStringLiteral("<audio"), QStringLiteral("<img"));
+            element.remove(QStringLiteral("</audio>"));
+        } else if (tag == QLatin1String("video")) {
+            element.replace(QStringLiteral("<video"), QStringLiteral("<img"));
+            element.remove(QStringLiteral("</video>"));
+        }
+        if (!element.endsWith(QLatin1String("/>"))) {
+            element.insert(element.size() - 1, QLatin1Char('/'));
+        }
+        text.replace(original, element);
+    }
+}
+
+void ZRHtmlProcessor::addRichTextHeader(QString& text)
+{
+    text.prepend(DOCTYPE + QLatin1Char('\n') + RICH_TEXT_HEAD);
+    text.append(QStringLiteral("</html>"));
+}
+
+void ZRHtmlProcessor::replaceDivWithBody(QString& text)
+{
+    if (text.isEmpty()) {
+        return;
+    }
+    const int div = text.indexOf(QStringLiteral("<div"));
+    if (div >= 0) {
+        text.replace(div, 4, QStringLiteral("<body"));
+        const int end = text.lastIndexOf(QStringLiteral("</div>"));
+        if (end >= 0) {
+            text.replace(end, 6, QStringLiteral("</body>"));
+        }
+        return;
+    }
+    const QString headEnd = QStringLiteral("</head>");
+    const int head = text.indexOf(headEnd);
+    if (text.contains(QStringLiteral("<body")) || head < 0) {
+        return;
+    }
+    text.insert(head + headEnd.size(), DEFAULT_BODY);
+    const int html = text.indexOf(QStringLiteral("</html>"));
+    if (html >= 0) {
+        text.insert(html, QStringLiteral("</body>"));
+    } else {
+        text.append(QStringLiteral("</body></html>"));
+    }
+}
+
+void ZRHtmlProcessor::convertPxToPt(QString& text)
+{
+    const QList<QPair<QString, QString>> passes = {
+        {QStringLiteral("font-size: ?([0-9]+)px"), QStringLiteral("font-size: %1pt")},
+        {QStringLiteral("font-size:?([0-9]+)px"), QStringLiteral("font-size:%1pt")}};
+    for (const auto& pass : passes) {
+        QRegExp size(pass.first);
+        while (size.indexIn(text) != -1) {
+            const QString matched = size.cap(0);
+            const int px = size.cap(1).toInt();
+            text.replace(matched, pass.second.arg(decimalText(pxToPt(px))));
+        }
+    }
+}
+
+void ZRHtmlProcessor::markEmptyParagraphs(QString& text, const QString& pattern)
+{
+    QRegExp empty(pattern);
+    int position = 0;
+    while ((position = empty.indexIn(text, position)) != -1) {
+        const int wholeLength = empty.matchedLength();
+        const QString original = empty.cap(1);
+        QString attributes = original;
+        const int styleAt = attributes.indexOf(QStringLiteral("style=\""));
+        if (attributes.isEmpty()) {
+            attributes = EMPTY_PARAGRAPH_STYLE;
+        } else if (styleAt < 0) {
+            // Attributes without a style get the whole empty-paragraph style.
+            attributes += EMPTY_PARAGRAPH_STYLE;
+        } else {
+            const int contentAt = styleAt + 7;
+            for (const QString& property :
+                 {QStringLiteral("-qt-paragraph-type:empty;"),
+                  QStringLiteral("-qt-block-indent:0;"), QStringLiteral("text-indent:0px;")}) {
+                if (!original.contains(property)) {
+                    attributes.insert(contentAt, property);
+                }
+            }
+        }
+        text.replace(position + 2, original.size(), attributes);
+        position += wholeLength;
+    }
+}
+
+void ZRHtmlProcessor::replaceInputId(QString& text, const QString& oldId, const QString& newId)
+{
+    static const QRegularExpression gap(QStringLiteral("(<img src=\"input_)([a-f0-9-]+)(.*?\")"));
+    bool found = false;
+    QRegularExpressionMatchIterator it = gap.globalMatch(text);
+    while (it.hasNext()) {
+        if (it.next().captured(2) == oldId) {
+            found = true;
+        }
+    }
+    if (found && !oldId.isEmpty()) {
+        text.replace(oldId, newId);
+    }
+}
+
+void ZRHtmlProcessor::removeVideoPlaceholders(QString& text)
+{
+    static const QRegularExpression video(
+        QStringLiteral("<img ?[^>]* ?src=\"(zrvideo_(\\{?[-a-zA-Z0-9.]\\}?)+)\" ?[^>]* ?>"));
+    text.remove(video);
+}
+
+// ---- Formulas -------------------------------------------------------------------------
+
+void ZRHtmlProcessor::convertFormulasForServerUse(QString& text)
+{
+    // Without a formula image the find script can find nothing; the page is spared.
+    if (!text.contains(QStringLiteral("zrformula_"))) {
+        return;
+    }
+    QStringList names;
+    if (!runFindScript(Script::FindFormulasServer, text, names) || names.isEmpty()) {
+        return;
+    }
+    QStringList formulas;
+    for (const QString& name : qAsConst(names)) {
+        ZRMedia media;
+        getDatabase()->loadMediaByMediaName(media, name + QStringLiteral(".svg"), false);
+        // A formula whose media is gone is passed empty: its image then stays.
+        formulas.append(media.latexFormula().isEmpty()
+                            ? QString()
+                            : QStringLiteral("\\(") + media.latexFormula() + QStringLiteral("\\)"));
+    }
+    m_convertCall = QStringLiteral("convert(") + jsonArray(names) + QStringLiteral(", ") +
+                    jsonArray(formulas) + QStringLiteral(");");
+    runConvertFormulasServerUseScript(text);
+}
+
+void ZRHtmlProcessor::convertFormulasForLocalUse(QString& text, ZRFileCard* card)
+{
+    if (!card || !text.contains(QStringLiteral("\\("))) {
+        return;
+    }
+    QStringList found;
+    if (!runFindScript(Script::FindFormulasLocal, text, found) || found.isEmpty()) {
+        return;
+    }
+    // Every formula is rendered before anything is stored: one that cannot be
+    // rendered leaves the text as it was, with no media left behind.
+    QList<QByteArray> pictures;
+    for (const QString& formula : qAsConst(found)) {
+        bool ok = false;
+        const QByteArray svg = renderFormula(formula, ok);
+        if (!ok) {
+            ZRLogger::instance()->error(
+                QStringLiteral("ZRHtmlProcessor::convertFormulasForLocalUse: a formula of card %1 "
+                               "could not be rendered; its text stays as it was.")
+                    .arg(card->id()));
+            return;
+        }
+        pictures.append(svg);
+    }
+    QStringList formulas;
+    QStringList names;
+    QStringList widths;
+    QStringList heights;
+    for (int i = 0; i < found.size(); ++i) {
+        ZRMedia media;
+        media.setTypeValue(1);
+        media.setData(pictures.at(i));
+        media.setLatexFormula(found.at(i));
+        media.makeFormulaMediaName();
+        media.setFilecardKey(card->id());
+        media.setLesson_ref(card->lesson_ref());
+        media.setLessonKey(card->lessonKey());
+        media.setCard_ref(card->cloudID());
+        media.setIsWebFormula(true);
+        if (!getDatabase()->storeMedia(&media)) {
+            // An image of a media that was never stored would show nothing: the
+            // formula stays text.
+            ZRLogger::instance()->error(
+                QStringLiteral("ZRHtmlProcessor::convertFormulasForLocalUse: the formula media of "
+                               "card %1 could not be stored; the formula stays text.")
+                    .arg(card->id()));
+            continue;
+        }
+        QImage image = QImage::fromData(pictures.at(i));
+        if (!image.isNull()) {
+            image = image.scaledToHeight(FORMULA_HEIGHT, Qt::SmoothTransformation);
+        }
+        formulas.append(QStringLiteral("\\(") + found.at(i) + QStringLiteral("\\)"));
+        names.append(media.mediaName());
+        widths.append(QString::number((image.isNull() ? 0 : image.width()) + FORMULA_FRAME));
+        heights.append(QString::number((image.isNull() ? 0 : image.height()) + FORMULA_FRAME));
+    }
+    if (formulas.isEmpty()) {
+        return;
+    }
+    m_convertCall = QStringLiteral("convert(") + jsonArray(formulas) + QStringLiteral(", ") +
+                    jsonArray(names) + QStringLiteral(", [") + widths.join(QStringLiteral(", ")) +
+                    QStringLiteral("], [") + heights.join(QStringLiteral(", ")) +
+                    QStringLiteral("]);");
+    runConvertFormulasLocalUseScript(text);
+}
+
+QByteArray ZRHtmlProcessor::renderFormula(const QString& formula, bool& ok)
+{
+    ZRLatexSvgRenderer* renderer = m_pFormulaRenderer.get();
+    QEventLoop loop;
+    QByteArray svg;
+    bool answered = false;
+    quint64 serial = 0;
+    const QMetaObject::Connection connection =
+        connect(renderer, &ZRLatexSvgRenderer::signalFormulaRendered, &loop,
+                [&](quint64 rendered, const QByteArray& bytes) {
+                    if (rendered == serial) {
+                        svg = bytes;
+                        answered = true;
+                        loop.quit();
+                    }
+                });
+    serial = renderer->requestFormula(formula);
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(m_timeLimit);
+    if (!answered) {
+        loop.exec();
+    }
+    disconnect(connection);
+    ok = answered && !svg.isEmpty();
+    return svg;
+}
+
+QString ZRHtmlProcessor::jsonArray(const QStringList& values)
+{
+    return QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact));
+}
+
+// ---- Run operations ---------------------------------------------------------------------
+
+void ZRHtmlProcessor::runLocalUseScript(QString& text)
+{
+    runTextScript(Script::LocalUse, text);
+}
+
+void ZRHtmlProcessor::runServerUseScript(QString& text)
+{
+    runTextScript(Script::ServerUse, text);
+}
+
+void ZRHtmlProcessor::runGenericScript(QString& text)
+{
+    runTextScript(Script::Generic, text);
+}
+
+void ZRHtmlProcessor::runVocabServerUseScript(QString& text)
+{
+    if (runTextScript(Script::VocabServerUse, text)) {
+        text.replace(QStringLiteral("&amp;nbsp;"), QStringLiteral(" "));
+    }
+}
+
+void ZRHtmlProcessor::runVocabLocalUseScript(QString& text)
+{
+    runTextScript(Script::VocabLocalUse, text);
+}
+
+void ZRHtmlProcessor::runConvertFormulasLocalUseScript(QString& text)
+{
+    runTextScript(Script::ConvertFormulasLocal, text);
+}
+
+void ZRHtmlProcessor::runConvertFormulasServerUseScript(QString& text)
+{
+    runTextScript(Script::ConvertFormulasServer, text);
+}
+
+bool ZRHtmlProcessor::runTextScript(Script script, QString& text)
+{
+    QVariant result;
+    if (!runPageStep(script, text, result)) {
+        return false;
+    }
+    QString failure;
+    if (result.type() != QVariant::String) {
+        failure = QStringLiteral("answered no text");
+    } else if (result.toString().trimmed().isEmpty() && holdsContent(text)) {
+        failure = QStringLiteral("answered an empty text for a text with content");
+    }
+    if (!failure.isEmpty()) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRHtmlProcessor: the %1 script %2; the text stays as it was.")
+                .arg(scriptName(script), failure));
+        return false;
+    }
+    text = result.toString();
+    return true;
+}
+
+bool ZRHtmlProcessor::runFindScript(Script script, const QString& text, QStringList& found)
+{
+    found.clear();
+    QVariant result;
+    if (!runPageStep(script, text, result)) {
+        return false;
+    }
+    const QVariantList list = result.toList();
+    bool allTexts = result.type() == QVariant::List || result.type() == QVariant::StringList;
+    for (const QVariant& value : list) {
+        allTexts = allTexts && value.type() == QVariant::String;
+    }
+    if (!allTexts) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRHtmlProcessor: the %1 script answered no list of texts; the text "
+                           "stays as it was.")
+                .arg(scriptName(script)));
+        return false;
+    }
+    found = result.toStringList();
+    return true;
+}
+
+bool ZRHtmlProcessor::runPageStep(Script script, const QString& html, QVariant& result)
+{
+    // A step started while another holds the page waits for its turn. The page
+    // goes to the waiter that came last: its wait is the innermost event loop.
+    while (m_pCurrentStep) {
+        QEventLoop wait;
+        m_pageWaiters.append(&wait);
+        wait.exec();
+        m_pageWaiters.removeOne(&wait);
+    }
+    PageStep step;
+    step.script = script;
+    step.serial = ++m_nextStepSerial;
+    QEventLoop loop;
+    step.loop = &loop;
+    step.timer.setSingleShot(true);
+    connect(&step.timer, &QTimer::timeout, this, [this, &step] {
+        finishStep(&step, false, QVariant(),
+                   QStringLiteral("passed the time limit of %1 ms").arg(m_timeLimit));
+    });
+    m_pCurrentStep = &step;
+    ++m_pageSteps;
+    step.timer.start(m_timeLimit);
+    m_pHiddenView->page()->setHtml(html, QUrl());
+    if (!step.done) {
+        loop.exec();
+    }
+    result = step.result;
+    return step.ok;
+}
+
+void ZRHtmlProcessor::finishStep(PageStep* step, bool ok, const QVariant& result,
+                                 const QString& failure)
+{
+    if (step->done) {
+        return;
+    }
+    step->done = true;
+    step->ok = ok;
+    step->result = result;
+    step->timer.stop();
+    if (!ok) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRHtmlProcessor: the %1 script did not run: %2; the text stays as it "
+                           "was.")
+                .arg(scriptName(step->script), failure));
+        m_pHiddenView->page()->triggerAction(QWebEnginePage::Stop);
+    }
+    if (m_pCurrentStep == step) {
+        m_pCurrentStep = nullptr;
+    }
+    if (step->loop) {
+        step->loop->quit();
+    }
+    grantPageToNextWaiter();
+}
+
+void ZRHtmlProcessor::grantPageToNextWaiter()
+{
+    if (!m_pCurrentStep && !m_pageWaiters.isEmpty()) {
+        m_pageWaiters.last()->quit();
+    }
+}
+
+// ---- Start slots ------------------------------------------------------------------------
+
+void ZRHtmlProcessor::startScript_ServerUse()
+{
+    startScript(Script::ServerUse);
+}
+
+void ZRHtmlProcessor::startScript_LocalUse()
+{
+    startScript(Script::LocalUse);
+}
+
+void ZRHtmlProcessor::startScriptGeneric()
+{
+    startScript(Script::Generic);
+}
+
+void ZRHtmlProcessor::startScriptVocabServerUse()
+{
+    startScript(Script::VocabServerUse);
+}
+
+void ZRHtmlProcessor::startScriptVocabLocalUse()
+{
+    startScript(Script::VocabLocalUse);
+}
+
+void ZRHtmlProcessor::startScriptFindFormulasLocalUse()
+{
+    startScript(Script::FindFormulasLocal);
+}
+
+void ZRHtmlProcessor::startScriptConvertFormulasLocalUse()
+{
+    startScript(Script::ConvertFormulasLocal);
+}
+
+void ZRHtmlProcessor::startScriptFindFormulasServerUse()
+{
+    startScript(Script::FindFormulasServer);
+}
+
+void ZRHtmlProcessor::startScriptConvertFormulasServerUse()
+{
+    startScript(Script::ConvertFormulasServer);
+}
+
+QString ZRHtmlProcessor::scriptText(Script script) const
+{
+    switch (script) {
+    case Script::LocalUse:
+        return m_localUseScript;
+    case Script::ServerUse:
+        return m_serverUseScript;
+    case Script::Generic:
+        return m_genericScript;
+    case Script::VocabServerUse:
+        return m_vocabServerUseScript;
+    case Script::VocabLocalUse:
+        return m_vocabLocalUseScript;
+    case Script::FindFormulasLocal:
+        return m_findFormulasLocalUseScript;
+    case Script::ConvertFormulasLocal:
+        return m_convertFormulasLocalUseScript + QLatin1Char('\n') + m_convertCall;
+    case Script::FindFormulasServer:
+        return m_findFormulasServerUseScript;
+    case Script::ConvertFormulasServer:
+        return m_convertFormulasServerUseScript + QLatin1Char('\n') + m_convertCall;
+    }
+    return QString();
+}
+
+QString ZRHtmlProcessor::scriptName(Script script)
+{
+    switch (script) {
+    case Script::LocalUse:
+        return QStringLiteral("local-use");
+    case Script::ServerUse:
+        return QStringLiteral("server-use");
+    case Script::Generic:
+        return QStringLiteral("generic");
+    case Script::VocabServerUse:
+        return QStringLiteral("vocabulary server-use");
+    case Script::VocabLocalUse:
+        return QStringLiteral("vocabulary local-use");
+    case Script::FindFormulasLocal:
+        return QStringLiteral("find-formulas local-use");
+    case Script::ConvertFormulasLocal:
+        return QStringLiteral("convert-formulas local-use");
+    case Script::FindFormulasServer:
+        return QStringLiteral("find-formulas server-use");
+    case Script::ConvertFormulasServer:
+        return QStringLiteral("convert-formulas server-use");
+    }
+    return QString();
+}
+
+void ZRHtmlProcessor::startScript(Script script)
+{
+    const quint64 serial = m_pCurrentStep ? m_pCurrentStep->serial : 0;
+    m_pHiddenView->page()->runJavaScript(scriptText(script), QWebEngineScript::ApplicationWorld,
+                                         [this, script, serial](const QVariant& value) {
+                                             switch (script) {
+                                             case Script::LocalUse:
+                                                 m_localUseResult = value.toString();
+                                                 emit notifyRanJavaScript_LocalUse();
+                                                 break;
+                                             case Script::ServerUse:
+                                                 m_serverUseResult = value.toString();
+                                                 emit notifyRanJavaScript_ServerUse();
+                                                 break;
+                                             case Script::FindFormulasLocal:
+                                                 m_localFoundFormulas = value.toStringList();
+                                                 emit notifyRanJavaScript_FindFormulasLocal();
+                                                 break;
+                                             case Script::FindFormulasServer:
+                                                 m_serverFoundFormulas = value.toStringList();
+                                                 emit notifyRanJavaScript_FindFormulasServer();
+                                                 break;
+                                             default:
+                                                 m_genericResult = value.toString();
+                                                 emit notifyRanJavaScript_Generic();
+                                                 break;
+                                             }
+                                             if (serial != 0 && m_pCurrentStep &&
+                                                 m_pCurrentStep->serial == serial) {
+                                                 finishStep(m_pCurrentStep, true, value, QString());
+                                             }
+                                         });
+}

@@ -1,0 +1,3 @@
+#include "ZRHousekeepingProgress.h"
+
+ZRHousekeepingProgress::~ZRHousekeepingProgress() = default;
