@@ -21,6 +21,9 @@ inline const QString kNetworkProxyUser = QStringLiteral("NetworkProxyUser");
 // the name of this system's channel in the feed.
 inline const QString kUpdateFeedUrl = QStringLiteral("UpdateFeedURL");
 inline const QString kUpdateFeedSystem = QStringLiteral("UpdateFeedSystem");
+// A PEM file of certificate authorities the cloud client trusts besides the system's,
+// set by the tests and the local run for the local test server.
+inline const QString kCloudTrustedCaFile = QStringLiteral("CloudTrustedCaFile");
 // Private store, program-wide.
 inline const QString kLoginMask = QStringLiteral("LoginMask");
 inline const QString kNetworkProxyPassword = QStringLiteral("NetworkProxyPassword");

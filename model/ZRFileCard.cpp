@@ -67,7 +67,8 @@ QString ZRFileCard::storedForm(const QString& held) const
 {
     QString copy = held;
     if (!copy.isEmpty()) {
-        ZRCardHtmlConverter::instance()->prepareHtmlForStorage(copy, m_type == 3, true);
+        ZRCardHtmlConverter::instance()->prepareHtmlForStorage(copy, m_type == FILECARD_VOCABULARY,
+                                                               true);
     }
     return copy;
 }
@@ -75,7 +76,8 @@ QString ZRFileCard::storedForm(const QString& held) const
 QString ZRFileCard::editorForm(const QString& text) const
 {
     QString copy = text;
-    ZRCardHtmlConverter::instance()->prepareHtmlForEditor(copy, m_type == 3, true);
+    ZRCardHtmlConverter::instance()->prepareHtmlForEditor(copy, m_type == FILECARD_VOCABULARY,
+                                                          true);
     return copy;
 }
 
@@ -195,9 +197,9 @@ void ZRFileCard::setDisplayTypeName(const QString& name)
 void ZRFileCard::setVocabCard(bool vocabulary)
 {
     if (vocabulary) {
-        m_type = 3;
-    } else if (m_type == 3) {
-        m_type = 0;
+        m_type = FILECARD_VOCABULARY;
+    } else if (m_type == FILECARD_VOCABULARY) {
+        m_type = FILECARD_TEXT;
     }
 }
 
@@ -305,7 +307,7 @@ bool ZRFileCard::findStatisticsForDevice(const ZRDeviceEntity& device,
 
 void ZRFileCard::processDownloadedTexts()
 {
-    if (m_type == 3) {
+    if (m_type == FILECARD_VOCABULARY) {
         return;
     }
     ZRCardHtmlConverter* converter = ZRCardHtmlConverter::instance();
@@ -318,7 +320,7 @@ void ZRFileCard::processDownloadedTexts()
     converter->convertFormulasForLocalUse(crib, this);
     setCribHtml(crib);
 
-    if (m_type == 1) {
+    if (m_type == FILECARD_MULTIPLECHOICE) {
         for (ZRMultipleChoiceOption* option : qAsConst(m_options)) {
             QString answer = option->answerHtml();
             converter->convertFormulasForLocalUse(answer, this);
@@ -346,7 +348,7 @@ void ZRFileCard::removeVideoPlaceholdersEverywhere()
     QString crib = m_crib;
     converter->removeVideoPlaceholders(crib);
     setCribHtml(crib);
-    if (m_type == 1) {
+    if (m_type == FILECARD_MULTIPLECHOICE) {
         for (ZRMultipleChoiceOption* option : qAsConst(m_options)) {
             QString optionAnswer = option->answerHtml();
             converter->removeVideoPlaceholders(optionAnswer);
@@ -367,7 +369,7 @@ void ZRFileCard::replaceInTexts(const ZRFileCard* source, const QString& oldName
     if (source->m_crib.contains(oldName)) {
         setCribHtml(QString(m_crib).replace(oldName, newName));
     }
-    if (m_type == 1) {
+    if (m_type == FILECARD_MULTIPLECHOICE) {
         for (ZRMultipleChoiceOption* option : qAsConst(m_options)) {
             if (option->answerHtml().contains(oldName)) {
                 option->setAnswerHtml(option->answerHtml().replace(oldName, newName));
@@ -397,7 +399,7 @@ bool ZRFileCard::copyFrom(ZRFileCard* source, int lessonKey)
     m_userdata.setIs_favourite(source->m_userdata.is_favourite());
     m_userdata.setChanged(true);
 
-    if (m_type == 2) {
+    if (m_type == FILECARD_CLOZE) {
         m_displayType = source->m_displayType;
         m_pretendPossibleAnswers = source->m_pretendPossibleAnswers;
         m_casesensitive = source->m_casesensitive;
@@ -412,7 +414,7 @@ bool ZRFileCard::copyFrom(ZRFileCard* source, int lessonKey)
             m_inputItems.append(item);
         }
     }
-    if (m_type == 1) {
+    if (m_type == FILECARD_MULTIPLECHOICE) {
         for (const ZRMultipleChoiceOption* sourceOption : qAsConst(source->m_options)) {
             auto* option = new ZRMultipleChoiceOption(this);
             option->copyFrom(sourceOption);
@@ -451,7 +453,7 @@ bool ZRFileCard::copyFrom(ZRFileCard* source, int lessonKey)
         const QString extension =
             QStringLiteral(".") + (dot >= 0 ? sourceName.mid(dot + 1) : sourceName);
         QString newName;
-        if (m_type == 3) {
+        if (m_type == FILECARD_VOCABULARY) {
             newName = sourceName.section(QLatin1Char('_'), 0, 0) + QStringLiteral("_") +
                       copy.mediaName() + extension;
             copy.setMediaName(newName);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZRBusinessLogicObject.h"
+#include "ZREnumMapping.h"
 #include "ZRFilecardLearningMethod.h"
 #include "ZRFilecardStatistics.h"
 #include "ZRFilecardUserdata.h"
@@ -103,7 +104,7 @@ public:
     bool casesensitive() const { return m_casesensitive; }
     void setCasesensitive(bool caseSensitive) { m_casesensitive = caseSensitive; }
     // True exactly for type 3; false turns a vocabulary card into a text card only.
-    bool vocabCard() const { return m_type == 3; }
+    bool vocabCard() const { return m_type == FILECARD_VOCABULARY; }
     void setVocabCard(bool vocabulary);
 
     int lessonKey() const { return m_lessonKey; }
@@ -165,7 +166,7 @@ private:
     QString m_answer;
     QString m_question;
     QString m_crib;
-    int m_type = 0;
+    int m_type = FILECARD_TEXT;
     int m_displayType = 0;
     bool m_pretendPossibleAnswers = false;
     bool m_casesensitive = false;

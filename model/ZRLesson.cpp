@@ -57,7 +57,7 @@ ZRFileCard* ZRLesson::createFileCard(const QString& title, const QString& questi
     card->setQuestionHtml(question);
     card->setAnswerHtml(answer);
     card->setCribHtml(crib);
-    card->setTypeValue(0);
+    card->setTypeValue(FILECARD_TEXT);
     card->setLessonKey(id());
     card->setOrderID(m_filecards.size());
     if (position == -1) {

@@ -14,6 +14,11 @@ QDateTime ZRModelClock::currentUtc()
     return fixed.isValid() ? fixed.toUTC() : QDateTime::currentDateTimeUtc();
 }
 
+qint64 ZRModelClock::currentMSecsSinceEpoch()
+{
+    return currentUtc().toMSecsSinceEpoch();
+}
+
 void ZRModelClock::setFixedUtc(const QDateTime& instant)
 {
     fixedInstant() = instant;

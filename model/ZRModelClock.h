@@ -8,5 +8,7 @@ class ZRModelClock
 {
 public:
     static QDateTime currentUtc();
+    // currentUtc() in milliseconds since 1970-01-01 00:00 UTC.
+    static qint64 currentMSecsSinceEpoch();
     static void setFixedUtc(const QDateTime& instant);
 };

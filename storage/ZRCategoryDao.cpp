@@ -1,6 +1,7 @@
 #include "ZRCategoryDao.h"
 
 #include "ZRCategory.h"
+#include "ZRDatabaseTexts.h"
 #include "ZREnumMapping.h"
 #include "ZRLearnSelectionDao.h"
 #include "ZRLearningMethod.h"
@@ -15,21 +16,13 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+using namespace ZRDatabaseTexts;
+
 namespace {
-const qint64 kCategoryTable = 27172;
-const qint64 kCategoryColumns = 31060;
-const qint64 kStoreTemplate = 31061;
-const qint64 kStoreColumns = 31062;
-const qint64 kRowsOfUserCategoryId = 31063;
-const qint64 kCountTitle = 31064;
-const qint64 kCategoriesOfIdList = 31065;
-const qint64 kCategoryById = 31066;
-const qint64 kCategoriesOfUser = 31067;
-const qint64 kUserCategoryIdNotUnique = 31068;
 
 QString categoryTable()
 {
-    return ZRTextTable::systemText(kCategoryTable);
+    return ZRTextTable::systemText(CategoryTable);
 }
 } // namespace
 
@@ -39,8 +32,8 @@ ZRCategoryDao::ZRCategoryDao(const QString& connectionName, QObject* parent)
 
 QString ZRCategoryDao::categoryStatement(qint64 textId) const
 {
-    return ZRTextTable::systemText(textId).arg(categoryTable(),
-                                               ZRTextTable::systemText(kCategoryColumns));
+    return ZRTextTable::systemText(textId).arg(
+        categoryTable(), ZRTextTable::systemText(Categories::CategoryColumns));
 }
 
 bool ZRCategoryDao::storeCategory(ZRCategory* category, int userKey)
@@ -53,8 +46,8 @@ bool ZRCategoryDao::storeCategory(ZRCategory* category, int userKey)
     const qlonglong lastModified = category->lastModified();
 
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kStoreTemplate)
-                      .arg(categoryTable(), ZRTextTable::systemText(kStoreColumns)));
+    query.prepare(ZRTextTable::systemText(Categories::StoreTemplate)
+                      .arg(categoryTable(), ZRTextTable::systemText(Categories::StoreColumns)));
     const bool isNew = category->id() == 0;
     if (!isNew) {
         query.bindValue(0, category->id());
@@ -104,7 +97,8 @@ bool ZRCategoryDao::storeCategoryByUserCategoryID(ZRCategory* category, int user
     businessLogicObjectSecurityCheck(category, category->cloudID(), QStringLiteral("Category"));
     if (!category->userCategoryID().isEmpty()) {
         QSqlQuery query(database());
-        query.prepare(ZRTextTable::systemText(kRowsOfUserCategoryId).arg(categoryTable()));
+        query.prepare(
+            ZRTextTable::systemText(Categories::RowsOfUserCategoryId).arg(categoryTable()));
         query.bindValue(0, category->userCategoryID());
         if (!query.exec()) {
             logSqlError(query);
@@ -116,8 +110,8 @@ bool ZRCategoryDao::storeCategoryByUserCategoryID(ZRCategory* category, int user
             category->setCloudID(query.value(2).toString().toLongLong());
             category->setCommercialCategory(query.value(3).toBool());
             if (++rows > 1) {
-                ZRLogger::instance()->error(
-                    ZRTextTable::text(kUserCategoryIdNotUnique).arg(category->userCategoryID()));
+                ZRLogger::instance()->error(ZRTextTable::text(Categories::UserCategoryIdNotUnique)
+                                                .arg(category->userCategoryID()));
                 return false;
             }
         }
@@ -160,10 +154,10 @@ bool ZRCategoryDao::makeUniqueCategoryTitle(QString& title, int categoryId, int 
     if (!isValid()) {
         return false;
     }
-    return makeUniqueTitle(
-        title, counter,
-        ZRTextTable::systemText(kCountTitle).arg(categoryTable(), QStringLiteral("title")),
-        {categoryId});
+    return makeUniqueTitle(title, counter,
+                           ZRTextTable::systemText(Categories::CountTitle)
+                               .arg(categoryTable(), QStringLiteral("title")),
+                           {categoryId});
 }
 
 bool ZRCategoryDao::refreshUserCategories(ZRUser* pi_parentUser, QList<ZRCategory*>& categories)
@@ -183,8 +177,9 @@ bool ZRCategoryDao::refreshUserCategories(ZRUser* pi_parentUser, QList<ZRCategor
     }
     categories.clear();
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kCategoriesOfIdList)
-                      .arg(categoryTable(), ZRTextTable::systemText(kCategoryColumns), idList));
+    query.prepare(
+        ZRTextTable::systemText(Categories::CategoriesOfIdList)
+            .arg(categoryTable(), ZRTextTable::systemText(Categories::CategoryColumns), idList));
     query.bindValue(0, 1);
     if (!query.exec()) {
         logSqlError(query);
@@ -204,7 +199,7 @@ bool ZRCategoryDao::loadCategory(ZRUser* parentUser, int id, ZRCategory& categor
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(categoryStatement(kCategoryById));
+    query.prepare(categoryStatement(Categories::CategoryById));
     query.bindValue(0, id);
     if (!query.exec()) {
         logSqlError(query);
@@ -236,7 +231,7 @@ bool ZRCategoryDao::loadAllCategoriesInto(ZRUser* parentUser, List& list)
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(categoryStatement(kCategoriesOfUser));
+    query.prepare(categoryStatement(Categories::CategoriesOfUser));
     query.bindValue(0, parentUser ? parentUser->id() : 0);
     if (!query.exec()) {
         logSqlError(query);

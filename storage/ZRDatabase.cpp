@@ -7,6 +7,12 @@
 // --- end of categories, lessons and learn selections ---------------------------------
 
 #include "ZRConfig.h"
+// ---- Change tracking, sync time and devices ----
+#include "ZRBusinessLogicObjectDao.h"
+#include "ZRDeviceDao.h"
+#include "ZRLearningMethodDao.h"
+#include "ZRSynchronizationDao.h"
+// ---- Change tracking, sync time and devices (end) ----
 // ---- Content storage I: cards, media, card user data and notes (begin) ----
 #include "ZRFilecardUserdataDao.h"
 #include "ZRFilecardUserdataNoteDao.h"
@@ -16,10 +22,12 @@
 #include "ZRHousekeepingDAO.h"
 #include "ZRInternalDatabaseController.h"
 #include "ZRLocalUserInformationDao.h"
+#include "ZRNewsDao.h"
 #include "ZROptionDao.h"
 #include "ZRSelfRepairDao.h"
 #include "ZRServerURLDao.h"
 #include "ZRTestDao.h"
+#include "ZRUserDao.h"
 
 ZRDatabase::ZRDatabase(QObject* parent)
     : QObject(parent), m_connectionName(ZRGenericDao::defaultConnectionName())
@@ -27,13 +35,17 @@ ZRDatabase::ZRDatabase(QObject* parent)
     // The DAOs, each a child of the facade on the one connection. None touches the
     // connection while it is built, so the order of creation does not matter; the
     // wiring follows once all exist.
-    m_pLookupDao = new ZRGenericDao(m_connectionName, this);
+    m_pBusinessLogicObjectDao = new ZRBusinessLogicObjectDao(m_connectionName, this);
     m_pOptionDao = new ZROptionDao(m_connectionName, this);
     m_pInternalDatabaseController = new ZRInternalDatabaseController(m_connectionName, this);
     m_pServerURLDao = new ZRServerURLDao(m_connectionName, this);
     m_pTestDao = new ZRTestDao(m_connectionName, this);
     createMaintenanceDaos();
+    createSyncStateDaos();
     m_pHousekeepingDao = new ZRHousekeepingDAO(m_connectionName, this);
+    // ---- The local user, legal documents and news ----
+    m_pUserDao = new ZRUserDao(m_connectionName, this);
+    m_pNewsDao = new ZRNewsDao(m_connectionName, this);
     // --- Categories, lessons and learn selections (content storage II) ---------------
     m_pCategoryDao = new ZRCategoryDao(m_connectionName, this);
     m_pLessonDao = new ZRLessonDao(m_connectionName, this);
@@ -66,6 +78,7 @@ ZRDatabase::ZRDatabase(QObject* parent)
     m_pLessonDao->setMediaDao(m_pMediaDao);
     m_pLessonDao->setFilecardDao(m_pFilecardDao);
     // --- end of categories, lessons and learn selections -----------------------------
+    wireBusinessLogicObjectDao();
 
     ZREntityStore::install(this);
 }
@@ -141,17 +154,17 @@ bool ZRDatabase::loadOption(ZRConfig* option, QString optionKey)
 
 QString ZRDatabase::getUserCloudIDForLocalID(int id)
 {
-    return m_pLookupDao->getUserCloudIDForLocalID(static_cast<qlonglong>(id));
+    return m_pBusinessLogicObjectDao->getUserCloudIDForLocalID(static_cast<qlonglong>(id));
 }
 
 qlonglong ZRDatabase::getCloudIDForLocalID(int id, QString tableName)
 {
-    return m_pLookupDao->getCloudIDForLocalID(id, tableName);
+    return m_pBusinessLogicObjectDao->getCloudIDForLocalID(id, tableName);
 }
 
 int ZRDatabase::getLocalIDForCloudID(qlonglong id, QString tableName)
 {
-    return m_pLookupDao->getLocalIDForCloudID(id, tableName);
+    return m_pBusinessLogicObjectDao->getLocalIDForCloudID(id, tableName);
 }
 
 // Connection and schema.
@@ -186,6 +199,109 @@ bool ZRDatabase::closeDatabaseConnection()
 {
     return m_pInternalDatabaseController->closeDatabaseConnection();
 }
+
+// ---- Change tracking, sync time and devices ----------------------------------------
+
+void ZRDatabase::createSyncStateDaos()
+{
+    qRegisterMetaType<ParameterizedMultiMap>("ParameterizedMultiMap");
+    qRegisterMetaType<ZRDeletedSyncObjectsMap>("ZRDeletedSyncObjectsMap");
+    m_pLearningMethodDao = new ZRLearningMethodDao(m_connectionName, this);
+    m_pDeviceDao = new ZRDeviceDao(m_connectionName, this);
+    m_pSynchronizationDao = new ZRSynchronizationDao(m_connectionName, this);
+}
+
+void ZRDatabase::wireBusinessLogicObjectDao()
+{
+    // The learning-history DAO is handed over by its own section once it exists.
+    ZRBusinessLogicObjectDao* dao = m_pBusinessLogicObjectDao;
+    dao->setCategoryDao(m_pCategoryDao);
+    dao->setLessonDao(m_pLessonDao);
+    dao->setFilecardDao(m_pFilecardDao);
+    dao->setMediaDao(m_pMediaDao);
+    dao->setFilecardLearningMethodDao(m_pFilecardLearningMethodDao);
+    dao->setFilecardStatisticsDao(m_pFilecardStatisticsDao);
+    dao->setFilecardUserdataDao(m_pFilecardUserdataDao);
+    dao->setFilecardUserdataNoteDao(m_pFilecardUserdataNoteDao);
+    dao->setLearnSelectionDao(m_pLearnSelectionDao);
+    dao->setOptionDao(m_pOptionDao);
+}
+
+bool ZRDatabase::changedObjectsCount(int& out)
+{
+    return m_pBusinessLogicObjectDao->changedObjectsCount(out);
+}
+
+bool ZRDatabase::updateCloudIDFor(QString tablename, int localID, qlonglong cloudID)
+{
+    return m_pBusinessLogicObjectDao->updateCloudIDFor(tablename, localID, cloudID);
+}
+
+bool ZRDatabase::updateCloudIDsFor(QString tablename, QMap<qlonglong, qlonglong> localToCloudIDs)
+{
+    return m_pBusinessLogicObjectDao->updateCloudIDsFor(tablename, localToCloudIDs);
+}
+
+ZRBusinessLogicObject* ZRDatabase::loadObjectByCloudID(qlonglong cloudID, QString tableName)
+{
+    return m_pBusinessLogicObjectDao->loadObjectByCloudID(cloudID, tableName);
+}
+
+bool ZRDatabase::isObjectActive(int localID, QString& tablename, bool& pio_isActive)
+{
+    return m_pBusinessLogicObjectDao->isObjectActive(localID, tablename, pio_isActive);
+}
+
+bool ZRDatabase::disableChangedFlag(ParameterizedMultiMap toDisable)
+{
+    return m_pBusinessLogicObjectDao->disableChangedFlag(toDisable);
+}
+
+void ZRDatabase::incrementModifiedDateOfChangedObjects()
+{
+    m_pBusinessLogicObjectDao->incrementModifiedDateOfChangedObjects();
+}
+
+bool ZRDatabase::loadChangedAndDeletedObjects(ZRDeletedSyncObjectsMap& map,
+                                              ParameterizedMultiMap& clientMap, bool& doDeletion)
+{
+    return m_pBusinessLogicObjectDao->loadChangedAndDeletedObjects(map, clientMap, doDeletion);
+}
+
+bool ZRDatabase::revokeDeletion(QString tablename, qlonglong cloudID)
+{
+    return m_pBusinessLogicObjectDao->revokeDeletion(tablename, cloudID);
+}
+
+bool ZRDatabase::setActiveChildsOfDeletedParentAlsoDeleted(QString& foreignKeyColumn,
+                                                           QString& childTable,
+                                                           QString& parentTable)
+{
+    return m_pBusinessLogicObjectDao->setActiveChildsOfDeletedParentAlsoDeleted(
+        foreignKeyColumn, childTable, parentTable);
+}
+
+void ZRDatabase::loadCloudIdMaps(ZRHashMapID& ids, ZRHashMapTimestamp& times)
+{
+    m_pBusinessLogicObjectDao->loadCloudIdMaps(ids, times);
+}
+
+bool ZRDatabase::storeSync(ZRSyncTimestampObject& timestampObject)
+{
+    return m_pSynchronizationDao->storeSync(timestampObject);
+}
+
+bool ZRDatabase::loadLastSyncTimestamp(QDateTime& time)
+{
+    return m_pSynchronizationDao->loadLastSyncTimestamp(time);
+}
+
+bool ZRDatabase::storeHardwareID(QString hardware_id)
+{
+    return m_pDeviceDao->storeHardwareID(hardware_id);
+}
+
+// ---- Change tracking, sync time and devices (end) ----------------------------------
 
 // ---- Self-repair and local user-information events -------------------------------
 
@@ -807,3 +923,65 @@ void ZRDatabase::disableMediaReplacement()
 }
 
 // ---- Content storage I (end) ----
+
+// ---- The local user, legal documents and news ---------------------------------------
+
+bool ZRDatabase::storeUser(ZRUser* user)
+{
+    return m_pUserDao->storeUser(user);
+}
+
+bool ZRDatabase::loadUser(int id, ZRUser& user)
+{
+    return m_pUserDao->loadUser(id, user);
+}
+
+bool ZRDatabase::setUserConfirmed(bool confirmed)
+{
+    return m_pUserDao->setUserConfirmed(confirmed);
+}
+
+bool ZRDatabase::updateCloudIDForUser(QString cloudID)
+{
+    return m_pUserDao->updateCloudIDForUser(cloudID);
+}
+
+bool ZRDatabase::checkUserCloudIDExistence(QString cloudID)
+{
+    return m_pUserDao->checkUserCloudIDExistence(cloudID);
+}
+
+bool ZRDatabase::storeLegalConfirmation(int legalVersion, QString userUuid, bool confirmed)
+{
+    return m_pUserDao->storeLegalConfirmation(legalVersion, userUuid, confirmed);
+}
+
+bool ZRDatabase::storeLegalDocument(int language, int kind, QString text)
+{
+    return m_pUserDao->storeLegalDocument(language, kind, text);
+}
+
+bool ZRDatabase::loadLegalVersion(int& version)
+{
+    return m_pUserDao->loadLegalVersion(version);
+}
+
+bool ZRDatabase::loadLegalDocumentText(int language, int kind, QString& text)
+{
+    return m_pUserDao->loadLegalDocumentText(language, kind, text);
+}
+
+bool ZRDatabase::deleteAllLegalDocuments()
+{
+    return m_pUserDao->deleteAllLegalDocuments();
+}
+
+bool ZRDatabase::updateAllNewsItems(QList<ZRNews>& newsItems)
+{
+    return m_pNewsDao->updateAllNewsItems(newsItems);
+}
+
+bool ZRDatabase::loadAllNewsItems(QList<ZRNews>& newsItems, QString languageShort)
+{
+    return m_pNewsDao->loadAllNewsItems(newsItems, languageShort);
+}

@@ -36,6 +36,14 @@ class ZRUser;
 // --- end of categories, lessons and learn selections -------------------------------
 class ZRConfig;
 class ZRGenericDao;
+// ---- Change tracking, sync time and devices ----
+class ZRBusinessLogicObject;
+class ZRBusinessLogicObjectDao;
+class ZRDeviceDao;
+class ZRLearningMethodDao;
+class ZRSyncTimestampObject;
+class ZRSynchronizationDao;
+// ---- Change tracking, sync time and devices (end) ----
 // ---- Content storage I: cards, media, card user data and notes (begin) ----
 class ZRFilecardDao;
 class ZRFilecardLearningMethodDao;
@@ -48,6 +56,9 @@ class ZRMediaDao;
 // ---- Content storage I (end) ----
 class ZRHousekeepingDAO;
 class ZRHousekeepingProgress;
+class ZRNews;
+class ZRNewsDao;
+class ZRUserDao;
 class ZRInternalDatabaseController;
 class ZRLocalUserInformation;
 class ZRLocalUserInformationDao;
@@ -318,12 +329,50 @@ private:
     ZRLessonDao* m_pLessonDao = nullptr;
     ZRLearnSelectionDao* m_pLearnSelectionDao = nullptr;
     // --- end of categories, lessons and learn selections -----------------------------
-    // Runs the generic id look-ups until the business-object DAO takes them over.
-    ZRGenericDao* m_pLookupDao;
+    // Created first of all DAOs; also runs the generic cloud-id look-ups.
+    ZRBusinessLogicObjectDao* m_pBusinessLogicObjectDao;
     ZROptionDao* m_pOptionDao;
     ZRInternalDatabaseController* m_pInternalDatabaseController;
     ZRServerURLDao* m_pServerURLDao;
     ZRTestDao* m_pTestDao;
+
+    // ---- Change tracking, sync time and devices ------------------------------------
+public slots:
+    // Change tracking across the synchronised tables (ZRBusinessLogicObjectDao).
+    bool changedObjectsCount(int& out);
+    bool updateCloudIDFor(QString tablename, int localID, qlonglong cloudID);
+    bool updateCloudIDsFor(QString tablename, QMap<qlonglong, qlonglong> localToCloudIDs);
+    // A new object the caller owns, or null.
+    ZRBusinessLogicObject* loadObjectByCloudID(qlonglong cloudID, QString tableName);
+    bool isObjectActive(int localID, QString& tablename, bool& pio_isActive);
+    bool disableChangedFlag(ParameterizedMultiMap toDisable);
+    void incrementModifiedDateOfChangedObjects();
+    bool loadChangedAndDeletedObjects(ZRDeletedSyncObjectsMap& map,
+                                      ParameterizedMultiMap& clientMap, bool& doDeletion);
+    bool revokeDeletion(QString tablename, qlonglong cloudID);
+    bool setActiveChildsOfDeletedParentAlsoDeleted(QString& foreignKeyColumn, QString& childTable,
+                                                   QString& parentTable);
+
+    // Sync time (ZRSynchronizationDao).
+    bool storeSync(ZRSyncTimestampObject& timestampObject);
+    bool loadLastSyncTimestamp(QDateTime& time);
+
+    // Device (ZRDeviceDao).
+    bool storeHardwareID(QString hardware_id);
+
+public:
+    void loadCloudIdMaps(ZRHashMapID& ids, ZRHashMapTimestamp& times);
+    ZRBusinessLogicObjectDao* businessLogicObjectDao() const { return m_pBusinessLogicObjectDao; }
+
+private:
+    // The DAOs of this section besides the business-object DAO, and the wiring of the
+    // business-object DAO's siblings once all DAOs exist.
+    void createSyncStateDaos();
+    void wireBusinessLogicObjectDao();
+    ZRLearningMethodDao* m_pLearningMethodDao = nullptr;
+    ZRDeviceDao* m_pDeviceDao = nullptr;
+    ZRSynchronizationDao* m_pSynchronizationDao = nullptr;
+    // ---- Change tracking, sync time and devices (end) ------------------------------
 
     // ---- Self-repair and local user-information events ---------------------------
 public slots:
@@ -359,4 +408,29 @@ public:
 private:
     ZRHousekeepingDAO* m_pHousekeepingDao = nullptr;
     // ---- End of housekeeping of stored card HTML ----------------------------------
+
+    // ---- The local user, legal documents and news ----------------------------------
+public slots:
+    bool storeUser(ZRUser* user);
+    bool loadUser(int id, ZRUser& user);
+    bool setUserConfirmed(bool confirmed);
+    bool updateCloudIDForUser(QString cloudID);
+    bool checkUserCloudIDExistence(QString cloudID);
+
+    bool updateAllNewsItems(QList<ZRNews>& newsItems);
+    bool loadAllNewsItems(QList<ZRNews>& newsItems, QString languageShort);
+
+public:
+    bool storeLegalConfirmation(int legalVersion, QString userUuid, bool confirmed);
+    bool storeLegalDocument(int language, int kind, QString text);
+    bool loadLegalVersion(int& version);
+    bool loadLegalDocumentText(int language, int kind, QString& text);
+    bool deleteAllLegalDocuments();
+    ZRUserDao* userDao() const { return m_pUserDao; }
+    ZRNewsDao* newsDao() const { return m_pNewsDao; }
+
+private:
+    ZRUserDao* m_pUserDao = nullptr;
+    ZRNewsDao* m_pNewsDao = nullptr;
+    // ---- End of the local user, legal documents and news ----------------------------
 };

@@ -3,6 +3,7 @@
 
 #include "ZRAnswerInputItem.h"
 #include "ZRCurrentSelection.h"
+#include "ZRDatabaseTexts.h"
 #include "ZRFileCard.h"
 #include "ZRFilecardLearningMethod.h"
 #include "ZRFilecardLearningMethodDao.h"
@@ -26,68 +27,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+using namespace ZRDatabaseTexts;
+
 namespace {
-// Table names.
-const qint64 kCardTable = 28840;
-const qint64 kLearningMethodTable = 29504;
-const qint64 kStatisticsTable = 17736;
-const qint64 kLessonTable = 10135;
-const qint64 kUserdataTable = 28510;
-const qint64 kNoteTable = 21866;
-const qint64 kOptionTable = 30650;
-const qint64 kInputItemTable = 30651;
-// Storing.
-const qint64 kStoreCardTemplate = 30800;
-const qint64 kStoreCardColumns = 30801;
-const qint64 kCardsByUserCardID = 30802;
-const qint64 kStoreOptionTemplate = 30803;
-// A new row (id 0) is inserted plainly: a replacing insert costs a statement journal
-// per row.
-const qint64 kInsertCardTemplate = 30873;
-const qint64 kInsertOptionTemplate = 30874;
-const qint64 kStoreOptionColumns = 30804;
-const qint64 kDeleteOptionsOfCard = 30806;
-const qint64 kStoreItemTemplate = 30807;
-const qint64 kStoreItemColumns = 30808;
-const qint64 kDeleteItemsOfCard = 30809;
-const qint64 kUserCardIDNotUnique = 30810;
-const qint64 kNewRowId = 14884;
-// Loading and search.
-const qint64 kCardById = 30813;
-const qint64 kCardsOfLessonAll = 30814;
-const qint64 kCardsOfLessonActive = 30815;
-const qint64 kOptionsOfCard = 30816;
-const qint64 kItemsOfCard = 30817;
-const qint64 kSelectAllWhere = 30818;
-const qint64 kOptionsOfCardsIn = 30819;
-const qint64 kItemsOfCardsIn = 30820;
-const qint64 kSearchCardsStart = 30821;
-const qint64 kSearchCardsLesson = 30822;
-const qint64 kSearchQuestion = 30823;
-const qint64 kSearchAnswer = 30825;
-const qint64 kSearchCrib = 30826;
-const qint64 kSearchCardsEnd = 30830;
-const qint64 kSearchOptionsStart = 30827;
-const qint64 kSearchOptionsLesson = 30828;
-const qint64 kSearchOptionsTexts = 30829;
-const qint64 kSearchOptionsEnd = 30868;
-// Representations, boxes and deletion.
-const qint64 kRepresentationsOfLessons = 30831;
-const qint64 kRepresentationsOfLesson = 30832;
-const qint64 kBoxCount = 30833;
-const qint64 kBoxCountDay = 30869;
-const qint64 kBoxCountExam = 30870;
-const qint64 kMoveToBox = 30834;
-const qint64 kStampLastLearned = 30835;
-const qint64 kDeactivate = 30836;
-const qint64 kCardKeysOfLesson = 30837;
-const qint64 kCountChangedCards = 30838;
-const qint64 kDisableExpired = 30839;
-const qint64 kDeleteCardLearningMethods = 30840;
-const qint64 kDeleteCardStatistics = 30841;
-const qint64 kStatisticsCheck = 30842;
-const qint64 kLearningMethodCheck = 30843;
-const qint64 kCardDeletedFlag = 30844;
 
 QString text(qint64 id)
 {
@@ -96,17 +38,17 @@ QString text(qint64 id)
 
 QString cardTable()
 {
-    return text(kCardTable);
+    return text(CardTable);
 }
 
 QString optionTable()
 {
-    return text(kOptionTable);
+    return text(MultipleChoiceTable);
 }
 
 QString itemTable()
 {
-    return text(kInputItemTable);
+    return text(InputItemTable);
 }
 
 int currentLessonId()
@@ -190,15 +132,15 @@ bool ZRFilecardDao::storeList(QList<ZRFileCard*>& fileCardList, ListStore& store
     if (!isValid() || fileCardList.isEmpty()) {
         return false;
     }
-    const QString columns = text(kStoreCardColumns);
+    const QString columns = text(Cards::StoreCardColumns);
     store.insert = QSqlQuery(database());
     store.replace = QSqlQuery(database());
     store.newId = QSqlQuery(database());
     QString failure;
-    if (!store.insert.prepare(text(kInsertCardTemplate).arg(cardTable(), columns))) {
+    if (!store.insert.prepare(text(Cards::InsertCardTemplate).arg(cardTable(), columns))) {
         logSqlError(store.insert);
         failure = QStringLiteral("the card statements could not be prepared");
-    } else if (!store.replace.prepare(text(kStoreCardTemplate).arg(cardTable(), columns))) {
+    } else if (!store.replace.prepare(text(Cards::StoreCardTemplate).arg(cardTable(), columns))) {
         logSqlError(store.replace);
         failure = QStringLiteral("the card statements could not be prepared");
     }
@@ -301,6 +243,7 @@ bool ZRFilecardDao::storeCardRow(ZRFileCard& card, ListStore& store)
     if (isNew && newRowId(store.newId, newId)) {
         card.setId(newId);
     }
+    store.newId.finish();
     return true;
 }
 
@@ -353,7 +296,7 @@ bool ZRFilecardDao::matchFilecardsByUserCardID(QList<ZRFileCard*> fileCardList)
             continue;
         }
         QSqlQuery query(database());
-        query.prepare(text(kCardsByUserCardID).arg(cardTable()));
+        query.prepare(text(Cards::CardsByUserCardID).arg(cardTable()));
         query.bindValue(0, card->userCardID());
         if (!query.exec()) {
             logSqlError(query);
@@ -368,7 +311,8 @@ bool ZRFilecardDao::matchFilecardsByUserCardID(QList<ZRFileCard*> fileCardList)
             card->setShareable(query.value(4).toInt() != 0);
             card->setExpirationDate(query.value(5).toLongLong());
             if (++rows > 1) {
-                ZRLogger::instance()->error(text(kUserCardIDNotUnique).arg(card->userCardID()));
+                ZRLogger::instance()->error(
+                    text(Cards::UserCardIDNotUnique).arg(card->userCardID()));
                 return false;
             }
         }
@@ -396,8 +340,9 @@ bool ZRFilecardDao::storeMCOption(ZRMultipleChoiceOption* option, int filecardKe
         return false;
     }
     QSqlQuery query(database());
-    if (!query.prepare(text(option->id() == 0 ? kInsertOptionTemplate : kStoreOptionTemplate)
-                           .arg(optionTable(), text(kStoreOptionColumns)))) {
+    if (!query.prepare(
+            text(option->id() == 0 ? Cards::InsertOptionTemplate : Cards::StoreOptionTemplate)
+                .arg(optionTable(), text(Cards::StoreOptionColumns)))) {
         return false;
     }
     const bool isNew = option->id() == 0;
@@ -431,7 +376,7 @@ bool ZRFilecardDao::storeMCOption(ZRMultipleChoiceOption* option, int filecardKe
 
 bool ZRFilecardDao::deleteMCOptionsOfFilecard(int filecardKey)
 {
-    return deleteRowsOfCard(text(kDeleteOptionsOfCard).arg(optionTable()), filecardKey);
+    return deleteRowsOfCard(text(Cards::DeleteOptionsOfCard).arg(optionTable()), filecardKey);
 }
 
 bool ZRFilecardDao::deleteRowsOfCard(const QString& statement, int filecardKey)
@@ -467,7 +412,8 @@ bool ZRFilecardDao::storeInputItem(ZRAnswerInputItem* item, int filecardKey)
         return false;
     }
     QSqlQuery query(database());
-    if (!query.prepare(text(kStoreItemTemplate).arg(itemTable(), text(kStoreItemColumns)))) {
+    if (!query.prepare(
+            text(Cards::StoreItemTemplate).arg(itemTable(), text(Cards::StoreItemColumns)))) {
         return false;
     }
     query.bindValue(0, item->answer());
@@ -485,7 +431,7 @@ bool ZRFilecardDao::storeInputItem(ZRAnswerInputItem* item, int filecardKey)
 
 bool ZRFilecardDao::deleteInputItemsOfFilecard(int filecardKey)
 {
-    return deleteRowsOfCard(text(kDeleteItemsOfCard).arg(itemTable()), filecardKey);
+    return deleteRowsOfCard(text(Cards::DeleteItemsOfCard).arg(itemTable()), filecardKey);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -519,7 +465,7 @@ bool ZRFilecardDao::loadFilecard(int filecardId, ZRFileCard& filecard)
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(text(kCardById).arg(cardTable()));
+    query.prepare(text(Cards::CardById).arg(cardTable()));
     query.bindValue(QStringLiteral(":id"), filecardId);
     if (!query.exec()) {
         logSqlError(query);
@@ -529,10 +475,10 @@ bool ZRFilecardDao::loadFilecard(int filecardId, ZRFileCard& filecard)
     if (query.next()) {
         const int type = query.value(2).toInt();
         filecard.setTypeValue(type);
-        if (type == 1 && !loadMCOptionsOfFilecard(filecardId, filecard)) {
+        if (type == FILECARD_MULTIPLECHOICE && !loadMCOptionsOfFilecard(filecardId, filecard)) {
             return false;
         }
-        if (type == 2 && !loadInputItemsOfFilecard(filecardId, filecard)) {
+        if (type == FILECARD_CLOZE && !loadInputItemsOfFilecard(filecardId, filecard)) {
             return false;
         }
         fillFilecardFromQuery(&filecard, query);
@@ -574,7 +520,8 @@ bool ZRFilecardDao::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadR
     }
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    query.prepare(text(deletedAlso ? kCardsOfLessonAll : kCardsOfLessonActive).arg(cardTable()));
+    query.prepare(
+        text(deletedAlso ? Cards::CardsOfLessonAll : Cards::CardsOfLessonActive).arg(cardTable()));
     query.bindValue(0, parentLesson->id());
     if (!query.exec()) {
         logSqlError(query);
@@ -590,7 +537,7 @@ bool ZRFilecardDao::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadR
     bool result = true;
     while (query.next()) {
         const int type = query.value(2).toInt();
-        if (type < 0 || type > 3) {
+        if (type < FILECARD_TEXT || type > FILECARD_VOCABULARY) {
             ZRLogger::instance()->error(
                 QStringLiteral("Database Failure: Filecard type unknown (%1)").arg(type));
             result = false;
@@ -599,10 +546,10 @@ bool ZRFilecardDao::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadR
         ZRFileCard* card = new ZRFileCard(parentLesson);
         fillFilecardFromQuery(card, query, &lessonRefs);
         card->setTypeValue(type);
-        if (type == 1) {
+        if (type == FILECARD_MULTIPLECHOICE) {
             optionCards.insert(card->id(), card);
             optionIds += QStringLiteral("%1,").arg(card->id());
-        } else if (type == 2) {
+        } else if (type == FILECARD_CLOZE) {
             itemCards.insert(card->id(), card);
             itemIds += QStringLiteral("%1,").arg(card->id());
         }
@@ -660,7 +607,7 @@ void ZRFilecardDao::fillInputItemFromQuery(ZRAnswerInputItem* item, QSqlQuery& q
 bool ZRFilecardDao::loadMCOptionsOfFilecard(int filecardKey, ZRFileCard& filecard)
 {
     QSqlQuery query(database());
-    query.prepare(text(kOptionsOfCard).arg(optionTable()));
+    query.prepare(text(Cards::OptionsOfCard).arg(optionTable()));
     query.bindValue(0, filecardKey);
     if (!query.exec()) {
         logSqlError(query);
@@ -678,7 +625,7 @@ bool ZRFilecardDao::loadMCOptionsOfFilecard(int filecardKey, ZRFileCard& filecar
 bool ZRFilecardDao::loadInputItemsOfFilecard(int filecardKey, ZRFileCard& filecard)
 {
     QSqlQuery query(database());
-    query.prepare(text(kItemsOfCard).arg(itemTable()));
+    query.prepare(text(Cards::ItemsOfCard).arg(itemTable()));
     query.bindValue(0, filecardKey);
     if (!query.exec()) {
         logSqlError(query);
@@ -696,7 +643,7 @@ bool ZRFilecardDao::loadMCOptionsOfFilecards(QMap<int, ZRFileCard*>& cards, cons
 {
     QSqlQuery query(database());
     const QString statement =
-        text(kSelectAllWhere).arg(optionTable(), text(kOptionsOfCardsIn).arg(ids));
+        text(Cards::SelectAllWhere).arg(optionTable(), text(Cards::OptionsOfCardsIn).arg(ids));
     if (!query.exec(statement)) {
         logSqlError(query);
         return false;
@@ -719,7 +666,7 @@ bool ZRFilecardDao::loadInputItemsOfFilecards(QMap<int, ZRFileCard*>& cards, con
 {
     QSqlQuery query(database());
     const QString statement =
-        text(kSelectAllWhere).arg(itemTable(), text(kItemsOfCardsIn).arg(ids));
+        text(Cards::SelectAllWhere).arg(itemTable(), text(Cards::ItemsOfCardsIn).arg(ids));
     if (!query.exec(statement)) {
         logSqlError(query);
         return false;
@@ -796,12 +743,12 @@ void ZRFilecardDao::fillFilecardFromQuery(ZRFileCard* filecard, QSqlQuery& query
     filecard->setCasesensitive(query.value(23).toInt() != 0);
     const int lessonKey = filecard->lessonKey();
     if (lessonRefs == nullptr) {
-        filecard->setLesson_ref(getCloudIDForLocalID(lessonKey, text(kLessonTable)));
+        filecard->setLesson_ref(getCloudIDForLocalID(lessonKey, text(LessonTable)));
         return;
     }
     auto known = lessonRefs->constFind(lessonKey);
     if (known == lessonRefs->constEnd()) {
-        known = lessonRefs->insert(lessonKey, getCloudIDForLocalID(lessonKey, text(kLessonTable)));
+        known = lessonRefs->insert(lessonKey, getCloudIDForLocalID(lessonKey, text(LessonTable)));
     }
     filecard->setLesson_ref(*known);
 }
@@ -820,14 +767,14 @@ bool ZRFilecardDao::cardFromSearchRow(QSqlQuery& query, ZRFileCard*& card)
 {
     card = nullptr;
     const int type = query.value(2).toInt();
-    if (type < 0 || type > 3) {
+    if (type < FILECARD_TEXT || type > FILECARD_VOCABULARY) {
         return false;
     }
     const int id = query.value(0).toInt();
     ZRFileCard* result = new ZRFileCard(nullptr);
     result->setTypeValue(type);
-    if ((type == 1 && !loadMCOptionsOfFilecard(id, *result)) ||
-        (type == 2 && !loadInputItemsOfFilecard(id, *result))) {
+    if ((type == FILECARD_MULTIPLECHOICE && !loadMCOptionsOfFilecard(id, *result)) ||
+        (type == FILECARD_CLOZE && !loadInputItemsOfFilecard(id, *result))) {
         delete result;
         return false;
     }
@@ -853,22 +800,22 @@ bool ZRFilecardDao::loadFilecardsBySearch(const QString& pi_searchFor,
     const bool allLessons = (pi_searchFilter & SearchAllLessons) != 0;
     const int lessonId = allLessons ? -1 : currentLessonId();
 
-    QString statement = text(kSearchCardsStart).arg(cardTable());
+    QString statement = text(Cards::SearchCardsStart).arg(cardTable());
     if (!allLessons) {
-        statement += QLatin1Char(' ') + text(kSearchCardsLesson).arg(lessonId);
+        statement += QLatin1Char(' ') + text(Cards::SearchCardsLesson).arg(lessonId);
     }
     QStringList conditions;
     if (question) {
-        conditions << text(kSearchQuestion);
+        conditions << text(Cards::SearchQuestion);
     }
     if (answer) {
-        conditions << text(kSearchAnswer);
+        conditions << text(Cards::SearchAnswer);
     }
     if (crib) {
-        conditions << text(kSearchCrib);
+        conditions << text(Cards::SearchCrib);
     }
-    statement +=
-        QStringLiteral(" (") + conditions.join(QStringLiteral(" OR ")) + text(kSearchCardsEnd);
+    statement += QStringLiteral(" (") + conditions.join(QStringLiteral(" OR ")) +
+                 text(Cards::SearchCardsEnd);
 
     QSqlQuery query(database());
     if (!query.prepare(statement)) {
@@ -911,14 +858,14 @@ bool ZRFilecardDao::loadFilecardsBySearch(const QString& pi_searchFor,
     }
 
     if (answer) {
-        QString optionStatement = text(kSearchOptionsStart).arg(cardTable(), optionTable());
+        QString optionStatement = text(Cards::SearchOptionsStart).arg(cardTable(), optionTable());
         if (!allLessons) {
             optionStatement +=
                 QLatin1Char(' ') +
-                text(kSearchOptionsLesson).arg(cardTable()).arg(lessonId).arg(optionTable());
+                text(Cards::SearchOptionsLesson).arg(cardTable()).arg(lessonId).arg(optionTable());
         }
-        optionStatement += QLatin1Char(' ') + text(kSearchOptionsTexts).arg(optionTable()) +
-                           QLatin1Char(' ') + text(kSearchOptionsEnd);
+        optionStatement += QLatin1Char(' ') + text(Cards::SearchOptionsTexts).arg(optionTable()) +
+                           QLatin1Char(' ') + text(Cards::SearchOptionsEnd);
         QSqlQuery optionQuery(database());
         if (!optionQuery.prepare(optionStatement)) {
             return false;
@@ -986,8 +933,8 @@ bool ZRFilecardDao::loadFilecardRepresentationsBySelection(
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(text(kRepresentationsOfLessons)
-                      .arg(cardTable(), text(kLearningMethodTable), joinIds(pi_lectionIds)));
+    query.prepare(text(Cards::RepresentationsOfLessons)
+                      .arg(cardTable(), text(CardLearningMethodTable), joinIds(pi_lectionIds)));
     query.bindValue(0, learningMethodType);
     return loadRepresentations(query, po_result, currentMode);
 }
@@ -1000,8 +947,8 @@ bool ZRFilecardDao::loadFilecardRepresentationsByLesson(
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(text(kRepresentationsOfLesson)
-                      .arg(cardTable(), text(kLearningMethodTable), QString::number(lectionId)));
+    query.prepare(text(Cards::RepresentationsOfLesson)
+                      .arg(cardTable(), text(CardLearningMethodTable), QString::number(lectionId)));
     query.bindValue(0, learningMethodType);
     return loadRepresentations(query, po_result, currentMode);
 }
@@ -1017,15 +964,17 @@ bool ZRFilecardDao::retrieveNumberOfFilecardsInBoxes(QMap<int, int>& mapWithBoxe
         const QDate day = learnedOnDayUTC.toLocalTime().date();
         const QDateTime from(day, QTime(0, 0, 0), Qt::LocalTime);
         const QDateTime to(day.addDays(1), QTime(0, 0, 0), Qt::LocalTime);
-        dayCondition = text(kBoxCountDay).arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
+        dayCondition =
+            text(Cards::BoxCountDay).arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
     }
     QString examCondition;
     if (exam > 0) {
-        examCondition = text(kBoxCountExam).arg(exam);
+        examCondition = text(Cards::BoxCountExam).arg(exam);
     }
     const QString statement =
-        text(kBoxCount).arg(text(kLessonTable), cardTable(), text(kLearningMethodTable),
-                            QString::number(fclmId), examCondition, dayCondition);
+        text(Cards::BoxCount)
+            .arg(text(LessonTable), cardTable(), text(CardLearningMethodTable),
+                 QString::number(fclmId), examCondition, dayCondition);
     QSqlQuery query(database());
     if (!query.prepare(statement)) {
         return false;
@@ -1064,20 +1013,20 @@ QString ZRFilecardDao::keyListText(const QList<int>& keys)
 bool ZRFilecardDao::moveFilecardsToBox(QList<int> filecardKeys, int learningMethodID, int boxNumber)
 {
     const QString keys = keyListText(filecardKeys);
-    const qlonglong now = QDateTime::currentMSecsSinceEpoch();
+    // The move and the last-learned stamp take one instant.
+    const QDateTime now = ZRModelClock::currentUtc();
     QSqlQuery query(database());
-    query.prepare(text(kMoveToBox).arg(text(kLearningMethodTable), keys));
+    query.prepare(text(Cards::MoveToBox).arg(text(CardLearningMethodTable), keys));
     query.bindValue(0, boxNumber);
-    query.bindValue(1, now);
+    query.bindValue(1, now.toMSecsSinceEpoch());
     query.bindValue(2, learningMethodID);
     if (!query.exec()) {
         logSqlError(query);
         return false;
     }
     QSqlQuery stamp(database());
-    stamp.prepare(text(kStampLastLearned).arg(text(kLearningMethodTable), keys));
-    stamp.bindValue(
-        0, ZRFilecardLearningMethodDao::lastLearnedForBinding(QDateTime::currentDateTime()));
+    stamp.prepare(text(Cards::StampLastLearned).arg(text(CardLearningMethodTable), keys));
+    stamp.bindValue(0, ZRFilecardLearningMethodDao::lastLearnedForBinding(now));
     stamp.bindValue(1, learningMethodID);
     if (!stamp.exec()) {
         logSqlError(stamp);
@@ -1093,7 +1042,8 @@ bool ZRFilecardDao::deactivateFilecardsFirstBox(QList<int> filecardKeys, int lea
         return true;
     }
     QSqlQuery query(database());
-    query.prepare(text(kDeactivate).arg(text(kLearningMethodTable), keyListText(filecardKeys)));
+    query.prepare(
+        text(Cards::Deactivate).arg(text(CardLearningMethodTable), keyListText(filecardKeys)));
     query.bindValue(0, learningMethodID);
     if (!query.exec()) {
         logSqlError(query);
@@ -1105,7 +1055,7 @@ bool ZRFilecardDao::deactivateFilecardsFirstBox(QList<int> filecardKeys, int lea
 bool ZRFilecardDao::getFilecardPrivateKeysForLesson(int lessonPrivateKey, QList<int>& pio_fkKeys)
 {
     QSqlQuery query(database());
-    query.prepare(text(kCardKeysOfLesson).arg(cardTable()));
+    query.prepare(text(Cards::CardKeysOfLesson).arg(cardTable()));
     query.bindValue(0, lessonPrivateKey);
     if (!query.exec()) {
         return false;
@@ -1119,7 +1069,7 @@ bool ZRFilecardDao::getFilecardPrivateKeysForLesson(int lessonPrivateKey, QList<
 bool ZRFilecardDao::changedFilecardsGreaterThan(int maximum)
 {
     QSqlQuery query(database());
-    query.prepare(text(kCountChangedCards).arg(cardTable()));
+    query.prepare(text(Cards::CountChangedCards).arg(cardTable()));
     if (!query.exec()) {
         logSqlError(query);
         return false;
@@ -1132,12 +1082,12 @@ bool ZRFilecardDao::changedFilecardsGreaterThan(int maximum)
 
 bool ZRFilecardDao::disableExpiredFilecards()
 {
-    const qlonglong now = QDateTime::currentMSecsSinceEpoch();
+    const qlonglong now = ZRModelClock::currentMSecsSinceEpoch();
     if (!isValid()) {
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(text(kDisableExpired).arg(cardTable()));
+    query.prepare(text(Cards::DisableExpired).arg(cardTable()));
     query.bindValue(0, now);
     if (!query.exec()) {
         logSqlError(query);
@@ -1153,10 +1103,10 @@ bool ZRFilecardDao::deleteCardRows(const ZRFileCard& filecard)
         !m_pMediaDao->deleteMediaFromFilecard(filecard.id(), false)) {
         return false;
     }
-    const qlonglong now = ZRModelClock::currentUtc().toMSecsSinceEpoch();
-    for (const qint64 statement : {kDeleteCardLearningMethods, kDeleteCardStatistics}) {
-        const qint64 table =
-            statement == kDeleteCardLearningMethods ? kLearningMethodTable : kStatisticsTable;
+    const qlonglong now = ZRModelClock::currentMSecsSinceEpoch();
+    for (const qint64 statement : {Cards::DeleteCardLearningMethods, Cards::DeleteCardStatistics}) {
+        const qint64 table = statement == Cards::DeleteCardLearningMethods ? CardLearningMethodTable
+                                                                           : CardStatisticsTable;
         QSqlQuery query(database());
         query.prepare(text(statement).arg(text(table)));
         query.bindValue(0, now);
@@ -1186,17 +1136,17 @@ bool ZRFilecardDao::deleteFilecard(ZRFileCard* filecard)
     }
     ZRFilecardUserdata& userdata = filecard->userdata();
     for (ZRFilecardUserdataNote* note : userdata.notes()) {
-        markAsDeleted(text(kNoteTable), note->id());
+        markAsDeleted(text(UserdataNoteTable), note->id());
     }
     if (userdata.id() != 0) {
-        markAsDeleted(text(kUserdataTable), userdata.id());
+        markAsDeleted(text(UserdataTable), userdata.id());
     }
     if (!markAsDeleted(cardTable(), filecard->id())) {
         return false;
     }
     // True only when the card row now carries the deletion mark.
     QSqlQuery check(database());
-    check.prepare(text(kCardDeletedFlag).arg(cardTable()));
+    check.prepare(text(Cards::CardDeletedFlag).arg(cardTable()));
     check.bindValue(0, filecard->id());
     if (!check.exec()) {
         logSqlError(check);
@@ -1229,7 +1179,8 @@ bool ZRFilecardDao::prooveFCLMandStatistics(QList<int> filecardIds)
         ids.chop(1);
 
         QSqlQuery statistics(database());
-        statistics.prepare(text(kStatisticsCheck).arg(text(kStatisticsTable), cardTable(), ids));
+        statistics.prepare(
+            text(Cards::StatisticsCheck).arg(text(CardStatisticsTable), cardTable(), ids));
         statistics.bindValue(0, hardwareId);
         if (!statistics.exec()) {
             ZRLogger::instance()->error(
@@ -1240,7 +1191,7 @@ bool ZRFilecardDao::prooveFCLMandStatistics(QList<int> filecardIds)
     }
 
     QSqlQuery methods(database());
-    methods.prepare(text(kLearningMethodCheck));
+    methods.prepare(text(Cards::LearningMethodCheck));
     for (int method : {0, 1, 2}) {
         methods.bindValue(0, method);
         methods.bindValue(1, method);

@@ -1,6 +1,7 @@
 #include "ZRFilecardLearningMethodDao.h"
 #include "ZREnumMapping.h"
 
+#include "ZRDatabaseTexts.h"
 #include "ZRFilecardLearningMethod.h"
 #include "ZRLearningMethod.h"
 #include "ZRRecordStore.h"
@@ -9,18 +10,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-namespace {
-const qint64 kTableName = 29504;
-const qint64 kStoreTemplate = 19439;
-// A new row (id 0) is inserted plainly: a replacing insert costs a statement journal
-// per row.
-const qint64 kInsertTemplate = 30871;
-const qint64 kStoreColumns = 1566;
-const qint64 kRowsOfCard = 32421;
-const qint64 kRowsOfCards = 30878;
-const qint64 kIdMaps = 25590;
-const qint64 kCardTableName = 28840;
-} // namespace
+using namespace ZRDatabaseTexts;
 
 ZRFilecardLearningMethodDao::ZRFilecardLearningMethodDao(const QString& connectionName,
                                                          QObject* parent)
@@ -54,7 +44,9 @@ QDateTime ZRFilecardLearningMethodDao::lastLearnedFromText(const QString& text)
 
 ZRRecordStore ZRFilecardLearningMethodDao::recordStore()
 {
-    return ZRRecordStore(*this, kInsertTemplate, kStoreTemplate, kTableName, kStoreColumns);
+    return ZRRecordStore(*this, CardLearningMethods::InsertTemplate,
+                         CardLearningMethods::StoreTemplate, CardLearningMethodTable,
+                         CardLearningMethods::StoreColumns);
 }
 
 bool ZRFilecardLearningMethodDao::storeOne(ZRFilecardLearningMethod& fclm, int fileCardKey,
@@ -75,7 +67,9 @@ bool ZRFilecardLearningMethodDao::storeOne(ZRFilecardLearningMethod& fclm, int f
     query.bindValue(5, fclm.activated() ? 1 : 0);
     query.bindValue(6, fclm.cloudID());
     query.bindValue(7, fclm.lastModified());
-    query.bindValue(8, fclm.statusValue() == ACTIVE ? 0 : 1);
+    // Only a removed record is deleted; a created one is stored as active, as the server
+    // keeps it.
+    query.bindValue(8, fclm.statusValue() == REMOVED ? 1 : 0);
     query.bindValue(9, fclm.isChanged() ? 1 : 0);
     return store.store(query, useTransaction, fclm);
 }
@@ -131,7 +125,8 @@ bool ZRFilecardLearningMethodDao::loadFilecardLearningMethodsForFilecard(
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kRowsOfCard).arg(ZRTextTable::systemText(kStoreColumns)));
+    query.prepare(ZRTextTable::systemText(CardLearningMethods::RowsOfCard)
+                      .arg(ZRTextTable::systemText(CardLearningMethods::StoreColumns)));
     query.bindValue(0, fileCardKey);
     if (!query.exec()) {
         logSqlError(query);
@@ -180,8 +175,9 @@ bool ZRFilecardLearningMethodDao::loadFilecardLearningMethodsForFilecards(
     }
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    if (!query.exec(ZRTextTable::systemText(kRowsOfCards)
-                        .arg(ZRTextTable::systemText(kStoreColumns), joinIds(fileCardKeys)))) {
+    if (!query.exec(ZRTextTable::systemText(CardLearningMethods::RowsOfCards)
+                        .arg(ZRTextTable::systemText(CardLearningMethods::StoreColumns),
+                             joinIds(fileCardKeys)))) {
         logSqlError(query);
         return false;
     }
@@ -197,7 +193,7 @@ void ZRFilecardLearningMethodDao::loadFilecardLearningMethodIdMaps(
     ZRFilecardLearningMethodIdMap& byCard, ZRHashMapTimestamp& changeTimes)
 {
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kIdMaps));
+    query.prepare(ZRTextTable::systemText(CardLearningMethods::IdMaps));
     query.exec();
     while (query.next()) {
         const int localId = query.value(0).toInt();
@@ -217,7 +213,7 @@ void ZRFilecardLearningMethodDao::fillFilecardLearningMethodFromQuery(
     fclm.setId(query.value(0).toInt());
     const int cardKey = query.value(1).toInt();
     fclm.setFilecardKey(cardKey);
-    fclm.setCard_ref(getCloudIDForLocalID(cardKey, ZRTextTable::systemText(kCardTableName)));
+    fclm.setCard_ref(getCloudIDForLocalID(cardKey, ZRTextTable::systemText(CardTable)));
     fclm.setCurrentBox(query.value(2).toInt());
     fclm.setActivated(query.value(5).toInt() != 0);
     fclm.setCloudID(query.value(6).toLongLong());

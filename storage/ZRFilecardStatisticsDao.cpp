@@ -1,6 +1,7 @@
 #include "ZRFilecardStatisticsDao.h"
 #include "ZREnumMapping.h"
 
+#include "ZRDatabaseTexts.h"
 #include "ZRFilecardStatistics.h"
 #include "ZRRecordStore.h"
 #include "ZRTextTable.h"
@@ -8,18 +9,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-namespace {
-const qint64 kTableName = 17736;
-const qint64 kStoreTemplate = 19220;
-// A new row (id 0) is inserted plainly: a replacing insert costs a statement journal
-// per row.
-const qint64 kInsertTemplate = 30872;
-const qint64 kStoreColumns = 12078;
-const qint64 kRowsOfCard = 28488;
-const qint64 kRowsOfCards = 30879;
-const qint64 kIdMaps = 22092;
-const qint64 kCardTableName = 28840;
-} // namespace
+using namespace ZRDatabaseTexts;
 
 ZRFilecardStatisticsDao::ZRFilecardStatisticsDao(const QString& connectionName, QObject* parent)
     : ZRGenericDao(connectionName, parent)
@@ -27,7 +17,8 @@ ZRFilecardStatisticsDao::ZRFilecardStatisticsDao(const QString& connectionName, 
 
 ZRRecordStore ZRFilecardStatisticsDao::recordStore()
 {
-    return ZRRecordStore(*this, kInsertTemplate, kStoreTemplate, kTableName, kStoreColumns);
+    return ZRRecordStore(*this, CardStatistics::InsertTemplate, CardStatistics::StoreTemplate,
+                         CardStatisticsTable, CardStatistics::StoreColumns);
 }
 
 bool ZRFilecardStatisticsDao::storeOne(ZRFilecardStatistics& fcs, int fileCardKey,
@@ -47,7 +38,9 @@ bool ZRFilecardStatisticsDao::storeOne(ZRFilecardStatistics& fcs, int fileCardKe
     query.bindValue(4, fcs.device().hardwareID());
     query.bindValue(5, fcs.card_ref());
     query.bindValue(6, fcs.lastModified());
-    query.bindValue(7, fcs.statusValue() == ACTIVE ? 0 : 1);
+    // Only a removed record is deleted; a created one is stored as active, as the server
+    // keeps it.
+    query.bindValue(7, fcs.statusValue() == REMOVED ? 1 : 0);
     query.bindValue(8, fcs.isChanged() ? 1 : 0);
     return store.store(query, useTransaction, fcs);
 }
@@ -102,7 +95,7 @@ bool ZRFilecardStatisticsDao::loadFilecardStatisticsForFilecard(int fileCardKey,
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kRowsOfCard));
+    query.prepare(ZRTextTable::systemText(CardStatistics::RowsOfCard));
     query.bindValue(0, fileCardKey);
     if (!query.exec()) {
         logSqlError(query);
@@ -137,7 +130,8 @@ bool ZRFilecardStatisticsDao::loadFilecardStatisticsForFilecards(
     }
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    if (!query.exec(ZRTextTable::systemText(kRowsOfCards).arg(joinIds(fileCardKeys)))) {
+    if (!query.exec(
+            ZRTextTable::systemText(CardStatistics::RowsOfCards).arg(joinIds(fileCardKeys)))) {
         logSqlError(query);
         return false;
     }
@@ -151,7 +145,7 @@ void ZRFilecardStatisticsDao::loadFilecardStatisticsIdMaps(ZRHashMapID& byCard,
                                                            ZRHashMapTimestamp& changeTimes)
 {
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kIdMaps));
+    query.prepare(ZRTextTable::systemText(CardStatistics::IdMaps));
     query.exec();
     while (query.next()) {
         const int localId = query.value(0).toInt();
@@ -168,7 +162,7 @@ void ZRFilecardStatisticsDao::fillFilecardStatisticsFromQuery(ZRFilecardStatisti
     fcs.setRightAnswerCount(query.value(2).toInt());
     fcs.setWrongAnswerCount(query.value(3).toInt());
     fcs.setCard_ref(
-        getCloudIDForLocalID(query.value(1).toInt(), ZRTextTable::systemText(kCardTableName)));
+        getCloudIDForLocalID(query.value(1).toInt(), ZRTextTable::systemText(CardTable)));
     fcs.setStatusValue(query.value(7).toInt() == 1 ? REMOVED : ACTIVE);
     fcs.setChanged(query.value(8).toInt() == 1);
     fcs.setLastModified(query.value(6).toLongLong());

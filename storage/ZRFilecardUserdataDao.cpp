@@ -1,6 +1,7 @@
 #include "ZRFilecardUserdataDao.h"
 #include "ZREnumMapping.h"
 
+#include "ZRDatabaseTexts.h"
 #include "ZRFileCard.h"
 #include "ZRFilecardUserdata.h"
 #include "ZRFilecardUserdataNote.h"
@@ -15,22 +16,13 @@
 
 #include <memory>
 
+using namespace ZRDatabaseTexts;
+
 namespace {
-const qint64 kTableName = 28510;
-const qint64 kCardTableName = 28840;
-const qint64 kStore = 30860;
-// A new row (id 0) is inserted plainly: a replacing insert costs a statement journal
-// per row.
-const qint64 kInsert = 30875;
-const qint64 kOfCard = 30861;
-const qint64 kOfCards = 30880;
-const qint64 kOfCardsWithNotes = 30882;
-const qint64 kNoteTableName = 21866;
-const qint64 kListing = 30862;
 
 QString tableName()
 {
-    return ZRTextTable::systemText(kTableName);
+    return ZRTextTable::systemText(UserdataTable);
 }
 } // namespace
 
@@ -50,7 +42,7 @@ bool ZRFilecardUserdataDao::storeFilecardUserdata(ZRFilecardUserdata& data,
 
 ZRRecordStore ZRFilecardUserdataDao::recordStore()
 {
-    return ZRRecordStore(*this, kInsert, kStore, kTableName);
+    return ZRRecordStore(*this, Userdata::Insert, Userdata::Store, UserdataTable);
 }
 
 bool ZRFilecardUserdataDao::storeOne(ZRFilecardUserdata& data, qlonglong filecardKey,
@@ -97,7 +89,7 @@ bool ZRFilecardUserdataDao::loadFilecardUserdata(qlonglong pi_filecardKey,
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kOfCard).arg(tableName()));
+    query.prepare(ZRTextTable::systemText(Userdata::OfCard).arg(tableName()));
     query.bindValue(0, pi_filecardKey);
     if (!query.exec()) {
         logSqlError(query);
@@ -142,11 +134,11 @@ bool ZRFilecardUserdataDao::readRowsOfFilecards(const QString& cardKeys, bool wi
     QSqlQuery query(database());
     query.setForwardOnly(true);
     const QString statement =
-        withNotes ? ZRTextTable::systemText(kOfCardsWithNotes)
-                        .arg(tableName(), ZRTextTable::systemText(kCardTableName), cardKeys,
-                             ZRTextTable::systemText(kNoteTableName))
-                  : ZRTextTable::systemText(kOfCards).arg(
-                        tableName(), ZRTextTable::systemText(kCardTableName), cardKeys);
+        withNotes ? ZRTextTable::systemText(Userdata::OfCardsWithNotes)
+                        .arg(tableName(), ZRTextTable::systemText(CardTable), cardKeys,
+                             ZRTextTable::systemText(UserdataNoteTable))
+                  : ZRTextTable::systemText(Userdata::OfCards)
+                        .arg(tableName(), ZRTextTable::systemText(CardTable), cardKeys);
     if (!query.exec(statement)) {
         if (!withNotes) {
             logSqlError(query);
@@ -266,7 +258,7 @@ bool ZRFilecardUserdataDao::isFilecardFavourite(int filecardKey)
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kOfCard).arg(tableName()));
+    query.prepare(ZRTextTable::systemText(Userdata::OfCard).arg(tableName()));
     query.bindValue(0, static_cast<qlonglong>(filecardKey));
     if (!query.exec()) {
         logSqlError(query);
@@ -282,7 +274,7 @@ bool ZRFilecardUserdataDao::loadFilecardUserdataByFilecardIDs(
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kListing).arg(tableName()));
+    query.prepare(ZRTextTable::systemText(Userdata::Listing).arg(tableName()));
     if (!query.exec()) {
         logSqlError(query);
         return false;
@@ -300,7 +292,7 @@ void ZRFilecardUserdataDao::fillFilecardUserdataFromQuery(ZRFilecardUserdata* da
 {
     fillUserdataColumns(data, query);
     data->setCard_ref(getCloudIDForLocalID(static_cast<int>(data->filecardKey()),
-                                           ZRTextTable::systemText(kCardTableName)));
+                                           ZRTextTable::systemText(CardTable)));
 }
 
 void ZRFilecardUserdataDao::fillUserdataColumns(ZRFilecardUserdata* data, QSqlQuery& query)

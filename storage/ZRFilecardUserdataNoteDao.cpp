@@ -1,6 +1,7 @@
 #include "ZRFilecardUserdataNoteDao.h"
 #include "ZREnumMapping.h"
 
+#include "ZRDatabaseTexts.h"
 #include "ZRFilecardUserdata.h"
 #include "ZRFilecardUserdataNote.h"
 #include "ZRRecordStore.h"
@@ -9,22 +10,13 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+using namespace ZRDatabaseTexts;
+
 namespace {
-const qint64 kTableName = 21866;
-const qint64 kUserdataTableName = 28510;
-const qint64 kStore = 30863;
-// A new row (id 0) is inserted plainly: a replacing insert costs a statement journal
-// per row.
-const qint64 kInsert = 30876;
-const qint64 kOfUserdata = 30864;
-const qint64 kOfUserdataRows = 30881;
-const qint64 kActiveOnly = 30867;
-const qint64 kOne = 30865;
-const qint64 kListing = 30866;
 
 QString tableName()
 {
-    return ZRTextTable::systemText(kTableName);
+    return ZRTextTable::systemText(UserdataNoteTable);
 }
 } // namespace
 
@@ -43,7 +35,7 @@ bool ZRFilecardUserdataNoteDao::storeFilecardUserdataNote(ZRFilecardUserdataNote
 
 ZRRecordStore ZRFilecardUserdataNoteDao::recordStore()
 {
-    return ZRRecordStore(*this, kInsert, kStore, kTableName);
+    return ZRRecordStore(*this, Notes::Insert, Notes::Store, UserdataNoteTable);
 }
 
 bool ZRFilecardUserdataNoteDao::storeOne(ZRFilecardUserdataNote& note, ZRRecordStore& store)
@@ -97,9 +89,9 @@ bool ZRFilecardUserdataNoteDao::loadNotesOfFilecardUserdata(ZRFilecardUserdata& 
     if (!isValid()) {
         return false;
     }
-    QString statement = ZRTextTable::systemText(kOfUserdata).arg(tableName());
+    QString statement = ZRTextTable::systemText(Notes::OfUserdata).arg(tableName());
     if (activeOnly) {
-        statement += QLatin1Char(' ') + ZRTextTable::systemText(kActiveOnly);
+        statement += QLatin1Char(' ') + ZRTextTable::systemText(Notes::ActiveOnly);
     }
     QSqlQuery query(database());
     query.prepare(statement);
@@ -127,8 +119,8 @@ bool ZRFilecardUserdataNoteDao::loadNotesOfFilecardUserdataRows(
     for (int start = 0; start < userdataKeys.size(); start += batchSize) {
         QSqlQuery query(database());
         query.setForwardOnly(true);
-        const QString statement = ZRTextTable::systemText(kOfUserdataRows)
-                                      .arg(tableName(), ZRTextTable::systemText(kUserdataTableName),
+        const QString statement = ZRTextTable::systemText(Notes::OfUserdataRows)
+                                      .arg(tableName(), ZRTextTable::systemText(UserdataTable),
                                            joinIds(userdataKeys.mid(start, batchSize)));
         if (!query.exec(statement)) {
             logSqlError(query);
@@ -151,7 +143,7 @@ bool ZRFilecardUserdataNoteDao::loadFilecardUserdataNote(qlonglong notePrivateKe
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kOne).arg(tableName()));
+    query.prepare(ZRTextTable::systemText(Notes::One).arg(tableName()));
     query.bindValue(0, notePrivateKey);
     if (!query.exec()) {
         logSqlError(query);
@@ -172,7 +164,7 @@ bool ZRFilecardUserdataNoteDao::loadFilecardUserdataNotesByFilecardUserdataIDs(
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kListing).arg(tableName()));
+    query.prepare(ZRTextTable::systemText(Notes::Listing).arg(tableName()));
     if (!query.exec()) {
         logSqlError(query);
         return false;
@@ -195,7 +187,7 @@ void ZRFilecardUserdataNoteDao::fillFilecardUserdataNoteFromQuery(QSqlQuery& que
 {
     fillNoteColumns(query, note);
     note->setUserdata_ref(getCloudIDForLocalID(static_cast<int>(note->userdataKey()),
-                                               ZRTextTable::systemText(kUserdataTableName)));
+                                               ZRTextTable::systemText(UserdataTable)));
 }
 
 void ZRFilecardUserdataNoteDao::fillNoteColumns(QSqlQuery& query, ZRFilecardUserdataNote* note,

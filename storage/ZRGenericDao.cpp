@@ -187,7 +187,7 @@ bool ZRGenericDao::markAsDeleted(const QString& tableName, int id)
             QStringLiteral("ZRGenericDao::markAsDeleted: unknown table %1").arg(tableName));
         return false;
     }
-    const qlonglong now = ZRModelClock::currentUtc().toMSecsSinceEpoch();
+    const qlonglong now = ZRModelClock::currentMSecsSinceEpoch();
     QSqlQuery query(database());
     query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::MarkRowDeleted).arg(tableName));
     query.bindValue(0, now);

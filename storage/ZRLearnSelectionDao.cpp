@@ -1,7 +1,9 @@
 #include "ZRLearnSelectionDao.h"
 
+#include "ZRDatabaseTexts.h"
 #include "ZREnumMapping.h"
 #include "ZRLearnSelection.h"
+#include "ZRModelClock.h"
 #include "ZRTextTable.h"
 #include "ZRTransactionGuard.h"
 
@@ -9,26 +11,13 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+using namespace ZRDatabaseTexts;
+
 namespace {
-const qint64 kStoreRow = 28621;
-const qint64 kNewRowId = 14884;
-const qint64 kInsertLink = 1204;
-const qint64 kLinkTableName = 18516;
-const qint64 kTouchOne = 31468;
-const qint64 kIdOfPair = 12252;
-const qint64 kLessonsOf = 24169;
-const qint64 kSelectionOfPair = 8386;
-const qint64 kMarkDeleted = 24476;
-const qint64 kRemoveLink = 3861;
-const qint64 kRemoveAllLinks = 20669;
-const qint64 kCountLinks = 8239;
-const qint64 kReactivate = 3070;
-const qint64 kCategoryTableName = 27172;
-const qint64 kLessonTableName = 10135;
 
 qlonglong nowMs()
 {
-    return QDateTime::currentDateTimeUtc().toMSecsSinceEpoch();
+    return ZRModelClock::currentMSecsSinceEpoch();
 }
 } // namespace
 
@@ -68,7 +57,7 @@ bool ZRLearnSelectionDao::storeLearnSelection(ZRLearnSelection& learnSelection)
     rememberStored(learnSelection);
     const bool isNew = learnSelection.id() <= 0;
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kStoreRow));
+    query.prepare(ZRTextTable::systemText(LearnSelections::StoreRow));
     if (!isNew) {
         query.bindValue(QStringLiteral(":id"), learnSelection.id());
     }
@@ -84,7 +73,7 @@ bool ZRLearnSelectionDao::storeLearnSelection(ZRLearnSelection& learnSelection)
     }
     if (isNew) {
         QSqlQuery idQuery(database());
-        if (!idQuery.exec(ZRTextTable::systemText(kNewRowId)) || !idQuery.next()) {
+        if (!idQuery.exec(ZRTextTable::systemText(LastInsertedRowId)) || !idQuery.next()) {
             return false;
         }
         learnSelection.setId(idQuery.value(0).toInt());
@@ -120,8 +109,8 @@ bool ZRLearnSelectionDao::storeLessonsOfLearnSelection(ZRLearnSelection& learnSe
         return true;
     }
     QSqlQuery query(database());
-    query.prepare(
-        ZRTextTable::systemText(kInsertLink).arg(ZRTextTable::systemText(kLinkTableName)));
+    query.prepare(ZRTextTable::systemText(LearnSelections::InsertLink)
+                      .arg(ZRTextTable::systemText(LearnSelectionLessonTable)));
     QVariantList selectionIds;
     QVariantList lessons;
     for (int lessonId : lessonIds) {
@@ -140,7 +129,7 @@ bool ZRLearnSelectionDao::getLearnSelectionId(int& out_learnSelectionId, int cat
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kIdOfPair));
+    query.prepare(ZRTextTable::systemText(LearnSelections::IdOfPair));
     query.bindValue(QStringLiteral(":fk_category"), categoryId);
     query.bindValue(QStringLiteral(":fk_learning_method"), learningMethodId);
     if (!query.exec()) {
@@ -158,7 +147,7 @@ bool ZRLearnSelectionDao::loadAllLessonsOfALearnSelection(QList<int>& out_lesson
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kLessonsOf));
+    query.prepare(ZRTextTable::systemText(LearnSelections::LessonsOf));
     query.bindValue(QStringLiteral(":fk_learn_selection"), in_learnSelectionId);
     if (!query.exec()) {
         logSqlError(query);
@@ -176,8 +165,8 @@ bool ZRLearnSelectionDao::addLessonToLearnSelection(int learnSelectionId, int le
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(
-        ZRTextTable::systemText(kInsertLink).arg(ZRTextTable::systemText(kLinkTableName)));
+    query.prepare(ZRTextTable::systemText(LearnSelections::InsertLink)
+                      .arg(ZRTextTable::systemText(LearnSelectionLessonTable)));
     query.bindValue(0, learnSelectionId);
     query.bindValue(1, lessonId);
     if (!query.exec()) {
@@ -189,7 +178,7 @@ bool ZRLearnSelectionDao::addLessonToLearnSelection(int learnSelectionId, int le
 
 bool ZRLearnSelectionDao::touchLearnSelection(QSqlQuery& query, int learnSelectionId)
 {
-    query.prepare(ZRTextTable::systemText(kTouchOne));
+    query.prepare(ZRTextTable::systemText(LearnSelections::TouchOne));
     query.bindValue(0, nowMs());
     query.bindValue(1, learnSelectionId);
     if (!query.exec()) {
@@ -203,7 +192,7 @@ bool ZRLearnSelectionDao::isLessonInLearnSelection(bool& out_lessonIsInLearnSele
                                                    int in_learnSelectionId, int in_lessonId)
 {
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kCountLinks));
+    query.prepare(ZRTextTable::systemText(LearnSelections::CountLinks));
     query.bindValue(QStringLiteral(":fk_learn_selection"), in_learnSelectionId);
     query.bindValue(QStringLiteral(":fk_lesson"), in_lessonId);
     if (!query.exec() || !query.next()) {
@@ -219,7 +208,7 @@ bool ZRLearnSelectionDao::removeLessonFromLearnSelection(int learnSelectionId, i
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kRemoveLink));
+    query.prepare(ZRTextTable::systemText(LearnSelections::RemoveLink));
     query.bindValue(QStringLiteral(":fk_learn_selection"), learnSelectionId);
     query.bindValue(QStringLiteral(":fk_lesson"), lessonId);
     if (!query.exec()) {
@@ -236,14 +225,14 @@ bool ZRLearnSelectionDao::removeLessonFromAllLearnSelections(int lessonId)
     }
     const qlonglong now = nowMs();
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kTouchLearnSelectionsOfLesson));
+    query.prepare(ZRTextTable::systemText(LearnSelections::TouchLearnSelectionsOfLesson));
     query.bindValue(0, now);
     query.bindValue(1, lessonId);
     if (!query.exec()) {
         logSqlError(query);
         return false;
     }
-    query.prepare(ZRTextTable::systemText(kRemoveLessonFromAll));
+    query.prepare(ZRTextTable::systemText(LearnSelections::RemoveLessonFromAll));
     query.bindValue(QStringLiteral(":fk_lesson"), lessonId);
     if (!query.exec()) {
         logSqlError(query);
@@ -259,7 +248,7 @@ ZRLearnSelection* ZRLearnSelectionDao::loadLearnSelectionByCategory(int category
         return nullptr;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kSelectionOfPair));
+    query.prepare(ZRTextTable::systemText(LearnSelections::SelectionOfPair));
     query.bindValue(0, categoryLocalID);
     query.bindValue(1, learnMethodID);
     if (!query.exec()) {
@@ -278,7 +267,7 @@ bool ZRLearnSelectionDao::reactivateDeletedLearnselectionOfActiveCategory(int lo
 {
     const qlonglong now = nowMs();
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kReactivate));
+    query.prepare(ZRTextTable::systemText(LearnSelections::Reactivate));
     query.bindValue(0, now);
     query.bindValue(1, localCatId);
     if (!query.exec()) {
@@ -298,7 +287,7 @@ bool ZRLearnSelectionDao::deleteLearnSelection(int id)
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kMarkDeleted));
+    query.prepare(ZRTextTable::systemText(LearnSelections::MarkDeleted));
     query.bindValue(QStringLiteral(":id"), id);
     query.bindValue(QStringLiteral(":ts"), nowMs());
     if (!query.exec()) {
@@ -311,7 +300,7 @@ bool ZRLearnSelectionDao::deleteLearnSelection(int id)
 bool ZRLearnSelectionDao::removeAllLessonsFromLearnSelection(int id)
 {
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kRemoveAllLinks));
+    query.prepare(ZRTextTable::systemText(LearnSelections::RemoveAllLinks));
     query.bindValue(QStringLiteral(":fk_learn_selection"), id);
     return query.exec();
 }
@@ -323,7 +312,7 @@ bool ZRLearnSelectionDao::loadLessonCloudIdsOfLearnSelection(QList<qlonglong>& o
     if (!loadAllLessonsOfALearnSelection(lessonIds, learnSelectionId)) {
         return false;
     }
-    const QString lessonTable = ZRTextTable::systemText(kLessonTableName);
+    const QString lessonTable = ZRTextTable::systemText(LessonTable);
     for (int lessonId : lessonIds) {
         out.append(getCloudIDForLocalID(lessonId, lessonTable));
     }
@@ -338,7 +327,7 @@ void ZRLearnSelectionDao::fillLearnSelectionFromQuery(ZRLearnSelection& learnSel
     const int categoryKey = query.value(2).toInt();
     learnSelection.setCategoryKey(categoryKey);
     learnSelection.setCategory_ref(
-        getCloudIDForLocalID(categoryKey, ZRTextTable::systemText(kCategoryTableName)));
+        getCloudIDForLocalID(categoryKey, ZRTextTable::systemText(CategoryTable)));
     // The flag first: setting it stamps the time, which the stored time then replaces.
     learnSelection.setChanged(query.value(4).toInt() == 1);
     learnSelection.setLastModifiedDateTime(

@@ -41,10 +41,6 @@ public:
     bool loadLessonCloudIdsOfLearnSelection(QList<qlonglong>& out, int learnSelectionId);
     void fillLearnSelectionFromQuery(ZRLearnSelection& learnSelection, QSqlQuery& query);
 
-    // Texts of the statements the lesson deletion runs inside its own transaction.
-    static constexpr qint64 kTouchLearnSelectionsOfLesson = 26660;
-    static constexpr qint64 kRemoveLessonFromAll = 4159;
-
 private:
     // Marks the learn selection changed with the current time, on the query given.
     bool touchLearnSelection(QSqlQuery& query, int learnSelectionId);

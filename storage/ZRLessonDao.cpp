@@ -1,6 +1,7 @@
 #include "ZRLessonDao.h"
 
 #include "ZRCategory.h"
+#include "ZRDatabaseTexts.h"
 #include "ZREnumMapping.h"
 #include "ZRFileCard.h"
 #include "ZRFilecardDao.h"
@@ -9,6 +10,7 @@
 #include "ZRLogger.h"
 #include "ZRMedia.h"
 #include "ZRMediaDao.h"
+#include "ZRModelClock.h"
 #include "ZRTextTable.h"
 #include "ZRTransactionGuard.h"
 
@@ -19,62 +21,18 @@
 
 #include <algorithm>
 
+using namespace ZRDatabaseTexts;
+
 namespace {
-// Table names.
-const qint64 kLessonTable = 10135;
-const qint64 kCategoryTable = 27172;
-const qint64 kCardTable = 28840;
-// Storing.
-const qint64 kLessonColumns = 31000;
-const qint64 kStoreLesson = 31001;
-const qint64 kRowsOfUserLessonId = 31002;
-const qint64 kCountTitle = 31003;
-const qint64 kUnderParent = 31004;
-const qint64 kWithoutParent = 31005;
-const qint64 kAttachMediaToCard = 31006;
-const qint64 kUpdateExamIds = 31007;
-const qint64 kCountSublessons = 31048;
-// Deletion.
-const qint64 kCardIdsOfLesson = 31010;
-const qint64 kDeleteLearningMethodsOfCards = 31011;
-const qint64 kDeleteStatisticsOfCards = 31012;
-const qint64 kDeleteUserdataOfCards = 31013;
-const qint64 kDeleteMediaOfCards = 31014;
-const qint64 kDeleteCardsOfLesson = 31015;
-const qint64 kDeleteOptionsOfCards = 31016;
-const qint64 kDeleteInputItemsOfCards = 31017;
-const qint64 kDeleteMediaOfLesson = 31018;
-const qint64 kMarkRowDeleted = 30662; // the statement of markAsDeleted
-const qint64 kDisableExpired = 31020;
-const qint64 kTitleTakenInCategory = 31021;
-const qint64 kTitleTakenUnderParent = 31022;
-const qint64 kTitleTakenAtTop = 31023;
-const qint64 kCategoryProtected = 31024;
-const qint64 kPathRow = 31026;
-const qint64 kFlagRow = 31027;
-const qint64 kCountCards = 31028;
-const qint64 kCountLessons = 31029;
-const qint64 kGeneralContentTitle = 31030;
-const qint64 kUserLessonIdNotUnique = 31031;
-// Loading.
-const qint64 kLessonById = 31040;
-const qint64 kLessonByIdDeletedAlso = 31041;
-const qint64 kCardCountsPerLesson = 31042;
-const qint64 kLessonsOfCategory = 31043;
-const qint64 kLessonsUnderParent = 31044;
-const qint64 kMediaOfLesson = 31045;
-const qint64 kOrderRows = 31046;
-const qint64 kOrderedByOrderId = 31047;
-const qint64 kParentsOfCategory = 31100;
 
 qlonglong nowMs()
 {
-    return QDateTime::currentDateTimeUtc().toMSecsSinceEpoch();
+    return ZRModelClock::currentMSecsSinceEpoch();
 }
 
 QString lessonTable()
 {
-    return ZRTextTable::systemText(kLessonTable);
+    return ZRTextTable::systemText(LessonTable);
 }
 } // namespace
 
@@ -85,7 +43,7 @@ ZRLessonDao::ZRLessonDao(const QString& connectionName, QObject* parent)
 QString ZRLessonDao::lessonStatement(qint64 textId) const
 {
     return ZRTextTable::systemText(textId).arg(lessonTable(),
-                                               ZRTextTable::systemText(kLessonColumns));
+                                               ZRTextTable::systemText(Lessons::LessonColumns));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -100,7 +58,7 @@ bool ZRLessonDao::storeLesson(ZRLesson* lesson, int categoryKey, int parentLesso
     businessLogicObjectSecurityCheck(lesson, lesson->cloudID(), QStringLiteral("Lesson"));
 
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kStoreLesson).arg(lessonTable()));
+    query.prepare(ZRTextTable::systemText(Lessons::StoreLesson).arg(lessonTable()));
     const bool isNew = lesson->id() == 0;
     if (!isNew) {
         query.bindValue(0, lesson->id());
@@ -231,7 +189,7 @@ bool ZRLessonDao::storeLessonByUserLessonID(ZRLesson* lesson, int categoryKey, i
     int parentKey = parentLessonKey;
     if (!lesson->userLessonID().isEmpty()) {
         QSqlQuery query(database());
-        query.prepare(ZRTextTable::systemText(kRowsOfUserLessonId).arg(lessonTable()));
+        query.prepare(ZRTextTable::systemText(Lessons::RowsOfUserLessonId).arg(lessonTable()));
         query.bindValue(0, lesson->userLessonID());
         if (!query.exec()) {
             logSqlError(query);
@@ -247,7 +205,7 @@ bool ZRLessonDao::storeLessonByUserLessonID(ZRLesson* lesson, int categoryKey, i
             lesson->setExpirationDate(query.value(4).toLongLong());
             if (++rows > 1) {
                 ZRLogger::instance()->error(
-                    ZRTextTable::text(kUserLessonIdNotUnique).arg(lesson->userLessonID()));
+                    ZRTextTable::text(Lessons::UserLessonIdNotUnique).arg(lesson->userLessonID()));
                 return false;
             }
         }
@@ -259,11 +217,11 @@ void ZRLessonDao::makeUniqueLessonTitle(QString& title, int categoryKey, int les
                                         int parentLessonKey, int counter)
 {
     QString statement =
-        ZRTextTable::systemText(kCountTitle).arg(lessonTable(), QStringLiteral("title"));
+        ZRTextTable::systemText(Lessons::CountTitle).arg(lessonTable(), QStringLiteral("title"));
     if (parentLessonKey > 0) {
-        statement += ZRTextTable::systemText(kUnderParent).arg(parentLessonKey);
+        statement += ZRTextTable::systemText(Lessons::UnderParent).arg(parentLessonKey);
     } else {
-        statement += ZRTextTable::systemText(kWithoutParent);
+        statement += ZRTextTable::systemText(Lessons::WithoutParent);
     }
     makeUniqueTitle(title, counter, statement, {categoryKey, lessonKey});
 }
@@ -278,7 +236,7 @@ void ZRLessonDao::attachMediaToFirstFilecard(QList<ZRLesson*> mediaLessons, QSql
         if (m_pFilecardDao) {
             m_pFilecardDao->getFilecardPrivateKeysForLesson(lesson->id(), cardKeys);
         }
-        query.prepare(ZRTextTable::systemText(kAttachMediaToCard));
+        query.prepare(ZRTextTable::systemText(Lessons::AttachMediaToCard));
         query.bindValue(0, cardKeys.isEmpty() ? 0 : cardKeys.first());
         query.bindValue(1, lesson->mediaName());
         if (!query.exec()) {
@@ -295,10 +253,11 @@ void ZRLessonDao::updateExamIds()
     // a cycle (a damaged download) would pass their ids round for ever: the runs
     // stop there.
     int runsLeft = 1;
-    if (query.exec(ZRTextTable::systemText(kCountSublessons).arg(lessonTable())) && query.next()) {
+    if (query.exec(ZRTextTable::systemText(Lessons::CountSublessons).arg(lessonTable())) &&
+        query.next()) {
         runsLeft += query.value(0).toInt();
     }
-    const QString statement = ZRTextTable::systemText(kUpdateExamIds).arg(lessonTable());
+    const QString statement = ZRTextTable::systemText(Lessons::UpdateExamIds).arg(lessonTable());
     while (query.exec(statement) && query.numRowsAffected() > 0) {
         if (--runsLeft <= 0) {
             ZRLogger::instance()->error(QStringLiteral(
@@ -387,7 +346,7 @@ bool ZRLessonDao::deleteLessonWithAllSubobjectsRecursive(ZRLesson* lesson,
 
     QSqlQuery idQuery(database());
     idQuery.prepare(
-        ZRTextTable::systemText(kCardIdsOfLesson).arg(ZRTextTable::systemText(kCardTable)));
+        ZRTextTable::systemText(Lessons::CardIdsOfLesson).arg(ZRTextTable::systemText(CardTable)));
     idQuery.bindValue(0, lessonId);
     if (!idQuery.exec()) {
         logSqlError(idQuery);
@@ -406,10 +365,14 @@ bool ZRLessonDao::deleteLessonWithAllSubobjectsRecursive(ZRLesson* lesson,
         bool bindLesson;
     };
     const Step steps[] = {
-        {kDeleteLearningMethodsOfCards, true, false}, {kDeleteStatisticsOfCards, true, false},
-        {kDeleteUserdataOfCards, true, false},        {kDeleteMediaOfCards, true, false},
-        {kDeleteCardsOfLesson, true, true},           {kDeleteOptionsOfCards, false, false},
-        {kDeleteInputItemsOfCards, false, false},     {kDeleteMediaOfLesson, true, true},
+        {Lessons::DeleteLearningMethodsOfCards, true, false},
+        {Lessons::DeleteStatisticsOfCards, true, false},
+        {Lessons::DeleteUserdataOfCards, true, false},
+        {Lessons::DeleteMediaOfCards, true, false},
+        {Lessons::DeleteCardsOfLesson, true, true},
+        {Lessons::DeleteOptionsOfCards, false, false},
+        {Lessons::DeleteInputItemsOfCards, false, false},
+        {Lessons::DeleteMediaOfLesson, true, true},
     };
     for (const Step& step : steps) {
         if (!runDeletionStatement(step.textId, cardIds, step.bindTime,
@@ -420,21 +383,21 @@ bool ZRLessonDao::deleteLessonWithAllSubobjectsRecursive(ZRLesson* lesson,
 
     // The statements of removeLessonFromAllLearnSelections, without its own checks.
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(ZRLearnSelectionDao::kTouchLearnSelectionsOfLesson));
+    query.prepare(ZRTextTable::systemText(LearnSelections::TouchLearnSelectionsOfLesson));
     query.bindValue(0, nowMs());
     query.bindValue(1, lessonId);
     if (!query.exec()) {
         logSqlError(query);
         return false;
     }
-    query.prepare(ZRTextTable::systemText(ZRLearnSelectionDao::kRemoveLessonFromAll));
+    query.prepare(ZRTextTable::systemText(LearnSelections::RemoveLessonFromAll));
     query.bindValue(QStringLiteral(":fk_lesson"), lessonId);
     if (!query.exec()) {
         logSqlError(query);
         return false;
     }
 
-    query.prepare(ZRTextTable::systemText(kMarkRowDeleted).arg(lessonTable()));
+    query.prepare(ZRTextTable::systemText(MarkRowDeleted).arg(lessonTable()));
     query.bindValue(0, nowMs());
     query.bindValue(1, lessonId);
     if (!query.exec()) {
@@ -451,7 +414,7 @@ bool ZRLessonDao::disableExpiredLessons()
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kDisableExpired).arg(lessonTable()));
+    query.prepare(ZRTextTable::systemText(Lessons::DisableExpired).arg(lessonTable()));
     query.bindValue(0, now);
     if (!query.exec()) {
         logSqlError(query);
@@ -470,12 +433,12 @@ bool ZRLessonDao::lessonCanBeRenamed(int lessonKey, const QString& title, int ca
     }
     QSqlQuery query(database());
     if (isMovingAction) {
-        query.prepare(ZRTextTable::systemText(kTitleTakenInCategory).arg(lessonTable()));
+        query.prepare(ZRTextTable::systemText(Lessons::TitleTakenInCategory).arg(lessonTable()));
     } else if (parentLessonKey != 0) {
-        query.prepare(ZRTextTable::systemText(kTitleTakenUnderParent).arg(lessonTable()));
+        query.prepare(ZRTextTable::systemText(Lessons::TitleTakenUnderParent).arg(lessonTable()));
         query.bindValue(QStringLiteral(":parentLesson"), parentLessonKey);
     } else {
-        query.prepare(ZRTextTable::systemText(kTitleTakenAtTop).arg(lessonTable()));
+        query.prepare(ZRTextTable::systemText(Lessons::TitleTakenAtTop).arg(lessonTable()));
     }
     query.bindValue(QStringLiteral(":fkcat"), categoryKey);
     query.bindValue(QStringLiteral(":title"), title);
@@ -488,8 +451,8 @@ bool ZRLessonDao::lessonCanBeRenamed(int lessonKey, const QString& title, int ca
         return false;
     }
     query.clear();
-    query.prepare(
-        ZRTextTable::systemText(kCategoryProtected).arg(ZRTextTable::systemText(kCategoryTable)));
+    query.prepare(ZRTextTable::systemText(Lessons::CategoryProtected)
+                      .arg(ZRTextTable::systemText(CategoryTable)));
     query.bindValue(0, categoryKey);
     if (!query.exec()) {
         logSqlError(query);
@@ -514,7 +477,7 @@ bool ZRLessonDao::getPathOfFilecard(int lessonId, QString& path)
     while (true) {
         visited.insert(currentId);
         QSqlQuery query(database());
-        query.prepare(ZRTextTable::systemText(kPathRow).arg(lessonTable()));
+        query.prepare(ZRTextTable::systemText(Lessons::PathRow).arg(lessonTable()));
         query.bindValue(0, currentId);
         if (!query.exec()) {
             logSqlError(query);
@@ -529,7 +492,7 @@ bool ZRLessonDao::getPathOfFilecard(int lessonId, QString& path)
         const bool lessonFlag = query.value(2).toInt() != 0;
         QString segment = title;
         if (lessonFlag && isLessonFlagSet(parent.toInt())) {
-            const QString generalContent = ZRTextTable::text(kGeneralContentTitle);
+            const QString generalContent = ZRTextTable::text(Lessons::GeneralContentTitle);
             if (!generalContent.isEmpty()) {
                 segment = generalContent;
             }
@@ -558,7 +521,7 @@ bool ZRLessonDao::isLessonFlagSet(int lessonKey)
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kFlagRow).arg(lessonTable()));
+    query.prepare(ZRTextTable::systemText(Lessons::FlagRow).arg(lessonTable()));
     query.bindValue(0, lessonKey);
     if (!query.exec()) {
         logSqlError(query);
@@ -576,7 +539,8 @@ int ZRLessonDao::getFilecardCountForLesson(int lessonPrivateKey)
         return 0;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kCountCards).arg(ZRTextTable::systemText(kCardTable)));
+    query.prepare(
+        ZRTextTable::systemText(Lessons::CountCards).arg(ZRTextTable::systemText(CardTable)));
     query.bindValue(0, lessonPrivateKey);
     if (!query.exec() || !query.next()) {
         return 0;
@@ -590,7 +554,7 @@ int ZRLessonDao::getLessonCountForCategory(int categoryPrivateKey)
         return 0;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kCountLessons).arg(lessonTable()));
+    query.prepare(ZRTextTable::systemText(Lessons::CountLessons).arg(lessonTable()));
     query.bindValue(0, categoryPrivateKey);
     if (!query.exec()) {
         logSqlError(query);
@@ -608,7 +572,8 @@ bool ZRLessonDao::loadLesson(ZRCategory* parentCategory, int id, ZRLesson& lesso
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(lessonStatement(deletedAlso ? kLessonByIdDeletedAlso : kLessonById));
+    query.prepare(
+        lessonStatement(deletedAlso ? Lessons::LessonByIdDeletedAlso : Lessons::LessonById));
     query.bindValue(0, id);
     if (!query.exec()) {
         logSqlError(query);
@@ -702,8 +667,8 @@ bool ZRLessonDao::loadAllLessonsForCategory(ZRCategory* parentCategory,
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(
-        ZRTextTable::systemText(kCardCountsPerLesson).arg(ZRTextTable::systemText(kCardTable)));
+    query.prepare(ZRTextTable::systemText(Lessons::CardCountsPerLesson)
+                      .arg(ZRTextTable::systemText(CardTable)));
     if (!query.exec()) {
         logSqlError(query);
         return false;
@@ -712,7 +677,7 @@ bool ZRLessonDao::loadAllLessonsForCategory(ZRCategory* parentCategory,
     while (query.next()) {
         cardCounts.insert(query.value(0).toInt(), query.value(1).toInt());
     }
-    query.prepare(lessonStatement(kLessonsOfCategory));
+    query.prepare(lessonStatement(Lessons::LessonsOfCategory));
     query.bindValue(0, parentCategory->id());
     if (!query.exec()) {
         logSqlError(query);
@@ -738,7 +703,7 @@ bool ZRLessonDao::buildLessonTreesOfCategory(ZRCategory& cat, int firstLoaded)
     // The rows, filter and index of the sub-lessons of one parent, so that every
     // parent's children come in the order loadSublessons reads them.
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kParentsOfCategory).arg(lessonTable()));
+    query.prepare(ZRTextTable::systemText(Lessons::ParentsOfCategory).arg(lessonTable()));
     query.bindValue(0, cat.id());
     if (!query.exec()) {
         logSqlError(query);
@@ -841,9 +806,9 @@ bool ZRLessonDao::loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_cate
     if (!isValid()) {
         return false;
     }
-    QString statement = lessonStatement(kLessonsUnderParent);
+    QString statement = lessonStatement(Lessons::LessonsUnderParent);
     if (pi_orderedByOrderID) {
-        statement += ZRTextTable::systemText(kOrderedByOrderId);
+        statement += ZRTextTable::systemText(Lessons::OrderedByOrderId);
     }
     QSqlQuery query(database());
     query.prepare(statement);
@@ -906,7 +871,7 @@ bool ZRLessonDao::loadMediaOfLesson(int lessonKey, QList<ZRMedia*>& list)
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kMediaOfLesson));
+    query.prepare(ZRTextTable::systemText(Lessons::MediaOfLesson));
     query.bindValue(0, lessonKey);
     if (!query.exec()) {
         logSqlError(query);
@@ -936,7 +901,7 @@ bool ZRLessonDao::orderLessonIds(int category, QList<int>& lessonIds)
     idText += QLatin1Char(')');
 
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kOrderRows).arg(lessonTable(), idText));
+    query.prepare(ZRTextTable::systemText(Lessons::OrderRows).arg(lessonTable(), idText));
     query.bindValue(0, category);
     if (!query.exec()) {
         logSqlError(query);
@@ -1057,7 +1022,7 @@ void ZRLessonDao::fillLessonFromQuery(ZRLesson* lesson, QSqlQuery& query, bool w
     lesson->setLastModifiedDateTime(
         QDateTime::fromMSecsSinceEpoch(query.value(7).toLongLong()).toUTC());
     lesson->setCategory_ref(
-        cloudIdOf(lesson->categoryKey(), ZRTextTable::systemText(kCategoryTable), cloudIds));
+        cloudIdOf(lesson->categoryKey(), ZRTextTable::systemText(CategoryTable), cloudIds));
     lesson->setMediaType(query.value(10).toBool());
     lesson->setMediaName(query.value(11).toString());
     lesson->setUserLessonID(query.value(12).toString());

@@ -1,6 +1,8 @@
 #include "ZRLocalUserInformationDao.h"
 
+#include "ZRDatabaseTexts.h"
 #include "ZREnumMapping.h"
+#include "ZRModelClock.h"
 #include "ZRTextTable.h"
 
 #include <QDateTime>
@@ -8,20 +10,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-namespace {
-
-// Statements of the event table (system texts).
-constexpr qint64 kTableName = 5406;
-constexpr qint64 kInsertOrReplaceEvent = 28899;
-constexpr qint64 kLastInsertedId = 26647;
-constexpr qint64 kUpdateTimeAndFlagById = 7622;
-constexpr qint64 kUpdateFlag = 9850;
-constexpr qint64 kEventOfName = 5890;
-constexpr qint64 kProcessedFlagOfName = 16063;
-constexpr qint64 kAllEvents = 28100;
-constexpr qint64 kAllNonProcessedEvents = 15048;
-
-} // namespace
+using namespace ZRDatabaseTexts;
 
 ZRLocalUserInformationDao::ZRLocalUserInformationDao(const QString& connectionName, QObject* parent)
     : ZRGenericDao(connectionName, parent)
@@ -33,7 +22,7 @@ bool ZRLocalUserInformationDao::storeUserInformationEvent(ZRLocalUserInformation
         return false;
     }
     QSqlQuery query(QSqlDatabase::database(connectionName()));
-    query.prepare(ZRTextTable::systemText(kInsertOrReplaceEvent));
+    query.prepare(ZRTextTable::systemText(UserInformation::InsertOrReplaceEvent));
     const bool isNew = event.id() == 0;
     if (!isNew) {
         query.bindValue(0, event.id());
@@ -47,7 +36,8 @@ bool ZRLocalUserInformationDao::storeUserInformationEvent(ZRLocalUserInformation
     if (!execInTransaction(query)) {
         return false;
     }
-    if (isNew && query.exec(ZRTextTable::systemText(kLastInsertedId)) && query.next()) {
+    if (isNew && query.exec(ZRTextTable::systemText(UserInformation::LastInsertedId)) &&
+        query.next()) {
         event.setId(query.value(0).toInt());
     }
     return true;
@@ -61,9 +51,9 @@ void ZRLocalUserInformationDao::storeUserInformationEvents(const QMap<int, QStri
     }
     const QSqlDatabase database = QSqlDatabase::database(connectionName());
     QSqlQuery lookUp(database);
-    lookUp.prepare(ZRTextTable::systemText(kEventOfName));
+    lookUp.prepare(ZRTextTable::systemText(UserInformation::EventOfName));
     QSqlQuery update(database);
-    update.prepare(ZRTextTable::systemText(kUpdateFlag));
+    update.prepare(ZRTextTable::systemText(UserInformation::UpdateFlag));
     for (const QString& name : events) {
         lookUp.bindValue(0, name);
         if (lookUp.exec() && lookUp.next()) {
@@ -79,7 +69,7 @@ void ZRLocalUserInformationDao::storeUserInformationEvents(const QMap<int, QStri
         lookUp.finish();
         ZRLocalUserInformation event;
         event.setEventName(name);
-        event.setEventTime(QDateTime::currentDateTimeUtc());
+        event.setEventTime(ZRModelClock::currentUtc());
         event.setEventKind(events.key(name, 0));
         event.setProcessed(processed);
         storeUserInformationEvent(event);
@@ -92,8 +82,8 @@ bool ZRLocalUserInformationDao::setUserInformationEventsProcessed(ZRLocalUserInf
         return false;
     }
     QSqlQuery query(QSqlDatabase::database(connectionName()));
-    query.prepare(
-        ZRTextTable::systemText(kUpdateTimeAndFlagById).arg(ZRTextTable::systemText(kTableName)));
+    query.prepare(ZRTextTable::systemText(UserInformation::UpdateTimeAndFlagById)
+                      .arg(ZRTextTable::systemText(UserInformationTable)));
     query.bindValue(0, event.eventTime());
     query.bindValue(1, event.processed() ? 1 : 0);
     query.bindValue(2, event.id());
@@ -106,15 +96,15 @@ bool ZRLocalUserInformationDao::setUserInformationEventsProcessed(ZRLocalUserInf
 
 bool ZRLocalUserInformationDao::loadAllUserInformationEvents(QList<ZRLocalUserInformation>& events)
 {
-    return loadEvents(ZRTextTable::systemText(kAllEvents), events);
+    return loadEvents(ZRTextTable::systemText(UserInformation::AllEvents), events);
 }
 
 bool ZRLocalUserInformationDao::loadAllNonProcessedUserInformationEvents(
     QList<ZRLocalUserInformation>& events)
 {
-    return loadEvents(
-        ZRTextTable::systemText(kAllNonProcessedEvents).arg(ZRTextTable::systemText(kTableName)),
-        events);
+    return loadEvents(ZRTextTable::systemText(UserInformation::AllNonProcessedEvents)
+                          .arg(ZRTextTable::systemText(UserInformationTable)),
+                      events);
 }
 
 bool ZRLocalUserInformationDao::loadEvents(const QString& statement,
@@ -147,7 +137,7 @@ bool ZRLocalUserInformationDao::isUserInformationEventProcessed(const QString& n
         return false;
     }
     QSqlQuery query(QSqlDatabase::database(connectionName()));
-    query.prepare(ZRTextTable::systemText(kProcessedFlagOfName));
+    query.prepare(ZRTextTable::systemText(UserInformation::ProcessedFlagOfName));
     query.bindValue(0, name);
     if (!query.exec()) {
         logSqlError(query);

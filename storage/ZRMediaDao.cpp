@@ -1,9 +1,11 @@
 #include "ZRMediaDao.h"
 #include "ZREnumMapping.h"
 
+#include "ZRDatabaseTexts.h"
 #include "ZRFileCard.h"
 #include "ZRLogger.h"
 #include "ZRMedia.h"
+#include "ZRModelClock.h"
 #include "ZRTextTable.h"
 #include "ZRTransactionGuard.h"
 
@@ -13,33 +15,13 @@
 
 #include <optional>
 
+using namespace ZRDatabaseTexts;
+
 namespace {
-const qint64 kTableName = 29946;
-const qint64 kCardTableName = 28840;
-const qint64 kLessonTableName = 10135;
-const qint64 kStore = 30845;
-// A new row (id 0) is inserted plainly: a replacing insert costs a statement journal
-// per row.
-const qint64 kInsert = 30877;
-const qint64 kMarkCardMediaChanged = 30846;
-const qint64 kByIdAndCard = 30847;
-const qint64 kByNameDeletedAlso = 30848;
-const qint64 kByName = 30849;
-const qint64 kByNameAndCard = 30850;
-const qint64 kByPrefixAndCard = 30851;
-const qint64 kAllOfType = 30852;
-const qint64 kOfCard = 30853;
-const qint64 kOfCategory = 30854;
-const qint64 kEpubOfLesson = 30855;
-const qint64 kDeleteOne = 30856;
-const qint64 kDeleteOfCard = 30857;
-const qint64 kDeleteFormulasOfCard = 30858;
-const qint64 kNewRowId = 14884;
-const int kFontType = 5;
 
 QString tableName()
 {
-    return ZRTextTable::systemText(kTableName);
+    return ZRTextTable::systemText(MediaTable);
 }
 } // namespace
 
@@ -55,8 +37,8 @@ bool ZRMediaDao::storeOne(ZRMedia& media, bool useTransaction)
     businessLogicObjectSecurityCheck(&media, media.cloudID(), QStringLiteral("Media"));
 
     QSqlQuery query(database());
-    if (!query.prepare(
-            ZRTextTable::systemText(media.id() == 0 ? kInsert : kStore).arg(tableName()))) {
+    if (!query.prepare(ZRTextTable::systemText(media.id() == 0 ? Media::Insert : Media::Store)
+                           .arg(tableName()))) {
         logSqlError(query);
         return false;
     }
@@ -97,7 +79,7 @@ bool ZRMediaDao::storeOne(ZRMedia& media, bool useTransaction)
         }
         return false;
     }
-    if (isNew && query.exec(ZRTextTable::systemText(kNewRowId)) && query.next()) {
+    if (isNew && query.exec(ZRTextTable::systemText(LastInsertedRowId)) && query.next()) {
         media.setId(query.value(0).toInt());
     }
     media.setChanged(false);
@@ -148,9 +130,9 @@ bool ZRMediaDao::storeMediaOfFilecardAsChanged(int filecardKey)
     if (!isValid()) {
         return false;
     }
-    const qlonglong now = QDateTime::currentMSecsSinceEpoch();
+    const qlonglong now = ZRModelClock::currentMSecsSinceEpoch();
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kMarkCardMediaChanged).arg(tableName()));
+    query.prepare(ZRTextTable::systemText(Media::MarkCardMediaChanged).arg(tableName()));
     query.bindValue(0, now);
     query.bindValue(1, filecardKey);
     if (!query.exec()) {
@@ -169,7 +151,7 @@ bool ZRMediaDao::loadMediaByID(ZRMedia& media, qlonglong mediaID, qlonglong file
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kByIdAndCard).arg(tableName()));
+    query.prepare(ZRTextTable::systemText(Media::ByIdAndCard).arg(tableName()));
     query.bindValue(0, mediaID);
     query.bindValue(1, filecardID);
     return loadOne(query, media, false);
@@ -181,8 +163,8 @@ bool ZRMediaDao::loadMediaByMediaName(ZRMedia& media, const QString& mediaName, 
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(
-        ZRTextTable::systemText(deletedAlso ? kByNameDeletedAlso : kByName).arg(tableName()));
+    query.prepare(ZRTextTable::systemText(deletedAlso ? Media::ByNameDeletedAlso : Media::ByName)
+                      .arg(tableName()));
     query.bindValue(0, mediaName);
     return loadOne(query, media, false);
 }
@@ -194,7 +176,7 @@ bool ZRMediaDao::loadMediaByMediaNameAndFilecard(ZRMedia& media, const QString& 
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kByNameAndCard).arg(tableName()));
+    query.prepare(ZRTextTable::systemText(Media::ByNameAndCard).arg(tableName()));
     query.bindValue(0, mediaName);
     query.bindValue(1, filecardID);
     return loadOne(query, media, true);
@@ -237,7 +219,7 @@ bool ZRMediaDao::loadMediaByPrefixAndFilecard(QList<ZRMedia*>& mediaList, const 
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kByPrefixAndCard).arg(tableName()));
+    query.prepare(ZRTextTable::systemText(Media::ByPrefixAndCard).arg(tableName()));
     query.bindValue(0, QStringLiteral("%1%").arg(prefix));
     query.bindValue(1, id);
     return loadList(query, mediaList);
@@ -249,7 +231,8 @@ bool ZRMediaDao::loadAllFontMedia(QList<ZRMedia*>& fontMediaList)
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kAllOfType).arg(tableName()).arg(kFontType));
+    query.prepare(
+        ZRTextTable::systemText(Media::AllOfType).arg(tableName()).arg(static_cast<int>(FONT)));
     return loadList(query, fontMediaList);
 }
 
@@ -259,7 +242,7 @@ bool ZRMediaDao::loadMediaOfFilecard(const ZRFileCard& filecard, QList<ZRMedia*>
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kOfCard).arg(tableName()));
+    query.prepare(ZRTextTable::systemText(Media::OfCard).arg(tableName()));
     query.bindValue(0, filecard.id());
     return loadList(query, list);
 }
@@ -303,9 +286,9 @@ bool ZRMediaDao::loadAllMediaForCategory(int categoryID, QList<ZRMedia*>& list)
         return false;
     }
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(kOfCategory)
-                      .arg(tableName(), ZRTextTable::systemText(kLessonTableName),
-                           ZRTextTable::systemText(kCardTableName)));
+    query.prepare(ZRTextTable::systemText(Media::OfCategory)
+                      .arg(tableName(), ZRTextTable::systemText(LessonTable),
+                           ZRTextTable::systemText(CardTable)));
     query.bindValue(0, categoryID);
     return loadList(query, list);
 }
@@ -315,10 +298,9 @@ bool ZRMediaDao::isLessonEpub(qlonglong lessonCloudID)
     if (!isValid()) {
         return false;
     }
-    const int lessonKey =
-        getLocalIDForCloudID(lessonCloudID, ZRTextTable::systemText(kLessonTableName));
+    const int lessonKey = getLocalIDForCloudID(lessonCloudID, ZRTextTable::systemText(LessonTable));
     QSqlQuery query(database());
-    if (!query.prepare(ZRTextTable::systemText(kEpubOfLesson).arg(tableName()))) {
+    if (!query.prepare(ZRTextTable::systemText(Media::EpubOfLesson).arg(tableName()))) {
         return false;
     }
     query.bindValue(0, static_cast<qlonglong>(lessonKey));
@@ -333,7 +315,7 @@ bool ZRMediaDao::runDeletion(qint64 statementId, bool bindTime, int key, bool us
     QSqlQuery query(database());
     query.prepare(ZRTextTable::systemText(statementId).arg(tableName()));
     if (bindTime) {
-        query.bindValue(0, QDateTime::currentMSecsSinceEpoch());
+        query.bindValue(0, ZRModelClock::currentMSecsSinceEpoch());
         query.bindValue(1, key);
     } else {
         query.bindValue(0, key);
@@ -343,17 +325,17 @@ bool ZRMediaDao::runDeletion(qint64 statementId, bool bindTime, int key, bool us
 
 bool ZRMediaDao::deleteMedia(int id, bool useTransaction)
 {
-    return runDeletion(kDeleteOne, true, id, useTransaction);
+    return runDeletion(Media::DeleteOne, true, id, useTransaction);
 }
 
 bool ZRMediaDao::deleteMediaFromFilecard(int id, bool useTransaction)
 {
-    return runDeletion(kDeleteOfCard, true, id, useTransaction);
+    return runDeletion(Media::DeleteOfCard, true, id, useTransaction);
 }
 
 bool ZRMediaDao::deleteFormulasFromFilecard(int id, bool useTransaction)
 {
-    return runDeletion(kDeleteFormulasOfCard, false, id, useTransaction);
+    return runDeletion(Media::DeleteFormulasOfCard, false, id, useTransaction);
 }
 
 void ZRMediaDao::fillMediaFromQuery(ZRMedia* media, QSqlQuery& query)
@@ -368,7 +350,7 @@ void ZRMediaDao::fillMediaFromQuery(ZRMedia* media, QSqlQuery& query)
     media->setMediaName(query.value(8).toString());
     const int cardKey = query.value(9).toInt();
     media->setFilecardKey(cardKey);
-    media->setCard_ref(getCloudIDForLocalID(cardKey, ZRTextTable::systemText(kCardTableName)));
+    media->setCard_ref(getCloudIDForLocalID(cardKey, ZRTextTable::systemText(CardTable)));
     media->setOriginalName(query.value(10).toString());
     const int lessonKey = query.value(11).toInt();
     media->setLessonKey(lessonKey);
@@ -376,7 +358,6 @@ void ZRMediaDao::fillMediaFromQuery(ZRMedia* media, QSqlQuery& query)
     media->setLatexFormula(query.value(13).toString());
     media->setIsWebFormula(query.value(14).toInt() != 0);
     if (lessonKey >= 1) {
-        media->setLesson_ref(
-            getCloudIDForLocalID(lessonKey, ZRTextTable::systemText(kLessonTableName)));
+        media->setLesson_ref(getCloudIDForLocalID(lessonKey, ZRTextTable::systemText(LessonTable)));
     }
 }

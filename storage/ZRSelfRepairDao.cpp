@@ -1,6 +1,8 @@
 #include "ZRSelfRepairDao.h"
 
+#include "ZRDatabaseTexts.h"
 #include "ZRLogger.h"
+#include "ZRModelClock.h"
 #include "ZRTextTable.h"
 
 #include <QDateTime>
@@ -8,39 +10,17 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-namespace {
-
-// The repair statements (system texts), in the order they run.
-constexpr qint64 kParentCategoryDeletedForLesson = 31200;
-constexpr qint64 kParentLessonDeleted = 31201;
-constexpr qint64 kFilecardActiveButParentLessonDeleted = 31202;
-constexpr qint64 kParentFilecardDeletedForFCLM = 31203;
-constexpr qint64 kParentFilecardDeletedForFCST = 31204;
-constexpr qint64 kParentFilecardDeletedForUserData = 31205;
-constexpr qint64 kParentFilecardDeletedForMedia = 31206;
-constexpr qint64 kParentCategoryDeletedForLearnSelection = 31207;
-constexpr qint64 kLearnSelectionDeleted = 31208;
-constexpr qint64 kInvalidLessonInLearnSelection = 31209;
-constexpr qint64 kMCAnswersFirst = 31210;
-constexpr qint64 kMCAnswersSecond = 31211;
-constexpr qint64 kUserDataActiveButNoticeDeleted = 31212;
-constexpr qint64 kFilecardActiveButFCLMDeleted = 31213;
-constexpr qint64 kFilecardActiveButFCSTDeleted = 31214;
-constexpr qint64 kFilecardActiveButUserDataDeleted = 31215;
-constexpr qint64 kAccidentallyRemovedMedia = 31216;
-constexpr qint64 kParentLessonOfMediaDeleted = 31217;
-constexpr qint64 kParentLessonOfDeletedMediaActive = 31218;
-
-} // namespace
+using namespace ZRDatabaseTexts;
 
 ZRSelfRepairDao::ZRSelfRepairDao(const QString& connectionName, QObject* parent)
     : ZRGenericDao(connectionName, parent)
-    , m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
+    , m_clock([] { return ZRModelClock::currentMSecsSinceEpoch(); })
 {}
 
 void ZRSelfRepairDao::setClock(Clock clock)
 {
-    m_clock = clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); });
+    m_clock =
+        clock ? std::move(clock) : Clock([] { return ZRModelClock::currentMSecsSinceEpoch(); });
 }
 
 bool ZRSelfRepairDao::repairDatabase()
@@ -125,108 +105,110 @@ void ZRSelfRepairDao::logRepairResult(QSqlQuery& query, const QString& functionN
 
 bool ZRSelfRepairDao::repairParentCategoryDeletedForLesson()
 {
-    return runRepair(kParentCategoryDeletedForLesson,
+    return runRepair(SelfRepair::ParentCategoryDeletedForLesson,
                      QStringLiteral("repairParentCategoryDeletedForLesson"), true);
 }
 
 bool ZRSelfRepairDao::repairParentLessonDeleted()
 {
-    return runRepair(kParentLessonDeleted, QStringLiteral("repairParentLessonDeleted"), true);
+    return runRepair(SelfRepair::ParentLessonDeleted, QStringLiteral("repairParentLessonDeleted"),
+                     true);
 }
 
 bool ZRSelfRepairDao::repairFilecardActiveButParentLessonDeleted()
 {
-    return runRepair(kFilecardActiveButParentLessonDeleted,
+    return runRepair(SelfRepair::FilecardActiveButParentLessonDeleted,
                      QStringLiteral("repairFilecardActiveButParentLessonDeleted"), true);
 }
 
 bool ZRSelfRepairDao::repairParentFilecardDeletedForFCLM()
 {
-    return runRepair(kParentFilecardDeletedForFCLM,
+    return runRepair(SelfRepair::ParentFilecardDeletedForFCLM,
                      QStringLiteral("repairParentFilecardDeletedForFCLM"), true);
 }
 
 bool ZRSelfRepairDao::repairParentFilecardDeletedForFCST()
 {
-    return runRepair(kParentFilecardDeletedForFCST,
+    return runRepair(SelfRepair::ParentFilecardDeletedForFCST,
                      QStringLiteral("repairParentFilecardDeletedForFCST"), true);
 }
 
 bool ZRSelfRepairDao::repairParentFilecardDeletedForUserData()
 {
-    return runRepair(kParentFilecardDeletedForUserData,
+    return runRepair(SelfRepair::ParentFilecardDeletedForUserData,
                      QStringLiteral("repairParentFilecardDeletedForUserData"), true);
 }
 
 bool ZRSelfRepairDao::repairParentFilecardDeletedForMedia()
 {
-    return runRepair(kParentFilecardDeletedForMedia,
+    return runRepair(SelfRepair::ParentFilecardDeletedForMedia,
                      QStringLiteral("repairParentFilecardDeletedForMedia"), true);
 }
 
 bool ZRSelfRepairDao::repairParentCategoryDeletedForLearnSelection()
 {
-    return runRepair(kParentCategoryDeletedForLearnSelection,
+    return runRepair(SelfRepair::ParentCategoryDeletedForLearnSelection,
                      QStringLiteral("repairParentCategoryDeletedForLearnSelection"), true);
 }
 
 bool ZRSelfRepairDao::repairLearnSelectionDeleted()
 {
-    return runRepair(kLearnSelectionDeleted, QStringLiteral("repairLearnSelectionDeleted"), false);
+    return runRepair(SelfRepair::LearnSelectionDeleted,
+                     QStringLiteral("repairLearnSelectionDeleted"), false);
 }
 
 bool ZRSelfRepairDao::repairInvalidLessonInLearnSelection()
 {
-    return runRepair(kInvalidLessonInLearnSelection,
+    return runRepair(SelfRepair::InvalidLessonInLearnSelection,
                      QStringLiteral("repairInvalidLessonInLearnSelection"), false);
 }
 
 bool ZRSelfRepairDao::repairMCAnswers()
 {
-    if (!runRepair(kMCAnswersFirst, QStringLiteral("repairMCAnswers #1"), true)) {
+    if (!runRepair(SelfRepair::MCAnswersFirst, QStringLiteral("repairMCAnswers #1"), true)) {
         return false;
     }
-    return runRepair(kMCAnswersSecond, QStringLiteral("repairMCAnswers #2"), false);
+    return runRepair(SelfRepair::MCAnswersSecond, QStringLiteral("repairMCAnswers #2"), false);
 }
 
 bool ZRSelfRepairDao::repairUserDataActiveButNoticeDeleted()
 {
-    return runRepair(kUserDataActiveButNoticeDeleted,
+    return runRepair(SelfRepair::UserDataActiveButNoticeDeleted,
                      QStringLiteral("repairUserDataActiveButNoticeDeleted"), true);
 }
 
 bool ZRSelfRepairDao::repairFilecardActiveButFCLMDeleted()
 {
-    return runRepair(kFilecardActiveButFCLMDeleted,
+    return runRepair(SelfRepair::FilecardActiveButFCLMDeleted,
                      QStringLiteral("repairFilecardActiveButFCLMDeleted"), true);
 }
 
 bool ZRSelfRepairDao::repairFilecardActiveButFCSTDeleted()
 {
-    return runRepair(kFilecardActiveButFCSTDeleted,
+    return runRepair(SelfRepair::FilecardActiveButFCSTDeleted,
                      QStringLiteral("repairFilecardActiveButFCSTDeleted"), true);
 }
 
 bool ZRSelfRepairDao::repairFilecardActiveButUserDataDeleted()
 {
-    return runRepair(kFilecardActiveButUserDataDeleted,
+    return runRepair(SelfRepair::FilecardActiveButUserDataDeleted,
                      QStringLiteral("repairFilecardActiveButUserDataDeleted"), true);
 }
 
 bool ZRSelfRepairDao::repairAccidentallyRemovedMedia()
 {
-    return runRepair(kAccidentallyRemovedMedia, QStringLiteral("repairAccidentallyRemovedMedia"),
-                     true);
+    return runRepair(SelfRepair::AccidentallyRemovedMedia,
+                     QStringLiteral("repairAccidentallyRemovedMedia"), true);
 }
 
 bool ZRSelfRepairDao::repairParentLessonOfMediaDeleted()
 {
-    return runRepair(kParentLessonOfMediaDeleted,
+    return runRepair(SelfRepair::ParentLessonOfMediaDeleted,
                      QStringLiteral("repairParentLessonOfMediaDeleted"), true);
 }
 
 bool ZRSelfRepairDao::repairParentLessonOfDeletedMediaActive()
 {
-    return runRepair(kParentLessonOfDeletedMediaActive,
+    return runRepair(SelfRepair::ParentLessonOfDeletedMediaActive,
                      QStringLiteral("repairParentLessonOfDeletedMediaActive"), true);
 }

@@ -18,10 +18,7 @@ ZRDialog::ZRDialog(QWidget* parent, const QColor& shadowColor, Qt::WindowFlags f
     m_pUi->widgetContainer->setGraphicsEffect(m_pShadow);
 }
 
-ZRDialog::~ZRDialog()
-{
-    delete m_pUi;
-}
+ZRDialog::~ZRDialog() = default;
 
 QWidget* ZRDialog::centralWidget() const
 {

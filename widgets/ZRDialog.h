@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QDialog>
 
+#include <memory>
+
 class QGraphicsDropShadowEffect;
 namespace Ui {
 class ZRDialog;
@@ -36,5 +38,5 @@ protected:
 private:
     ZRWindowDragger m_dragger;
     QGraphicsDropShadowEffect* m_pShadow = nullptr;
-    Ui::ZRDialog* m_pUi = nullptr;
+    std::unique_ptr<Ui::ZRDialog> m_pUi;
 };

@@ -57,10 +57,7 @@ ZRInputDialog::ZRInputDialog(QWidget* parent)
     m_pUi->pushButtonCopyTextToClipboard->hide();
 }
 
-ZRInputDialog::~ZRInputDialog()
-{
-    delete m_pUi;
-}
+ZRInputDialog::~ZRInputDialog() = default;
 
 // ---- static functions
 

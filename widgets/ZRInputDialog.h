@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace Ui {
 class ZRInputDialog;
 }
@@ -104,7 +106,7 @@ private:
     // Yes alone, with the given text; No and Cancel hidden.
     void setSingleButton(const QString& yesText);
 
-    Ui::ZRInputDialog* m_pUi = nullptr;
+    std::unique_ptr<Ui::ZRInputDialog> m_pUi;
     int m_answer = Cancel;
     ZRWindowDragger m_dragger;
 };

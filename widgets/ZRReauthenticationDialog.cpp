@@ -35,10 +35,7 @@ ZRReauthenticationDialog::ZRReauthenticationDialog(QWidget* parent, const QStrin
     m_pForm->label_3->setText(ZRTextTable::text(kTextMessage));
 }
 
-ZRReauthenticationDialog::~ZRReauthenticationDialog()
-{
-    delete m_pForm;
-}
+ZRReauthenticationDialog::~ZRReauthenticationDialog() = default;
 
 QString ZRReauthenticationDialog::email() const
 {

@@ -2,6 +2,8 @@
 
 #include "ZRTranslucentDialog.h"
 
+#include <memory>
+
 namespace Ui {
 class ZRReauthenticationDialog;
 }
@@ -22,5 +24,5 @@ public:
     void setMessageText(const QString& text);
 
 private:
-    Ui::ZRReauthenticationDialog* m_pForm = nullptr;
+    std::unique_ptr<Ui::ZRReauthenticationDialog> m_pForm;
 };

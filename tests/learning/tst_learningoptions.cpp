@@ -1,10 +1,10 @@
-#include "../storage/ZRDatabaseTestFixture.h"
 #include "ZRCryptoService.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRDefaultOptionsWriter.h"
 #include "ZRInstallationValues.h"
 #include "ZRLearningOptions.h"
+#include "ZRTestDatabase.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -16,7 +16,7 @@ class tst_LearningOptions : public QObject
 {
     Q_OBJECT
 private:
-    ZRDatabaseTestFixture::TestDatabase m_database;
+    ZRTestDatabase m_database;
     ZRLearningDefaultOptionsWriter m_writer;
 
     ZRDatabase* db() { return getDatabase(); }
@@ -40,7 +40,7 @@ private slots:
     void initTestCase()
     {
         ZRDefaultOptionsWriter::install(&m_writer);
-        QVERIFY(m_database.create(QString::fromLatin1(
+        QVERIFY(m_database.open(QString::fromLatin1(
             ZRCryptoService::buildKeyMaterial(QStringLiteral("R"), QStringLiteral("H")))));
     }
 

@@ -1,13 +1,14 @@
 #include "ZRLessonTreeFixture.h"
-
 #include "ZRCategory.h"
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRLearnSelection.h"
 #include "ZRLesson.h"
+#include "ZRTestSql.h"
 #include "ZRUser.h"
 
+#include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -32,7 +33,7 @@ bool ZRLessonTreeFixture::open()
 {
     m_learnSelectionTable = kLearnSelectionTable;
     m_schemaChanged = false;
-    return m_database.create();
+    return m_database.open();
 }
 
 bool ZRLessonTreeFixture::reset()
@@ -48,7 +49,7 @@ bool ZRLessonTreeFixture::reset()
             return false;
         }
     }
-    return ZRDatabaseTestFixture::TestDatabase::clearContent() &&
+    return ZRTestDatabase::clearContent() &&
            exec(QStringLiteral("DELETE FROM ZRLocalUserInformation"));
 }
 
@@ -79,7 +80,7 @@ ZRLesson* ZRLessonTreeFixture::addLesson(ZRCategory* category, ZRLesson* parent,
 
 QStringList ZRLessonTreeFixture::storedLessons(int categoryId) const
 {
-    QSqlQuery query(ZRDatabaseTestFixture::TestDatabase::connection());
+    QSqlQuery query(ZRTestDatabase::connection());
     QStringList lessons;
     const QString statement =
         QStringLiteral("SELECT l.title, l.orderID, IFNULL(p.title, '-') FROM ZRLesson l "
@@ -101,7 +102,7 @@ QStringList ZRLessonTreeFixture::storedLessons(int categoryId) const
 
 QString ZRLessonTreeFixture::storedTitle(int lessonId) const
 {
-    QSqlQuery query(ZRDatabaseTestFixture::TestDatabase::connection());
+    QSqlQuery query(ZRTestDatabase::connection());
     if (!query.exec(QStringLiteral("SELECT title FROM ZRLesson WHERE id = %1").arg(lessonId)) ||
         !query.next()) {
         return QStringLiteral("(none)");
@@ -128,7 +129,7 @@ QList<int> ZRLessonTreeFixture::storedSelection(int categoryId, int method) cons
             .arg(m_learnSelectionTable)
             .arg(categoryId)
             .arg(method);
-    QSqlQuery query(ZRDatabaseTestFixture::TestDatabase::connection());
+    QSqlQuery query(ZRTestDatabase::connection());
     // In stored order; a link table without row ids (a forced failure) in id order.
     if (!query.exec(QStringLiteral("SELECT fk_lesson FROM ZRLearnSelection_Lesson WHERE "
                                    "fk_learn_selection IN (%1) ORDER BY rowid")
@@ -206,10 +207,10 @@ bool ZRLessonTreeFixture::failLearnSelectionLessonLoad()
 
 bool ZRLessonTreeFixture::exec(const QString& statement)
 {
-    return ZRDatabaseTestFixture::TestDatabase::exec(statement);
+    return ZRTestSql::exec(statement);
 }
 
 int ZRLessonTreeFixture::scalar(const QString& statement)
 {
-    return ZRDatabaseTestFixture::TestDatabase::scalar(statement);
+    return ZRTestSql::count(statement);
 }

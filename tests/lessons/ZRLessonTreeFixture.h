@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../storage/ZRDatabaseTestFixture.h"
+#include "ZRTestDatabase.h"
 
 #include <QList>
 #include <QString>
@@ -59,7 +59,7 @@ public:
     static int scalar(const QString& statement);
 
 private:
-    ZRDatabaseTestFixture::TestDatabase m_database;
+    ZRTestDatabase m_database;
     std::unique_ptr<ZRUser> m_pUser;
     // The table holding the learn-selection rows (renamed while its look-up fails).
     QString m_learnSelectionTable;

@@ -1,18 +1,18 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRDatabaseHousekeepingService.h"
-#include "ZRDatabaseTestFixture.h"
 #include "ZRHousekeepingDAO.h"
 #include "ZRHousekeepingProgressDialog.h"
 #include "ZRHtmlProcessor.h"
+#include "ZRTestDatabase.h"
+#include "ZRTestSql.h"
+#include "ZRTestUsers.h"
 #include "ZRWebEngineTestMain.h"
 
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QWidget>
-
-using namespace ZRDatabaseTestFixture;
 
 namespace {
 
@@ -56,7 +56,7 @@ class tst_Housekeeping : public QObject
 private slots:
     void initTestCase()
     {
-        installValues();
+        ZRTestUsers::installValues();
         m_window.resize(300, 200);
         m_window.show();
         m_window.activateWindow();
@@ -94,12 +94,12 @@ private slots:
 
         reopen();
 
-        QCOMPARE(TestDatabase::scalar(QStringLiteral("PRAGMA user_version")), 28);
-        QCOMPARE(TestDatabase::scalar(QStringLiteral(
+        QCOMPARE(ZRTestSql::count(QStringLiteral("PRAGMA user_version")), 28);
+        QCOMPARE(ZRTestSql::count(QStringLiteral(
                      "SELECT count(*) FROM ZRFileCard WHERE question = 'q' || id || 'SGE' AND "
                      "answer = 'a' || id || 'SGE' AND crib = 'c' || id || 'SGE'")),
                  cardIds.size());
-        QCOMPARE(TestDatabase::scalar(QStringLiteral(
+        QCOMPARE(ZRTestSql::count(QStringLiteral(
                      "SELECT count(*) FROM ZRFileCardMC WHERE answer = 'o' || id || 'SGE' AND "
                      "ifnull(explanation, '') = ''")),
                  options);
@@ -116,19 +116,19 @@ private slots:
     void failedCardWriteStopsOnlyItsBatch()
     {
         QVERIFY(prepareVersion26(ids(1, 1500), 2));
-        QVERIFY(TestDatabase::exec(
+        QVERIFY(ZRTestSql::exec(
             QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON ZRFileCard WHEN OLD.id = 10 "
                            "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
         m_db.close();
         MarkingConverter converter;
         ZRCardHtmlConverter::install(&converter);
         reopen();
-        QCOMPARE(TestDatabase::scalar(QStringLiteral("PRAGMA user_version")), 28);
+        QCOMPARE(ZRTestSql::count(QStringLiteral("PRAGMA user_version")), 28);
         // Cards 1 to 9 written, 10 to 1000 not, the next batch and the options again.
-        QCOMPARE(TestDatabase::scalar(
+        QCOMPARE(ZRTestSql::count(
                      QStringLiteral("SELECT count(*) FROM ZRFileCard WHERE question LIKE '%SGE'")),
                  9 + 500);
-        QCOMPARE(TestDatabase::scalar(
+        QCOMPARE(ZRTestSql::count(
                      QStringLiteral("SELECT count(*) FROM ZRFileCardMC WHERE answer LIKE '%SGE'")),
                  2);
     }
@@ -141,14 +141,14 @@ private slots:
         const QString dirty = QStringLiteral(
             "<div><p>Wort<script>alert(1)</script> <span>plain</span><img src=\"pic.png\" "
             "onerror=\"x()\"/></p></div>");
-        QSqlQuery update(TestDatabase::connection());
+        QSqlQuery update(ZRTestDatabase::connection());
         update.prepare(QStringLiteral("UPDATE ZRFileCard SET question = ? WHERE id = 1"));
         update.addBindValue(dirty);
         QVERIFY(update.exec());
         m_db.close();
         ZRHtmlProcessor processor;
         reopen();
-        QSqlQuery query(TestDatabase::connection());
+        QSqlQuery query(ZRTestDatabase::connection());
         QVERIFY(query.exec(QStringLiteral("SELECT question, answer FROM ZRFileCard WHERE id = 1")));
         QVERIFY(query.next());
         const QString question = query.value(0).toString();
@@ -175,10 +175,10 @@ private:
     // A database of the current schema, filled and set back to version 26.
     bool prepareVersion26(const QList<int>& cardIds, int options)
     {
-        if (!m_db.create()) {
+        if (!m_db.open()) {
             return false;
         }
-        QSqlDatabase db = TestDatabase::connection();
+        QSqlDatabase db = ZRTestDatabase::connection();
         db.transaction();
         QSqlQuery card(db);
         card.prepare(QStringLiteral("INSERT INTO ZRFileCard (id, spec, question, answer, crib, "
@@ -202,17 +202,17 @@ private:
                 return false;
             }
         }
-        return db.commit() && TestDatabase::exec(QStringLiteral("PRAGMA user_version = 26"));
+        return db.commit() && ZRTestSql::exec(QStringLiteral("PRAGMA user_version = 26"));
     }
 
     void reopen()
     {
         const QString path = m_db.filePath();
         getDatabase()->closeDatabaseConnection();
-        getDatabase()->initDatabaseConnectionPrivate(path, kTestKey);
+        getDatabase()->initDatabaseConnectionPrivate(path, ZRTestDatabase::kKeyMaterial);
         // Every item is written in a transaction of its own; the test does not
         // need each of them on the disk.
-        TestDatabase::exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        ZRTestSql::exec(QStringLiteral("PRAGMA synchronous = OFF"));
         getDatabase()->updateDatabase();
     }
 
@@ -240,7 +240,7 @@ private:
             });
     }
 
-    TestDatabase m_db;
+    ZRTestDatabase m_db;
     QWidget m_window;
 };
 

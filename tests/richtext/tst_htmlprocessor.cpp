@@ -1,4 +1,3 @@
-#include "ZRCardStoreTestDatabase.h"
 #include "ZRDatabase.h"
 #include "ZRFileCard.h"
 #include "ZRHtmlProcessor.h"
@@ -6,6 +5,8 @@
 #include "ZRLogger.h"
 #include "ZRMedia.h"
 #include "ZRMultipleChoiceOption.h"
+#include "ZRTestDatabase.h"
+#include "ZRTestLog.h"
 #include "ZRTextTable.h"
 #include "ZRWebEngineTestMain.h"
 
@@ -29,12 +30,6 @@ QString editorDocument(const QString& body)
                "pre-wrap; }\n</style></head><body style=\" font-family:'Arial'; font-size:12pt; "
                "font-weight:400; font-style:normal;\">\n%1</body></html>")
         .arg(body);
-}
-
-QString logText()
-{
-    QFile file(ZRLogger::getLogDirectory() + QStringLiteral("Mindorra.log"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 } // namespace
@@ -341,7 +336,7 @@ private slots:
         m_processor->setScriptForTesting(26807, ZRTextTable::systemText(26807));
         m_processor->setTimeLimit(10000);
         QCOMPARE(text, original);
-        QVERIFY(logText().contains(logged));
+        QVERIFY(ZRTestLog::text().contains(logged));
         // The next run gets its own result, not a late one.
         QString next = QStringLiteral("<p>next<script>x()</script></p>");
         m_processor->runGenericScript(next);
@@ -516,7 +511,7 @@ private slots:
     }
 
 private:
-    ZRCardStoreTestDatabase m_db;
+    ZRTestDatabase m_db;
     std::unique_ptr<ZRHtmlProcessor> m_processor;
 };
 

@@ -1,6 +1,5 @@
 #include "ZRAnswerInputItem.h"
 #include "ZRCardHtmlConverter.h"
-#include "ZRCardStoreTestDatabase.h"
 #include "ZRDatabase.h"
 #include "ZREntityStore.h"
 #include "ZREnumMapping.h"
@@ -8,11 +7,15 @@
 #include "ZRMedia.h"
 #include "ZRModelFolders.h"
 #include "ZRMultipleChoiceOption.h"
+#include "ZRTestDatabase.h"
+#include "ZRTestSql.h"
 
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+
+using ZRTestSql::count;
 
 namespace {
 // Renders "\(...\)" formulas as the rich-text layer would: one stored formula media
@@ -66,22 +69,11 @@ private slots:
 
 private:
     ZRDatabase* db() const { return m_db.database(); }
-    int count(const QString& sql);
     int storeMedia(int card, int type, const QString& name);
 
-    ZRCardStoreTestDatabase m_db;
+    ZRTestDatabase m_db;
     FormulaConverter m_converter;
 };
-
-int TestCardBusinessObjects::count(const QString& sql)
-{
-    QSqlQuery query(m_db.connection());
-    if (!query.exec(sql) || !query.next()) {
-        qWarning() << "statement failed:" << sql << query.lastError().text();
-        return -1;
-    }
-    return query.value(0).toInt();
-}
 
 int TestCardBusinessObjects::storeMedia(int card, int type, const QString& name)
 {

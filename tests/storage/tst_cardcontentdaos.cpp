@@ -1,4 +1,3 @@
-#include "ZRCardStoreTestDatabase.h"
 #include "ZRDatabase.h"
 #include "ZREnumMapping.h"
 #include "ZRFileCard.h"
@@ -6,10 +5,17 @@
 #include "ZRFilecardUserdataNote.h"
 #include "ZRMedia.h"
 #include "ZRMediaDao.h"
+#include "ZRTestClock.h"
+#include "ZRTestDatabase.h"
+#include "ZRTestLog.h"
+#include "ZRTestSql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+
+using ZRTestSql::count;
+using ZRTestSql::value;
 
 // Media, card user data and notes on a real enciphered user database.
 class TestCardContentDaos : public QObject
@@ -35,25 +41,8 @@ private slots:
 
 private:
     ZRDatabase* db() const { return m_db.database(); }
-    int count(const QString& sql);
-    QVariant value(const QString& sql);
-    ZRCardStoreTestDatabase m_db;
+    ZRTestDatabase m_db;
 };
-
-int TestCardContentDaos::count(const QString& sql)
-{
-    return value(sql).toInt();
-}
-
-QVariant TestCardContentDaos::value(const QString& sql)
-{
-    QSqlQuery query(m_db.connection());
-    if (!query.exec(sql) || !query.next()) {
-        qWarning() << "statement failed:" << sql << query.lastError().text();
-        return QVariant();
-    }
-    return query.value(0);
-}
 
 void TestCardContentDaos::initTestCase()
 {
@@ -139,14 +128,14 @@ void TestCardContentDaos::mediaStoreMarksUnchangedNewMedia()
     ZRMedia media(nullptr);
     media.setChanged(false);
     media.setLastModified(1000);
-    const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    const qint64 logSize = m_db.logText().size();
+    ZRTestClock clock(QDateTime(QDate(2026, 3, 5), QTime(9, 15), Qt::UTC));
+    const qint64 logStart = ZRTestLog::size();
     QVERIFY(db()->storeMedia(media));
-    QVERIFY(m_db.logText().mid(logSize).contains(
+    QVERIFY(ZRTestLog::since(logStart).contains(
         QStringLiteral("A businessobject of type Media with cloudID=0")));
     QCOMPARE(count(QStringLiteral("SELECT changed FROM ZRMedia")), 1);
-    QVERIFY(value(QStringLiteral("SELECT object_changed_timestamp FROM ZRMedia")).toLongLong() >=
-            before);
+    QCOMPARE(value(QStringLiteral("SELECT object_changed_timestamp FROM ZRMedia")).toLongLong(),
+             clock.msecs());
     QVERIFY(!media.isChanged());
 }
 
@@ -243,11 +232,11 @@ void TestCardContentDaos::mediaDeletionAndCardMarks()
     QSqlQuery clear(m_db.connection());
     QVERIFY(clear.exec(QStringLiteral("UPDATE ZRMedia SET changed=0, object_changed_timestamp=5")));
 
-    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    ZRTestClock clock(QDateTime(QDate(2026, 3, 5), QTime(9, 15), Qt::UTC));
     QVERIFY(db()->mediaDao()->storeMediaOfFilecardAsChanged(7));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRMedia WHERE changed=1 AND "
-                                  "object_changed_timestamp>=%1")
-                       .arg(before)),
+                                  "object_changed_timestamp=%1")
+                       .arg(clock.msecs())),
              2);
 
     QVERIFY(db()->deleteFormulasFromFilecard(7));

@@ -1,14 +1,17 @@
-#include "ZRCardStoreTestDatabase.h"
 #include "ZRDatabase.h"
 #include "ZREnumMapping.h"
 #include "ZRFilecardLearningMethod.h"
 #include "ZRFilecardLearningMethodDao.h"
 #include "ZRFilecardStatistics.h"
 #include "ZRFilecardStatisticsDao.h"
+#include "ZRTestDatabase.h"
+#include "ZRTestSql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+
+using ZRTestSql::value;
 
 // The card learning-method and card statistics stores on a real enciphered database.
 class TestCardProgressStores : public QObject
@@ -33,9 +36,8 @@ private:
     ZRDatabase* db() const { return m_db.database(); }
     ZRFilecardLearningMethodDao* methods() const;
     ZRFilecardStatisticsDao* statistics() const;
-    QVariant value(const QString& sql);
 
-    ZRCardStoreTestDatabase m_db;
+    ZRTestDatabase m_db;
 };
 
 ZRFilecardLearningMethodDao* TestCardProgressStores::methods() const
@@ -46,16 +48,6 @@ ZRFilecardLearningMethodDao* TestCardProgressStores::methods() const
 ZRFilecardStatisticsDao* TestCardProgressStores::statistics() const
 {
     return db()->findChild<ZRFilecardStatisticsDao*>();
-}
-
-QVariant TestCardProgressStores::value(const QString& sql)
-{
-    QSqlQuery query(m_db.connection());
-    if (!query.exec(sql) || !query.next()) {
-        qWarning() << "statement failed:" << sql << query.lastError().text();
-        return QVariant();
-    }
-    return query.value(0);
 }
 
 void TestCardProgressStores::initTestCase()
@@ -85,7 +77,7 @@ void TestCardProgressStores::learningMethodRoundTrip_data()
     QTest::addColumn<int>("readStatus");
     QTest::newRow("active") << int(ACTIVE) << 0 << int(ACTIVE);
     QTest::newRow("removed") << int(REMOVED) << 1 << int(REMOVED);
-    QTest::newRow("created is stored as deleted") << int(CREATED) << 1 << int(REMOVED);
+    QTest::newRow("created is stored as active") << int(CREATED) << 0 << int(ACTIVE);
 }
 
 void TestCardProgressStores::learningMethodRoundTrip()
@@ -237,7 +229,7 @@ void TestCardProgressStores::statisticsRoundTripAndMaps()
         value(
             QStringLiteral("SELECT deleted FROM ZRFilecardStatistics WHERE id=%1").arg(first.id()))
             .toInt(),
-        1);
+        0);
     ZRFilecardStatistics second(1, 0, QDateTime::fromMSecsSinceEpoch(888));
     second.device().setHardwareID(QStringLiteral("BBBB"));
     ZRFilecardStatisticsMap map{{&second, 7}};
@@ -252,7 +244,7 @@ void TestCardProgressStores::statisticsRoundTripAndMaps()
     QCOMPARE(loaded.at(0).wrongAnswerCount(), 4);
     QCOMPARE(loaded.at(0).device().hardwareID(), QStringLiteral("AAAA"));
     QCOMPARE(loaded.at(0).lastModified(), qlonglong(777));
-    QCOMPARE(loaded.at(0).statusValue(), int(REMOVED));
+    QCOMPARE(loaded.at(0).statusValue(), int(ACTIVE));
     QCOMPARE(loaded.at(1).device().hardwareID(), QStringLiteral("BBBB"));
 
     // The change-tracking reader takes the card's current cloud id from the card table.

@@ -2,7 +2,6 @@
 #include "ZRCategoryDao.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
-#include "ZRDatabaseTestFixture.h"
 #include "ZREnumMapping.h"
 #include "ZRFileCard.h"
 #include "ZRFilecardDao.h"
@@ -12,6 +11,8 @@
 #include "ZRLesson.h"
 #include "ZRLessonDao.h"
 #include "ZRMediaDao.h"
+#include "ZRTestDatabase.h"
+#include "ZRTestSql.h"
 #include "ZRUser.h"
 
 #include <QSqlError>
@@ -19,6 +20,9 @@
 #include <QtTest>
 
 #include <functional>
+
+using ZRTestSql::count;
+using ZRTestSql::exec;
 
 // Categories and learn selections against a real user database: storing, unique
 // titles, matching imported categories, loading with the lesson tree, deletion with
@@ -49,14 +53,12 @@ private slots:
     void readsLearnSelectionFlagsStrictly();
 
 private:
-    int count(const QString& sql);
-    void exec(const QString& sql);
     ZRLesson* lesson(int categoryId, int parentId, const QString& title);
     void storeCards(ZRLesson* lesson, int number);
     // The category's lesson trees as loadLessonRecursive loads each top-level lesson.
     bool loadLessonByLesson(ZRUser& user, int categoryId, ZRCategory& cat);
 
-    ZRDatabaseTestFixture::TestDatabase m_database;
+    ZRTestDatabase m_database;
     ZRCategoryDao* m_pCategoryDao = nullptr;
     ZRLessonDao* m_pLessonDao = nullptr;
     ZRLearnSelectionDao* m_pLearnSelectionDao = nullptr;
@@ -65,7 +67,7 @@ private:
 
 void tst_CategoryDao::initTestCase()
 {
-    QVERIFY(m_database.create());
+    QVERIFY(m_database.open());
     // The DAOs as the facade created and wired them.
     ZRDatabase* db = getDatabase();
     m_pLessonDao = db->lessonDao();
@@ -82,22 +84,6 @@ void tst_CategoryDao::cleanup()
 {
     qDeleteAll(m_garbage);
     m_garbage.clear();
-}
-
-void tst_CategoryDao::exec(const QString& sql)
-{
-    QSqlQuery query(QSqlDatabase::database(ZRGenericDao::defaultConnectionName()));
-    QVERIFY2(query.exec(sql), qPrintable(sql + QStringLiteral(": ") + query.lastError().text()));
-}
-
-int tst_CategoryDao::count(const QString& sql)
-{
-    QSqlQuery query(QSqlDatabase::database(ZRGenericDao::defaultConnectionName()));
-    if (!query.exec(sql) || !query.next()) {
-        qWarning() << sql << query.lastError().text();
-        return -1;
-    }
-    return query.value(0).toInt();
 }
 
 ZRLesson* tst_CategoryDao::lesson(int categoryId, int parentId, const QString& title)
@@ -179,18 +165,19 @@ void tst_CategoryDao::makesCategoryTitlesUnique()
     QCOMPARE(title, QStringLiteral("T 1"));
 
     // A count that fails answers false and leaves the title as it was.
-    exec(QStringLiteral("ALTER TABLE ZRCategory RENAME TO ZRCategoryAway"));
+    QVERIFY(exec(QStringLiteral("ALTER TABLE ZRCategory RENAME TO ZRCategoryAway")));
     title = QStringLiteral("T");
     const bool madeUnique = m_pCategoryDao->makeUniqueCategoryTitle(title, 0);
-    exec(QStringLiteral("ALTER TABLE ZRCategoryAway RENAME TO ZRCategory"));
+    QVERIFY(exec(QStringLiteral("ALTER TABLE ZRCategoryAway RENAME TO ZRCategory")));
     QVERIFY(!madeUnique);
     QCOMPARE(title, QStringLiteral("T"));
 }
 
 void tst_CategoryDao::matchesImportedCategoriesByUserCategoryId()
 {
-    exec(QStringLiteral("INSERT INTO ZRCategory (id, title, cloudID, commercial, userCategoryID) "
-                        "VALUES (20, 'Stored', 555, 1, 'C-1')"));
+    QVERIFY(exec(
+        QStringLiteral("INSERT INTO ZRCategory (id, title, cloudID, commercial, userCategoryID) "
+                       "VALUES (20, 'Stored', 555, 1, 'C-1')")));
     ZRCategory imported;
     imported.setTitle(QStringLiteral("Imported"));
     imported.setUserCategoryID(QStringLiteral("C-1"));
@@ -202,8 +189,8 @@ void tst_CategoryDao::matchesImportedCategoriesByUserCategoryId()
                                   "AND id = 20")),
              1);
 
-    exec(QStringLiteral("INSERT INTO ZRCategory (id, title, userCategoryID) "
-                        "VALUES (21, 'Twin', 'C-1')"));
+    QVERIFY(exec(QStringLiteral("INSERT INTO ZRCategory (id, title, userCategoryID) "
+                                "VALUES (21, 'Twin', 'C-1')")));
     ZRCategory twice;
     twice.setTitle(QStringLiteral("Twice"));
     twice.setUserCategoryID(QStringLiteral("C-1"));
@@ -256,7 +243,8 @@ void tst_CategoryDao::refreshesCategoriesFromAnIdList()
     second.setTitle(QStringLiteral("Second"));
     QVERIFY(m_pCategoryDao->storeCategory(&first, 1));
     QVERIFY(m_pCategoryDao->storeCategory(&second, 1));
-    exec(QStringLiteral("UPDATE ZRCategory SET title = 'Renamed' WHERE id = %1").arg(second.id()));
+    QVERIFY(exec(
+        QStringLiteral("UPDATE ZRCategory SET title = 'Renamed' WHERE id = %1").arg(second.id())));
 
     ZRUser user;
     QList<ZRCategory*> categories{&first, &second};
@@ -425,21 +413,21 @@ void tst_CategoryDao::loadsTheSameTreeAsLessonByLesson()
     ZRLesson* a2x = lesson(cat, a2->id(), QStringLiteral("A2x"));
     ZRLesson* b1 = lesson(cat, b->id(), QStringLiteral("B1"));
     QVERIFY(a2x && b1);
-    exec(QStringLiteral("UPDATE ZRLesson SET orderID = 2 WHERE id = %1").arg(a->id()));
-    exec(QStringLiteral("UPDATE ZRLesson SET orderID = 1 WHERE id IN (%1, %2)")
-             .arg(b->id())
-             .arg(c->id()));
-    exec(QStringLiteral("UPDATE ZRLesson SET orderID = 3 WHERE id = %1").arg(a1->id()));
-    exec(QStringLiteral("UPDATE ZRLesson SET orderID = 1 WHERE id IN (%1, %2)")
-             .arg(a2->id())
-             .arg(a3->id()));
+    QVERIFY(exec(QStringLiteral("UPDATE ZRLesson SET orderID = 2 WHERE id = %1").arg(a->id())));
+    QVERIFY(exec(QStringLiteral("UPDATE ZRLesson SET orderID = 1 WHERE id IN (%1, %2)")
+                     .arg(b->id())
+                     .arg(c->id())));
+    QVERIFY(exec(QStringLiteral("UPDATE ZRLesson SET orderID = 3 WHERE id = %1").arg(a1->id())));
+    QVERIFY(exec(QStringLiteral("UPDATE ZRLesson SET orderID = 1 WHERE id IN (%1, %2)")
+                     .arg(a2->id())
+                     .arg(a3->id())));
     storeCards(a, 2);
     storeCards(a1, 3);
     storeCards(a2x, 1);
     storeCards(b1, 2);
-    exec(QStringLiteral("UPDATE ZRFileCard SET deleted = 1 WHERE id = (SELECT MIN(id) FROM "
-                        "ZRFileCard WHERE fk_lesson_filecard = %1)")
-             .arg(a1->id()));
+    QVERIFY(exec(QStringLiteral("UPDATE ZRFileCard SET deleted = 1 WHERE id = (SELECT MIN(id) FROM "
+                                "ZRFileCard WHERE fk_lesson_filecard = %1)")
+                     .arg(a1->id())));
 
     // A deleted sub-lesson with a live child, a deleted top-level lesson, a media
     // lesson without media row, parents that form a cycle, a lesson that is its own
@@ -452,16 +440,18 @@ void tst_CategoryDao::loadsTheSameTreeAsLessonByLesson()
     QVERIFY(m_pLessonDao->deleteLesson(goneTop));
     ZRLesson* media = lesson(cat, b->id(), QStringLiteral("Media"));
     QVERIFY(media);
-    exec(QStringLiteral("UPDATE ZRLesson SET mediaType = 1, mediaName = 'none.mp3' WHERE id = %1")
-             .arg(media->id()));
+    QVERIFY(exec(
+        QStringLiteral("UPDATE ZRLesson SET mediaType = 1, mediaName = 'none.mp3' WHERE id = %1")
+            .arg(media->id())));
     ZRLesson* x = lesson(cat, 0, QStringLiteral("X"));
     ZRLesson* y = lesson(cat, x->id(), QStringLiteral("Y"));
     ZRLesson* self = lesson(cat, 0, QStringLiteral("Self"));
     QVERIFY(x && y && self);
-    exec(QStringLiteral("UPDATE ZRLesson SET fk_parent_lesson = %1 WHERE id = %2")
-             .arg(y->id())
-             .arg(x->id()));
-    exec(QStringLiteral("UPDATE ZRLesson SET fk_parent_lesson = id WHERE id = %1").arg(self->id()));
+    QVERIFY(exec(QStringLiteral("UPDATE ZRLesson SET fk_parent_lesson = %1 WHERE id = %2")
+                     .arg(y->id())
+                     .arg(x->id())));
+    QVERIFY(exec(
+        QStringLiteral("UPDATE ZRLesson SET fk_parent_lesson = id WHERE id = %1").arg(self->id())));
     ZRLesson* elsewhere = lesson(other.id(), a->id(), QStringLiteral("Elsewhere"));
     ZRLesson* otherTop = lesson(other.id(), 0, QStringLiteral("OtherTop"));
     QVERIFY(elsewhere && otherTop);
@@ -584,7 +574,7 @@ void tst_CategoryDao::resetsAnExistingLearnSelection()
     QVERIFY(m_pLearnSelectionDao->createEmptyLearnSelection(id, 3, 0));
     QVERIFY(id > 0);
     QVERIFY(m_pLearnSelectionDao->addLessonToLearnSelection(id, 11));
-    exec(QStringLiteral("UPDATE ZRLearnSelection SET changed = 0, deleted = 1"));
+    QVERIFY(exec(QStringLiteral("UPDATE ZRLearnSelection SET changed = 0, deleted = 1")));
     int again = 0;
     QVERIFY(m_pLearnSelectionDao->createEmptyLearnSelection(again, 3, 0));
     QCOMPARE(again, id);
@@ -622,7 +612,8 @@ void tst_CategoryDao::removesALessonFromTheLearnSelectionsHoldingIt()
     QVERIFY(m_pLearnSelectionDao->createEmptyLearnSelection(other, 3, 1));
     QVERIFY(m_pLearnSelectionDao->addLessonToLearnSelection(holding, 11));
     QVERIFY(m_pLearnSelectionDao->addLessonToLearnSelection(other, 12));
-    exec(QStringLiteral("UPDATE ZRLearnSelection SET changed = 0, object_changed_timestamp = 5"));
+    QVERIFY(exec(
+        QStringLiteral("UPDATE ZRLearnSelection SET changed = 0, object_changed_timestamp = 5")));
 
     QVERIFY(m_pLearnSelectionDao->removeLessonFromAllLearnSelections(11));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLearnSelection_Lesson WHERE "
@@ -640,8 +631,9 @@ void tst_CategoryDao::removesALessonFromTheLearnSelectionsHoldingIt()
 
 void tst_CategoryDao::readsLearnSelectionFlagsStrictly()
 {
-    exec(QStringLiteral("INSERT INTO ZRLearnSelection (id, fk_learning_method, fk_category, "
-                        "object_changed_timestamp, changed, deleted) VALUES (9, 2, 4, 777, 2, 2)"));
+    QVERIFY(exec(
+        QStringLiteral("INSERT INTO ZRLearnSelection (id, fk_learning_method, fk_category, "
+                       "object_changed_timestamp, changed, deleted) VALUES (9, 2, 4, 777, 2, 2)")));
     QScopedPointer<ZRLearnSelection> loaded(
         m_pLearnSelectionDao->loadLearnSelectionByCategory(4, 2));
     QVERIFY(loaded);
@@ -651,7 +643,7 @@ void tst_CategoryDao::readsLearnSelectionFlagsStrictly()
     QCOMPARE(loaded->category_ref(), -1); // category 4 has no row
 
     // A deleted learn selection of an active category comes back.
-    exec(QStringLiteral("INSERT INTO ZRCategory (id, title) VALUES (4, 'K')"));
+    QVERIFY(exec(QStringLiteral("INSERT INTO ZRCategory (id, title) VALUES (4, 'K')")));
     QVERIFY(m_pLearnSelectionDao->reactivateDeletedLearnselectionOfActiveCategory(4));
     QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRLearnSelection WHERE id = 9")), 0);
     QCOMPARE(count(QStringLiteral("SELECT changed FROM ZRLearnSelection WHERE id = 9")), 1);

@@ -1,11 +1,16 @@
 #include "ZRConfig.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
-#include "ZRDatabaseTestFixture.h"
 #include "ZRDefaultOptionsWriter.h"
 #include "ZRGenericDao.h"
 #include "ZRInternalDatabaseController.h"
+#include "ZRLogger.h"
 #include "ZROptionDao.h"
+#include "ZRTestClock.h"
+#include "ZRTestDatabase.h"
+#include "ZRTestLog.h"
+#include "ZRTestSql.h"
+#include "ZRTestUsers.h"
 #include "ZRUser.h"
 
 #include <QSqlDatabase>
@@ -13,7 +18,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace ZRDatabaseTestFixture;
+using ZRTestSql::count;
+using ZRTestSql::exec;
+using ZRTestSql::inTransaction;
+using ZRTestSql::value;
+
+using namespace ZRTestUsers;
 
 // The generic DAO base, the option store and the server address store on an
 // open enciphered database.
@@ -21,44 +31,19 @@ class tst_Daos : public QObject
 {
     Q_OBJECT
 private:
-    TestDatabase m_database;
+    ZRTestDatabase m_database;
     ZRGenericDao* m_pDao = nullptr;
     ZROptionDao* m_pOptions = nullptr;
 
     ZRDatabase* db() { return getDatabase(); }
     QSqlDatabase connection() { return QSqlDatabase::database(db()->connectionName()); }
 
-    bool exec(const QString& statement)
-    {
-        QSqlQuery query(connection());
-        return query.exec(statement);
-    }
-
-    int scalar(const QString& statement)
-    {
-        QSqlQuery query(connection());
-        if (!query.exec(statement) || !query.next()) {
-            return -1;
-        }
-        return query.value(0).toInt();
-    }
-
-    bool inTransaction()
-    {
-        // Beginning a transaction fails while one is open.
-        if (!connection().transaction()) {
-            return true;
-        }
-        connection().rollback();
-        return false;
-    }
-
 private slots:
     void initTestCase()
     {
         ZRLogger::instance()->setMinimumLevel(ZRLogger::INFO);
         installValues();
-        QVERIFY(m_database.create(keyFor(QStringLiteral("REG"), QStringLiteral("ID"))));
+        QVERIFY(m_database.open(keyFor(QStringLiteral("REG"), QStringLiteral("ID"))));
         m_pDao = new ZRGenericDao(db()->connectionName(), this);
         m_pOptions = new ZROptionDao(db()->connectionName(), this);
     }
@@ -120,15 +105,14 @@ private slots:
         QVERIFY(exec(QStringLiteral(
             "INSERT INTO ZRLesson (id, deleted, changed, object_changed_timestamp) VALUES "
             "(3, 0, 0, 0);")));
-        const qlonglong before = QDateTime::currentDateTimeUtc().toMSecsSinceEpoch();
+        ZRTestClock clock(QDateTime(QDate(2026, 3, 5), QTime(9, 15), Qt::UTC));
         QVERIFY(m_pDao->markAsDeleted(QStringLiteral("ZRLesson"), 3));
-        QCOMPARE(scalar(QStringLiteral("SELECT deleted FROM ZRLesson WHERE id = 3;")), 1);
-        QCOMPARE(scalar(QStringLiteral("SELECT changed FROM ZRLesson WHERE id = 3;")), 1);
-        QSqlQuery query(connection());
-        QVERIFY(query.exec(
-            QStringLiteral("SELECT object_changed_timestamp FROM ZRLesson WHERE id = 3;")));
-        QVERIFY(query.next());
-        QVERIFY(query.value(0).toLongLong() >= before);
+        QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRLesson WHERE id = 3;")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT changed FROM ZRLesson WHERE id = 3;")), 1);
+        QCOMPARE(
+            value(QStringLiteral("SELECT object_changed_timestamp FROM ZRLesson WHERE id = 3;"))
+                .toLongLong(),
+            clock.msecs());
         // No row: commits and answers true.
         QVERIFY(m_pDao->markAsDeleted(QStringLiteral("ZRLesson"), 999));
         // A failing statement rolls back; the next operation can begin a transaction.
@@ -148,7 +132,7 @@ private slots:
         QVERIFY(exec(QStringLiteral("INSERT INTO child_t VALUES (7);")));
         QVERIFY(!m_pDao->commit());
         QVERIFY(!inTransaction());
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM child_t;")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM child_t;")), 0);
         QVERIFY(exec(QStringLiteral("DROP TABLE child_t;")));
         QVERIFY(exec(QStringLiteral("DROP TABLE parent_t;")));
         QVERIFY(exec(QStringLiteral("PRAGMA foreign_keys = OFF;")));
@@ -184,7 +168,7 @@ private slots:
 
     void failedStatementLogIsRedacted()
     {
-        const int start = logText().size();
+        const int start = ZRTestLog::text().size();
         QSqlQuery query(connection());
         query.prepare(QStringLiteral("INSERT INTO ZRUser (id, username, password) VALUES (?, ?, ?) "
                                      "RETURNING nonsense;"));
@@ -199,7 +183,7 @@ private slots:
         blob.addBindValue(keyFor(QStringLiteral("R"), QStringLiteral("H")));
         QVERIFY(!blob.exec());
         m_pDao->logSqlError(blob);
-        const QString log = logText().mid(start);
+        const QString log = ZRTestLog::text().mid(start);
         QVERIFY(log.contains(QLatin1String("last error: ")));
         QVERIFY(!log.contains(QLatin1String("secret-digest")));
         QVERIFY(!log.contains(QLatin1String("someone")));
@@ -214,10 +198,9 @@ private slots:
         const QDateTime second = QDateTime::fromMSecsSinceEpoch(5000, Qt::UTC);
         QVERIFY(db()->storeOption(QStringLiteral("o1"), QStringLiteral("a"), first, true));
         QVERIFY(db()->storeOption(QStringLiteral("o1"), QStringLiteral("b"), second, false));
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM ZROption WHERE option_key = 'o1';")),
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZROption WHERE option_key = 'o1';")),
                  1);
-        QCOMPARE(scalar(QStringLiteral("SELECT changed FROM ZROption WHERE option_key = 'o1';")),
-                 0);
+        QCOMPARE(count(QStringLiteral("SELECT changed FROM ZROption WHERE option_key = 'o1';")), 0);
         QString value;
         QVERIFY(db()->loadOption(QStringLiteral("o1"), value));
         QCOMPARE(value, QStringLiteral("b"));
@@ -261,8 +244,7 @@ private slots:
         record.setChanged(true);
         QVERIFY(db()->storeOption(&record));
         QVERIFY(!inTransaction());
-        QCOMPARE(scalar(QStringLiteral("SELECT changed FROM ZROption WHERE option_key = 'o2';")),
-                 1);
+        QCOMPARE(count(QStringLiteral("SELECT changed FROM ZROption WHERE option_key = 'o2';")), 1);
     }
 
     void listStoreIsAllOrNothing()
@@ -273,12 +255,12 @@ private slots:
         ZRConfig c;
         c.setKey(QStringLiteral("l3"));
         QVERIFY(!db()->storeOption(QList<ZRConfig*>{&a, &b, &c}));
-        QCOMPARE(scalar(QStringLiteral(
+        QCOMPARE(count(QStringLiteral(
                      "SELECT count(*) FROM ZROption WHERE option_key IN ('l1', 'l3');")),
                  0);
         QVERIFY(!inTransaction());
         QVERIFY(db()->storeOption(QList<ZRConfig*>{&a, &c}));
-        QCOMPARE(scalar(QStringLiteral(
+        QCOMPARE(count(QStringLiteral(
                      "SELECT count(*) FROM ZROption WHERE option_key IN ('l1', 'l3');")),
                  2);
         QVERIFY(db()->storeOption(QList<ZRConfig*>{}));

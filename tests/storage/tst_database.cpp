@@ -1,12 +1,21 @@
+#include "ZRCryptoService.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
-#include "ZRDatabaseTestFixture.h"
 #include "ZRDatabaseTexts.h"
 #include "ZRException.h"
+#include "ZRInstallationValues.h"
 #include "ZRInternalDatabaseController.h"
 #include "ZRLearningOptions.h"
 #include "ZRLesson.h"
+#include "ZRLogger.h"
 #include "ZRPrivateSystemRegistryDAO.h"
+#include "ZRRegistryDAOAccessor.h"
+#include "ZRRegistryKeys.h"
+#include "ZRSystemInformation.h"
+#include "ZRTestDatabase.h"
+#include "ZRTestLog.h"
+#include "ZRTestSql.h"
+#include "ZRTestUsers.h"
 #include "ZRTextTable.h"
 
 #include <QSqlDatabase>
@@ -14,7 +23,9 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-using namespace ZRDatabaseTestFixture;
+using ZRTestSql::count;
+
+using namespace ZRTestUsers;
 
 // Opening, keying, migrating, recovering and re-keying the enciphered user
 // database through the facade, on real files.
@@ -22,7 +33,7 @@ class tst_Database : public QObject
 {
     Q_OBJECT
 private:
-    RecordingNotice m_notice;
+    ZRRecordingUpgradeNotice m_notice;
     ZRLearningDefaultOptionsWriter m_defaultOptions;
     int m_userNumber = 0;
 
@@ -31,15 +42,6 @@ private:
     QString newUserName() { return QStringLiteral("user%1@example.org").arg(++m_userNumber); }
 
     QSqlQuery query() { return QSqlQuery(QSqlDatabase::database(db()->connectionName())); }
-
-    int scalar(const QString& statement)
-    {
-        QSqlQuery q = query();
-        if (!q.exec(statement) || !q.next()) {
-            return -1;
-        }
-        return q.value(0).toInt();
-    }
 
     // Creates a user's database as the login does for a new user.
     QString createUser(const QString& name, const QString& registrationId)
@@ -84,7 +86,7 @@ private slots:
 
     void init()
     {
-        m_notice = RecordingNotice();
+        m_notice = ZRRecordingUpgradeNotice();
         db()->closeDatabaseConnection();
     }
 
@@ -92,7 +94,8 @@ private slots:
     {
         db()->closeDatabaseConnection();
         if (ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString() !=
-            ZRSystemInformation::identifierOfKey(*ZRInstallationValues::current(), kCurrentKey)) {
+            ZRSystemInformation::identifierOfKey(*ZRInstallationValues::current(),
+                                                 currentVersionKey())) {
             ZRSystemInformation::instance()->overrideUniqueSystemIdentifier(QString());
             ZRRegistryDAOAccessor::instance()->reinitPrivateSystemRegistry();
         }
@@ -162,7 +165,7 @@ private slots:
                     ->decryptJsonArray(QStringLiteral("[%1]").arg(QLatin1String(sealed.toBase64())),
                                        name)
                     .isEmpty());
-        QVERIFY(logText().contains(
+        QVERIFY(ZRTestLog::text().contains(
             QStringLiteral("ZRCryptoService::encryptMessageBody: the user has no key material")));
     }
 
@@ -314,6 +317,26 @@ private slots:
             "loadFilecardUserdataByFilecardIDs(QMap<qlonglong,qlonglong>&,QMap<qlonglong,qlonglong>"
             "&)",
             "repairDatabase()",
+            "storeUser(ZRUser*)",
+            "loadUser(int,ZRUser&)",
+            "setUserConfirmed(bool)",
+            "updateCloudIDForUser(QString)",
+            "checkUserCloudIDExistence(QString)",
+            "updateAllNewsItems(QList<ZRNews>&)",
+            "loadAllNewsItems(QList<ZRNews>&,QString)",
+            "changedObjectsCount(int&)",
+            "updateCloudIDFor(QString,int,qlonglong)",
+            "updateCloudIDsFor(QString,QMap<qlonglong,qlonglong>)",
+            "loadObjectByCloudID(qlonglong,QString)",
+            "isObjectActive(int,QString&,bool&)",
+            "disableChangedFlag(ParameterizedMultiMap)",
+            "incrementModifiedDateOfChangedObjects()",
+            "loadChangedAndDeletedObjects(ZRDeletedSyncObjectsMap&,ParameterizedMultiMap&,bool&)",
+            "revokeDeletion(QString,qlonglong)",
+            "setActiveChildsOfDeletedParentAlsoDeleted(QString&,QString&,QString&)",
+            "storeSync(ZRSyncTimestampObject&)",
+            "loadLastSyncTimestamp(QDateTime&)",
+            "storeHardwareID(QString)",
         };
         QStringList missing;
         for (const char* slot : facadeSlots) {
@@ -347,17 +370,18 @@ private slots:
         QCOMPARE(m_notice.shown, 0);
         QCOMPARE(store(0)->readFromSystemRegistry(ZRRegistryKeys::kNixan).toInt(), 1);
 
-        QVERIFY(!fileHeader(path).startsWith("SQLite format 3"));
+        QVERIFY(!ZRTestDatabase::fileHeader(path).startsWith("SQLite format 3"));
         const QString key = keyFor(QStringLiteral("REG-NEW"), currentIdentifier());
-        QCOMPARE(shell(path, QStringLiteral("PRAGMA key='%1';\nPRAGMA user_version;\nSELECT "
-                                            "count(*) FROM ZROption WHERE changed = 0 AND "
-                                            "object_changed_timestamp = 1;\n")
-                                 .arg(key)),
+        QCOMPARE(ZRTestDatabase::shell(
+                     path, QStringLiteral("PRAGMA key='%1';\nPRAGMA user_version;\nSELECT "
+                                          "count(*) FROM ZROption WHERE changed = 0 AND "
+                                          "object_changed_timestamp = 1;\n")
+                               .arg(key)),
                  QStringLiteral("28\n21"));
-        QVERIFY(
-            shell(path, QStringLiteral("PRAGMA key='%1';\nSELECT count(*) FROM sqlite_master;\n")
-                            .arg(keyFor(QStringLiteral("OTHER"), currentIdentifier())))
-                .startsWith(QLatin1String("ERROR")));
+        QVERIFY(ZRTestDatabase::shell(
+                    path, QStringLiteral("PRAGMA key='%1';\nSELECT count(*) FROM sqlite_master;\n")
+                              .arg(keyFor(QStringLiteral("OTHER"), currentIdentifier())))
+                    .startsWith(QLatin1String("ERROR")));
 
         db()->setOptimizationsEnabled(true);
         db()->initDatabaseConnection(name);
@@ -366,7 +390,7 @@ private slots:
         QVERIFY(q.exec(ZRTextTable::systemText(ZRDatabaseTexts::CipherVersionStatement)));
         QVERIFY(q.next());
         QVERIFY(q.value(0).toString().startsWith(QLatin1String("3.")));
-        QCOMPARE(scalar(QStringLiteral("PRAGMA user_version;")), 28);
+        QCOMPARE(count(QStringLiteral("PRAGMA user_version;")), 28);
         QString value;
         QVERIFY(db()->loadOption(QStringLiteral("default_font_name"), value));
         QCOMPARE(value, QStringLiteral("Arial"));
@@ -387,14 +411,15 @@ private slots:
         const QString name = newUserName();
         const QString path = createUser(name, QStringLiteral("REG-NEWER"));
         const QString key = keyFor(QStringLiteral("REG-NEWER"), currentIdentifier());
-        QCOMPARE(shell(path, QStringLiteral("PRAGMA key='%1';\nPRAGMA user_version = 29;\n"
-                                            "DROP INDEX idx_ZRNews_language;\n")
-                                 .arg(key)),
+        QCOMPARE(ZRTestDatabase::shell(
+                     path, QStringLiteral("PRAGMA key='%1';\nPRAGMA user_version = 29;\n"
+                                          "DROP INDEX idx_ZRNews_language;\n")
+                               .arg(key)),
                  QString());
         db()->initDatabaseConnection(name);
         expectCode([this] { db()->updateDatabase(); }, ZRException::LocalDBGreaterThanAllowed);
-        QCOMPARE(scalar(QStringLiteral("PRAGMA user_version;")), 29);
-        QCOMPARE(scalar(QStringLiteral(
+        QCOMPARE(count(QStringLiteral("PRAGMA user_version;")), 29);
+        QCOMPARE(count(QStringLiteral(
                      "SELECT count(*) FROM sqlite_master WHERE name = 'idx_ZRNews_language'")),
                  0);
     }
@@ -421,12 +446,14 @@ private slots:
         const QString path = addUser(name, QStringLiteral("REG-OLD"));
         const QString key = keyFor(QStringLiteral("REG-OLD"), currentIdentifier());
         // The earlier format: the same cipher with 4,000 key derivation rounds.
-        QCOMPARE(shell(path, QStringLiteral("PRAGMA key='%1';\nPRAGMA kdf_iter=4000;\n"
-                                            "CREATE TABLE kept (a INTEGER);\n"
-                                            "INSERT INTO kept VALUES (42);\n")
-                                 .arg(key)),
-                 QString());
-        QVERIFY(shell(path, QStringLiteral("PRAGMA key='%1';\nSELECT a FROM kept;\n").arg(key))
+        QCOMPARE(
+            ZRTestDatabase::shell(path, QStringLiteral("PRAGMA key='%1';\nPRAGMA kdf_iter=4000;\n"
+                                                       "CREATE TABLE kept (a INTEGER);\n"
+                                                       "INSERT INTO kept VALUES (42);\n")
+                                            .arg(key)),
+            QString());
+        QVERIFY(ZRTestDatabase::shell(
+                    path, QStringLiteral("PRAGMA key='%1';\nSELECT a FROM kept;\n").arg(key))
                     .startsWith(QLatin1String("ERROR")));
 
         db()->initDatabaseConnection(name);
@@ -437,10 +464,11 @@ private slots:
             QCOMPARE(m_notice.lastText, ZRTextTable::text(ZRDatabaseTexts::UpgradeNotice));
         }
         QCOMPARE(store(0)->readFromSystemRegistry(ZRRegistryKeys::kNixan).toInt(), 1);
-        QCOMPARE(scalar(QStringLiteral("SELECT a FROM kept;")), 42);
+        QCOMPARE(count(QStringLiteral("SELECT a FROM kept;")), 42);
         db()->closeDatabaseConnection();
         // The file is now in the current format.
-        QCOMPARE(shell(path, QStringLiteral("PRAGMA key='%1';\nSELECT a FROM kept;\n").arg(key)),
+        QCOMPARE(ZRTestDatabase::shell(
+                     path, QStringLiteral("PRAGMA key='%1';\nSELECT a FROM kept;\n").arg(key)),
                  QStringLiteral("42"));
     }
 
@@ -482,16 +510,16 @@ private slots:
                 .size();
         };
         const int storesBefore = privateStores();
-        const int logStart = logText().size();
+        const int logStart = ZRTestLog::text().size();
         db()->initDatabaseConnection(name);
-        const QString log = logText().mid(logStart);
+        const QString log = ZRTestLog::text().mid(logStart);
         QCOMPARE(log.count(ZRTextTable::systemText(ZRDatabaseTexts::LogTryingAlternative)), 2);
         QVERIFY(log.contains(ZRTextTable::systemText(ZRDatabaseTexts::LogAlternativeFits)));
         QCOMPARE(currentIdentifier(), alternatives.at(1));
         QCOMPARE(privateStores(), storesBefore + 1);
         QVERIFY(!log.contains(keyFor(fitting, alternatives.at(1))));
         db()->updateDatabase();
-        QCOMPARE(scalar(QStringLiteral("PRAGMA user_version;")), 28);
+        QCOMPARE(count(QStringLiteral("PRAGMA user_version;")), 28);
     }
 
     void noFittingKeyShowsAtTheUpdate()
@@ -504,7 +532,7 @@ private slots:
         db()->closeDatabaseConnection();
         db()->initDatabaseConnection(name);
         QCOMPARE(currentIdentifier(), ZRSystemInformation::identifierOfKey(
-                                          *ZRInstallationValues::current(), kCurrentKey));
+                                          *ZRInstallationValues::current(), currentVersionKey()));
         expectCode([this] { db()->updateDatabase(); }, ZRException::DatabaseSchemaFailed);
     }
 
@@ -521,18 +549,20 @@ private slots:
         QVERIFY(db()->storeRegistrationID(newKey));
         db()->closeDatabaseConnection();
         QCOMPARE(
-            shell(path,
-                  QStringLiteral("PRAGMA key='%1';\nSELECT count(*) FROM ZROption;\n").arg(newKey)),
+            ZRTestDatabase::shell(
+                path,
+                QStringLiteral("PRAGMA key='%1';\nSELECT count(*) FROM ZROption;\n").arg(newKey)),
             QStringLiteral("21"));
         QVERIFY(
-            shell(path,
-                  QStringLiteral("PRAGMA key='%1';\nSELECT count(*) FROM ZROption;\n").arg(oldKey))
+            ZRTestDatabase::shell(
+                path,
+                QStringLiteral("PRAGMA key='%1';\nSELECT count(*) FROM ZROption;\n").arg(oldKey))
                 .startsWith(QLatin1String("ERROR")));
         // The login stores the new registration id; the next opening fits.
         store(1)->writeToSystemRegistry(regIdKey(name), QByteArray("REG-SECOND"));
         db()->initDatabaseConnection(name);
         db()->updateDatabase();
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM ZROption;")), 21);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZROption;")), 21);
     }
 
     void emptyKeyMaterialNeverWritesInTheClear()

@@ -1,5 +1,4 @@
 #include "ZRAnswerInputItem.h"
-#include "ZRCardStoreTestDatabase.h"
 #include "ZRDatabase.h"
 #include "ZREnumMapping.h"
 #include "ZRFileCard.h"
@@ -10,8 +9,12 @@
 #include "ZRFilecardUserdata.h"
 #include "ZRFilecardUserdataNote.h"
 #include "ZRLesson.h"
+#include "ZRModelClock.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRSystemInformation.h"
+#include "ZRTestDatabase.h"
+#include "ZRTestLog.h"
+#include "ZRTestSql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,6 +22,10 @@
 
 #include <algorithm>
 #include <memory>
+
+using ZRTestSql::count;
+using ZRTestSql::exec;
+using ZRTestSql::value;
 
 // The card DAO on a real enciphered user database, through the facade.
 class TestFilecardDao : public QObject
@@ -66,14 +73,11 @@ private:
     ZRDatabase* db() const { return m_db.database(); }
     ZRFileCard* newCard(int type, const QString& question, const QString& answer = QString());
     int storeCard(ZRFileCard* card, int lesson);
-    int count(const QString& sql);
-    QVariant value(const QString& sql);
-    bool exec(const QString& sql);
     // The user data of each card of the lesson from index from on equals that of the
     // card loaded alone.
     void compareWithSingleLoads(ZRLesson& lesson, int from);
 
-    ZRCardStoreTestDatabase m_db;
+    ZRTestDatabase m_db;
     QList<ZRFileCard*> m_cards;
 };
 
@@ -114,31 +118,6 @@ int TestFilecardDao::storeCard(ZRFileCard* card, int lesson)
         return 0;
     }
     return card->id();
-}
-
-int TestFilecardDao::count(const QString& sql)
-{
-    return value(sql).toInt();
-}
-
-QVariant TestFilecardDao::value(const QString& sql)
-{
-    QSqlQuery query(m_db.connection());
-    if (!query.exec(sql) || !query.next()) {
-        qWarning() << "statement failed:" << sql << query.lastError().text();
-        return QVariant();
-    }
-    return query.value(0);
-}
-
-bool TestFilecardDao::exec(const QString& sql)
-{
-    QSqlQuery query(m_db.connection());
-    if (!query.exec(sql)) {
-        qWarning() << "statement failed:" << sql << query.lastError().text();
-        return false;
-    }
-    return true;
 }
 
 namespace {
@@ -431,12 +410,12 @@ void TestFilecardDao::loadInvalidIdLogsAndClears()
     ZRFileCard card(nullptr);
     card.setTitleHtml(QStringLiteral("left over"));
     card.addMultipleChoiceOption(new ZRMultipleChoiceOption(&card));
-    const qint64 logSizeBefore = m_db.logText().size();
+    const qint64 logStart = ZRTestLog::size();
     QVERIFY(!db()->loadFilecard(id, card));
     const QString message = QStringLiteral("ZRFilecardDao::loadFilecard was called with filecardId "
                                            "%1. This is invalid - aborting.")
                                 .arg(id);
-    QCOMPARE(m_db.logText().mid(logSizeBefore).contains(message), logged);
+    QCOMPARE(ZRTestLog::since(logStart).contains(message), logged);
     QVERIFY(card.multipleChoiceOptions().isEmpty());
     QVERIFY(card.learningMethods().isEmpty());
     QVERIFY(card.statistics().isEmpty());
@@ -859,8 +838,10 @@ void TestFilecardDao::moveAndDeactivate()
     QVERIFY(db()->getFilecardPrivateKeysForLesson(1, keys));
     QCOMPARE(keys.size(), 6);
 
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const QDateTime now(QDate(2026, 3, 5), QTime(14, 30, 15, 250), Qt::UTC);
+    ZRModelClock::setFixedUtc(now);
     QVERIFY(db()->moveFilecardsToBox({ids[0], ids[1]}, 0, 1));
+    ZRModelClock::setFixedUtc(QDateTime());
     QVERIFY(db()->deactivateFilecardsFirstBox({ids[0], ids[1]}, 0, 1));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFilecardLearningMethod WHERE "
                                   "fk_learning_method_id=0 AND currentBox=1 AND activated=0 AND "
@@ -871,7 +852,12 @@ void TestFilecardDao::moveAndDeactivate()
                              "fk_filecard=%1 AND fk_learning_method_id=0")
                   .arg(ids[0]))
             .toString());
-    QVERIFY(stamped >= before);
+    QCOMPARE(stamped, now);
+    QCOMPARE(value(QStringLiteral("SELECT object_changed_timestamp FROM ZRFilecardLearningMethod "
+                                  "WHERE fk_filecard=%1 AND fk_learning_method_id=0")
+                       .arg(ids[1]))
+                 .toLongLong(),
+             now.toMSecsSinceEpoch());
     QCOMPARE(count(QStringLiteral("SELECT activated FROM ZRFilecardLearningMethod WHERE "
                                   "fk_filecard=%1 AND fk_learning_method_id=0")
                        .arg(ids[2])),
@@ -885,9 +871,9 @@ void TestFilecardDao::moveAndDeactivate()
                                   "activated=1")),
              7);
 
-    const qint64 logSizeBefore = m_db.logText().size();
+    const qint64 logStart = ZRTestLog::size();
     QVERIFY(!db()->moveFilecardsToBox({}, 0, 2));
-    QVERIFY(m_db.logText().mid(logSizeBefore).contains(QStringLiteral("last error")));
+    QVERIFY(ZRTestLog::since(logStart).contains(QStringLiteral("last error")));
 }
 
 void TestFilecardDao::representationsWithFilterAndEpoch()

@@ -1,9 +1,9 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRDatabaseFontMediaSource.h"
-#include "ZRDatabaseTestFixture.h"
 #include "ZRFontService.h"
 #include "ZRMedia.h"
+#include "ZRTestDatabase.h"
 #include "ZRTestSupport.h"
 
 #include <QFile>
@@ -34,7 +34,7 @@ class tst_FontMedia : public QObject
 {
     Q_OBJECT
 private:
-    ZRDatabaseTestFixture::TestDatabase m_database;
+    ZRTestDatabase m_database;
 
     bool storeFont(int lessonKey, const QString& family, const QByteArray& data)
     {
@@ -50,7 +50,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_database.create());
+        QVERIFY(m_database.open());
         ZRDatabaseFontMediaSource::install();
     }
 

@@ -2,7 +2,6 @@
 #include "ZRCategoryDao.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
-#include "ZRDatabaseTestFixture.h"
 #include "ZREntityStore.h"
 #include "ZREnumMapping.h"
 #include "ZRFileCard.h"
@@ -15,11 +14,18 @@
 #include "ZRMedia.h"
 #include "ZRMediaDao.h"
 #include "ZRMultipleChoiceOption.h"
+#include "ZRTestDatabase.h"
+#include "ZRTestLog.h"
+#include "ZRTestSql.h"
 #include "ZRUser.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+
+using ZRTestSql::count;
+using ZRTestSql::exec;
+using ZRTestSql::inTransaction;
 
 // Lessons against a real enciphered user database: storing trees, unique titles of
 // imported lessons, loading in tree order, the lesson path, deletion with everything
@@ -53,8 +59,8 @@ private slots:
     void deletesALessonWithEverythingItHolds();
     void facadeLoadsAndDeletesCardsOfTheCardStore();
     void deletingTheRowAloneLeavesTheCards();
-    void failingOwnMarkDeletesNothing();
-    void failingSublessonDeletionDeletesNothing();
+    void failingMarkDeletesNothing_data();
+    void failingMarkDeletesNothing();
     void disablesExpiredLessonsOnly();
     void checksWhetherALessonCanBeRenamed_data();
     void checksWhetherALessonCanBeRenamed();
@@ -69,12 +75,8 @@ private:
     ZRLesson* storeLesson(ZRLesson* lesson, int categoryId, int parentId, const QString& title,
                           int orderId = 0);
     int insertCard(int lessonId);
-    int count(const QString& sql);
-    static qint64 logSize();
-    static QString logSince(qint64 start);
-    void exec(const QString& sql);
 
-    ZRDatabaseTestFixture::TestDatabase m_database;
+    ZRTestDatabase m_database;
     ZRLessonDao* m_pLessonDao = nullptr;
     ZRCategoryDao* m_pCategoryDao = nullptr;
     ZRLearnSelectionDao* m_pLearnSelectionDao = nullptr;
@@ -83,7 +85,7 @@ private:
 
 void tst_LessonDao::initTestCase()
 {
-    QVERIFY(m_database.create());
+    QVERIFY(m_database.open());
     // The DAOs as the facade created and wired them.
     ZRDatabase* db = getDatabase();
     m_pLessonDao = db->lessonDao();
@@ -102,36 +104,6 @@ void tst_LessonDao::cleanup()
 {
     qDeleteAll(m_lessons);
     m_lessons.clear();
-}
-
-void tst_LessonDao::exec(const QString& sql)
-{
-    QSqlQuery query(QSqlDatabase::database(ZRGenericDao::defaultConnectionName()));
-    QVERIFY2(query.exec(sql), qPrintable(sql + QStringLiteral(": ") + query.lastError().text()));
-}
-
-int tst_LessonDao::count(const QString& sql)
-{
-    QSqlQuery query(QSqlDatabase::database(ZRGenericDao::defaultConnectionName()));
-    if (!query.exec(sql) || !query.next()) {
-        qWarning() << sql << query.lastError().text();
-        return -1;
-    }
-    return query.value(0).toInt();
-}
-
-qint64 tst_LessonDao::logSize()
-{
-    return QFileInfo(ZRLogger::getLogDirectory() + QStringLiteral(ZR_LOG_FILE_NAME)).size();
-}
-
-QString tst_LessonDao::logSince(qint64 start)
-{
-    QFile file(ZRLogger::getLogDirectory() + QStringLiteral(ZR_LOG_FILE_NAME));
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(start)) {
-        return QString();
-    }
-    return QString::fromLocal8Bit(file.readAll());
 }
 
 int tst_LessonDao::storeCategory(const QString& title)
@@ -253,9 +225,10 @@ void tst_LessonDao::newLessonIsStoredChangedAndReadBackUnchanged()
              1);
 
     // A changed row is read with the flag set and the stored time.
-    exec(QStringLiteral("UPDATE ZRLesson SET object_changed_timestamp = 123456, changed = 1, "
-                        "expirationDate = 5000 WHERE id = %1")
-             .arg(lesson.id()));
+    QVERIFY(
+        exec(QStringLiteral("UPDATE ZRLesson SET object_changed_timestamp = 123456, changed = 1, "
+                            "expirationDate = 5000 WHERE id = %1")
+                 .arg(lesson.id())));
     ZRLesson loaded;
     QVERIFY(m_pLessonDao->loadLesson(nullptr, lesson.id(), loaded));
     QVERIFY(loaded.isChanged());
@@ -265,15 +238,16 @@ void tst_LessonDao::newLessonIsStoredChangedAndReadBackUnchanged()
     QCOMPARE(loaded.filecardCount(), 0);
 
     // A media lesson whose media row is missing has no lesson type.
-    exec(QStringLiteral("UPDATE ZRLesson SET mediaType = 1, mediaName = 'gone' WHERE id = %1")
-             .arg(lesson.id()));
+    QVERIFY(
+        exec(QStringLiteral("UPDATE ZRLesson SET mediaType = 1, mediaName = 'gone' WHERE id = %1")
+                 .arg(lesson.id())));
     ZRLesson media;
     QVERIFY(m_pLessonDao->loadLesson(nullptr, lesson.id(), media));
     QVERIFY(media.mediaType());
     QCOMPARE(media.lessonType(), -1);
 
     // A deleted row is read only when asked for.
-    exec(QStringLiteral("UPDATE ZRLesson SET deleted = 1 WHERE id = %1").arg(lesson.id()));
+    QVERIFY(exec(QStringLiteral("UPDATE ZRLesson SET deleted = 1 WHERE id = %1").arg(lesson.id())));
     ZRLesson deleted;
     QVERIFY(!m_pLessonDao->loadLesson(nullptr, lesson.id(), deleted));
     QVERIFY(m_pLessonDao->loadLesson(nullptr, lesson.id(), deleted, true));
@@ -294,8 +268,9 @@ void tst_LessonDao::storesListsInOneTransaction()
              2);
 
     // Each under its own keys; a failing lesson takes the whole list back.
-    exec(QStringLiteral("CREATE TEMP TRIGGER refuse_bad BEFORE INSERT ON ZRLesson "
-                        "WHEN NEW.title = 'Bad' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QVERIFY(
+        exec(QStringLiteral("CREATE TEMP TRIGGER refuse_bad BEFORE INSERT ON ZRLesson "
+                            "WHEN NEW.title = 'Bad' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     ZRLesson child;
     child.setTitle(QStringLiteral("Child"));
     child.setCategoryKey(categoryId);
@@ -304,7 +279,7 @@ void tst_LessonDao::storesListsInOneTransaction()
     bad.setTitle(QStringLiteral("Bad"));
     bad.setCategoryKey(categoryId);
     QVERIFY(!m_pLessonDao->storeLesson(QList<ZRLesson*>{&child, &bad}));
-    exec(QStringLiteral("DROP TRIGGER refuse_bad"));
+    QVERIFY(exec(QStringLiteral("DROP TRIGGER refuse_bad")));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE title = 'Child'")), 0);
     QVERIFY(m_pLessonDao->storeLesson(QList<ZRLesson*>{&child}));
     QCOMPARE(count(QStringLiteral("SELECT fk_parent_lesson FROM ZRLesson WHERE title = 'Child'")),
@@ -345,9 +320,10 @@ void tst_LessonDao::handsExamIdsDownTheTree()
     ZRLesson* subsub = storeLesson(nullptr, categoryId, sub->id(), QStringLiteral("Task"));
     ZRLesson* plain = storeLesson(nullptr, categoryId, 0, QStringLiteral("Plain"));
     ZRLesson* plainSub = storeLesson(nullptr, categoryId, plain->id(), QStringLiteral("Sub"));
-    exec(QStringLiteral("UPDATE ZRLesson SET learngroupexam = 77 WHERE id = %1").arg(top->id()));
-    exec(
-        QStringLiteral("UPDATE ZRLesson SET learngroupexam = 5 WHERE id = %1").arg(plainSub->id()));
+    QVERIFY(exec(
+        QStringLiteral("UPDATE ZRLesson SET learngroupexam = 77 WHERE id = %1").arg(top->id())));
+    QVERIFY(exec(QStringLiteral("UPDATE ZRLesson SET learngroupexam = 5 WHERE id = %1")
+                     .arg(plainSub->id())));
     m_pLessonDao->updateExamIds();
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE learngroupexam = 77")), 3);
     QCOMPARE(
@@ -372,15 +348,16 @@ void tst_LessonDao::examIdUpdateEndsOnACycleOfParents()
     const int parents[] = {2, 4, 1, 1, 0};
     const int exams[] = {3, 2, 3, 1, 0};
     for (int i = 0; i < 5; ++i) {
-        exec(QStringLiteral("UPDATE ZRLesson SET fk_parent_lesson = %1, learngroupexam = %2 "
-                            "WHERE id = %3")
-                 .arg(ids.at(parents[i]))
-                 .arg(exams[i])
-                 .arg(ids.at(i)));
+        QVERIFY(
+            exec(QStringLiteral("UPDATE ZRLesson SET fk_parent_lesson = %1, learngroupexam = %2 "
+                                "WHERE id = %3")
+                     .arg(ids.at(parents[i]))
+                     .arg(exams[i])
+                     .arg(ids.at(i))));
     }
-    const qint64 start = logSize();
+    const qint64 start = ZRTestLog::size();
     m_pLessonDao->updateExamIds();
-    QVERIFY(logSince(start).contains(
+    QVERIFY(ZRTestLog::since(start).contains(
         QStringLiteral("ZRLessonDao::updateExamIds: the parents of some lessons form a cycle")));
 }
 
@@ -395,10 +372,10 @@ void tst_LessonDao::attachesMediaOfMediaLessonsToTheirFirstCard()
     empty->setMediaName(QStringLiteral("clip-2"));
     const int card = insertCard(video->id());
     insertCard(video->id());
-    exec(QStringLiteral("INSERT INTO ZRMedia (mediaName, type, fk_lesson) VALUES "
-                        "('clip-1', 2, %1), ('clip-2', 2, %2)")
-             .arg(video->id())
-             .arg(empty->id()));
+    QVERIFY(exec(QStringLiteral("INSERT INTO ZRMedia (mediaName, type, fk_lesson) VALUES "
+                                "('clip-1', 2, %1), ('clip-2', 2, %2)")
+                     .arg(video->id())
+                     .arg(empty->id())));
     QSqlQuery query(QSqlDatabase::database(ZRGenericDao::defaultConnectionName()));
     m_pLessonDao->attachMediaToFirstFilecard({video, empty}, query);
     QCOMPARE(count(QStringLiteral("SELECT fk_filecard FROM ZRMedia WHERE mediaName = 'clip-1'")),
@@ -407,10 +384,11 @@ void tst_LessonDao::attachesMediaOfMediaLessonsToTheirFirstCard()
              0);
 
     // The media lesson reads its kind and the imported name from its media row.
-    exec(QStringLiteral("UPDATE ZRLesson SET mediaType = 1, mediaName = 'clip-1' WHERE id = %1")
-             .arg(video->id()));
-    exec(QStringLiteral("UPDATE ZRMedia SET originalName = 'holiday.mp4' WHERE mediaName = "
-                        "'clip-1'"));
+    QVERIFY(
+        exec(QStringLiteral("UPDATE ZRLesson SET mediaType = 1, mediaName = 'clip-1' WHERE id = %1")
+                 .arg(video->id())));
+    QVERIFY(exec(QStringLiteral("UPDATE ZRMedia SET originalName = 'holiday.mp4' WHERE mediaName = "
+                                "'clip-1'")));
     ZRLesson loaded;
     QVERIFY(m_pLessonDao->loadLesson(nullptr, video->id(), loaded));
     QCOMPARE(loaded.lessonType(), 2);
@@ -439,11 +417,12 @@ void tst_LessonDao::loadsSublessonsAndTheMediaOfATree()
     QCOMPARE(topLevel.size(), 1);
     QCOMPARE(topLevel.first()->id(), top->id());
 
-    exec(QStringLiteral("INSERT INTO ZRMedia (mediaName, type, fk_lesson) VALUES ('top', 7, %1), "
-                        "('sub', 8, %2), ('gone', 8, %2)")
-             .arg(top->id())
-             .arg(ordered.at(1)->id()));
-    exec(QStringLiteral("UPDATE ZRMedia SET deleted = 1 WHERE mediaName = 'gone'"));
+    QVERIFY(exec(
+        QStringLiteral("INSERT INTO ZRMedia (mediaName, type, fk_lesson) VALUES ('top', 7, %1), "
+                       "('sub', 8, %2), ('gone', 8, %2)")
+            .arg(top->id())
+            .arg(ordered.at(1)->id())));
+    QVERIFY(exec(QStringLiteral("UPDATE ZRMedia SET deleted = 1 WHERE mediaName = 'gone'")));
     QList<ZRMedia*> media;
     QVERIFY(m_pLessonDao->loadAllMediaForLessonAndSublesson(categoryId, top->id(), media));
     QStringList names;
@@ -485,17 +464,18 @@ void tst_LessonDao::ordersLessonIdsInTreeOrder()
     const int categoryId = storeCategory(QStringLiteral("Order"));
     for (const QString& row : rows.split(QLatin1Char(','))) {
         const QStringList parts = row.split(QLatin1Char(':'));
-        exec(QStringLiteral("INSERT INTO ZRLesson (id, title, fk_category, fk_parent_lesson, "
-                            "orderID) VALUES (%1, 'L', %2, %3, %4)")
-                 .arg(parts.at(0))
-                 .arg(categoryId)
-                 .arg(parts.at(1) == QLatin1String("0") ? QStringLiteral("NULL") : parts.at(1))
-                 .arg(parts.at(2)));
+        QVERIFY(
+            exec(QStringLiteral("INSERT INTO ZRLesson (id, title, fk_category, fk_parent_lesson, "
+                                "orderID) VALUES (%1, 'L', %2, %3, %4)")
+                     .arg(parts.at(0))
+                     .arg(categoryId)
+                     .arg(parts.at(1) == QLatin1String("0") ? QStringLiteral("NULL") : parts.at(1))
+                     .arg(parts.at(2))));
     }
     // A lesson of another category is left out.
-    exec(QStringLiteral("INSERT INTO ZRLesson (id, title, fk_category, orderID) "
-                        "VALUES (99, 'other', %1, 0)")
-             .arg(categoryId + 1));
+    QVERIFY(exec(QStringLiteral("INSERT INTO ZRLesson (id, title, fk_category, orderID) "
+                                "VALUES (99, 'other', %1, 0)")
+                     .arg(categoryId + 1)));
     QList<int> ids = given;
     QVERIFY(m_pLessonDao->orderLessonIds(categoryId, ids));
     QCOMPARE(ids, expected);
@@ -520,9 +500,9 @@ void tst_LessonDao::buildsTheLessonPath()
     QVERIFY(path.isEmpty());
 
     // Lessons of general content under a general-content parent show that title.
-    exec(QStringLiteral("UPDATE ZRLesson SET generalContent = 1 WHERE id IN (%1, %2)")
-             .arg(b->id())
-             .arg(c->id()));
+    QVERIFY(exec(QStringLiteral("UPDATE ZRLesson SET generalContent = 1 WHERE id IN (%1, %2)")
+                     .arg(b->id())
+                     .arg(c->id())));
     path.clear();
     QVERIFY(m_pLessonDao->getPathOfFilecard(c->id(), path));
     QCOMPARE(path, QStringLiteral("A / B / Allgemeine Inhalte"));
@@ -534,14 +514,14 @@ void tst_LessonDao::lessonPathEndsAtACycle()
     ZRLesson* a = storeLesson(nullptr, categoryId, 0, QStringLiteral("A"));
     ZRLesson* b = storeLesson(nullptr, categoryId, a->id(), QStringLiteral("B"));
     // A damaged download: A hangs under its own child.
-    exec(QStringLiteral("UPDATE ZRLesson SET fk_parent_lesson = %1 WHERE id = %2")
-             .arg(b->id())
-             .arg(a->id()));
+    QVERIFY(exec(QStringLiteral("UPDATE ZRLesson SET fk_parent_lesson = %1 WHERE id = %2")
+                     .arg(b->id())
+                     .arg(a->id())));
     QString path;
-    const qint64 logStart = logSize();
+    const qint64 logStart = ZRTestLog::size();
     QVERIFY(m_pLessonDao->getPathOfFilecard(b->id(), path));
     QCOMPARE(path, QStringLiteral("A / B"));
-    QVERIFY(logSince(logStart).contains(QStringLiteral("form a cycle")));
+    QVERIFY(ZRTestLog::since(logStart).contains(QStringLiteral("form a cycle")));
 }
 
 void tst_LessonDao::importedLessonsGetUniqueTitles_data()
@@ -575,7 +555,8 @@ void tst_LessonDao::importedLessonsGetUniqueTitles()
     // A deleted sibling does not hold on to its title.
     ZRLesson* deleted =
         storeLesson(nullptr, categoryId, parent->id(), title + QStringLiteral(" 3"));
-    exec(QStringLiteral("UPDATE ZRLesson SET deleted = 1 WHERE id = %1").arg(deleted->id()));
+    QVERIFY(
+        exec(QStringLiteral("UPDATE ZRLesson SET deleted = 1 WHERE id = %1").arg(deleted->id())));
 
     ZRLesson imported;
     imported.setTitle(title);
@@ -599,11 +580,11 @@ void tst_LessonDao::importMatchesByUserLessonId()
     const int categoryId = storeCategory(QStringLiteral("K"));
     const int otherCategoryId = storeCategory(QStringLiteral("L"));
     ZRLesson* parent = storeLesson(nullptr, categoryId, 0, QStringLiteral("P"));
-    exec(QStringLiteral("INSERT INTO ZRLesson (id, title, fk_category, fk_parent_lesson, "
-                        "cloudID, userLessonID, expirationDate) "
-                        "VALUES (40, 'Old', %1, %2, 777, 'U-1', 9000)")
-             .arg(categoryId)
-             .arg(parent->id()));
+    QVERIFY(exec(QStringLiteral("INSERT INTO ZRLesson (id, title, fk_category, fk_parent_lesson, "
+                                "cloudID, userLessonID, expirationDate) "
+                                "VALUES (40, 'Old', %1, %2, 777, 'U-1', 9000)")
+                     .arg(categoryId)
+                     .arg(parent->id())));
 
     // Stored once: written over that row, keeping its id, parent, cloud id and expiry.
     ZRLesson imported;
@@ -624,15 +605,15 @@ void tst_LessonDao::importMatchesByUserLessonId()
              1);
 
     // Stored twice: the import stops at that lesson.
-    exec(QStringLiteral("INSERT INTO ZRLesson (id, title, fk_category, userLessonID) "
-                        "VALUES (41, 'Twin', %1, 'U-1')")
-             .arg(categoryId));
+    QVERIFY(exec(QStringLiteral("INSERT INTO ZRLesson (id, title, fk_category, userLessonID) "
+                                "VALUES (41, 'Twin', %1, 'U-1')")
+                     .arg(categoryId)));
     ZRLesson twice;
     twice.setTitle(QStringLiteral("Twice"));
     twice.setUserLessonID(QStringLiteral("U-1"));
-    const qint64 logStart = logSize();
+    const qint64 logStart = ZRTestLog::size();
     QVERIFY(!m_pLessonDao->storeLessonListRecursive({&twice}, categoryId, mediaLessons, 0));
-    QVERIFY(logSince(logStart).contains(QStringLiteral("U-1")));
+    QVERIFY(ZRTestLog::since(logStart).contains(QStringLiteral("U-1")));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE title = 'Twice'")), 0);
 }
 
@@ -642,7 +623,8 @@ void tst_LessonDao::loadingSkipsRemovedSublessonsAndCutsCycles()
     ZRLesson* a = storeLesson(nullptr, categoryId, 0, QStringLiteral("A"));
     ZRLesson* b = storeLesson(nullptr, categoryId, a->id(), QStringLiteral("B"));
     ZRLesson* removed = storeLesson(nullptr, categoryId, a->id(), QStringLiteral("Removed"));
-    exec(QStringLiteral("UPDATE ZRLesson SET deleted = 1 WHERE id = %1").arg(removed->id()));
+    QVERIFY(
+        exec(QStringLiteral("UPDATE ZRLesson SET deleted = 1 WHERE id = %1").arg(removed->id())));
 
     ZRCategory category;
     category.setId(categoryId);
@@ -652,15 +634,15 @@ void tst_LessonDao::loadingSkipsRemovedSublessonsAndCutsCycles()
     QCOMPARE(loaded.sublessons().first()->id(), b->id());
 
     // A damaged tree: A is also a child of B. Loading A ends, B keeps no copy of A.
-    exec(QStringLiteral("UPDATE ZRLesson SET fk_parent_lesson = %1 WHERE id = %2")
-             .arg(b->id())
-             .arg(a->id()));
+    QVERIFY(exec(QStringLiteral("UPDATE ZRLesson SET fk_parent_lesson = %1 WHERE id = %2")
+                     .arg(b->id())
+                     .arg(a->id())));
     ZRLesson cyclic;
-    const qint64 logStart = logSize();
+    const qint64 logStart = ZRTestLog::size();
     QVERIFY(m_pLessonDao->loadLessonRecursive(category, a->id(), cyclic));
     QCOMPARE(cyclic.sublessons().size(), 1);
     QVERIFY(!cyclic.sublessons().first()->hasSublessons());
-    QVERIFY(logSince(logStart).contains(QStringLiteral("own ancestor")));
+    QVERIFY(ZRTestLog::since(logStart).contains(QStringLiteral("own ancestor")));
 
     QList<int> ids{a->id(), b->id()};
     QVERIFY(m_pLessonDao->orderLessonIds(categoryId, ids));
@@ -695,25 +677,29 @@ void tst_LessonDao::deletesALessonWithEverythingItHolds()
     QList<int> allCards = doomedCards;
     allCards << keptCard << unloadedCard;
     for (int card : qAsConst(allCards)) {
-        exec(QStringLiteral("INSERT INTO ZRFilecardLearningMethod (fk_filecard) VALUES (%1)")
-                 .arg(card));
-        exec(
-            QStringLiteral("INSERT INTO ZRFilecardStatistics (fk_filecard) VALUES (%1)").arg(card));
-        exec(QStringLiteral("INSERT INTO ZRFilecardUserdata (fk_filecard) VALUES (%1)").arg(card));
-        exec(QStringLiteral("INSERT INTO ZRMedia (mediaName, fk_filecard) VALUES ('m', %1)")
-                 .arg(card));
-        exec(QStringLiteral("INSERT INTO ZRFileCardMC (file_id) VALUES (%1)").arg(card));
-        exec(QStringLiteral("INSERT INTO ZRAnswerInputItem (fk_filecard) VALUES (%1)").arg(card));
+        QVERIFY(
+            exec(QStringLiteral("INSERT INTO ZRFilecardLearningMethod (fk_filecard) VALUES (%1)")
+                     .arg(card)));
+        QVERIFY(exec(QStringLiteral("INSERT INTO ZRFilecardStatistics (fk_filecard) VALUES (%1)")
+                         .arg(card)));
+        QVERIFY(exec(
+            QStringLiteral("INSERT INTO ZRFilecardUserdata (fk_filecard) VALUES (%1)").arg(card)));
+        QVERIFY(exec(QStringLiteral("INSERT INTO ZRMedia (mediaName, fk_filecard) VALUES ('m', %1)")
+                         .arg(card)));
+        QVERIFY(exec(QStringLiteral("INSERT INTO ZRFileCardMC (file_id) VALUES (%1)").arg(card)));
+        QVERIFY(exec(
+            QStringLiteral("INSERT INTO ZRAnswerInputItem (fk_filecard) VALUES (%1)").arg(card)));
     }
-    exec(QStringLiteral("INSERT INTO ZRMedia (mediaName, fk_lesson) VALUES ('video', %1)")
-             .arg(sub->id()));
-    exec(QStringLiteral("INSERT INTO ZRMedia (mediaName, fk_lesson) VALUES ('kept', %1)")
-             .arg(bystander->id()));
+    QVERIFY(exec(QStringLiteral("INSERT INTO ZRMedia (mediaName, fk_lesson) VALUES ('video', %1)")
+                     .arg(sub->id())));
+    QVERIFY(exec(QStringLiteral("INSERT INTO ZRMedia (mediaName, fk_lesson) VALUES ('kept', %1)")
+                     .arg(bystander->id())));
     int learnSelectionId = 0;
     QVERIFY(m_pLearnSelectionDao->createEmptyLearnSelection(learnSelectionId, categoryId, 0));
     QVERIFY(m_pLearnSelectionDao->addLessonToLearnSelection(learnSelectionId, sub->id()));
     QVERIFY(m_pLearnSelectionDao->addLessonToLearnSelection(learnSelectionId, bystander->id()));
-    exec(QStringLiteral("UPDATE ZRLearnSelection SET changed = 0, object_changed_timestamp = 5"));
+    QVERIFY(exec(
+        QStringLiteral("UPDATE ZRLearnSelection SET changed = 0, object_changed_timestamp = 5")));
 
     QVERIFY(m_pLessonDao->deleteLessonWithAllSubobjects(&tree));
 
@@ -768,8 +754,8 @@ void tst_LessonDao::deletesALessonWithEverythingItHolds()
     // A lesson without cards: the card statements change nothing and succeed.
     ZRLesson empty;
     empty.setId(bystander->id());
-    exec(QStringLiteral("DELETE FROM ZRFileCard WHERE fk_lesson_filecard = %1")
-             .arg(bystander->id()));
+    QVERIFY(exec(QStringLiteral("DELETE FROM ZRFileCard WHERE fk_lesson_filecard = %1")
+                     .arg(bystander->id())));
     QVERIFY(m_pLessonDao->deleteLessonWithAllSubobjects(&empty));
     QCOMPARE(
         count(QStringLiteral("SELECT deleted FROM ZRLesson WHERE id = %1").arg(bystander->id())),
@@ -829,7 +815,7 @@ void tst_LessonDao::deletingTheRowAloneLeavesTheCards()
     const int categoryId = storeCategory(QStringLiteral("K"));
     ZRLesson* lesson = storeLesson(nullptr, categoryId, 0, QStringLiteral("Only the row"));
     insertCard(lesson->id());
-    exec(QStringLiteral("UPDATE ZRLesson SET changed = 0"));
+    QVERIFY(exec(QStringLiteral("UPDATE ZRLesson SET changed = 0")));
     QVERIFY(m_pLessonDao->deleteLesson(lesson));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE deleted = 1 AND "
                                   "changed = 1")),
@@ -839,69 +825,62 @@ void tst_LessonDao::deletingTheRowAloneLeavesTheCards()
     QCOMPARE(lesson->statusValue(), int(ACTIVE));
 }
 
-void tst_LessonDao::failingOwnMarkDeletesNothing()
+void tst_LessonDao::failingMarkDeletesNothing_data()
 {
-    const int categoryId = storeCategory(QStringLiteral("K"));
-    ZRLesson* top = storeLesson(nullptr, categoryId, 0, QStringLiteral("Top"));
-    ZRLesson* sub = storeLesson(nullptr, categoryId, top->id(), QStringLiteral("Sub"));
-    const int topCard = insertCard(top->id());
-    const int subCard = insertCard(sub->id());
-    exec(QStringLiteral("INSERT INTO ZRFileCardMC (file_id) VALUES (%1)").arg(topCard));
-    exec(QStringLiteral("INSERT INTO ZRFileCardMC (file_id) VALUES (%1)").arg(subCard));
-    exec(QStringLiteral("CREATE TEMP TRIGGER refuse_mark BEFORE UPDATE OF deleted ON ZRLesson "
-                        "WHEN NEW.id = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
-             .arg(top->id()));
-
-    ZRLesson tree;
-    tree.setId(top->id());
-    auto* subObject = new ZRLesson();
-    subObject->setId(sub->id());
-    tree.appendSublesson(subObject);
-    QVERIFY(!m_pLessonDao->deleteLessonWithAllSubobjects(&tree));
-    exec(QStringLiteral("DROP TRIGGER refuse_mark"));
-
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE deleted <> 0")), 0);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRFileCard WHERE deleted <> 0")), 0);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRFileCardMC")), 2);
-    // The connection is out of the transaction again.
-    QVERIFY(m_pLessonDao->deleteLesson(sub));
+    // Which lesson of a top lesson with two sub-lessons refuses its deletion mark.
+    QTest::addColumn<int>("refusing");
+    QTest::newRow("the lesson itself") << 0;
+    QTest::newRow("its first sub-lesson") << 1;
+    QTest::newRow("its last sub-lesson") << 2;
 }
 
-void tst_LessonDao::failingSublessonDeletionDeletesNothing()
+void tst_LessonDao::failingMarkDeletesNothing()
 {
+    QFETCH(int, refusing);
     const int categoryId = storeCategory(QStringLiteral("K"));
     ZRLesson* top = storeLesson(nullptr, categoryId, 0, QStringLiteral("Top"));
-    ZRLesson* first = storeLesson(nullptr, categoryId, top->id(), QStringLiteral("First"));
-    ZRLesson* second = storeLesson(nullptr, categoryId, top->id(), QStringLiteral("Second"));
-    insertCard(first->id());
-    exec(QStringLiteral("CREATE TEMP TRIGGER refuse_mark BEFORE UPDATE OF deleted ON ZRLesson "
-                        "WHEN NEW.id = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
-             .arg(second->id()));
+    const QList<ZRLesson*> stored{
+        top, storeLesson(nullptr, categoryId, top->id(), QStringLiteral("First")),
+        storeLesson(nullptr, categoryId, top->id(), QStringLiteral("Second"))};
+    for (ZRLesson* lesson : stored) {
+        QVERIFY(exec(QStringLiteral("INSERT INTO ZRFileCardMC (file_id) VALUES (%1)")
+                         .arg(insertCard(lesson->id()))));
+    }
+    QVERIFY(
+        exec(QStringLiteral("CREATE TEMP TRIGGER refuse_mark BEFORE UPDATE OF deleted ON ZRLesson "
+                            "WHEN NEW.id = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                 .arg(stored.at(refusing)->id())));
 
     ZRLesson tree;
     tree.setId(top->id());
-    for (ZRLesson* stored : {first, second}) {
+    for (ZRLesson* lesson : stored.mid(1)) {
         auto* object = new ZRLesson();
-        object->setId(stored->id());
+        object->setId(lesson->id());
         tree.appendSublesson(object);
     }
     QVERIFY(!m_pLessonDao->deleteLessonWithAllSubobjects(&tree));
-    exec(QStringLiteral("DROP TRIGGER refuse_mark"));
+    QVERIFY(exec(QStringLiteral("DROP TRIGGER refuse_mark")));
+
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE deleted <> 0")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRFileCard WHERE deleted <> 0")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRFileCardMC")), 3);
+    // The connection is out of the transaction again.
+    QVERIFY(!inTransaction());
+    QVERIFY(m_pLessonDao->deleteLesson(stored.at(1)));
 }
 
 void tst_LessonDao::disablesExpiredLessonsOnly()
 {
     const int categoryId = storeCategory(QStringLiteral("K"));
     const qlonglong now = QDateTime::currentDateTimeUtc().toMSecsSinceEpoch();
-    exec(QStringLiteral("INSERT INTO ZRLesson (id, title, fk_category, expirationDate, changed, "
-                        "object_changed_timestamp) VALUES "
-                        "(1, 'never', %1, 0, 0, 7), (2, 'past', %1, %2, 0, 7), "
-                        "(3, 'future', %1, %3, 0, 7)")
-             .arg(categoryId)
-             .arg(now - 60000)
-             .arg(now + 3600000));
+    QVERIFY(exec(
+        QStringLiteral("INSERT INTO ZRLesson (id, title, fk_category, expirationDate, changed, "
+                       "object_changed_timestamp) VALUES "
+                       "(1, 'never', %1, 0, 0, 7), (2, 'past', %1, %2, 0, 7), "
+                       "(3, 'future', %1, %3, 0, 7)")
+            .arg(categoryId)
+            .arg(now - 60000)
+            .arg(now + 3600000)));
     QVERIFY(m_pLessonDao->disableExpiredLessons());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE deleted = 1")), 1);
     QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRLesson WHERE id = 2")), 1);
@@ -940,7 +919,8 @@ void tst_LessonDao::checksWhetherALessonCanBeRenamed()
     ZRLesson* self = storeLesson(nullptr, categoryId, top->id(), QStringLiteral("Self"));
     QVERIFY(storeLesson(nullptr, categoryId, top->id(), QStringLiteral("Sibling")));
     if (protectedCategory) {
-        exec(QStringLiteral("UPDATE ZRCategory SET exam = 1 WHERE id = %1").arg(categoryId));
+        QVERIFY(
+            exec(QStringLiteral("UPDATE ZRCategory SET exam = 1 WHERE id = %1").arg(categoryId)));
     }
     QCOMPARE(m_pLessonDao->lessonCanBeRenamed(self->id(), title, categoryId, moving,
                                               underParent ? top->id() : 0),
@@ -952,10 +932,10 @@ void tst_LessonDao::renameCheckRefusesWhenItCannotCheck()
     const int categoryId = storeCategory(QStringLiteral("K"));
     ZRLesson* top = storeLesson(nullptr, categoryId, 0, QStringLiteral("Top"));
     QVERIFY(m_pLessonDao->lessonCanBeRenamed(top->id(), QStringLiteral("Free"), categoryId));
-    exec(QStringLiteral("ALTER TABLE ZRCategory RENAME TO ZRCategoryAway"));
+    QVERIFY(exec(QStringLiteral("ALTER TABLE ZRCategory RENAME TO ZRCategoryAway")));
     const bool whileAway =
         m_pLessonDao->lessonCanBeRenamed(top->id(), QStringLiteral("Free"), categoryId);
-    exec(QStringLiteral("ALTER TABLE ZRCategoryAway RENAME TO ZRCategory"));
+    QVERIFY(exec(QStringLiteral("ALTER TABLE ZRCategoryAway RENAME TO ZRCategory")));
     QVERIFY(!whileAway);
 
     ZRLessonDao unconnected(QStringLiteral("no such connection"), nullptr);
@@ -970,7 +950,7 @@ void tst_LessonDao::countsCardsAndLessons()
     insertCard(top->id());
     insertCard(top->id());
     const int gone = insertCard(top->id());
-    exec(QStringLiteral("UPDATE ZRFileCard SET deleted = 1 WHERE id = %1").arg(gone));
+    QVERIFY(exec(QStringLiteral("UPDATE ZRFileCard SET deleted = 1 WHERE id = %1").arg(gone)));
     QCOMPARE(m_pLessonDao->getFilecardCountForLesson(top->id()), 2);
     QCOMPARE(m_pLessonDao->getFilecardCountForLesson(4711), 0);
     QCOMPARE(m_pLessonDao->getLessonCountForCategory(categoryId), 2);
@@ -1010,7 +990,7 @@ void tst_LessonDao::categoryStoresTheLessonsItTakesInAndRenumbers()
                        .arg(dropped->id())),
              1);
 
-    exec(QStringLiteral("UPDATE ZRLesson SET changed = 0"));
+    QVERIFY(exec(QStringLiteral("UPDATE ZRLesson SET changed = 0")));
     category.removeLesson(created.at(1));
     for (ZRLesson* lesson : {created.at(0), created.at(2), created.at(3), dropped}) {
         QCOMPARE(count(QStringLiteral("SELECT orderID FROM ZRLesson WHERE id = %1 AND changed = 1")

@@ -1,17 +1,22 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
-#include "ZRDatabaseTestFixture.h"
 #include "ZREnumMapping.h"
 #include "ZRGenericDao.h"
 #include "ZRLocalUserInformation.h"
 #include "ZRLocalUserInformationDao.h"
 #include "ZRLogger.h"
+#include "ZRTestClock.h"
+#include "ZRTestDatabase.h"
+#include "ZRTestLog.h"
+#include "ZRTestSql.h"
 
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+
+using ZRTestSql::exec;
 
 namespace {
 
@@ -22,11 +27,6 @@ QString connection()
 const QString kLearnview = QStringLiteral("UserRemindedAboutSpecialFilecardFilterLearnview");
 const QString kLessonTree = QStringLiteral("UserRemindedAboutSpecialFilecardFilterLessonTree");
 
-qint64 logSize()
-{
-    return QFileInfo(ZRLogger::getLogDirectory() + QStringLiteral(ZR_LOG_FILE_NAME)).size();
-}
-
 } // namespace
 
 // The local user-information events on an enciphered user database.
@@ -34,17 +34,12 @@ class tst_LocalUserInformation : public QObject
 {
     Q_OBJECT
 private:
-    ZRDatabaseTestFixture::TestDatabase m_database;
+    ZRTestDatabase m_database;
 
-    int count(const QString& where = QStringLiteral("1"))
+    static int count(const QString& where = QStringLiteral("1"))
     {
-        QSqlQuery query(QSqlDatabase::database(connection()));
-        if (!query.exec(QStringLiteral("SELECT count(*) FROM ZRLocalUserInformation WHERE ") +
-                        where) ||
-            !query.next()) {
-            return -1;
-        }
-        return query.value(0).toInt();
+        return ZRTestSql::count(
+            QStringLiteral("SELECT count(*) FROM ZRLocalUserInformation WHERE ") + where);
     }
 
     QVariant column(const QString& name, const QString& column)
@@ -59,17 +54,11 @@ private:
         return query.value(0);
     }
 
-    void exec(const QString& statement)
-    {
-        QSqlQuery query(QSqlDatabase::database(connection()));
-        QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
-    }
-
 private slots:
     // A fresh enciphered user database, opened and built by the facade.
     void init()
     {
-        QVERIFY(m_database.create());
+        QVERIFY(m_database.open());
         QCOMPARE(getDatabase()->connectionName(), connection());
     }
 
@@ -78,7 +67,8 @@ private slots:
     void firstDismissalInsertsOneProcessedRow()
     {
         ZRLocalUserInformationDao dao(connection(), nullptr);
-        const QDateTime before = QDateTime::currentDateTimeUtc();
+        const QDateTime now(QDate(2026, 3, 5), QTime(9, 15, 30, 125), Qt::UTC);
+        ZRTestClock clock(now);
         dao.storeUserInformationEvents({{30, kLearnview}}, true);
         QCOMPARE(count(), 1);
         QVERIFY(dao.isUserInformationEventProcessed(kLearnview));
@@ -90,7 +80,7 @@ private slots:
         QVERIFY(events.first().processed());
         const QDateTime stored = events.first().eventTime();
         QCOMPARE(stored.timeSpec(), Qt::UTC);
-        QVERIFY(stored >= before.addMSecs(-1) && stored <= QDateTime::currentDateTimeUtc());
+        QCOMPARE(stored, now);
 
         // The same call again changes nothing.
         const QVariant time = column(kLearnview, QStringLiteral("eventTime"));
@@ -114,9 +104,9 @@ private slots:
     void unknownNameIsNotProcessedAndNotLogged()
     {
         ZRLocalUserInformationDao dao(connection(), nullptr);
-        const qint64 size = logSize();
+        const qint64 size = ZRTestLog::size();
         QVERIFY(!dao.isUserInformationEventProcessed(kLearnview));
-        QCOMPARE(logSize(), size);
+        QCOMPARE(ZRTestLog::size(), size);
     }
 
     void loadingDerivesTheKindFromTheName_data()
@@ -205,16 +195,16 @@ private slots:
 
     void failingStatementsAreLogged()
     {
-        exec("DROP TABLE ZRLocalUserInformation");
+        QVERIFY(exec("DROP TABLE ZRLocalUserInformation"));
         ZRLocalUserInformationDao dao(connection(), nullptr);
-        const qint64 size = logSize();
+        const qint64 size = ZRTestLog::size();
         QVERIFY(!dao.isUserInformationEventProcessed(kLearnview));
         QList<ZRLocalUserInformation> events;
         QVERIFY(!dao.loadAllUserInformationEvents(events));
         ZRLocalUserInformation event(kLearnview, 30, QDateTime::currentDateTimeUtc(), true);
         QVERIFY(!dao.storeUserInformationEvent(event));
         QCOMPARE(event.id(), 0);
-        QVERIFY(logSize() > size);
+        QVERIFY(ZRTestLog::size() > size);
         // The insert rolled back its transaction: a new one can begin.
         QVERIFY(QSqlDatabase::database(connection()).transaction());
         QSqlDatabase::database(connection()).rollback();
@@ -236,8 +226,9 @@ private slots:
         QFETCH(bool, callerCommits);
         QSqlDatabase db = QSqlDatabase::database(connection());
         QVERIFY(db.transaction());
-        exec("INSERT INTO ZROption (option_key, option_value, object_changed_timestamp, changed) "
-             "VALUES ('caller', 'kept', 1, 0)");
+        QVERIFY(exec(
+            "INSERT INTO ZROption (option_key, option_value, object_changed_timestamp, changed) "
+            "VALUES ('caller', 'kept', 1, 0)"));
         ZRLocalUserInformationDao dao(connection(), nullptr);
         ZRLocalUserInformation event(kLearnview, 30, QDateTime::currentDateTimeUtc(), true);
         QVERIFY(dao.storeUserInformationEvent(event));
@@ -255,14 +246,14 @@ private slots:
         ZRLocalUserInformationDao dao(QStringLiteral("no-such-connection"), nullptr);
         ZRLocalUserInformation event;
         QList<ZRLocalUserInformation> events;
-        const qint64 size = logSize();
+        const qint64 size = ZRTestLog::size();
         QVERIFY(!dao.storeUserInformationEvent(event));
         QVERIFY(!dao.setUserInformationEventsProcessed(event));
         QVERIFY(!dao.loadAllUserInformationEvents(events));
         QVERIFY(!dao.loadAllNonProcessedUserInformationEvents(events));
         QVERIFY(!dao.isUserInformationEventProcessed(kLearnview));
         dao.storeUserInformationEvents({{30, kLearnview}}, true);
-        QCOMPARE(logSize(), size);
+        QCOMPARE(ZRTestLog::size(), size);
     }
 };
 

@@ -10,12 +10,19 @@
 
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
-#include "ZRDatabaseTestFixture.h"
 #include "ZRDefaultOptionsWriter.h"
 #include "ZRException.h"
 #include "ZRInternalDatabaseController.h"
 #include "ZRRegistrationIdSource.h"
+#include "ZRRegistryDAOAccessor.h"
+#include "ZRRegistryKeys.h"
+#include "ZRSettingsService.h"
+#include "ZRSystemRegistryDAO.h"
+#include "ZRTestDatabase.h"
+#include "ZRTestLog.h"
+#include "ZRTestSql.h"
 #include "ZRTestSupport.h"
+#include "ZRTestUsers.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -32,7 +39,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace ZRDatabaseTestFixture;
+using namespace ZRTestUsers;
 using Step = ZRInternalDatabaseController::RegistrationIdChangeStep;
 
 namespace {
@@ -417,7 +424,7 @@ void tst_RegistrationIdChange::changeRekeysAndKeepsEveryRow()
     QVERIFY(steps.isEmpty());
     db()->closeDatabaseConnection();
 
-    const QString log = logText();
+    const QString log = ZRTestLog::text();
     for (const QString& secret : {kOldId, kNewId, keyFor(kOldId, currentIdentifier()),
                                   keyFor(kNewId, currentIdentifier())}) {
         QVERIFY2(!log.contains(secret), qPrintable(secret));
@@ -531,8 +538,8 @@ void tst_RegistrationIdChange::refusedChangesLeaveEverything()
 
     QVERIFY(!db()->changeRegistrationID(target, newId));
     QCOMPARE(steps, 0);
-    QVERIFY(logText().contains(QStringLiteral("[ERROR ]: ZRDatabase::changeRegistrationID: ") +
-                               reason));
+    QVERIFY(ZRTestLog::text().contains(
+        QStringLiteral("[ERROR ]: ZRDatabase::changeRegistrationID: ") + reason));
     db()->closeDatabaseConnection();
     QCOMPARE(storedId(name), kOldId);
     QCOMPARE(storedId(name, ZRRegistryKeys::kRegIdPrevious), QString());
@@ -553,7 +560,7 @@ void tst_RegistrationIdChange::failedRekeyIsFinishedByTheNextOpening()
         QVERIFY(lock.locked());
         QVERIFY(!db()->changeRegistrationID(name, kNewId));
     }
-    QVERIFY(logText().contains(QStringLiteral(
+    QVERIFY(ZRTestLog::text().contains(QStringLiteral(
         "[ERROR ]: ZRDatabase::storeRegistrationID: re-keying the database failed; the database "
         "keeps its key and is opened again with it.")));
     QCOMPARE(storedId(name), kNewId);
@@ -589,7 +596,7 @@ void tst_RegistrationIdChange::unwritableSettingsChangeNothing()
         QString::fromLatin1(end.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.mid(0, 3), QStringList({QStringLiteral("refused"), QStringLiteral("steps 0"),
                                            QStringLiteral("cards %1").arg(kSmallCards)}));
-    QVERIFY(logText().contains(
+    QVERIFY(ZRTestLog::text().contains(
         QStringLiteral("[ERROR ]: ZRDatabase::changeRegistrationID: the settings file did not "
                        "take the previous registration id; the registration id stays as it "
                        "was.")));

@@ -2,6 +2,7 @@
 #include "ZRDatabaseHousekeepingService.h"
 #include "ZRException.h"
 #include "ZRGenericDao.h"
+#include "ZRTestSql.h"
 #include "ZRTestSupport.h"
 
 #include <QSqlDatabase>
@@ -29,11 +30,7 @@ private:
 
     int scalar(const QString& statement)
     {
-        QSqlQuery query(QSqlDatabase::database(m_connection));
-        if (!query.exec(statement) || !query.next()) {
-            return -1;
-        }
-        return query.value(0).toInt();
+        return ZRTestSql::count(QSqlDatabase::database(m_connection), statement);
     }
 
     void setVersion(int version)

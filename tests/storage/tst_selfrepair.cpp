@@ -1,12 +1,14 @@
 #include "ZRCategory.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
-#include "ZRDatabaseTestFixture.h"
 #include "ZRFileCard.h"
 #include "ZRGenericDao.h"
 #include "ZRLesson.h"
 #include "ZRLogger.h"
 #include "ZRSelfRepairDao.h"
+#include "ZRTestDatabase.h"
+#include "ZRTestLog.h"
+#include "ZRTestSql.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -14,6 +16,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
+
+using ZRTestSql::exec;
+using ZRTestSql::value;
 
 namespace {
 
@@ -122,26 +127,11 @@ const QStringList kResultNames = {"repairParentCategoryDeletedForLesson",
                                   "repairParentLessonOfMediaDeleted",
                                   "repairParentLessonOfDeletedMediaActive"};
 
-QString logPath()
-{
-    return ZRLogger::getLogDirectory() + QStringLiteral(ZR_LOG_FILE_NAME);
-}
-
-qint64 logSize()
-{
-    return QFileInfo(logPath()).size();
-}
-
 // The log lines written since the given size, without their time and level.
 QStringList logLinesSince(qint64 offset)
 {
-    QFile file(logPath());
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset)) {
-        return {};
-    }
     QStringList lines;
-    for (const QString& line :
-         QString::fromLocal8Bit(file.readAll()).split(QStringLiteral("\r\n"))) {
+    for (const QString& line : ZRTestLog::since(offset).split(QStringLiteral("\r\n"))) {
         const int start = line.indexOf(QStringLiteral("]: "));
         if (start >= 0) {
             lines.append(line.mid(start + 3));
@@ -173,42 +163,30 @@ QStringList failureLines(const QStringList& lines)
 
 } // namespace
 
+using RowChecks = QList<QPair<QString, int>>;
+Q_DECLARE_METATYPE(RowChecks)
+
 // The self-repair on an enciphered user database built by the schema scripts.
 class tst_SelfRepair : public QObject
 {
     Q_OBJECT
 private:
-    ZRDatabaseTestFixture::TestDatabase m_database;
+    ZRTestDatabase m_database;
 
     // A fresh enciphered user database, opened and built by the facade as the
     // login does, then filled with the fixture.
     void openDatabase(bool withDamage)
     {
-        QVERIFY(m_database.create());
+        QVERIFY(m_database.open());
         QCOMPARE(getDatabase()->connectionName(), connection());
         for (const char* statement : kHealthyRows) {
-            exec(QString::fromLatin1(statement));
+            QVERIFY(exec(QString::fromLatin1(statement)));
         }
         if (withDamage) {
             for (const char* statement : kDamagedRows) {
-                exec(QString::fromLatin1(statement));
+                QVERIFY(exec(QString::fromLatin1(statement)));
             }
         }
-    }
-
-    void exec(const QString& statement)
-    {
-        QSqlQuery query(QSqlDatabase::database(connection()));
-        QVERIFY2(query.exec(statement), qPrintable(query.lastError().text() + ": " + statement));
-    }
-
-    QVariant value(const QString& statement)
-    {
-        QSqlQuery query(QSqlDatabase::database(connection()));
-        if (!query.exec(statement) || !query.next()) {
-            return QVariant();
-        }
-        return query.value(0);
     }
 
     // Every row of every synchronised or linked table, for before/after comparisons.
@@ -250,7 +228,7 @@ private slots:
         openDatabase(false);
         const QStringList before = snapshot();
         ZRSelfRepairDao dao(connection(), nullptr);
-        const qint64 offset = logSize();
+        const qint64 offset = ZRTestLog::size();
         QVERIFY(dao.repairDatabase());
         const QStringList lines = logLinesSince(offset);
         QCOMPARE(lines.value(0), QStringLiteral("SELF-REPAIR: starting..."));
@@ -366,7 +344,7 @@ private slots:
         openDatabase(true);
         ZRSelfRepairDao dao(connection(), nullptr);
         dao.setClock([] { return kRepairTime; });
-        const qint64 offset = logSize();
+        const qint64 offset = ZRTestLog::size();
         QVERIFY(dao.repairDatabase());
         const QList<QPair<QString, int>> results = resultLines(logLinesSince(offset));
         QCOMPARE(results.size(), 19);
@@ -391,7 +369,7 @@ private slots:
         }
         // A second run finds nothing left to repair.
         const QStringList repaired = snapshot();
-        const qint64 offset = logSize();
+        const qint64 offset = ZRTestLog::size();
         QVERIFY(dao.repairDatabase());
         const QList<QPair<QString, int>> results = resultLines(logLinesSince(offset));
         QCOMPARE(results.size(), 19);
@@ -470,58 +448,73 @@ private slots:
                  kRepairTime + 16);
     }
 
+    void failingRepairLetsTheLaterOnesRun_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("failing");
+        // The result lines that do not come, and rows the later repairs did or did not
+        // change, with their values.
+        QTest::addColumn<QStringList>("skipped");
+        QTest::addColumn<RowChecks>("rows");
+
+        // Statistics rows refuse to be marked deleted, so repair 5 fails; what ran
+        // before stays, and the later repairs do their work.
+        QTest::newRow("card statistics")
+            << "CREATE TRIGGER refuse BEFORE UPDATE ON ZRFilecardStatistics WHEN NEW.deleted = 1 "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END"
+            << "repairParentFilecardDeletedForFCST"
+            << QStringList{QStringLiteral("repairParentFilecardDeletedForFCST")}
+            << RowChecks{{"SELECT deleted FROM ZRFilecardLearningMethod WHERE id = 2", 1},
+                         {"SELECT deleted FROM ZRFilecardStatistics WHERE id = 2", 0},
+                         {"SELECT deleted FROM ZRFilecardUserdata WHERE id = 2", 1},
+                         {"SELECT deleted FROM ZRFilecardStatistics WHERE id = 3", 0},
+                         {"SELECT deleted FROM ZRMedia WHERE id = 6", 0}};
+        // A failing first multiple-choice statement skips the second.
+        QTest::newRow("first multiple-choice statement")
+            << "CREATE TRIGGER refuse BEFORE UPDATE OF spec ON ZRFileCard BEGIN SELECT "
+               "RAISE(ABORT, 'refused'); END"
+            << "repairMCAnswers"
+            << QStringList{QStringLiteral("repairMCAnswers #1"),
+                           QStringLiteral("repairMCAnswers #2")}
+            << RowChecks{{"SELECT count(*) FROM ZRFileCardMC", 4}};
+    }
+
     void failingRepairLetsTheLaterOnesRun()
     {
+        QFETCH(QString, trigger);
+        QFETCH(QString, failing);
+        QFETCH(QStringList, skipped);
+        QFETCH(RowChecks, rows);
         openDatabase(true);
-        // Statistics rows refuse to be marked deleted, so repair 5 fails.
-        exec("CREATE TRIGGER refuse BEFORE UPDATE ON ZRFilecardStatistics WHEN NEW.deleted = 1 "
-             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        QVERIFY(exec(trigger));
         ZRSelfRepairDao dao(connection(), nullptr);
-        const qint64 offset = logSize();
+        const qint64 offset = ZRTestLog::size();
         QVERIFY(!dao.repairDatabase());
         const QStringList lines = logLinesSince(offset);
         QCOMPARE(failureLines(lines),
-                 QStringList({"SELF-REPAIR FAIL: repairParentFilecardDeletedForFCST() == false"}));
+                 QStringList({QStringLiteral("SELF-REPAIR FAIL: %1() == false").arg(failing)}));
         // The failed statement is logged with its error before the failure line.
         QVERIFY(!lines.filter(QRegularExpression("^last error: .*refused")).isEmpty());
-        const QList<QPair<QString, int>> results = resultLines(lines);
         QStringList expected = kResultNames;
-        expected.removeOne(QStringLiteral("repairParentFilecardDeletedForFCST"));
+        for (const QString& name : skipped) {
+            QVERIFY(expected.removeOne(name));
+        }
         QStringList names;
-        for (const auto& result : results) {
+        for (const auto& result : resultLines(lines)) {
             names.append(result.first);
         }
         QCOMPARE(names, expected);
-        // What ran before stays, and the later repairs did their work.
-        QCOMPARE(value("SELECT deleted FROM ZRFilecardLearningMethod WHERE id = 2").toInt(), 1);
-        QCOMPARE(value("SELECT deleted FROM ZRFilecardStatistics WHERE id = 2").toInt(), 0);
-        QCOMPARE(value("SELECT deleted FROM ZRFilecardUserdata WHERE id = 2").toInt(), 1);
-        QCOMPARE(value("SELECT deleted FROM ZRFilecardStatistics WHERE id = 3").toInt(), 0);
-        QCOMPARE(value("SELECT deleted FROM ZRMedia WHERE id = 6").toInt(), 0);
-    }
-
-    void failingFirstMultipleChoiceStatementSkipsTheSecond()
-    {
-        openDatabase(true);
-        exec("CREATE TRIGGER refuse BEFORE UPDATE OF spec ON ZRFileCard "
-             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-        ZRSelfRepairDao dao(connection(), nullptr);
-        const qint64 offset = logSize();
-        QVERIFY(!dao.repairDatabase());
-        const QStringList lines = logLinesSince(offset);
-        QCOMPARE(failureLines(lines),
-                 QStringList({"SELF-REPAIR FAIL: repairMCAnswers() == false"}));
-        QCOMPARE(resultLines(lines).size(), 17);
-        QCOMPARE(value("SELECT count(*) FROM ZRFileCardMC").toInt(), 4);
+        for (const auto& row : rows) {
+            QCOMPARE(value(row.first).toInt(), row.second);
+        }
     }
 
     void facadeRunsTheRepairs()
     {
         openDatabase(true);
-        QVERIFY(!ZRDatabaseTestFixture::fileHeader(m_database.filePath())
-                     .startsWith("SQLite format 3"));
+        QVERIFY(!ZRTestDatabase::fileHeader(m_database.filePath()).startsWith("SQLite format 3"));
         getDatabase()->selfRepairDao()->setClock([] { return kRepairTime; });
-        const qint64 offset = logSize();
+        const qint64 offset = ZRTestLog::size();
         QVERIFY(getDatabase()->repairDatabase());
         getDatabase()->selfRepairDao()->setClock({});
         QCOMPARE(resultLines(logLinesSince(offset)).size(), 19);
@@ -535,7 +528,7 @@ private slots:
     void invalidConnectionFailsEveryRepair()
     {
         ZRSelfRepairDao dao(QStringLiteral("no-such-connection"), nullptr);
-        const qint64 offset = logSize();
+        const qint64 offset = ZRTestLog::size();
         QVERIFY(!dao.repairDatabase());
         const QStringList lines = logLinesSince(offset);
         QStringList expected;
@@ -552,9 +545,10 @@ private slots:
     void cyclicLessonChainEnds()
     {
         openDatabase(false);
-        exec("INSERT INTO ZRLesson (id, title, fk_category, fk_parent_lesson, deleted) VALUES "
-             "(20, 'deleted', 1, 21, 1), (21, 'child of 20', 1, 22, 0), (22, 'child of 21', 1, "
-             "20, 0)");
+        QVERIFY(
+            exec("INSERT INTO ZRLesson (id, title, fk_category, fk_parent_lesson, deleted) VALUES "
+                 "(20, 'deleted', 1, 21, 1), (21, 'child of 20', 1, 22, 0), (22, 'child of 21', 1, "
+                 "20, 0)"));
         ZRSelfRepairDao dao(connection(), nullptr);
         QVERIFY(dao.repairDatabase());
         QCOMPARE(

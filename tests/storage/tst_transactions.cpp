@@ -1,7 +1,6 @@
 #include "ZRAnswerInputItem.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
-#include "ZRDatabaseTestFixture.h"
 #include "ZRFileCard.h"
 #include "ZRFilecardLearningMethod.h"
 #include "ZRFilecardStatistics.h"
@@ -11,6 +10,9 @@
 #include "ZRLogger.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRSqlCipherDriver.h"
+#include "ZRTestDatabase.h"
+#include "ZRTestLog.h"
+#include "ZRTestSql.h"
 #include "ZRTransactionGuard.h"
 
 #include <QFile>
@@ -21,7 +23,8 @@
 #include <memory>
 #include <optional>
 
-using ZRDatabaseTestFixture::TestDatabase;
+using ZRTestSql::exec;
+using ZRTestSql::inTransaction;
 
 namespace {
 
@@ -33,27 +36,6 @@ enum class Wrapping
     RawTransaction,
     ThreeGuards
 };
-
-bool inTransaction()
-{
-    const auto* driver =
-        qobject_cast<const ZRSqlCipherDriver*>(TestDatabase::connection().driver());
-    return driver != nullptr && driver->isInTransaction();
-}
-
-qint64 logSize()
-{
-    return QFileInfo(ZRLogger::getLogDirectory() + QStringLiteral(ZR_LOG_FILE_NAME)).size();
-}
-
-QString logSince(qint64 start)
-{
-    QFile file(ZRLogger::getLogDirectory() + QStringLiteral(ZR_LOG_FILE_NAME));
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(start)) {
-        return QString();
-    }
-    return QString::fromUtf8(file.readAll());
-}
 
 } // namespace
 
@@ -93,16 +75,15 @@ private:
     // 1,000 cards of every type in 8 lessons: four top lessons with one sub-lesson each.
     QList<ZRLesson*> makeTree();
     static int count(const QString& table, const QString& where = QStringLiteral("1"));
-    static bool exec(const QString& statement) { return TestDatabase::exec(statement); }
 
-    TestDatabase m_database;
+    ZRTestDatabase m_database;
     QList<ZRLesson*> m_lessons;
 };
 
 void tst_Transactions::initTestCase()
 {
     ZRLogger::instance()->setMinimumLevel(ZRLogger::INFO);
-    QVERIFY(m_database.create());
+    QVERIFY(m_database.open());
     QVERIFY(exec(QStringLiteral("CREATE TABLE share_rows (level INTEGER)")));
 }
 
@@ -129,8 +110,7 @@ void tst_Transactions::cleanupTestCase()
 
 int tst_Transactions::count(const QString& table, const QString& where)
 {
-    return TestDatabase::scalar(
-        QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table, where));
+    return ZRTestSql::count(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table, where));
 }
 
 bool tst_Transactions::runShare(int level, int depth, int failingLevel, bool byScope,
@@ -204,7 +184,7 @@ void tst_Transactions::sharesLandWithTheOutermostGuard()
     QFETCH(bool, callerCommits);
     QFETCH(int, rows);
 
-    QSqlDatabase db = TestDatabase::connection();
+    QSqlDatabase db = ZRTestDatabase::connection();
     const bool callerOpen = caller == Wrapping::RawTransaction;
     if (callerOpen) {
         QVERIFY(db.transaction());
@@ -246,7 +226,7 @@ void tst_Transactions::rolledBackSharesGiveObjectsTheirStateBack()
     stored.setLastModifiedDateTime(before);
     auto gone = std::make_unique<ZRFileCard>();
     // Nothing to remember with: no guard is active.
-    ZRTransactionGuard::remember(TestDatabase::connectionName(), *gone);
+    ZRTransactionGuard::remember(ZRTestDatabase::connectionName(), *gone);
     {
         ZRTransactionGuard outer;
         QVERIFY(outer.isActive());
@@ -254,7 +234,7 @@ void tst_Transactions::rolledBackSharesGiveObjectsTheirStateBack()
             ZRTransactionGuard inner;
             QVERIFY(inner.isNested());
             for (ZRFileCard* record : {&fresh, &stored, gone.get()}) {
-                ZRTransactionGuard::remember(TestDatabase::connectionName(), *record);
+                ZRTransactionGuard::remember(ZRTestDatabase::connectionName(), *record);
                 // What a store does to the objects it stored.
                 if (record->id() == 0) {
                     record->setId(500);
@@ -263,7 +243,7 @@ void tst_Transactions::rolledBackSharesGiveObjectsTheirStateBack()
                 record->setLastModified(1800000000000);
             }
             // A second store of the same object in the same share.
-            ZRTransactionGuard::remember(TestDatabase::connectionName(), fresh);
+            ZRTransactionGuard::remember(ZRTestDatabase::connectionName(), fresh);
             fresh.setId(501);
             gone.reset();
             if (innerKeeps) {
@@ -297,12 +277,17 @@ void tst_Transactions::aTransactionSqliteEndedFailsEveryShare()
         QVERIFY(exec(QStringLiteral("INSERT INTO share_rows VALUES (1)")));
         ZRTransactionGuard inner;
         QVERIFY(inner.isNested());
-        ZRTransactionGuard::remember(TestDatabase::connectionName(), record);
+        ZRTransactionGuard::remember(ZRTestDatabase::connectionName(), record);
         record.setId(7);
         QVERIFY(!exec(QStringLiteral("INSERT INTO share_rows VALUES (99)")));
         QVERIFY(!inTransaction());
         QVERIFY(!inner.commit());
         QCOMPARE(record.id(), 0);
+        // Nothing begins before the outer guard has ended: it would land outside it.
+        {
+            ZRTransactionGuard late;
+            QVERIFY(!late.isActive());
+        }
         QVERIFY(!outer.commit());
     }
     QCOMPARE(count(QStringLiteral("share_rows")), 0);
@@ -322,10 +307,10 @@ void tst_Transactions::failedCommitRollsBackAndRestores()
     QVERIFY(exec(QStringLiteral("CREATE TABLE guard_child (p INTEGER REFERENCES "
                                 "guard_parent(id) DEFERRABLE INITIALLY DEFERRED)")));
     ZRFileCard record(nullptr);
-    const qint64 logStart = logSize();
+    const qint64 logStart = ZRTestLog::size();
     {
         ZRTransactionGuard guard;
-        ZRTransactionGuard::remember(TestDatabase::connectionName(), record);
+        ZRTransactionGuard::remember(ZRTestDatabase::connectionName(), record);
         record.setId(3);
         QVERIFY(exec(QStringLiteral("INSERT INTO guard_child VALUES (7)")));
         QVERIFY(!guard.commit());
@@ -334,7 +319,8 @@ void tst_Transactions::failedCommitRollsBackAndRestores()
     QVERIFY(!inTransaction());
     QCOMPARE(record.id(), 0);
     QCOMPARE(count(QStringLiteral("guard_child")), 0);
-    QVERIFY(logSince(logStart).contains(QStringLiteral("the commit failed and is rolled back")));
+    QVERIFY(ZRTestLog::since(logStart).contains(
+        QStringLiteral("the commit failed and is rolled back")));
     QVERIFY(exec(QStringLiteral("DROP TABLE guard_child")));
     QVERIFY(exec(QStringLiteral("DROP TABLE guard_parent")));
     QVERIFY(exec(QStringLiteral("PRAGMA foreign_keys = OFF")));
@@ -418,7 +404,7 @@ void tst_Transactions::lessonTreeLandsWithTheCaller()
             "'card 500' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     }
 
-    QSqlDatabase db = TestDatabase::connection();
+    QSqlDatabase db = ZRTestDatabase::connection();
     std::optional<ZRTransactionGuard> guards[3];
     if (caller == Wrapping::RawTransaction) {
         QVERIFY(db.transaction());
@@ -608,12 +594,12 @@ void tst_Transactions::failingListStoreLogsTheStepThatFailed()
     if (nullCard) {
         list.append(nullptr);
     }
-    const qint64 logStart = logSize();
+    const qint64 logStart = ZRTestLog::size();
     QVERIFY(!getDatabase()->storeFilecard(list, 1));
     if (!trigger.isEmpty()) {
         QVERIFY(exec(QStringLiteral("DROP TRIGGER refuse")));
     }
-    const QString log = logSince(logStart);
+    const QString log = ZRTestLog::since(logStart);
     QVERIFY2(log.contains(logged), qPrintable(log));
     QVERIFY(log.contains(QStringLiteral("nothing of the list is stored")));
     QCOMPARE(log.contains(QStringLiteral("last query: INSERT INTO ZRFileCard ")),
@@ -621,9 +607,9 @@ void tst_Transactions::failingListStoreLogsTheStepThatFailed()
     QCOMPARE(count(QStringLiteral("ZRFileCard")), 0);
 
     // An empty list stores nothing and is no error.
-    const qint64 emptyStart = logSize();
+    const qint64 emptyStart = ZRTestLog::size();
     QVERIFY(!getDatabase()->storeFilecard(QList<ZRFileCard*>(), 1));
-    QCOMPARE(logSince(emptyStart), QString());
+    QCOMPARE(ZRTestLog::since(emptyStart), QString());
 }
 
 QTEST_MAIN(tst_Transactions)

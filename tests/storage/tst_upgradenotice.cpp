@@ -1,18 +1,21 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
-#include "ZRDatabaseTestFixture.h"
 #include "ZRDatabaseTexts.h"
 #include "ZRExplanationDialog.h"
 #include "ZRExplanationDialogUpgradeNotice.h"
 #include "ZRInternalDatabaseController.h"
+#include "ZRRegistryKeys.h"
+#include "ZRSystemRegistryDAO.h"
+#include "ZRTestDatabase.h"
 #include "ZRTestSupport.h"
+#include "ZRTestUsers.h"
 #include "ZRTextTable.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QtTest>
 
-using namespace ZRDatabaseTestFixture;
+using namespace ZRTestUsers;
 
 namespace {
 
@@ -61,10 +64,11 @@ private slots:
         const QString name = QStringLiteral("notice@example.org");
         const QString path = addUser(name, QStringLiteral("REG-OLD"));
         const QString key = keyFor(QStringLiteral("REG-OLD"), currentIdentifier());
-        QCOMPARE(shell(path, QStringLiteral("PRAGMA key='%1';\nPRAGMA kdf_iter=4000;\n"
-                                            "CREATE TABLE kept (a INTEGER);\n")
-                                 .arg(key)),
-                 QString());
+        QCOMPARE(
+            ZRTestDatabase::shell(path, QStringLiteral("PRAGMA key='%1';\nPRAGMA kdf_iter=4000;\n"
+                                                       "CREATE TABLE kept (a INTEGER);\n")
+                                            .arg(key)),
+            QString());
 
         getDatabase()->initDatabaseConnection(name);
         QVERIFY(notice.visible);

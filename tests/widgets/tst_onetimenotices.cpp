@@ -1,4 +1,3 @@
-#include "../storage/ZRDatabaseTestFixture.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRDatabaseInternalEventStore.h"
@@ -8,6 +7,8 @@
 #include "ZRLocalUserInformation.h"
 #include "ZRModalResponder.h"
 #include "ZRSettingsService.h"
+#include "ZRTestDatabase.h"
+#include "ZRTestUsers.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -42,7 +43,7 @@ private:
     void signIn(const QString& user)
     {
         if (!ZRSettingsService::getUsers().contains(user)) {
-            ZRDatabaseTestFixture::addUser(user, QStringLiteral("REG-") + user);
+            ZRTestUsers::addUser(user, QStringLiteral("REG-") + user);
         }
         const bool isNew = !QFile::exists(ZRSettingsService::getUserProfilePath(user));
         ZRDatabase* database = getDatabase();
@@ -80,7 +81,7 @@ private:
 private slots:
     void initTestCase()
     {
-        ZRDatabaseTestFixture::installValues();
+        ZRTestUsers::installValues();
         ZRDatabaseInternalEventStore::install();
         ZRExplanationNoticeDialog::install();
     }

@@ -1,0 +1,5 @@
+#include "ZRLearningMethodDao.h"
+
+ZRLearningMethodDao::ZRLearningMethodDao(const QString& connectionName, QObject* parent)
+    : ZRGenericDao(connectionName, parent)
+{}
