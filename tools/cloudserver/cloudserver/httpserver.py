@@ -158,7 +158,7 @@ class App:
         if path.startswith("/stream/"):
             return self.stream(request)
         if path.startswith("/files/"):
-            return self.files(request)
+            return self.files(handler, request)
         if path.startswith("/Advertisement/") or path.startswith("/ads/"):
             return self.advertisements(handler, request)
         return self.rest(handler, request)
@@ -330,14 +330,34 @@ class App:
             return Response(206, content[start:end + 1], content_type, headers=headers)
         return Response(200, content, content_type, headers=headers)
 
-    def files(self, request):
+    def files(self, handler, request):
+        """What PUT files/PATH stored, such as the update feed and its package. Faults
+        match by path; the body goes out in segments, so a download reports progress."""
         path = request.path[len("/files/"):]
+        fault = self.take_fault(None, request.path)
+        kind = fault["kind"] if fault else None
+        if fault is not None:
+            response = self.apply_fault(handler, fault)
+            if response is handler.DROPPED or response is not None:
+                self.log_request(request, None, request.body, None if response is
+                                 handler.DROPPED else response, kind)
+                return response
         with self.store.transaction():
             row = self.store.db.execute("SELECT * FROM files WHERE path = ?",
                                         (path,)).fetchone()
         if row is None:
-            return Response(404, b"", "text/plain; charset=utf-8")
-        return Response(200, bytes(row["data"]), row["content_type"])
+            response = Response(404, b"", "text/plain; charset=utf-8")
+        else:
+            response = Response(200, bytes(row["data"]), row["content_type"])
+            response.segment = 65536
+            if kind == "truncate":
+                response.truncate = True
+            elif kind == "status":
+                response.status = int(fault["status"])
+                if response.status == 204:
+                    response.body = b""
+        self.log_request(request, None, request.body, response, kind)
+        return response
 
     def advertisements(self, handler, request):
         store = self.store
