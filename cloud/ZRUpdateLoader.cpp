@@ -208,11 +208,13 @@ void ZRUpdateLoader::startDownload(const QUrl& url)
     }
     emitStatus(DownloadRunning);
 
+    // First the manager, which installs the trusted authorities as the default TLS
+    // settings that a new request takes.
+    QNetworkAccessManager* manager = ZRNetworkManager::instance()->getNetworkAccessManager();
     QNetworkRequest request(url);
     // Redirects are followed only to https addresses.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkAccessManager* manager = ZRNetworkManager::instance()->getNetworkAccessManager();
     m_pReply = manager->get(request);
 
     connect(m_pReply, &QNetworkReply::downloadProgress, this,

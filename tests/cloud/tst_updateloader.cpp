@@ -1,12 +1,21 @@
+#include "ZRCloudTestServer.h"
+#include "ZRNetworkManager.h"
 #include "ZRProgramVersion.h"
 #include "ZRRegistryDAOAccessor.h"
 #include "ZRRegistryKeys.h"
 #include "ZRSystemRegistryDAO.h"
+#include "ZRTestLog.h"
 #include "ZRTestSupport.h"
+#include "ZRTestUpdateFeed.h"
 #include "ZRUpdate.h"
 #include "ZRUpdateLoader.h"
+#include "ZRUpdatePackageDigest.h"
 
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -53,6 +62,62 @@ QString feedOf(const QString& items)
     return QStringLiteral("<updates><channel><os>win</os>%1</channel></updates>").arg(items);
 }
 
+const QString kPackagePath = ZRTestUpdateFeed::packagePath();
+
+using ZRTestUpdateFeed::hexDigest;
+using ZRTestUpdateFeed::packageBytes;
+
+QString sharedFolder()
+{
+    return qEnvironmentVariable("MINDORRA_SHARED_DATA");
+}
+
+QString packageFile()
+{
+    return sharedFolder() + QStringLiteral("/Update.pkg");
+}
+
+QString digestFile()
+{
+    return sharedFolder() + QStringLiteral("/Update.pkg.sha256");
+}
+
+// The files of the shared folder, so a test sees leftovers too.
+QStringList sharedFiles()
+{
+    return QDir(sharedFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<int> statuses(const QSignalSpy& spy)
+{
+    QList<int> result;
+    for (const QList<QVariant>& arguments : spy) {
+        result.append(arguments.value(0).toInt());
+    }
+    return result;
+}
+
+// Waits until the last status ends a download (1 or 3).
+bool waitForEnd(QSignalSpy& spy, int milliseconds = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        const QList<int> seen = statuses(spy);
+        if (!seen.isEmpty() && seen.last() != ZRUpdateLoader::DownloadRunning) {
+            return true;
+        }
+        spy.wait(50);
+    }
+    return false;
+}
+
 } // namespace
 
 class tst_UpdateLoader : public QObject
@@ -60,6 +125,7 @@ class tst_UpdateLoader : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
 
     void parseFeed_data();
@@ -73,12 +139,78 @@ private slots:
     void feedAddressAndChannelComeFromSettings();
     void progressStaysWithinAHundred_data();
     void progressStaysWithinAHundred();
+
+    void feedAndPackageFromTheServer_data();
+    void feedAndPackageFromTheServer();
+    void refusedPackageLeavesNothing_data();
+    void refusedPackageLeavesNothing();
+    void failedDownloadKeepsAnEarlierVerifiedPackage();
+    void cancelAbortsTheDownload();
+    void feedFailures_data();
+    void feedFailures();
+    void missingSharedFolderWritesNothing();
+
+private:
+    // ZRTestUpdateFeed::publish on this executable's server.
+    void publish(const QByteArray& package, const QString& digest, const QString& link = {});
+    // Loads the feed and then the package; answers the package statuses.
+    QList<int> download(ZRUpdateLoader& loader);
+    // The requests for the package since the sequence number.
+    int packageRequests(qlonglong since);
+
+    ZRCloudTestServer* m_pServer = nullptr;
 };
+
+void tst_UpdateLoader::initTestCase()
+{
+    m_pServer = ZRCloudTestServer::instance();
+    QVERIFY2(m_pServer->isRunning(), qPrintable(m_pServer->errorString()));
+    m_pServer->useForClient();
+}
 
 void tst_UpdateLoader::init()
 {
     plainStore()->remove(ZRRegistryKeys::kUpdateFeedUrl);
     plainStore()->remove(ZRRegistryKeys::kUpdateFeedSystem);
+    ZRNetworkManager::setTrustedCaFile(m_pServer->caFile());
+    // Qt keeps the TLS settings of a cached connection to the server; a test that
+    // changed the trust must not leave its connections to the next.
+    ZRNetworkManager::instance()->getNetworkAccessManager()->clearConnectionCache();
+    QVERIFY(m_pServer->reset());
+    QDir(sharedFolder()).removeRecursively();
+    QVERIFY(QDir().mkpath(sharedFolder()));
+}
+
+void tst_UpdateLoader::publish(const QByteArray& package, const QString& digest,
+                               const QString& link)
+{
+    QVERIFY(ZRTestUpdateFeed::publish(*m_pServer, package, digest, link));
+}
+
+QList<int> tst_UpdateLoader::download(ZRUpdateLoader& loader)
+{
+    QSignalSpy feed(&loader, &ZRUpdateLoader::signalDownloadingUpdateFeedStatusChanged);
+    loader.loadUpdateFeed();
+    if (!waitForEnd(feed) || statuses(feed) != QList<int>{2, 3}) {
+        qWarning() << "feed:" << statuses(feed) << loader.errorText();
+        return {};
+    }
+    QSignalSpy package(&loader, &ZRUpdateLoader::signalDownloadingUpdatePackageStatusChanged);
+    loader.loadUpdatePackage();
+    waitForEnd(package);
+    return statuses(package);
+}
+
+int tst_UpdateLoader::packageRequests(qlonglong since)
+{
+    int count = 0;
+    const QJsonArray requests = m_pServer->requests(since);
+    for (const QJsonValue& request : requests) {
+        if (request.toObject().value(QStringLiteral("path")).toString().endsWith(kPackagePath)) {
+            ++count;
+        }
+    }
+    return count;
 }
 
 void tst_UpdateLoader::parseFeed_data()
@@ -117,9 +249,14 @@ void tst_UpdateLoader::parseFeed()
     const QString feed = fixture.isEmpty() ? QStringLiteral("not a feed <<") : ::fixture(fixture);
     QVERIFY(!feed.isEmpty());
 
+    const qint64 logged = ZRTestLog::size();
     ZRUpdateLoader loader;
     loader.parseUpdateFeed(feed);
     QCOMPARE(::titles(loader), titles);
+    // Only a feed that is not well-formed is an error; one cut short is not.
+    const bool malformed = fixture.isEmpty() || fixture == QLatin1String("malformed.xml");
+    QCOMPARE(ZRTestLog::since(logged).contains(QStringLiteral("Update.XML Read Error in Line")),
+             malformed);
     const ZRUpdate* found = loader.findNewerUpdate();
     QCOMPARE(found ? found->title() : QString(), newer);
 }
@@ -270,6 +407,236 @@ void tst_UpdateLoader::progressStaysWithinAHundred()
         values.append(arguments.value(0));
     }
     QCOMPARE(values, emitted);
+}
+
+void tst_UpdateLoader::feedAndPackageFromTheServer_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("2 MiB") << 2 * 1024 * 1024;
+    QTest::newRow("one byte") << 1;
+    QTest::newRow("empty package") << 0;
+}
+
+void tst_UpdateLoader::feedAndPackageFromTheServer()
+{
+    QFETCH(int, size);
+    const QByteArray package = packageBytes(size);
+    // Upper case in the feed; the digest file holds lower case.
+    publish(package, hexDigest(package).toUpper());
+
+    ZRUpdateLoader loader;
+    QSignalSpy progress(&loader, &ZRUpdateLoader::signalProgressChanged);
+    QCOMPARE(download(loader), (QList<int>{2, 3}));
+    QVERIFY(loader.errorText().isEmpty());
+
+    QCOMPARE(sharedFiles(), (QStringList{"Update.pkg", "Update.pkg.sha256"}));
+    QCOMPARE(readAll(packageFile()), package);
+    QCOMPARE(readAll(digestFile()), hexDigest(package).toLatin1() + '\n');
+    QCOMPARE(ZRUpdatePackageDigest::check(packageFile()), ZRUpdatePackageDigest::Matches);
+
+    // Percentages rise to 100 within the range.
+    QList<int> percents;
+    for (const QList<QVariant>& arguments : qAsConst(progress)) {
+        percents.append(arguments.value(0).toInt());
+    }
+    if (size > 0) {
+        QCOMPARE(percents.last(), 100);
+    }
+    for (int i = 0; i < percents.size(); ++i) {
+        QVERIFY(percents.at(i) >= 0 && percents.at(i) <= 100);
+        QVERIFY(i == 0 || percents.at(i) >= percents.at(i - 1));
+    }
+}
+
+void tst_UpdateLoader::refusedPackageLeavesNothing_data()
+{
+    QTest::addColumn<QString>("digest");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("httpLink");
+    QTest::addColumn<bool>("requested");
+
+    const QByteArray other = packageBytes(100);
+    QTest::newRow("digest of other bytes") << hexDigest(other) << QString() << false << true;
+    QTest::newRow("no digest element") << QString() << QString() << false << false;
+    QTest::newRow("empty digest element") << QStringLiteral("") << QString() << false << false;
+    QTest::newRow("digest that is no digest")
+        << QStringLiteral("sha256:abc") << QString() << false << false;
+    QTest::newRow("connection dropped mid-way")
+        << QStringLiteral("*") << "truncate" << false << true;
+    QTest::newRow("connection dropped at once") << QStringLiteral("*") << "drop" << false << true;
+    QTest::newRow("server error") << QStringLiteral("*") << "status" << false << true;
+    QTest::newRow("package over plain http") << QStringLiteral("*") << QString() << true << false;
+}
+
+void tst_UpdateLoader::refusedPackageLeavesNothing()
+{
+    QFETCH(QString, digest);
+    QFETCH(QString, fault);
+    QFETCH(bool, httpLink);
+    QFETCH(bool, requested);
+
+    const QByteArray package = packageBytes(512 * 1024);
+    publish(package, digest == QLatin1String("*") ? hexDigest(package) : digest,
+            httpLink ? QStringLiteral("http://127.0.0.1:%1/files/%2")
+                           .arg(m_pServer->port())
+                           .arg(kPackagePath)
+                     : QString());
+    if (!fault.isEmpty()) {
+        // Qt sends a request again when a reused connection closes before the answer.
+        m_pServer->addFault({{"kind", fault},
+                             {"path", QStringLiteral("/files/") + kPackagePath},
+                             {"status", 500},
+                             {"count", 10}});
+    }
+    const qlonglong since = m_pServer->nextRequestSeq();
+
+    ZRUpdateLoader loader;
+    const QList<int> seen = download(loader);
+    QVERIFY(!seen.isEmpty());
+    QCOMPARE(seen.last(), int(ZRUpdateLoader::Failed));
+    QCOMPARE(seen.size(), requested ? 2 : 1);
+    QVERIFY(!loader.errorText().isEmpty());
+    QCOMPARE(packageRequests(since) > 0, requested);
+    // Nothing in the shared folder: no package, no digest, no temporary file.
+    QCOMPARE(sharedFiles(), QStringList());
+}
+
+void tst_UpdateLoader::failedDownloadKeepsAnEarlierVerifiedPackage()
+{
+    const QByteArray first = packageBytes(3000);
+    publish(first, hexDigest(first));
+    {
+        ZRUpdateLoader loader;
+        QCOMPARE(download(loader), (QList<int>{2, 3}));
+    }
+    const QByteArray second = packageBytes(4000);
+    publish(second, hexDigest(first));
+    {
+        ZRUpdateLoader loader;
+        QCOMPARE(download(loader), (QList<int>{2, 1}));
+    }
+    QCOMPARE(readAll(packageFile()), first);
+    QCOMPARE(ZRUpdatePackageDigest::check(packageFile()), ZRUpdatePackageDigest::Matches);
+
+    // A verified download replaces both files.
+    publish(second, hexDigest(second));
+    ZRUpdateLoader loader;
+    QCOMPARE(download(loader), (QList<int>{2, 3}));
+    QCOMPARE(readAll(packageFile()), second);
+    QCOMPARE(readAll(digestFile()), hexDigest(second).toLatin1() + '\n');
+    QCOMPARE(sharedFiles(), (QStringList{"Update.pkg", "Update.pkg.sha256"}));
+}
+
+void tst_UpdateLoader::cancelAbortsTheDownload()
+{
+    const QByteArray package = packageBytes(1024);
+    publish(package, hexDigest(package));
+    m_pServer->addFault(
+        {{"kind", "delay"}, {"path", QStringLiteral("/files/") + kPackagePath}, {"ms", 3000}});
+
+    ZRUpdateLoader loader;
+    QSignalSpy feed(&loader, &ZRUpdateLoader::signalDownloadingUpdateFeedStatusChanged);
+    loader.loadUpdateFeed();
+    QVERIFY(waitForEnd(feed));
+    QSignalSpy status(&loader, &ZRUpdateLoader::signalDownloadingUpdatePackageStatusChanged);
+    loader.loadUpdatePackage();
+    QCOMPARE(statuses(status), QList<int>{2});
+    QElapsedTimer timer;
+    timer.start();
+    loader.cancel();
+    QVERIFY(waitForEnd(status));
+    QVERIFY(timer.elapsed() < 2000);
+    QCOMPARE(statuses(status), (QList<int>{2, 1}));
+    QVERIFY2(loader.errorText().endsWith(
+                 QStringLiteral("(%1)").arg(QNetworkReply::OperationCanceledError)),
+             qPrintable(loader.errorText()));
+    QTest::qWait(100);
+    QCOMPARE(sharedFiles(), QStringList());
+    // Nothing is running any more.
+    loader.cancel();
+    QCOMPARE(statuses(status), (QList<int>{2, 1}));
+}
+
+void tst_UpdateLoader::feedFailures_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("untrusted");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("requested");
+
+    QTest::newRow("certificate of an untrusted authority")
+        << QString() << true << QStringLiteral("(%1)").arg(QNetworkReply::SslHandshakeFailedError)
+        << false;
+    QTest::newRow("feed not found")
+        << QStringLiteral("files/updates/none.xml") << false
+        << QStringLiteral("(%1)").arg(QNetworkReply::ContentNotFoundError) << true;
+    QTest::newRow("plain http") << QStringLiteral("http://") << false << QStringLiteral("https")
+                                << false;
+}
+
+void tst_UpdateLoader::feedFailures()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, untrusted);
+    QFETCH(QString, error);
+    QFETCH(bool, requested);
+
+    const QByteArray package = packageBytes(10);
+    publish(package, hexDigest(package));
+    if (address == QLatin1String("http://")) {
+        plainStore()->writeToSystemRegistry(ZRRegistryKeys::kUpdateFeedUrl,
+                                            QStringLiteral("http://127.0.0.1:%1/files/%2")
+                                                .arg(m_pServer->port())
+                                                .arg(ZRTestUpdateFeed::feedPath()));
+    } else if (!address.isEmpty()) {
+        plainStore()->writeToSystemRegistry(ZRRegistryKeys::kUpdateFeedUrl,
+                                            m_pServer->baseUrl() + address);
+    }
+    if (untrusted) {
+        // The server's authority is not trusted: its certificate must be refused.
+        ZRNetworkManager::setTrustedCaFile(QString());
+    }
+    const qlonglong since = m_pServer->nextRequestSeq();
+
+    ZRUpdateLoader loader;
+    QSignalSpy feed(&loader, &ZRUpdateLoader::signalDownloadingUpdateFeedStatusChanged);
+    loader.loadUpdateFeed();
+    QVERIFY(waitForEnd(feed));
+    QCOMPARE(statuses(feed).last(), int(ZRUpdateLoader::Failed));
+    QVERIFY2(loader.errorText().contains(error), qPrintable(loader.errorText()));
+    QVERIFY(loader.updates().isEmpty());
+    QCOMPARE(!m_pServer->requests(since).isEmpty(), requested);
+}
+
+void tst_UpdateLoader::missingSharedFolderWritesNothing()
+{
+    const QByteArray package = packageBytes(100);
+    publish(package, hexDigest(package));
+    ZRUpdateLoader loader;
+    QSignalSpy feed(&loader, &ZRUpdateLoader::signalDownloadingUpdateFeedStatusChanged);
+    loader.loadUpdateFeed();
+    QVERIFY(waitForEnd(feed));
+    QCOMPARE(statuses(feed), (QList<int>{2, 3}));
+
+    // A shared folder that cannot be made: the package path then lies at the root.
+    const QString rootPackage = QStringLiteral("/Update.pkg");
+    QVERIFY2(!QFile::exists(rootPackage), "a package lies at the root already");
+    const QByteArray shared = qgetenv("MINDORRA_SHARED_DATA");
+    const QString notAFolder = sharedFolder() + QStringLiteral("/file");
+    QVERIFY(ZRTestSupport::writeFile(notAFolder, QByteArray("x")));
+    qputenv("MINDORRA_SHARED_DATA", (notAFolder + QStringLiteral("/shared")).toLocal8Bit());
+    const qlonglong since = m_pServer->nextRequestSeq();
+
+    QSignalSpy status(&loader, &ZRUpdateLoader::signalDownloadingUpdatePackageStatusChanged);
+    loader.loadUpdatePackage();
+    QVERIFY(waitForEnd(status));
+    qputenv("MINDORRA_SHARED_DATA", shared);
+
+    QCOMPARE(statuses(status), QList<int>{1});
+    QCOMPARE(loader.errorText(), QStringLiteral("Update.pkg could not be opened for writing."));
+    QVERIFY(!QFile::exists(rootPackage));
+    QVERIFY(!QFile::exists(QStringLiteral("/Update.pkg.sha256")));
+    QCOMPARE(packageRequests(since), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_UpdateLoader)

@@ -1,17 +1,24 @@
+#include "ZRCloudTestServer.h"
 #include "ZRModalResponder.h"
+#include "ZRNetworkManager.h"
 #include "ZRProgramVersion.h"
+#include "ZRTestUpdateFeed.h"
 #include "ZRTextTable.h"
 #include "ZRUpdate.h"
 #include "ZRUpdateLoader.h"
 #include "ZRUpdaterUi.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -49,6 +56,19 @@ bool shown(ZRUpdaterUi& dialog, const char* name)
     return part<QWidget>(dialog, name)->isVisibleTo(&dialog);
 }
 
+QString sharedFile(const QString& name)
+{
+    return qEnvironmentVariable("MINDORRA_SHARED_DATA") + QLatin1Char('/') + name;
+}
+
+// The event loop's exit reaches every loop that runs later, the modal ones of the next
+// tests too, until the application's own loop has run once.
+void clearTheExit()
+{
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
 } // namespace
 
 class tst_UpdaterUi : public QObject
@@ -68,7 +88,28 @@ private slots:
     void declinedInstallationHidesTheWindow();
     void escapeClosesTheWindowInEveryState_data();
     void escapeClosesTheWindowInEveryState();
+
+    void downloadFromTheServerAndInstall();
+    void refusedPackageFromTheServerIsReported();
+
+private:
+    // The server of this executable, reset and trusted, and an empty shared folder.
+    ZRCloudTestServer* server();
 };
+
+ZRCloudTestServer* tst_UpdaterUi::server()
+{
+    // An empty shared folder, so each test sees only what it downloads.
+    const QString shared = qEnvironmentVariable("MINDORRA_SHARED_DATA");
+    QDir(shared).removeRecursively();
+    QDir().mkpath(shared);
+    ZRCloudTestServer* server = ZRCloudTestServer::instance();
+    if (server->isRunning()) {
+        server->useForClient();
+        server->reset();
+    }
+    return server;
+}
 
 void tst_UpdaterUi::constructorReplacesTheDesignTexts()
 {
@@ -222,10 +263,7 @@ void tst_UpdaterUi::acceptedInstallationEndsTheEventLoopWith998()
     QEventLoop loop;
     QTimer::singleShot(10000, &loop, [&]() { loop.exit(-1); });
     const int code = loop.exec();
-    // The exit reaches every event loop that runs later, the modal ones of the next
-    // tests too, until the application's own loop has run once.
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    QCoreApplication::exec();
+    clearTheExit();
     QCOMPARE(code, ZRUpdaterUi::kInstallExitCode);
     QCOMPARE(ZRUpdaterUi::kInstallExitCode, 998);
     QVERIFY(responder.answered());
@@ -271,6 +309,100 @@ void tst_UpdaterUi::escapeClosesTheWindowInEveryState()
 
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());
+}
+
+void tst_UpdaterUi::downloadFromTheServerAndInstall()
+{
+    ZRCloudTestServer* server = this->server();
+    QVERIFY2(server->isRunning(), qPrintable(server->errorString()));
+    const QByteArray package = ZRTestUpdateFeed::packageBytes(3 * 1024 * 1024);
+    QVERIFY(ZRTestUpdateFeed::publish(*server, package, ZRTestUpdateFeed::hexDigest(package)));
+
+    ZRUpdaterUi dialog;
+    dialog.slotStartLoaderLater();
+    QVERIFY(!dialog.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isVisible(), 20000);
+    QCOMPARE(part<QLabel>(dialog, "labelUpdateTitle")->text(), QStringLiteral("Mindorra 2.9.3"));
+
+    // The question comes once the whole package is there; its responder starts with
+    // the last percent, so that the download does not use up its turns.
+    QByteArray packageWhenAsked;
+    QByteArray digestWhenAsked;
+    const auto answerYes = [&](QWidget* box) {
+        packageWhenAsked = QFile(sharedFile("Update.pkg")).exists() ? "present" : "";
+        QFile digest(sharedFile("Update.pkg.sha256"));
+        digestWhenAsked = digest.open(QIODevice::ReadOnly) ? digest.readAll() : QByteArray();
+        box->findChild<QAbstractButton*>(QStringLiteral("yes"))->click();
+    };
+    std::unique_ptr<ZRModalResponder> responder;
+    // The bar while the package comes, as the learner sees it.
+    QList<int> values;
+    bool progressShown = true;
+    connect(part<QProgressBar>(dialog, "progressBar"), &QProgressBar::valueChanged, this,
+            [&](int value) {
+                values.append(value);
+                // 0 is the reset when the download starts, before the progress part shows.
+                if (value > 0) {
+                    progressShown = progressShown && shown(dialog, "widgetDownloadProgress") &&
+                                    !shown(dialog, "widgetUpdateControlsContainer");
+                }
+                if (value == 100 && !responder) {
+                    responder = std::make_unique<ZRModalResponder>(answerYes);
+                }
+            });
+    QTimer::singleShot(0, &dialog,
+                       [&]() { part<QPushButton>(dialog, "pushButtonDownload")->click(); });
+    QEventLoop loop;
+    QTimer::singleShot(30000, &loop, [&]() { loop.exit(-1); });
+    const int code = loop.exec();
+    clearTheExit();
+
+    QCOMPARE(code, 998);
+    QVERIFY(responder && responder->answered());
+    QCOMPARE(values.first(), 0);
+    QCOMPARE(values.last(), 100);
+    QVERIFY(progressShown);
+    QCOMPARE(packageWhenAsked, QByteArray("present"));
+    QCOMPARE(digestWhenAsked, ZRTestUpdateFeed::hexDigest(package).toLatin1() + '\n');
+    QFile written(sharedFile("Update.pkg"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), package);
+}
+
+void tst_UpdaterUi::refusedPackageFromTheServerIsReported()
+{
+    ZRCloudTestServer* server = this->server();
+    QVERIFY2(server->isRunning(), qPrintable(server->errorString()));
+    const QByteArray package = ZRTestUpdateFeed::packageBytes(200 * 1024);
+    QVERIFY(ZRTestUpdateFeed::publish(*server, package,
+                                      ZRTestUpdateFeed::hexDigest(package + "tampered")));
+
+    ZRUpdaterUi dialog;
+    dialog.slotStartLoaderLater();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isVisible(), 20000);
+
+    // The warning comes only once the whole package has been read: the responder
+    // keeps looking for it while the download goes on.
+    QString warning;
+    ZRModalResponder responder(
+        [&](QWidget* box) {
+            if (auto* message = qobject_cast<QMessageBox*>(box)) {
+                warning = message->text();
+                message->button(QMessageBox::Ok)->click();
+            }
+        },
+        1000000);
+    part<QPushButton>(dialog, "pushButtonDownload")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(responder.answered(), 20000);
+    QTRY_VERIFY(shown(dialog, "pushButtonDownload"));
+
+    QVERIFY(warning.startsWith(ZRTextTable::text(8708) + QStringLiteral(": ")));
+    QVERIFY(warning.contains(QStringLiteral("SHA-256")));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!QFile::exists(sharedFile("Update.pkg")));
+    QVERIFY(!QFile::exists(sharedFile("Update.pkg.sha256")));
+    QCOMPARE(QDir(qEnvironmentVariable("MINDORRA_SHARED_DATA")).entryList(QDir::Files),
+             QStringList());
 }
 
 QTEST_MAIN(tst_UpdaterUi)
