@@ -9,6 +9,7 @@
 #include "ZRUpdaterUi.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -69,6 +70,16 @@ void clearTheExit()
     QCoreApplication::exec();
 }
 
+// Records the addresses handed to the desktop.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void record(const QUrl& url) { urls << url; }
+};
+
 } // namespace
 
 class tst_UpdaterUi : public QObject
@@ -78,6 +89,7 @@ class tst_UpdaterUi : public QObject
 private slots:
     void constructorReplacesTheDesignTexts();
     void newerVersionIsOffered();
+    void releaseNoteLinksLeaveOnlyForTheWeb();
     void noNewerVersionNeverOpensTheWindow();
     void openedWindowShowsThatThereIsNoUpdate();
     void emptyOrFailedFeedLeavesTheWindowHidden_data();
@@ -153,6 +165,29 @@ void tst_UpdaterUi::newerVersionIsOffered()
 
     part<QPushButton>(dialog, "pushButtonNotNow")->click();
     QVERIFY(!dialog.isVisible());
+}
+
+void tst_UpdaterUi::releaseNoteLinksLeaveOnlyForTheWeb()
+{
+    UrlRecorder recorder;
+    const QStringList schemes{"https", "file", "smb"};
+    for (const QString& scheme : schemes) {
+        QDesktopServices::setUrlHandler(scheme, &recorder, "record");
+    }
+    ZRUpdaterUi dialog;
+    deliverFeed(dialog, feedWithBuild(ZRProgramVersion::kInternalBuild + 1));
+    QTextBrowser* notes = part<QTextBrowser>(dialog, "textBrowser");
+    const QUrl before = notes->source();
+    emit notes->anchorClicked(QUrl(QStringLiteral("https://halvoren.example/notes")));
+    emit notes->anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
+    emit notes->anchorClicked(QUrl(QStringLiteral("smb://host/share")));
+    for (const QString& scheme : schemes) {
+        QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QCOMPARE(recorder.urls, QList<QUrl>{QUrl(QStringLiteral("https://halvoren.example/notes"))});
+    // The notes themselves stay where they are.
+    QCOMPARE(notes->source(), before);
+    QCOMPARE(notes->toPlainText(), QStringLiteral("Faster sync."));
 }
 
 void tst_UpdaterUi::noNewerVersionNeverOpensTheWindow()
