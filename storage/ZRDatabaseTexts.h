@@ -387,6 +387,57 @@ inline const QList<qint64>& tableNameIds()
     return ids;
 }
 
+// The answer statistics DAO (progress.tsv).
+namespace AnswerStatistics {
+enum : qint64
+{
+    // %1 the table, %2 the column list.
+    InsertRow = 11123,
+    Columns = 27997,
+    RowsOfCard = 27999,
+    RowsToUpload = 23895,
+    TakeCardCloudIds = 9527,
+    DeleteUploaded = 22761,
+};
+} // namespace AnswerStatistics
+
+// The learning history DAO (progress.tsv).
+namespace LearningHistory {
+enum : qint64
+{
+    // %1 the table, %2 the column list.
+    StoreRow = 29211,
+    Columns = 5100,
+    // %1 the column list, %2 the table.
+    RowOfDay = 5129,
+};
+} // namespace LearningHistory
+
+// The statistics queries (progress.tsv).
+namespace Statistics {
+enum : qint64
+{
+    // %1 the lesson ids joined by ", ".
+    CardsPerBox = 13141,
+    CardsNeverSeen = 5298,
+    // %1 the history table.
+    FactorOfSuccess = 26186,
+    AnswerCounts = 1021,
+    // %1 the history table, %2 MethodCondition filled in.
+    AnswerCountsOfMethod = 14301,
+    // %1 the learning method id.
+    MethodCondition = 3800,
+    // %1 the history table.
+    DurationPerDay = 791,
+    // Due cards: last-learned text and box of the learning-method rows.
+    DueCardsOfMethod = 19997,
+    DueCardsAll = 29004,
+    DueCardsOneMethod = 22869,
+    // %1 the card learning-method table, %2 the card table, %3 "(ids)", %4 the methods.
+    DueCardsOfLessons = 31355,
+};
+} // namespace Statistics
+
 // The user store: the local user, legal documents and confirmations (account.tsv).
 namespace Users {
 enum : qint64
@@ -442,6 +493,10 @@ enum : qint64
     RevokeDeletion = 19021,
     // %1: the child table, %2: its column naming the parent row, %3: the parent table.
     DeleteChildrenOfDeletedParents = 15166,
+    // The changed rows of a table (%1), whole, as the row readers read them.
+    ChangedRows = 27923,
+    // The title of the lesson that takes loose imported cards (a text for the user).
+    LooseCardsLessonTitle = 16684,
 };
 } // namespace ChangeTracking
 

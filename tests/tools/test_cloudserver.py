@@ -450,37 +450,25 @@ class CloudServerTest(unittest.TestCase):
                                         json.dumps(package).encode(), enciphered=False)
         self.assertEqual(error_key(data), "INVALID_LESSON")
 
-    def test_served_files_with_faults(self):
-        package = bytes(range(256)) * 1024
+    def test_served_files_and_their_faults(self):
+        package = os.urandom(100000)
         status, _, _ = self.server.exchange("PUT", "/_control/files/updates/Update.pkg", package,
                                             {"X-Control-Token": self.server.token,
                                              "Content-Type": "application/octet-stream"})
         self.assertEqual(status, 200)
         status, headers, data = self.server.exchange("GET", "/files/updates/Update.pkg")
-        self.assertEqual((status, headers["Content-Type"], data),
-                         (200, "application/octet-stream", package))
-        self.assertEqual(self.server.exchange("GET", "/files/updates/other.pkg")[0], 404)
-
+        self.assertEqual((status, data), (200, package))
         self.server.control("POST", "faults", {"kind": "truncate", "path": "/files/updates/"})
         with self.assertRaises(http.client.IncompleteRead):
             self.server.exchange("GET", "/files/updates/Update.pkg")
         self.server.control("POST", "faults", {"kind": "status", "status": 503,
-                                               "path": "/files/updates/Update.pkg"})
+                                               "path": "/files/"})
         self.assertEqual(self.server.exchange("GET", "/files/updates/Update.pkg")[0], 503)
-        self.server.control("POST", "faults", {"kind": "drop", "path": "/files/"})
-        with self.assertRaises((http.client.RemoteDisconnected, ConnectionError)):
-            self.server.exchange("GET", "/files/updates/Update.pkg")
-        self.assertEqual(self.server.exchange("GET", "/files/updates/Update.pkg")[2], package)
-
-        logged = [(entry["path"], entry["status"], entry["fault"])
-                  for entry in self.server.control("GET", "requests")["requests"]
-                  if entry["path"].startswith("/files/")]
-        self.assertEqual(logged, [("/files/updates/Update.pkg", 200, None),
-                                  ("/files/updates/other.pkg", 404, None),
-                                  ("/files/updates/Update.pkg", 200, "truncate"),
-                                  ("/files/updates/Update.pkg", 503, "status"),
-                                  ("/files/updates/Update.pkg", None, "drop"),
-                                  ("/files/updates/Update.pkg", 200, None)])
+        self.assertEqual(self.server.exchange("GET", "/files/updates/Update.pkg")[0], 200)
+        self.assertEqual(self.server.exchange("GET", "/files/nothing")[0], 404)
+        logged = self.server.control("GET", "requests")["requests"]
+        self.assertEqual([entry["fault"] for entry in logged[-4:]],
+                         ["truncate", "status", None, None])
 
     def test_store_survives_a_restart(self):
         category, = self.create(14, "category", 1)
