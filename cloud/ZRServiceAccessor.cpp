@@ -201,10 +201,17 @@ void ZRServiceAccessor::start(int serviceKind, int function,
                    function == ZRFunctionExportLesson);
 
     if (device != nullptr) {
+        // A body that cannot be read fails the request: sent anyway, it would go out
+        // empty and could replace a stored content with nothing.
         if (!device->isOpen() && !device->open(QIODevice::ReadOnly)) {
             ZRLogger::instance()->error(
                 QStringLiteral("ZRServiceAccessor::access: the body of function %1 cannot be read")
                     .arg(function));
+            failLater(
+                new ZRErrorObj(ZRServiceAccessCodeContentNotFound,
+                               QStringLiteral("the body cannot be read: ") + device->errorString(),
+                               ZRErrorObj::SourceNetwork, QString()));
+            return;
         }
         device->seek(0);
     }
@@ -242,9 +249,18 @@ ZRErrorObj* ZRServiceAccessor::encryptionFailed(const QString& reason) const
     return new ZRErrorObj(400, QStringLiteral("ENCRYPTION_FAILED"), QString(), QString());
 }
 
+void ZRServiceAccessor::continueRequest(int function, quint64 serial)
+{
+    m_requestFunction = function;
+    m_requestSerial = serial;
+    if (m_pPendingFailure) {
+        m_pPendingFailure->setRequest(getRequestFunction(), m_requestSerial);
+    }
+}
+
 void ZRServiceAccessor::failLater(ZRErrorObj* error)
 {
-    error->setRequest(m_function, m_requestSerial);
+    error->setRequest(getRequestFunction(), m_requestSerial);
     m_pPendingFailure.reset(error);
     QTimer::singleShot(0, this, [this]() {
         m_finished = true;
@@ -254,7 +270,7 @@ void ZRServiceAccessor::failLater(ZRErrorObj* error)
 
 void ZRServiceAccessor::reportError(ZRErrorObj* error)
 {
-    error->setRequest(m_function, m_requestSerial);
+    error->setRequest(getRequestFunction(), m_requestSerial);
     ZRErrorService::instance()->handleError(error);
 }
 
