@@ -24,6 +24,8 @@ namespace {
 
 constexpr qint64 kTextNoNetwork = 29072;
 
+constexpr qint64 kStreamReadBuffer = 256 * 1024;
+
 const QByteArray kEncryptionTypeHeader = QByteArrayLiteral("ZREncryptionType");
 const QByteArray kMessageBody = QByteArrayLiteral("message-body");
 const QByteArray kOctetStream = QByteArrayLiteral("application/octet-stream");
@@ -228,6 +230,10 @@ void ZRServiceAccessor::start(int serviceKind, int function,
     connect(reply, &QNetworkReply::finished, this, &ZRServiceAccessor::slotFinished);
     connect(reply, &QNetworkReply::sslErrors, this, &ZRServiceAccessor::slotSslErrors);
     if (m_streaming) {
+        // The network layer stops reading while this much waits to be handed on, so a
+        // streamed reply holds at most this in memory, however large it is and however
+        // busy the event loop.
+        reply->setReadBufferSize(kStreamReadBuffer);
         connect(reply, &QIODevice::readyRead, this, &ZRServiceAccessor::slotReadyRead);
     }
     if (reportsUploadProgress()) {
