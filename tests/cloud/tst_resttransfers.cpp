@@ -153,6 +153,7 @@ private slots:
     void updatesSendTheirObjectsAndHandThemBack();
     void creationsGiveIdsInOrderAndStoreThem();
     void creationIdsAreTakenInTheReplysOrder();
+    void mediaCreationLeavesTheContentToUpload();
     void subLessonsTakeTheirParentsNewId();
     void subLessonOfAParentWithoutCloudIdFails();
     void mediaTheServerLeavesOutGoBackAlive();
@@ -850,6 +851,36 @@ void TestRestTransfers::creationIdsAreTakenInTheReplysOrder()
     QVERIFY(update.value("bodySize").toInt() > 0);
 }
 
+void TestRestTransfers::mediaCreationLeavesTheContentToUpload()
+{
+    const Tree tree = seedTree();
+    ZRMedia picture;
+    picture.setId(31);
+    picture.setType(QStringLiteral("IMAGE"));
+    picture.setMediaName(QStringLiteral("bild.png"));
+    picture.setStatus(QStringLiteral("ACTIVE"));
+    picture.setCard_ref(tree.card);
+    picture.setFilecardKey(4);
+    picture.setLessonKey(2);
+    picture.setSyncState(-1);
+
+    ErrorRecorder errors;
+    QSignalSpy created(m_pRest, &ZRRestfulCommunicationService::signalMediaUpdatedOrCreated);
+    QSignalSpy unconfirmed(m_pRest, &ZRRestfulCommunicationService::signalMediaUpdateUnconfirmed);
+    const qlonglong before = m_pServer->nextRequestSeq();
+    m_pRest->createMediaEntities({&picture});
+    QVERIFY2(created.wait(kWait), errors.first().constData());
+    QCOMPARE(created.first().first().value<ZRMediaList>(), ZRMediaList{&picture});
+    QCOMPARE(unconfirmed.size(), 0);
+    QVERIFY(picture.cloudID() > tree.media);
+    // The record is on the server now, its content not yet.
+    QCOMPARE(picture.contentState(), 0);
+    const QList<QJsonObject> sent = loggedElements(lastRequest(before, 28));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(static_cast<qlonglong>(sent.first().value("cloudID").toDouble()), picture.cloudID());
+    QVERIFY(!sent.first().contains("objectName"));
+}
+
 void TestRestTransfers::subLessonsTakeTheirParentsNewId()
 {
     const Tree tree = seedTree();
@@ -1366,6 +1397,20 @@ void TestRestTransfers::packagesRoundTrip()
         }
     }
     QCOMPARE(lessons, 2);
+
+    // With the security flag off the reply does not stream: the package still arrives
+    // whole, as one part.
+    m_pRest->setSecurityEnabled(false);
+    parts.clear();
+    m_pRest->cloudExportLesson(tree.lesson, 16384);
+    QVERIFY2(exported.wait(kWait), errors.first().constData());
+    m_pRest->setSecurityEnabled(true);
+    QCOMPARE(parts.size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(parts.first().first().toByteArray())
+                 .object()
+                 .value("format")
+                 .toString(),
+             QStringLiteral("mindorra-package"));
     QVERIFY(errors.errors.isEmpty());
 }
 
