@@ -338,6 +338,13 @@ ZRFaultCalibration ZRFaultHarness::calibration(const QString& operation) const
     return m_calibrations.value(operation);
 }
 
+void ZRFaultHarness::restrictFaults(const QString& operation, ZRFault::Kind kind)
+{
+    if (m_calibrations.contains(operation)) {
+        m_calibrations[operation].kinds = {kind};
+    }
+}
+
 quint64 ZRFaultHarness::pointSeed(quint64 baseSeed, const QString& operation, int index)
 {
     const quint64 seed = splitMix(splitMix(baseSeed ^ nameHash(operation)) + quint64(index));

@@ -100,6 +100,9 @@ public:
     // error()) when either fails.
     bool prepare(const QString& operation);
     ZRFaultCalibration calibration(const QString& operation) const;
+    // Limits the faults of a prepared operation to one kind (the harness's checks of
+    // itself use it).
+    void restrictFaults(const QString& operation, ZRFault::Kind kind);
 
     // The seed of point `index` of an operation in a harness run with the base seed.
     static quint64 pointSeed(quint64 baseSeed, const QString& operation, int index);

@@ -234,14 +234,15 @@ void tst_FaultHarness::brokenOperationIsCaught_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("finding");
+    QTest::addColumn<int>("points");
     QTest::newRow("no transaction")
-        << QStringLiteral("selftest-unguarded") << QStringLiteral("half");
+        << QStringLiteral("selftest-unguarded") << QStringLiteral("half") << 12;
     QTest::newRow("acknowledged before the commit")
-        << QStringLiteral("selftest-early-ack") << QStringLiteral("lost");
+        << QStringLiteral("selftest-early-ack") << QStringLiteral("lost") << 12;
     QTest::newRow("lesson tree without a transaction")
-        << QStringLiteral("selftest-lesson-tree-unguarded") << QStringLiteral("half");
+        << QStringLiteral("selftest-lesson-tree-unguarded") << QStringLiteral("half") << 4;
     QTest::newRow("repair statements in halves")
-        << QStringLiteral("selftest-self-repair-split") << QStringLiteral("half");
+        << QStringLiteral("selftest-self-repair-split") << QStringLiteral("half") << 12;
 }
 
 // Operations broken on purpose: the harness must find their fault at some of a few
@@ -250,13 +251,16 @@ void tst_FaultHarness::brokenOperationIsCaught()
 {
     QFETCH(QString, operation);
     QFETCH(QString, finding);
+    QFETCH(int, points);
     if (!m_replays.isEmpty()) {
         QSKIP("replaying");
     }
     QVERIFY(m_pHarness->operations(true).contains(operation));
     QVERIFY2(m_pHarness->prepare(operation), qPrintable(m_pHarness->error()));
+    // Kills after a statement land at points every run reaches again.
+    m_pHarness->restrictFaults(operation, ZRFault::Kind::KillAfterStatement);
     QList<quint64> seeds;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < points; ++i) {
         seeds.append(ZRFaultHarness::pointSeed(1, operation, i));
     }
     int caught = 0;
