@@ -107,9 +107,28 @@ QByteArray ZROpenSslAes::decrypt(const QByteArray& enciphered)
     return runCipher(m_pDecryptContext, enciphered, "decrypt", "deciphered");
 }
 
-QByteArray ZROpenSslAes::runCipher(EVP_CIPHER_CTX* context, const QByteArray& input,
-                                   const char* operation, const char* outcome)
+QByteArray ZROpenSslAes::decryptChecked(const QByteArray& enciphered, bool* ok)
 {
+    bool finished = false;
+    QByteArray plain;
+    if (!enciphered.isEmpty() && enciphered.size() % kBlockBytes == 0) {
+        plain = runCipher(m_pDecryptContext, enciphered, "decryptChecked", "deciphered", &finished);
+    }
+    if (!finished) {
+        plain.clear();
+    }
+    if (ok != nullptr) {
+        *ok = finished;
+    }
+    return plain;
+}
+
+QByteArray ZROpenSslAes::runCipher(EVP_CIPHER_CTX* context, const QByteArray& input,
+                                   const char* operation, const char* outcome, bool* finished)
+{
+    if (finished != nullptr) {
+        *finished = false;
+    }
     if (!m_valid) {
         ZRLogger::instance()->error(
             QStringLiteral("ZROpenSslAes::%1: The cipher is not set up; nothing %2")
@@ -129,6 +148,8 @@ QByteArray ZROpenSslAes::runCipher(EVP_CIPHER_CTX* context, const QByteArray& in
     // A wrong key or damaged input fails here; the whole blocks before stay the answer.
     if (EVP_CipherFinal_ex(context, buffer + updateLength, &finalLength) != 1) {
         finalLength = 0;
+    } else if (finished != nullptr) {
+        *finished = true;
     }
     out.resize(qMax(0, updateLength) + qMax(0, finalLength));
     return out;

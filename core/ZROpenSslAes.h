@@ -22,6 +22,10 @@ public:
 
     QByteArray encrypt(const QByteArray& plain);
     QByteArray decrypt(const QByteArray& enciphered);
+    // Deciphers a whole message: the input must be a positive multiple of the block
+    // size and end in sound padding. Anything else (a wrong key, a cut or damaged
+    // body) answers empty bytes and false in ok, never the leading blocks.
+    QByteArray decryptChecked(const QByteArray& enciphered, bool* ok = nullptr);
     QByteArray encryptString(const QString& text);
     QString decryptToString(const QByteArray& enciphered);
 
@@ -37,7 +41,7 @@ private:
     // One restarted pass of the context over the input; operation and outcome name the
     // call in the log line of an object that is not set up.
     QByteArray runCipher(EVP_CIPHER_CTX* context, const QByteArray& input, const char* operation,
-                         const char* outcome);
+                         const char* outcome, bool* finished = nullptr);
 
     EVP_CIPHER_CTX* m_pEncryptContext = nullptr;
     EVP_CIPHER_CTX* m_pDecryptContext = nullptr;

@@ -17,6 +17,9 @@ inline const QString kNetworkProxyPort = QStringLiteral("NetworkProxyPort");
 inline const QString kNetworkProxyRequiresAuthentication =
     QStringLiteral("NetworkProxyRequiresAuthentication");
 inline const QString kNetworkProxyUser = QStringLiteral("NetworkProxyUser");
+// A PEM file of certificate authorities the cloud client trusts besides the system's,
+// set by the tests and the local run for the local test server.
+inline const QString kCloudTrustedCaFile = QStringLiteral("CloudTrustedCaFile");
 // Private store, program-wide.
 inline const QString kLoginMask = QStringLiteral("LoginMask");
 inline const QString kNetworkProxyPassword = QStringLiteral("NetworkProxyPassword");

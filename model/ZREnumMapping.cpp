@@ -164,6 +164,11 @@ QString ZREnumMapping::languageCode(const QString& name) const
     return QStringLiteral("EN");
 }
 
+QString ZREnumMapping::languageCodeForName(const QString& name) const
+{
+    return languageCode(name);
+}
+
 QString ZREnumMapping::eventTypeName(int value) const
 {
     return m_eventType.value(value);
@@ -177,6 +182,11 @@ int ZREnumMapping::eventTypeValue(const QString& name) const
 int ZREnumMapping::languageNumber(const QString& code) const
 {
     return m_languageNumber.value(code.toLower(), 0);
+}
+
+int ZREnumMapping::languageNumberForCode(const QString& code) const
+{
+    return languageNumber(code);
 }
 
 int ZREnumMapping::legalDocumentKind(const QString& name) const

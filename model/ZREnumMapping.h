@@ -115,10 +115,14 @@ public:
     QString languageName(const QString& code) const;
     // "EN" for a name the table does not hold.
     QString languageCode(const QString& name) const;
+    // The code whose name equals the argument exactly; "EN" when none does.
+    QString languageCodeForName(const QString& name) const;
     QString eventTypeName(int value) const;
     int eventTypeValue(const QString& name) const;
     // 1 de, 2 en, 3 pt, compared in lower case; 0 for anything else.
     int languageNumber(const QString& code) const;
+    // The same look-up under the name the JSON readers use.
+    int languageNumberForCode(const QString& code) const;
     int legalDocumentKind(const QString& name) const;
 
 private:

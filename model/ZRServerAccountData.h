@@ -19,9 +19,12 @@ class ZRServerAccountData : public ZRBusinessLogicObject
 
 public:
     explicit ZRServerAccountData(QObject* parent = nullptr);
-    // Takes the account fields and the address; not the base fields or the two
-    // acceptance flags.
+    // Takes the account fields, the address and the token; not the base fields or the
+    // two acceptance flags.
     ZRServerAccountData(const ZRServerAccountData& other);
+    // Takes every field of the account: the properties, names, acceptance flags,
+    // address and token; the base fields stay.
+    ZRServerAccountData& operator=(const ZRServerAccountData& other);
 
     QString username() const { return m_username; }
     void setUsername(const QString& v) { m_username = v; }
@@ -48,10 +51,13 @@ public:
     void setGeneralTermsAccepted(bool accepted) { m_generalTermsAccepted = accepted; }
     bool isTermsAndConditionsAccepted() const { return m_generalTermsAccepted; }
     void setTermsAndConditionsAccepted(bool accepted) { m_generalTermsAccepted = accepted; }
+    // The token of a registration; no property, so it never travels in JSON.
+    QString token() const { return m_token; }
+    void setToken(const QString& token) { m_token = token; }
     ZRShopAddressData& address() { return m_address; }
     const ZRShopAddressData& address() const { return m_address; }
 
-    // Empties the account texts, sets ACTIVE and clears the address.
+    // Empties the account texts, sets ACTIVE and clears the address; the token stays.
     void clear() override;
 
 private:
@@ -67,4 +73,5 @@ private:
     QString m_registeredBuildNumber;
     QString m_registeredDeviceType;
     QString m_belongsTo_ref;
+    QString m_token;
 };

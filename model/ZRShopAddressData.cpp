@@ -10,6 +10,14 @@ ZRShopAddressData::ZRShopAddressData(const ZRShopAddressData& other)
     copyFrom(other);
 }
 
+ZRShopAddressData& ZRShopAddressData::operator=(const ZRShopAddressData& other)
+{
+    if (this != &other) {
+        copyFrom(other);
+    }
+    return *this;
+}
+
 void ZRShopAddressData::copyFrom(const ZRShopAddressData& other)
 {
     m_firstname = other.m_firstname;

@@ -28,6 +28,8 @@ public:
     explicit ZRShopAddressData(QObject* parent = nullptr);
     // A parentless copy through copyFrom.
     ZRShopAddressData(const ZRShopAddressData& other);
+    // Takes what copyFrom takes; the base fields stay.
+    ZRShopAddressData& operator=(const ZRShopAddressData& other);
     // Takes the texts, the address type and the address id; not the base fields.
     void copyFrom(const ZRShopAddressData& other);
 

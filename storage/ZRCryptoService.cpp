@@ -109,7 +109,7 @@ QByteArray ZRCryptoService::decryptMessageBody(const QByteArray& bytes, const QS
         return QByteArray();
     }
     ZROpenSslAes cipher(getPassphrase(key), getSalt(key));
-    return cipher.decrypt(bytes);
+    return cipher.decryptChecked(bytes);
 }
 
 QByteArray ZRCryptoService::encryptMessageBody(const QByteArray& bytes, const QString& userName)

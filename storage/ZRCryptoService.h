@@ -39,7 +39,9 @@ public:
     QMap<QString, QString> getAlternativeUserKeyMaterials(const QString& userName);
 
     // The user's cipher; without key material (no registration id) each of them
-    // refuses and answers an empty result.
+    // refuses and answers an empty result. A message body deciphers whole or not at
+    // all: one that is cut, damaged or under another key answers empty bytes. For a
+    // user name without a profile they throw the settings service's ZRException.
     QByteArray decryptMessageBody(const QByteArray& bytes, const QString& userName);
     QByteArray encryptMessageBody(const QByteArray& bytes, const QString& userName);
     QString decryptJsonArray(const QString& text, const QString& userName);

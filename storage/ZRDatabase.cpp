@@ -22,10 +22,17 @@
 #include "ZRHousekeepingDAO.h"
 #include "ZRInternalDatabaseController.h"
 #include "ZRLocalUserInformationDao.h"
+#include "ZRNewsDao.h"
 #include "ZROptionDao.h"
 #include "ZRSelfRepairDao.h"
 #include "ZRServerURLDao.h"
 #include "ZRTestDao.h"
+// ---- Progress: answer statistics, learning history and statistics queries ----
+#include "ZRAnswerStatisticsDao.h"
+#include "ZRLearningHistoryDao.h"
+#include "ZRStatisticsDao.h"
+// ---- End of progress ----
+#include "ZRUserDao.h"
 
 ZRDatabase::ZRDatabase(QObject* parent)
     : QObject(parent), m_connectionName(ZRGenericDao::defaultConnectionName())
@@ -39,8 +46,12 @@ ZRDatabase::ZRDatabase(QObject* parent)
     m_pServerURLDao = new ZRServerURLDao(m_connectionName, this);
     m_pTestDao = new ZRTestDao(m_connectionName, this);
     createMaintenanceDaos();
+    createProgressDaos();
     createSyncStateDaos();
     m_pHousekeepingDao = new ZRHousekeepingDAO(m_connectionName, this);
+    // ---- The local user, legal documents and news ----
+    m_pUserDao = new ZRUserDao(m_connectionName, this);
+    m_pNewsDao = new ZRNewsDao(m_connectionName, this);
     // --- Categories, lessons and learn selections (content storage II) ---------------
     m_pCategoryDao = new ZRCategoryDao(m_connectionName, this);
     m_pLessonDao = new ZRLessonDao(m_connectionName, this);
@@ -208,7 +219,6 @@ void ZRDatabase::createSyncStateDaos()
 
 void ZRDatabase::wireBusinessLogicObjectDao()
 {
-    // The learning-history DAO is handed over by its own section once it exists.
     ZRBusinessLogicObjectDao* dao = m_pBusinessLogicObjectDao;
     dao->setCategoryDao(m_pCategoryDao);
     dao->setLessonDao(m_pLessonDao);
@@ -218,6 +228,7 @@ void ZRDatabase::wireBusinessLogicObjectDao()
     dao->setFilecardStatisticsDao(m_pFilecardStatisticsDao);
     dao->setFilecardUserdataDao(m_pFilecardUserdataDao);
     dao->setFilecardUserdataNoteDao(m_pFilecardUserdataNoteDao);
+    dao->setLearningHistoryDao(m_pLearningHistoryDao);
     dao->setLearnSelectionDao(m_pLearnSelectionDao);
     dao->setOptionDao(m_pOptionDao);
 }
@@ -918,3 +929,188 @@ void ZRDatabase::disableMediaReplacement()
 }
 
 // ---- Content storage I (end) ----
+
+// ---- Progress: answer statistics, learning history and statistics queries ----------
+
+void ZRDatabase::createProgressDaos()
+{
+    m_pLearningHistoryDao = new ZRLearningHistoryDao(m_connectionName, this);
+    m_pStatisticsDao = new ZRStatisticsDao(m_connectionName, this);
+    m_pAnswerStatisticsDao = new ZRAnswerStatisticsDao(m_connectionName, this);
+}
+
+bool ZRDatabase::storeAnswerStatistics(ZRAnswerStatistics& fcs, int fileCardKey,
+                                       bool useTransaction)
+{
+    return m_pAnswerStatisticsDao->storeAnswerStatistics(fcs, fileCardKey, useTransaction);
+}
+
+bool ZRDatabase::storeAnswerStatistics(QList<ZRAnswerStatistics>& list, int fileCardKey,
+                                       bool useTransaction)
+{
+    return m_pAnswerStatisticsDao->storeAnswerStatistics(list, fileCardKey, useTransaction);
+}
+
+bool ZRDatabase::storeAnswerStatistics(ZRAnswerStatistics* fcs, int fileCardKey,
+                                       bool useTransaction)
+{
+    return m_pAnswerStatisticsDao->storeAnswerStatistics(fcs, fileCardKey, useTransaction);
+}
+
+bool ZRDatabase::loadAnswerStatisticsListForFileCard(int filecard_id,
+                                                     QList<ZRAnswerStatistics>& result)
+{
+    return m_pAnswerStatisticsDao->loadAnswerStatisticsListForFileCard(filecard_id, result);
+}
+
+bool ZRDatabase::loadAnswerStatisticsListForAllFileCards(QList<ZRAnswerStatistics*>& result)
+{
+    return m_pAnswerStatisticsDao->loadAnswerStatisticsListForAllFileCards(result);
+}
+
+bool ZRDatabase::deleteAllAnswerStatisticsWithCloudId()
+{
+    return m_pAnswerStatisticsDao->deleteAllAnswerStatisticsWithCloudId();
+}
+
+bool ZRDatabase::updateAnswerStatisticsFilecardCloudIDs()
+{
+    return m_pAnswerStatisticsDao->updateAnswerStatisticsFilecardCloudIDs();
+}
+
+bool ZRDatabase::storeLearningHistory(ZRLearningHistory* lh, int userKey, QString hardwareID,
+                                      bool useTransaction)
+{
+    return m_pLearningHistoryDao->storeLearningHistory(lh, userKey, hardwareID, useTransaction);
+}
+
+bool ZRDatabase::storeLearningHistory(QList<ZRLearningHistory*>& list, int userKey,
+                                      QString hardwareID, bool useTransaction)
+{
+    return m_pLearningHistoryDao->storeLearningHistory(list, userKey, hardwareID, useTransaction);
+}
+
+bool ZRDatabase::storeLearningHistory(QList<ZRLearningHistory*>& list, int userKey)
+{
+    return m_pLearningHistoryDao->storeLearningHistory(list, userKey);
+}
+
+bool ZRDatabase::loadLearningHistoryForToday(ZRLearningHistory* destination, int learningMethodID,
+                                             QString& hardwareID, qlonglong exam)
+{
+    return m_pLearningHistoryDao->loadLearningHistoryForToday(destination, learningMethodID,
+                                                              hardwareID, exam);
+}
+
+bool ZRDatabase::loadLearningHistoryForParticularDay(ZRLearningHistory* destination,
+                                                     int learningMethodID, QDate d,
+                                                     QString hardwareID, qlonglong exam)
+{
+    return m_pLearningHistoryDao->loadLearningHistoryForParticularDay(destination, learningMethodID,
+                                                                      d, hardwareID, exam);
+}
+
+bool ZRDatabase::countCardsInBoxes(QMap<int, int>& out_numberOfCardsPerBox, int in_learningMethodId,
+                                   QList<int> in_lessonIds)
+{
+    return m_pStatisticsDao->countCardsInBoxes(out_numberOfCardsPerBox, in_learningMethodId,
+                                               in_lessonIds);
+}
+
+bool ZRDatabase::countCardsNeverSeen(int& out_numberOfCardsNeverSeen, int in_learningMethodId,
+                                     QList<int> in_lessonIds)
+{
+    return m_pStatisticsDao->countCardsNeverSeen(out_numberOfCardsNeverSeen, in_learningMethodId,
+                                                 in_lessonIds);
+}
+
+bool ZRDatabase::getFactorOfSuccessBasedOnRightWrong(double& factorOfSuccess, int learningMethodID,
+                                                     qlonglong sinceInMs, qlonglong exam)
+{
+    return m_pStatisticsDao->getFactorOfSuccessBasedOnRightWrong(factorOfSuccess, learningMethodID,
+                                                                 sinceInMs, exam);
+}
+
+bool ZRDatabase::getRightWrongAnswerCountSince(qlonglong sinceInMs, ZRStatistic& stat,
+                                               int learningMethodId)
+{
+    return m_pStatisticsDao->getRightWrongAnswerCountSince(sinceInMs, stat, learningMethodId);
+}
+
+bool ZRDatabase::getLearndurationPerDaySince(qlonglong sinceInMs, QMap<qlonglong, qlonglong>& stat)
+{
+    return m_pStatisticsDao->getLearndurationPerDaySince(sinceInMs, stat);
+}
+
+bool ZRDatabase::countCardsLearnedPerDay(QMap<QDate, int>& out)
+{
+    return m_pStatisticsDao->countCardsLearnedPerDay(out);
+}
+
+bool ZRDatabase::countCardsLearnedPerDayAndBox(QMap<QDate, int>& out, QList<int> lessonIds,
+                                               int learningMethodId)
+{
+    return m_pStatisticsDao->countCardsLearnedPerDayAndBox(out, lessonIds, learningMethodId);
+}
+
+// ---- The local user, legal documents and news ---------------------------------------
+
+bool ZRDatabase::storeUser(ZRUser* user)
+{
+    return m_pUserDao->storeUser(user);
+}
+
+bool ZRDatabase::loadUser(int id, ZRUser& user)
+{
+    return m_pUserDao->loadUser(id, user);
+}
+
+bool ZRDatabase::setUserConfirmed(bool confirmed)
+{
+    return m_pUserDao->setUserConfirmed(confirmed);
+}
+
+bool ZRDatabase::updateCloudIDForUser(QString cloudID)
+{
+    return m_pUserDao->updateCloudIDForUser(cloudID);
+}
+
+bool ZRDatabase::checkUserCloudIDExistence(QString cloudID)
+{
+    return m_pUserDao->checkUserCloudIDExistence(cloudID);
+}
+
+bool ZRDatabase::storeLegalConfirmation(int legalVersion, QString userUuid, bool confirmed)
+{
+    return m_pUserDao->storeLegalConfirmation(legalVersion, userUuid, confirmed);
+}
+
+bool ZRDatabase::storeLegalDocument(int language, int kind, QString text)
+{
+    return m_pUserDao->storeLegalDocument(language, kind, text);
+}
+
+bool ZRDatabase::loadLegalVersion(int& version)
+{
+    return m_pUserDao->loadLegalVersion(version);
+}
+
+bool ZRDatabase::loadLegalDocumentText(int language, int kind, QString& text)
+{
+    return m_pUserDao->loadLegalDocumentText(language, kind, text);
+}
+
+bool ZRDatabase::deleteAllLegalDocuments()
+{
+    return m_pUserDao->deleteAllLegalDocuments();
+}
+
+bool ZRDatabase::updateAllNewsItems(QList<ZRNews>& newsItems)
+{
+    return m_pNewsDao->updateAllNewsItems(newsItems);
+}
+
+bool ZRDatabase::loadAllNewsItems(QList<ZRNews>& newsItems, QString languageShort)
+{
+    return m_pNewsDao->loadAllNewsItems(newsItems, languageShort);
+}

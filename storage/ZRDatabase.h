@@ -18,6 +18,7 @@
 #include <QVector>
 // ---- Content storage I (end) ----
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QMap>
@@ -56,6 +57,17 @@ class ZRMediaDao;
 // ---- Content storage I (end) ----
 class ZRHousekeepingDAO;
 class ZRHousekeepingProgress;
+// ---- Progress: answer statistics, learning history and statistics queries ----
+class ZRAnswerStatistics;
+class ZRAnswerStatisticsDao;
+class ZRLearningHistory;
+class ZRLearningHistoryDao;
+class ZRStatistic;
+class ZRStatisticsDao;
+// ---- End of progress ----
+class ZRNews;
+class ZRNewsDao;
+class ZRUserDao;
 class ZRInternalDatabaseController;
 class ZRLocalUserInformation;
 class ZRLocalUserInformationDao;
@@ -392,6 +404,59 @@ private:
     ZRSelfRepairDao* m_pSelfRepairDao = nullptr;
     // ---- End of self-repair and local user-information events -------------------
 
+    // ---- Progress: answer statistics, learning history and statistics queries ----
+    // Each slot forwards to the DAO of its name (see ZRAnswerStatisticsDao,
+    // ZRLearningHistoryDao and ZRStatisticsDao for the contracts).
+public slots:
+    bool storeAnswerStatistics(ZRAnswerStatistics& fcs, int fileCardKey,
+                               bool useTransaction = true);
+    bool storeAnswerStatistics(QList<ZRAnswerStatistics>& list, int fileCardKey,
+                               bool useTransaction = true);
+    bool storeAnswerStatistics(ZRAnswerStatistics* fcs, int fileCardKey,
+                               bool useTransaction = true);
+    bool loadAnswerStatisticsListForFileCard(int filecard_id, QList<ZRAnswerStatistics>& result);
+    bool loadAnswerStatisticsListForAllFileCards(QList<ZRAnswerStatistics*>& result);
+    bool deleteAllAnswerStatisticsWithCloudId();
+    bool updateAnswerStatisticsFilecardCloudIDs();
+
+    bool storeLearningHistory(ZRLearningHistory* lh, int userKey, QString hardwareID,
+                              bool useTransaction = true);
+    bool storeLearningHistory(QList<ZRLearningHistory*>& list, int userKey, QString hardwareID,
+                              bool useTransaction = true);
+    bool storeLearningHistory(QList<ZRLearningHistory*>& list, int userKey);
+    bool loadLearningHistoryForToday(ZRLearningHistory* destination, int learningMethodID,
+                                     QString& hardwareID, qlonglong exam = 0);
+    bool loadLearningHistoryForParticularDay(ZRLearningHistory* destination, int learningMethodID,
+                                             QDate d, QString hardwareID, qlonglong exam = 0);
+
+    bool countCardsInBoxes(QMap<int, int>& out_numberOfCardsPerBox, int in_learningMethodId,
+                           QList<int> in_lessonIds);
+    bool countCardsNeverSeen(int& out_numberOfCardsNeverSeen, int in_learningMethodId,
+                             QList<int> in_lessonIds);
+    bool getFactorOfSuccessBasedOnRightWrong(double& factorOfSuccess, int learningMethodID,
+                                             qlonglong sinceInMs = 0, qlonglong exam = 0);
+    bool getRightWrongAnswerCountSince(qlonglong sinceInMs, ZRStatistic& stat,
+                                       int learningMethodId = -1);
+    bool getLearndurationPerDaySince(qlonglong sinceInMs, QMap<qlonglong, qlonglong>& stat);
+
+public:
+    // The home page's to-do list: cards due per day (ZRStatisticsDao).
+    bool countCardsLearnedPerDay(QMap<QDate, int>& out);
+    // The statistics page's outlook: cards of the lessons (empty or a first id -1: all)
+    // due in the learning method (-1: all) per day, for the days the map holds.
+    bool countCardsLearnedPerDayAndBox(QMap<QDate, int>& out, QList<int> lessonIds,
+                                       int learningMethodId);
+    ZRAnswerStatisticsDao* answerStatisticsDao() const { return m_pAnswerStatisticsDao; }
+    ZRLearningHistoryDao* learningHistoryDao() const { return m_pLearningHistoryDao; }
+    ZRStatisticsDao* statisticsDao() const { return m_pStatisticsDao; }
+
+private:
+    void createProgressDaos();
+    ZRAnswerStatisticsDao* m_pAnswerStatisticsDao = nullptr;
+    ZRLearningHistoryDao* m_pLearningHistoryDao = nullptr;
+    ZRStatisticsDao* m_pStatisticsDao = nullptr;
+    // ---- End of progress ----------------------------------------------------------
+
     // ---- Housekeeping of stored card HTML -----------------------------------------
 public slots:
     // Cleans every stored card text and then every option text (ZRHousekeepingDAO),
@@ -405,4 +470,29 @@ public:
 private:
     ZRHousekeepingDAO* m_pHousekeepingDao = nullptr;
     // ---- End of housekeeping of stored card HTML ----------------------------------
+
+    // ---- The local user, legal documents and news ----------------------------------
+public slots:
+    bool storeUser(ZRUser* user);
+    bool loadUser(int id, ZRUser& user);
+    bool setUserConfirmed(bool confirmed);
+    bool updateCloudIDForUser(QString cloudID);
+    bool checkUserCloudIDExistence(QString cloudID);
+
+    bool updateAllNewsItems(QList<ZRNews>& newsItems);
+    bool loadAllNewsItems(QList<ZRNews>& newsItems, QString languageShort);
+
+public:
+    bool storeLegalConfirmation(int legalVersion, QString userUuid, bool confirmed);
+    bool storeLegalDocument(int language, int kind, QString text);
+    bool loadLegalVersion(int& version);
+    bool loadLegalDocumentText(int language, int kind, QString& text);
+    bool deleteAllLegalDocuments();
+    ZRUserDao* userDao() const { return m_pUserDao; }
+    ZRNewsDao* newsDao() const { return m_pNewsDao; }
+
+private:
+    ZRUserDao* m_pUserDao = nullptr;
+    ZRNewsDao* m_pNewsDao = nullptr;
+    // ---- End of the local user, legal documents and news ----------------------------
 };

@@ -387,6 +387,88 @@ inline const QList<qint64>& tableNameIds()
     return ids;
 }
 
+// The answer statistics DAO (progress.tsv).
+namespace AnswerStatistics {
+enum : qint64
+{
+    // %1 the table, %2 the column list.
+    InsertRow = 11123,
+    Columns = 27997,
+    RowsOfCard = 27999,
+    RowsToUpload = 23895,
+    TakeCardCloudIds = 9527,
+    DeleteUploaded = 22761,
+};
+} // namespace AnswerStatistics
+
+// The learning history DAO (progress.tsv).
+namespace LearningHistory {
+enum : qint64
+{
+    // %1 the table, %2 the column list.
+    StoreRow = 29211,
+    Columns = 5100,
+    // %1 the column list, %2 the table.
+    RowOfDay = 5129,
+};
+} // namespace LearningHistory
+
+// The statistics queries (progress.tsv).
+namespace Statistics {
+enum : qint64
+{
+    // %1 the lesson ids joined by ", ".
+    CardsPerBox = 13141,
+    CardsNeverSeen = 5298,
+    // %1 the history table.
+    FactorOfSuccess = 26186,
+    AnswerCounts = 1021,
+    // %1 the history table, %2 MethodCondition filled in.
+    AnswerCountsOfMethod = 14301,
+    // %1 the learning method id.
+    MethodCondition = 3800,
+    // %1 the history table.
+    DurationPerDay = 791,
+    // Due cards: last-learned text and box of the learning-method rows.
+    DueCardsOfMethod = 19997,
+    DueCardsAll = 29004,
+    DueCardsOneMethod = 22869,
+    // %1 the card learning-method table, %2 the card table, %3 "(ids)", %4 the methods.
+    DueCardsOfLessons = 31355,
+};
+} // namespace Statistics
+
+// The user store: the local user, legal documents and confirmations (account.tsv).
+namespace Users {
+enum : qint64
+{
+    StoreUser = 31626,
+    UserColumns = 1175,
+    UserById = 2823,
+    SetConfirmed = 22725,
+    SetCloudUserId = 12455,
+    IsStoredCloudUserId = 18231,
+    StoredLocalUserId = 10746,
+    StoreLegalConfirmation = 3115,
+    LegalConfirmationColumns = 31714,
+    StoreLegalDocument = 29111,
+    StoredLegalVersion = 12191,
+    LegalDocumentText = 851,
+    DeleteLegalDocuments = 6341,
+};
+} // namespace Users
+
+// The news store (account.tsv).
+namespace News {
+enum : qint64
+{
+    DeleteAllNews = 24988,
+    InsertNews = 16898,
+    NewsColumns = 8057,
+    NewsOfLanguage = 29999,
+};
+} // namespace News
+
 // The change tracking across the synchronised tables (sync.tsv).
 namespace ChangeTracking {
 enum : qint64

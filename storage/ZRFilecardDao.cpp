@@ -243,6 +243,7 @@ bool ZRFilecardDao::storeCardRow(ZRFileCard& card, ListStore& store)
     if (isNew && newRowId(store.newId, newId)) {
         card.setId(newId);
     }
+    store.newId.finish();
     return true;
 }
 

@@ -29,6 +29,16 @@ QString readId(const QString& userName, const QString& name)
 
 ZRRegistrationIdSource::~ZRRegistrationIdSource() = default;
 
+QString ZRRegistrationIdSource::placeholderRegistrationID()
+{
+    return QStringLiteral("00000000-0000-0000-0000-000000000000");
+}
+
+bool ZRRegistrationIdSource::isAssignedRegistrationID(const QString& id)
+{
+    return !id.isEmpty() && id != placeholderRegistrationID();
+}
+
 ZRRegistrationIdSource* ZRRegistrationIdSource::instance()
 {
     static ZRRegistryRegistrationIdSource defaultSource;

@@ -27,6 +27,12 @@ public:
     virtual bool setPreviousRegistrationID(const QString& userName,
                                            const QString& registrationId) = 0;
 
+    // The registration id a new profile holds until the server has assigned one; it
+    // keys nothing and travels as an empty header.
+    static QString placeholderRegistrationID();
+    // Whether the id is one the server assigned: neither empty nor the placeholder.
+    static bool isAssignedRegistrationID(const QString& id);
+
     // The installed source, or the default one.
     static ZRRegistrationIdSource* instance();
     // Installs a source (not owned); nullptr returns to the default one.

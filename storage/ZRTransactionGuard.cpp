@@ -87,7 +87,16 @@ void ZRTransactionGuard::begin()
         return;
     }
     const ZRTransactionGuard* enclosing = innermost(m_connectionName);
-    if (!transactionOpen(db, enclosing != nullptr)) {
+    const bool open = transactionOpen(db, enclosing != nullptr);
+    if (enclosing != nullptr && !open) {
+        // SQLite rolled the enclosing transaction back: work begun now would land
+        // outside it, so nothing begins until the enclosing guard has ended.
+        m_error = QSqlError(QStringLiteral("ZRTransactionGuard"),
+                            QStringLiteral("the enclosing transaction was rolled back"),
+                            QSqlError::TransactionError);
+        return;
+    }
+    if (!open) {
         if (!db.transaction()) {
             m_error = db.lastError();
             return;

@@ -42,7 +42,8 @@ public:
     ZRTransactionGuard& operator=(const ZRTransactionGuard&) = delete;
 
     // Began and not yet ended. False when the transaction or the savepoint could not
-    // begin (lastError() says why); such a guard commits nothing and answers false.
+    // begin, also inside an enclosing guard whose transaction SQLite has rolled back
+    // (lastError() says why); such a guard commits nothing and answers false.
     bool isActive() const { return m_active; }
     // Joined an open transaction through a savepoint.
     bool isNested() const { return m_depth > 0; }

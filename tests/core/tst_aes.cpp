@@ -67,6 +67,8 @@ private slots:
     void deterministicAcrossObjectsAndCalls();
     void textOutsideLatin1RoundTrips();
     void wrongKeyAndDamagedInput();
+    void checkedDecipherRefusesBadBodies_data();
+    void checkedDecipherRefusesBadBodies();
     void failedDerivationAnswersEmpty();
 };
 
@@ -160,6 +162,46 @@ void TestAes::wrongKeyAndDamagedInput()
     QVERIFY(plain.startsWith(truncated));
     // The object still works afterwards.
     QCOMPARE(aes.decrypt(enciphered), plain);
+}
+
+void TestAes::checkedDecipherRefusesBadBodies_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("sound");
+
+    ZROpenSslAes aes("passphrase", "saltsalt");
+    const QByteArray enciphered = aes.encrypt(QByteArray(100, 'a'));
+    QByteArray flippedPadding = enciphered;
+    flippedPadding[flippedPadding.size() - 1] = flippedPadding.at(flippedPadding.size() - 1) ^ 1;
+    QByteArray flippedFirst = enciphered;
+    flippedFirst[0] = flippedFirst.at(0) ^ 1;
+
+    QTest::newRow("sound") << enciphered << true;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("cut inside a block") << enciphered.left(enciphered.size() - 5) << false;
+    QTest::newRow("last block missing") << enciphered.left(enciphered.size() - 16) << false;
+    QTest::newRow("damaged padding") << flippedPadding << false;
+    QTest::newRow("plain text") << QByteArray("[{\"category\":{}}]") << false;
+    QTest::newRow("under another key") << ZROpenSslAes("other", "saltsalt").encrypt("[]") << false;
+    // A damaged first block garbles its own plain text but leaves the padding
+    // sound: CBC without a MAC cannot tell, the JSON reader then refuses the text.
+    QTest::newRow("damaged first block") << flippedFirst << true;
+}
+
+void TestAes::checkedDecipherRefusesBadBodies()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, sound);
+    ZROpenSslAes aes("passphrase", "saltsalt");
+    bool ok = !sound;
+    const QByteArray plain = aes.decryptChecked(body, &ok);
+    QCOMPARE(ok, sound);
+    QCOMPARE(plain.isEmpty(), !sound);
+    if (sound) {
+        QCOMPARE(plain.size(), 100);
+    }
+    // The object deciphers sound bodies afterwards.
+    QCOMPARE(aes.decryptChecked(aes.encrypt("[12,13]")), QByteArray("[12,13]"));
 }
 
 void TestAes::failedDerivationAnswersEmpty()

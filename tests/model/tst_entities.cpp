@@ -279,6 +279,21 @@ void TestEntities::enumerationNames_data()
     QTest::newRow("number region") << "languageNumber"
                                    << "de-DE"
                                    << "0";
+    QTest::newRow("code for name, exact case") << "languageCodeForName"
+                                               << "english"
+                                               << "EN";
+    QTest::newRow("code for name Portugues") << "languageCodeForName"
+                                             << "Portugues"
+                                             << "PT";
+    QTest::newRow("code for name Deutsch") << "languageCodeForName"
+                                           << "Deutsch"
+                                           << "EN";
+    QTest::newRow("number for code PT") << "languageNumberForCode"
+                                        << "PT"
+                                        << "3";
+    QTest::newRow("number for unknown code") << "languageNumberForCode"
+                                             << "fr"
+                                             << "0";
     QTest::newRow("legal privacy") << "legalKind"
                                    << "privacy_policy"
                                    << "3";
@@ -323,6 +338,10 @@ void TestEntities::enumerationNames()
         result = m.languageCode(input);
     else if (table == "languageNumber")
         result = QString::number(m.languageNumber(input));
+    else if (table == "languageCodeForName")
+        result = m.languageCodeForName(input);
+    else if (table == "languageNumberForCode")
+        result = QString::number(m.languageNumberForCode(input));
     else if (table == "legalKind")
         result = QString::number(m.legalDocumentKind(input));
     QCOMPARE(result, expected);
@@ -1391,6 +1410,30 @@ void TestEntities::accountsAndDevices()
     const ZRShopAddressData addressCopy(account.address());
     QCOMPARE(addressCopy.housenumber(), QStringLiteral("5"));
     QCOMPARE(addressCopy.addressID(), 55);
+
+    // The token of a registration is no property, yet copies and assignments carry
+    // it, and clearing leaves it alone.
+    account.setToken("tok-1");
+    account.setUserID("1000001");
+    ZRServerAccountData assigned;
+    assigned.setToken("earlier");
+    assigned.setUsername("bob@example.org");
+    assigned = account;
+    QCOMPARE(assigned.token(), QStringLiteral("tok-1"));
+    QCOMPARE(assigned.username(), QStringLiteral("ann@example.org"));
+    QCOMPARE(assigned.userID(), QStringLiteral("1000001"));
+    QCOMPARE(assigned.address().city(), QStringLiteral("Köln"));
+    QCOMPARE(assigned.address().modeValue(), 1);
+    QVERIFY(assigned.isPrivacyPolicyAccepted());
+    QCOMPARE(ZRServerAccountData(account).token(), QStringLiteral("tok-1"));
+    ZRShopAddressData assignedAddress;
+    assignedAddress.setCity("Bonn");
+    assignedAddress = account.address();
+    QCOMPARE(assignedAddress.city(), QStringLiteral("Köln"));
+    QCOMPARE(assignedAddress.addressID(), 55);
+    assigned.clear();
+    QCOMPARE(assigned.token(), QStringLiteral("tok-1"));
+    QCOMPARE(assigned.userID(), QString());
 
     account.setStatusValue(1);
     account.clear();

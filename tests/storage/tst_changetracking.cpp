@@ -183,6 +183,8 @@ private slots:
         QCOMPARE(dao->filecardDao(), db()->filecardDao());
         QCOMPARE(dao->mediaDao(), db()->mediaDao());
         QCOMPARE(dao->learnSelectionDao(), db()->learnSelectionDao());
+        QCOMPARE(dao->learningHistoryDao(), db()->learningHistoryDao());
+        QVERIFY(dao->learningHistoryDao() != nullptr);
         for (QObject* sibling : std::initializer_list<QObject*>{
                  dao->filecardLearningMethodDao(), dao->filecardStatisticsDao(),
                  dao->filecardUserdataDao(), dao->filecardUserdataNoteDao(), dao->optionDao()}) {

@@ -283,6 +283,11 @@ void tst_Transactions::aTransactionSqliteEndedFailsEveryShare()
         QVERIFY(!inTransaction());
         QVERIFY(!inner.commit());
         QCOMPARE(record.id(), 0);
+        // Nothing begins before the outer guard has ended: it would land outside it.
+        {
+            ZRTransactionGuard late;
+            QVERIFY(!late.isActive());
+        }
         QVERIFY(!outer.commit());
     }
     QCOMPARE(count(QStringLiteral("share_rows")), 0);

@@ -79,7 +79,8 @@ bool ZRTestDatabase::clearContent()
     for (const char* table :
          {"ZRCategory", "ZRLesson", "ZRFileCard", "ZRFileCardMC", "ZRAnswerInputItem", "ZRMedia",
           "ZRFilecard_Media", "ZRFilecardUserdata", "ZRFilecardUserdataNote", "ZRLearnSelection",
-          "ZRLearnSelection_Lesson", "ZRFilecardLearningMethod", "ZRFilecardStatistics"}) {
+          "ZRLearnSelection_Lesson", "ZRFilecardLearningMethod", "ZRFilecardStatistics",
+          "ZRLearningHistory", "ZRAnswerStatistics"}) {
         if (!ZRTestSql::exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)))) {
             return false;
         }

@@ -1,5 +1,7 @@
 #include "ZRErrorObj.h"
+#include "ZRErrorService.h"
 #include "ZRInputDialog.h"
+#include "ZRInputDialogErrorDialog.h"
 #include "ZRModalResponder.h"
 #include "ZRTextTable.h"
 
@@ -67,6 +69,7 @@ class TestInputDialog : public QObject
 {
     Q_OBJECT
 private slots:
+    void errorServiceShowsItsMessagesHere();
     void buildErrorText_data();
     void buildErrorText();
     void questionYesNoCancelAnswers_data();
@@ -567,6 +570,38 @@ void TestInputDialog::nonModalErrorDeletesItselfOnClose()
     QCOMPARE(yes.count(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(dialog.isNull());
+}
+
+// An error that a receiver marks handled without telling the user reaches the user
+// in this dialog, from the cloud client's error service below the widgets.
+void TestInputDialog::errorServiceShowsItsMessagesHere()
+{
+    ZRInputDialogErrorDialog::install();
+    QString title;
+    QString message;
+    QString button;
+    bool ticketShown = true;
+    ZRModalResponder responder([&](QWidget* dialog) {
+        title = labelText(dialog, "title");
+        message = labelText(dialog, "label");
+        button = dialog->findChild<QAbstractButton*>(QStringLiteral("yes"))->text();
+        ticketShown = isShownIn(dialog, "widget");
+        end(dialog, byButton("yes"));
+    });
+    QObject receiver;
+    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, &receiver,
+            [](ErrorObject* error) {
+                ZRErrorService::instance()->isServerError(ZRErrorService::BadCredentials);
+                error->setHandledBy(QStringLiteral("TestInputDialog"),
+                                    QStringLiteral("errorServiceShowsItsMessagesHere"), false);
+            });
+    ZRErrorService::instance()->handleError(new ZRErrorObj(
+        401, QStringLiteral("BAD_CREDENTIALS"), QStringLiteral("T-20260101-000001"), QString()));
+    QVERIFY(responder.answered());
+    QCOMPARE(title, QStringLiteral("Handled Error"));
+    QCOMPARE(message, QStringLiteral("Benutzername oder Passwort ist falsch!"));
+    QCOMPARE(button, ZRTextTable::text(16234));
+    QVERIFY(!ticketShown);
 }
 
 QTEST_MAIN(TestInputDialog)

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ZRServiceTypes.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QNetworkReply>
+#include <QObject>
+#include <QString>
+
+class ZRServiceAccessor;
+
+// The base of the services that send requests to the cloud service. It creates the
+// request accessors (children of the service), keeps those whose completion has not
+// been handled, fills the hardware ID and the user ID that every user request
+// carries, and routes each completed reply to the derived service's handler of the
+// accessor's method. Its security flag is copied into every accessor it creates.
+//
+// A derived service issues a request so: createAccessor(kind, this); addUserID on
+// the parameter map and addHardwareID on the header map (unless the operation must
+// not carry them) and the operation's own entries; then ZRServiceAccessor::access.
+// An accessor whose exchange fails reports to the error service and stays pending.
+class ZRCommunicationAccessorService : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ZRCommunicationAccessorService(QObject* parent = nullptr);
+    ~ZRCommunicationAccessorService() override;
+
+    // A new accessor of the kind (ZRAccessorType) connected to the receiver's slot
+    // slotNetworkAccessCompleted and listed as pending; nullptr for another kind.
+    virtual ZRServiceAccessor* createAccessor(int kind, QObject* receiver);
+    // "hardwareID": the device's system identifier.
+    virtual void addHardwareID(QMap<QString, QString>& headers);
+    // "userID": the account holder's cloud user id, else the one stored for local
+    // user 1, else empty.
+    virtual void addUserID(QMap<QString, QString>& parameters);
+    // Takes the first occurrence out of the pending list, without deleting it.
+    virtual bool removeAccessor(ZRServiceAccessor* accessor);
+
+    virtual void handleGetResponse(ZRServiceAccessor* accessor, ZRHttpAttribute httpCode,
+                                   QByteArray bytes, ZRFunctionType functionType,
+                                   QList<QNetworkReply::RawHeaderPair> rawHeaderPairs) = 0;
+    virtual void handlePostResponse(ZRServiceAccessor* accessor, ZRHttpAttribute httpCode,
+                                    QByteArray bytes, ZRFunctionType functionType,
+                                    QList<QNetworkReply::RawHeaderPair> rawHeaderPairs) = 0;
+    virtual void handlePutResponse(ZRServiceAccessor* accessor, ZRHttpAttribute httpCode,
+                                   QByteArray bytes, ZRFunctionType functionType,
+                                   QList<QNetworkReply::RawHeaderPair> rawHeaderPairs) = 0;
+
+    bool isSecurityEnabled() const { return m_securityEnabled; }
+    // Applies to accessors created afterwards.
+    void setSecurityEnabled(bool enabled) { m_securityEnabled = enabled; }
+    // The accessors created and not yet handled, in creation order.
+    const QList<ZRServiceAccessor*>& pendingAccessors() const { return m_pendingAccessors; }
+
+public slots:
+    virtual void slotNetworkAccessCompleted(ZRServiceAccessor* accessor, ZRHttpAttribute httpCode,
+                                            QByteArray bytes, ZRFunctionType functionType,
+                                            QList<QNetworkReply::RawHeaderPair> rawHeaderPairs) = 0;
+
+protected:
+    // The reply dispatch of the derived services: the handler of the accessor's kind,
+    // then removeAccessor in every case.
+    void dispatchReply(ZRServiceAccessor* accessor, ZRHttpAttribute httpCode,
+                       const QByteArray& bytes, ZRFunctionType functionType,
+                       const QList<QNetworkReply::RawHeaderPair>& rawHeaderPairs);
+
+    bool m_securityEnabled = true;
+    bool m_latestLegalVersionConfirmed = false;
+    int m_latestLegalVersion = -1;
+
+private:
+    QList<ZRServiceAccessor*> m_pendingAccessors;
+};

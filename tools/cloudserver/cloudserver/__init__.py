@@ -1,0 +1,1 @@
+"""The local test server of the Mindorra cloud protocol."""
