@@ -575,39 +575,53 @@ private slots:
         QCOMPARE(engine.fileCardsPerBox(), perBox);
     }
 
+    void drawnCardCarriesOnlyItsOwnItems_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::newRow("long-time") << 1;
+        QTest::newRow("sequence") << 2;
+        QTest::newRow("random") << 0;
+    }
+
     void drawnCardCarriesOnlyItsOwnItems()
     {
-        // Two cloze cards with gaps, a multiple-choice card with options and a text card,
-        // drawn one after the other in lesson order.
-        QVERIFY(F::setOption(QStringLiteral("random_order_sequence"), QStringLiteral("0")));
-        QVERIFY(F::addCard(10, 1, 1, F::epoch(), false, true, FILECARD_CLOZE, 1));
+        QFETCH(int, method);
+        // Two cloze cards with gaps, a multiple-choice card with options and a text card.
+        QVERIFY(F::addCard(10, 1, 1, F::epoch(), true, true, FILECARD_CLOZE, 1));
         QVERIFY(F::addInputItem(10, QStringLiteral("alpha"), QStringLiteral("u-10-1")));
         QVERIFY(F::addInputItem(10, QStringLiteral("beta"), QStringLiteral("u-10-2")));
-        QVERIFY(F::addCard(11, 1, 1, F::epoch(), false, true, FILECARD_CLOZE, 2));
+        QVERIFY(F::addCard(11, 1, 1, F::epoch(), true, true, FILECARD_CLOZE, 2));
         QVERIFY(F::addInputItem(11, QStringLiteral("gamma"), QStringLiteral("u-11-1")));
-        QVERIFY(F::addCard(12, 1, 1, F::epoch(), false, true, FILECARD_MULTIPLECHOICE, 3));
+        QVERIFY(F::addCard(12, 1, 1, F::epoch(), true, true, FILECARD_MULTIPLECHOICE, 3));
         QVERIFY(F::addOption(12, QStringLiteral("yes")));
         QVERIFY(F::addOption(12, QStringLiteral("no")));
-        QVERIFY(F::addCard(13, 1, 1, F::epoch(), false, true, FILECARD_TEXT, 4));
-        ZRLearnEngineSequence engine;
-        QVERIFY(engine.loadFileCards({1}));
-        const QList<QStringList> expected{
-            {QStringLiteral("alpha"), QStringLiteral("beta")}, {QStringLiteral("gamma")}, {}, {}};
-        const QList<int> options{0, 0, 2, 0};
-        for (int i = 0; i < expected.size(); ++i) {
-            ZRFileCard* card = engine.getNextFileCard();
-            QCOMPARE(card->id(), 10 + i);
+        QVERIFY(F::addCard(13, 1, 1, F::epoch(), true, true, FILECARD_TEXT, 4));
+        const QMap<int, QStringList> items{{10, {QStringLiteral("alpha"), QStringLiteral("beta")}},
+                                           {11, {QStringLiteral("gamma")}},
+                                           {12, {}},
+                                           {13, {}}};
+        const QMap<int, int> options{{10, 0}, {11, 0}, {12, 2}, {13, 0}};
+        const std::unique_ptr<ZRLearnEngine> engine =
+            ZRLearnEngineFactory::createLearnEngine(method, {1});
+        QSet<int> seen;
+        for (int i = 0; i < 12 && seen.size() < 4; ++i) {
+            ZRFileCard* card = engine->getNextFileCard();
+            seen.insert(card->id());
             QStringList answers;
             for (const ZRAnswerInputItem* item : card->answerInputItems()) {
                 answers.append(item->answer());
             }
-            QCOMPARE(answers, expected.at(i));
-            QCOMPARE(card->multipleChoiceOptions().size(), options.at(i));
+            QCOMPARE(answers, items.value(card->id()));
+            QCOMPARE(card->multipleChoiceOptions().size(), options.value(card->id()));
             // Nothing of an earlier card stays behind as a child of the object.
-            QCOMPARE(card->findChildren<ZRAnswerInputItem*>().size(), expected.at(i).size());
-            QCOMPARE(card->findChildren<ZRMultipleChoiceOption*>().size(), options.at(i));
-            QVERIFY(engine.answerRight(card));
+            QCOMPARE(card->findChildren<ZRAnswerInputItem*>().size(),
+                     items.value(card->id()).size());
+            QCOMPARE(card->findChildren<ZRMultipleChoiceOption*>().size(),
+                     options.value(card->id()));
+            // A wrong answer keeps a random card in box 1, so every card comes round.
+            QVERIFY(engine->answerWrong(card));
         }
+        QCOMPARE(seen.size(), 4);
     }
 
     // --- Sequence method ---------------------------------------------------------
@@ -665,6 +679,8 @@ private slots:
         QVERIFY(F::addCard(11, 1, 6, F::epoch(), false, true, 0, 2));
         QVERIFY(F::addCard(12, 1, 2, F::epoch(), false, true, 0, 3));
         QVERIFY(F::addCard(13, 1, 4, F::epoch(), false, false, 0, 4));
+        // A damaged row: box 0 is taken as box 1.
+        QVERIFY(F::addCard(14, 1, 0, F::epoch(), false, true, 0, 5));
         ZRLearnEngineSequence engine;
         QVERIFY(engine.loadFileCards({1}));
         QCOMPARE(engine.fileCardsPerBox(), QList<int>({1, 1, 0, 1, 0, 1}));
@@ -673,11 +689,16 @@ private slots:
         QVERIFY(engine.answerRight(engine.getNextFileCard()));
         // Card 13 has no statistics record of this computer: false and not queued.
         QVERIFY(!engine.answerWrong(engine.getNextFileCard()));
+        const qint64 logStart = ZRTestLog::size();
+        QVERIFY(engine.answerRight(engine.getNextFileCard()));
+        QVERIFY(ZRTestLog::since(logStart).contains(
+            QStringLiteral("card 14 is stored in box 0, which does not exist")));
+        QCOMPARE(F::storedBox(14, 2), 2);
         QCOMPARE(F::storedBox(10, 2), 1);
         QCOMPARE(F::storedBox(11, 2), 6);
         QCOMPARE(F::storedBox(12, 2), 3);
         QCOMPARE(F::storedBox(13, 2), 4);
-        QCOMPARE(engine.fileCardsPerBox(), QList<int>({1, 0, 1, 1, 0, 1}));
+        QCOMPARE(engine.fileCardsPerBox(), QList<int>({1, 1, 1, 1, 0, 1}));
         QCOMPARE(engine.numberOfFileCardsToRepeat(), 1);
         QCOMPARE(drawIds(engine, 3), QList<int>({0, 10, 0}));
     }
