@@ -282,8 +282,8 @@ void BM_BookAnswer_BareSQL(benchmark::State& state)
         "UPDATE ZRLearningHistory SET rightAnswers = rightAnswers + 1, cardsInBox1 = ?, "
         "object_changed_timestamp = ?, changed = 1 WHERE deviceID = 'bare'"));
     const QString boxCount = QStringLiteral(
-        "SELECT currentBox, count(currentBox) FROM ZRLesson AS l JOIN ZRFileCard AS f ON "
-        "(f.fk_lesson_filecard = l.id) JOIN ZRFilecardLearningMethod AS fclm ON "
+        "SELECT currentBox, count(currentBox) FROM ZRFileCard AS f CROSS JOIN ZRLesson AS l ON "
+        "(f.fk_lesson_filecard = l.id) CROSS JOIN ZRFilecardLearningMethod AS fclm ON "
         "(fclm.fk_filecard = f.id) WHERE f.deleted = 0 AND fclm.fk_learning_method_id = 0 %1 "
         "GROUP BY currentBox");
     const QString today =
