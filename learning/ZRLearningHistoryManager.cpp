@@ -46,7 +46,9 @@ ZRLearningHistoryManager::ZRLearningHistoryManager(ZRLearningMethod method, QObj
     log(QStringLiteral("For learning method \"%1\"").arg(m_method.name()));
     m_startMark = now();
     m_lastInput = m_startMark;
-    QCoreApplication::instance()->installEventFilter(this);
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        application->installEventFilter(this);
+    }
     m_pTimer = std::make_unique<QTimer>();
     m_pTimer->setInterval(tickIntervalMs);
     m_pTimer->setSingleShot(false);
