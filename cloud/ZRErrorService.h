@@ -90,6 +90,8 @@ public:
 
 signals:
     void signalErrorOccured(ErrorObject* error);
+    // While it is emitted, currentError() is the server's answer, with the request
+    // that caused it (ZRErrorObj::isCausedBy).
     void signalContentNotModified();
 
 public slots:

@@ -121,6 +121,8 @@ void ZRServiceAccessor::start(int serviceKind, int function,
         return;
     }
 
+    // Fetching the manager applies the proxy and trust settings for this request.
+    QNetworkAccessManager* manager = ZRNetworkManager::instance()->getNetworkAccessManager();
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -131,7 +133,9 @@ void ZRServiceAccessor::start(int serviceKind, int function,
                              basicAuthorization(account.username(), account.password()));
     }
     const QString registrationId = registrationIdFor(m_userName);
-    request.setRawHeader("registrationID", registrationId.toLatin1());
+    // An empty value, not a missing header, for the placeholder and unknown users.
+    request.setRawHeader("registrationID",
+                         registrationId.isEmpty() ? QByteArray("") : registrationId.toLatin1());
     try {
         request.setRawHeader(
             "db_version", ZRApplicationSettings::instance()->getGeneralDatabaseVersion().toUtf8());
@@ -205,7 +209,6 @@ void ZRServiceAccessor::start(int serviceKind, int function,
         device->seek(0);
     }
 
-    QNetworkAccessManager* manager = ZRNetworkManager::instance()->getNetworkAccessManager();
     QNetworkReply* reply = sendRequest(manager, request, sent, device);
     if (reply == nullptr) {
         failLater(new ZRErrorObj(ZRServiceAccessCodeNoNetwork, QStringLiteral("NO_NETWORK"),

@@ -493,6 +493,10 @@ enum : qint64
     RevokeDeletion = 19021,
     // %1: the child table, %2: its column naming the parent row, %3: the parent table.
     DeleteChildrenOfDeletedParents = 15166,
+    // The changed rows of a table (%1), whole, as the row readers read them.
+    ChangedRows = 27923,
+    // The title of the lesson that takes loose imported cards (a text for the user).
+    LooseCardsLessonTitle = 16684,
 };
 } // namespace ChangeTracking
 

@@ -648,7 +648,6 @@ bool ZRFilecardDao::loadMCOptionsOfFilecards(QMap<int, ZRFileCard*>& cards, cons
         logSqlError(query);
         return false;
     }
-    bool found = false;
     while (query.next()) {
         ZRFileCard* card = cards.value(query.value(1).toInt(), nullptr);
         if (card == nullptr) {
@@ -657,9 +656,8 @@ bool ZRFilecardDao::loadMCOptionsOfFilecards(QMap<int, ZRFileCard*>& cards, cons
         ZRMultipleChoiceOption* option = new ZRMultipleChoiceOption(card);
         fillOptionFromQuery(option, query);
         card->addMultipleChoiceOption(option);
-        found = true;
     }
-    return found;
+    return true;
 }
 
 bool ZRFilecardDao::loadInputItemsOfFilecards(QMap<int, ZRFileCard*>& cards, const QString& ids)
@@ -671,7 +669,6 @@ bool ZRFilecardDao::loadInputItemsOfFilecards(QMap<int, ZRFileCard*>& cards, con
         logSqlError(query);
         return false;
     }
-    bool found = false;
     while (query.next()) {
         ZRFileCard* card = cards.value(query.value(4).toInt(), nullptr);
         if (card == nullptr) {
@@ -680,9 +677,8 @@ bool ZRFilecardDao::loadInputItemsOfFilecards(QMap<int, ZRFileCard*>& cards, con
         ZRAnswerInputItem* item = new ZRAnswerInputItem(card);
         fillInputItemFromQuery(item, query);
         card->addAnswerInputItem(item);
-        found = true;
     }
-    return found;
+    return true;
 }
 
 bool ZRFilecardDao::loadLearningDataOfFilecards(const QList<ZRFileCard*>& cards)

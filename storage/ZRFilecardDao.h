@@ -71,8 +71,16 @@ public:
     bool loadFilecardsBySearch(const QString& pi_searchFor, QList<ZRFileCard*>* po_fileCards,
                                SearchFilters pi_searchFilter);
     void fillFilecardFromQuery(ZRFileCard* filecard, QSqlQuery& query);
+    // With lessonRefs, the lesson cloud ids read before are taken from there and new
+    // ones added, so the cards of one lesson read it once.
+    void fillFilecardFromQuery(ZRFileCard* filecard, QSqlQuery& query,
+                               QHash<int, qlonglong>* lessonRefs);
     bool loadMCOptionsOfFilecard(int filecardKey, ZRFileCard& filecard);
     bool loadInputItemsOfFilecard(int filecardKey, ZRFileCard& filecard);
+    // The options (input items) of the cards whose ids the list names ("4, 9"), appended
+    // to the cards of the map in the order loadMCOptionsOfFilecard
+    // (loadInputItemsOfFilecard) reads them for one card. False only when the statement
+    // fails (logged); cards without any are no failure.
     bool loadMCOptionsOfFilecards(QMap<int, ZRFileCard*>& cards, const QString& ids);
     bool loadInputItemsOfFilecards(QMap<int, ZRFileCard*>& cards, const QString& ids);
     bool loadLearningDataOfFilecards(const QList<ZRFileCard*>& cards);
@@ -130,10 +138,6 @@ private:
                              int currentMode);
     bool loadUserdataInto(ZRFileCard* filecard);
     bool cardFromSearchRow(QSqlQuery& query, ZRFileCard*& card);
-    // With lessonRefs, the lesson cloud ids read before are taken from there and new
-    // ones added, so the cards of one lesson read it once.
-    void fillFilecardFromQuery(ZRFileCard* filecard, QSqlQuery& query,
-                               QHash<int, qlonglong>* lessonRefs);
     void fillOptionFromQuery(ZRMultipleChoiceOption* option, QSqlQuery& query);
     void fillInputItemFromQuery(ZRAnswerInputItem* item, QSqlQuery& query);
 

@@ -383,7 +383,9 @@ void TestServiceAccessor::userWithoutProfileSendsNoRegistrationId()
     QCOMPARE(plain.error->getMessage(), QStringLiteral("BAD_CREDENTIALS"));
     QJsonArray logged = m_pServer->requests(before);
     QCOMPARE(logged.size(), 1);
-    QVERIFY(ZRCloudTestServer::header(logged.first().toObject(), "registrationID").isEmpty());
+    const QString sent = ZRCloudTestServer::header(logged.first().toObject(), "registrationID");
+    QVERIFY(!sent.isNull());
+    QVERIFY(sent.isEmpty());
 
     const Outcome enciphered =
         run(ZRAccessorPost, ZRFunctionUpdateCategories, userParameters(), QByteArray("[]"));

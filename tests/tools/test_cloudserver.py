@@ -449,6 +449,26 @@ class CloudServerTest(unittest.TestCase):
                                         json.dumps(package).encode(), enciphered=False)
         self.assertEqual(error_key(data), "INVALID_LESSON")
 
+    def test_served_files_and_their_faults(self):
+        package = os.urandom(100000)
+        status, _, _ = self.server.exchange("PUT", "/_control/files/updates/Update.pkg", package,
+                                            {"X-Control-Token": self.server.token,
+                                             "Content-Type": "application/octet-stream"})
+        self.assertEqual(status, 200)
+        status, headers, data = self.server.exchange("GET", "/files/updates/Update.pkg")
+        self.assertEqual((status, data), (200, package))
+        self.server.control("POST", "faults", {"kind": "truncate", "path": "/files/updates/"})
+        with self.assertRaises(http.client.IncompleteRead):
+            self.server.exchange("GET", "/files/updates/Update.pkg")
+        self.server.control("POST", "faults", {"kind": "status", "status": 503,
+                                               "path": "/files/"})
+        self.assertEqual(self.server.exchange("GET", "/files/updates/Update.pkg")[0], 503)
+        self.assertEqual(self.server.exchange("GET", "/files/updates/Update.pkg")[0], 200)
+        self.assertEqual(self.server.exchange("GET", "/files/nothing")[0], 404)
+        logged = self.server.control("GET", "requests")["requests"]
+        self.assertEqual([entry["fault"] for entry in logged[-4:]],
+                         ["truncate", "status", None, None])
+
     def test_store_survives_a_restart(self):
         category, = self.create(14, "category", 1)
         self.client.request("POST", 13, "User/%s/category" % USER_ID,

@@ -13,7 +13,7 @@ build=${1:-$here/../../build}
 out=${2:-$build/screenshots}
 [ $# -gt 0 ] && shift
 [ $# -gt 0 ] && shift
-names=${*:-message question questionyesnocancel input copyable explanation notice share reauth
+names=${*:-message handlederror question questionyesnocancel input copyable explanation notice share reauth
     menu searchbox overlaydim overlayspotlight loading placeholder}
 
 program=${SCREENSHOT_PROGRAM:-$build/tests/zrdialogshots}

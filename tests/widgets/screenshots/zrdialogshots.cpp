@@ -1,7 +1,7 @@
 // Shows one dialog or common widget of the kit over a plain backdrop, the way the
 // program shows it, so that screenshots.sh can photograph the X screen. Usage:
 //   zrdialogshots NAME READY_FILE [COMPOSITED_PNG]
-// NAME is one of: message, question, questionyesnocancel, input, copyable,
+// NAME is one of: message, handlederror, question, questionyesnocancel, input, copyable,
 // explanation, notice, share, reauth, menu, searchbox, overlaydim,
 // overlayspotlight, loading, placeholder. READY_FILE is created once the dialog
 // has been painted; the script then takes the picture and ends the program.
@@ -14,9 +14,11 @@
 #include "ZRComboBoxLearningMethods.h"
 #include "ZRCurrentSelection.h"
 #include "ZRErrorObj.h"
+#include "ZRErrorService.h"
 #include "ZRExplanationDialog.h"
 #include "ZRFileCard.h"
 #include "ZRInputDialog.h"
+#include "ZRInputDialogErrorDialog.h"
 #include "ZRLesson.h"
 #include "ZRLoadingDialog.h"
 #include "ZROverlay.h"
@@ -171,6 +173,20 @@ int main(int argc, char* argv[])
                 &backdrop, QStringLiteral("Synchronisation"),
                 QStringLiteral("Die Synchronisation konnte nicht abgeschlossen werden."),
                 QStringLiteral("OK"), error);
+        } else if (name == QLatin1String("handlederror")) {
+            // The error service's own message: a receiver marked the error handled
+            // without telling the user.
+            ZRInputDialogErrorDialog::install();
+            QObject::connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured,
+                             [](ErrorObject* error) {
+                                 ZRErrorService::instance()->isServerError(
+                                     ZRErrorService::BadCredentials);
+                                 error->setHandledBy(QStringLiteral("zrdialogshots"),
+                                                     QStringLiteral("main"), false);
+                             });
+            ZRErrorService::instance()->handleError(
+                new ZRErrorObj(401, QStringLiteral("BAD_CREDENTIALS"),
+                               QStringLiteral("T-20261226-000042"), QString()));
         } else if (name == QLatin1String("question")) {
             ZRInputDialog::question(&backdrop, QStringLiteral("Lektion löschen"),
                                     QStringLiteral("Soll die Lektion „Französisch 1“ mit allen "

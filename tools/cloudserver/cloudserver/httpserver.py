@@ -5,6 +5,7 @@ request log."""
 import base64
 import collections
 import http.server
+import io
 import json
 import mimetypes
 import socket
@@ -153,15 +154,30 @@ class App:
         path = request.path
         if path.startswith("/_control/") or path == "/_control":
             return self.control(request)
-        if path.startswith("/sso/"):
-            return self.sso(request)
-        if path.startswith("/stream/"):
-            return self.stream(request)
-        if path.startswith("/files/"):
-            return self.files(request)
-        if path.startswith("/Advertisement/") or path.startswith("/ads/"):
-            return self.advertisements(handler, request)
+        for prefix, serve in (("/sso/", self.sso), ("/stream/", self.stream),
+                              ("/files/", self.files), ("/Advertisement/", self.advertisements),
+                              ("/ads/", self.advertisements)):
+            if path.startswith(prefix):
+                return self.outside_rest(handler, request, serve)
         return self.rest(handler, request)
+
+    def outside_rest(self, handler, request, serve):
+        """A call outside the REST client: faults match it by path alone."""
+        fault = self.take_fault(None, request.path)
+        response = self.apply_fault(handler, fault) if fault is not None else None
+        if response is handler.DROPPED:
+            self.log_request(request, None, request.body, None, fault["kind"])
+            return response
+        if response is None:
+            response = serve(request)
+            if fault is not None and fault["kind"] == "status":
+                response.status = int(fault["status"])
+                if response.status == 204:
+                    response.body, response.stream = b"", None
+            if fault is not None and fault["kind"] == "truncate":
+                response.truncate = True
+        self.log_request(request, None, request.body, response, fault["kind"] if fault else None)
+        return response
 
     def error_response(self, error):
         with self.store.transaction():
@@ -339,16 +355,9 @@ class App:
             return Response(404, b"", "text/plain; charset=utf-8")
         return Response(200, bytes(row["data"]), row["content_type"])
 
-    def advertisements(self, handler, request):
+    def advertisements(self, request):
         store = self.store
         path = request.path
-        fault = self.take_fault(None, path)
-        if fault is not None:
-            response = self.apply_fault(handler, fault)
-            if response is handler.DROPPED or response is not None:
-                self.log_request(request, None, request.body, None if response is
-                                 handler.DROPPED else response, fault["kind"])
-                return response
         with store.transaction():
             ads = store.get_meta("ads", [])
             seconds = store.get_meta("impression_s", 30)
@@ -389,7 +398,6 @@ class App:
                                         "image/png")
             else:
                 response = Response(404, b"", "text/plain; charset=utf-8")
-        self.log_request(request, None, request.body, response)
         return response
 
     # --- control calls -----------------------------------------------------------------
@@ -585,10 +593,36 @@ class Handler(http.server.BaseHTTPRequestHandler):
     server_version = "MindorraTestServer/1"
     sys_version = ""
     timeout = 120
+    # Headers and body go out in separate writes; without this the second waits for
+    # the client's delayed acknowledgement.
+    disable_nagle_algorithm = True
     DROPPED = object()
 
     def log_message(self, format, *args):  # noqa: A002 - the base class names it so
         pass
+
+    def quick_acknowledgements(self):
+        # Qt writes a request's headers and body separately without TCP_NODELAY; the
+        # body waits until the headers are acknowledged, so acknowledge at once.
+        try:
+            self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_QUICKACK, 1)
+        except (AttributeError, OSError):
+            pass
+
+    def setup(self):
+        super().setup()
+        self.quick_acknowledgements()
+        handler = self
+
+        class QuickAcknowledgingReader(io.RawIOBase):
+            def readable(self):
+                return True
+
+            def readinto(self, buffer):
+                handler.quick_acknowledgements()
+                return handler.connection.recv_into(buffer)
+
+        self.rfile = io.BufferedReader(QuickAcknowledgingReader(), 65536)
 
     def read_body(self):
         if "chunked" in (self.headers.get("Transfer-Encoding") or "").lower():
@@ -607,6 +641,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return self.rfile.read(length) if length > 0 else b""
 
     def handle_any(self):
+        self.quick_acknowledgements()
         try:
             body = self.read_body()
         except (ValueError, OSError):
@@ -623,6 +658,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 pass
             return
         self.write_response(request, response)
+        self.quick_acknowledgements()
 
     def write_response(self, request, response):
         body = response.body
