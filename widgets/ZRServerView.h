@@ -23,6 +23,11 @@ class ZRServerView;
 // security flag (enciphered bodies) on and off. What the service reports comes back
 // through ZRServerViewHandlers and the response line. No part of the program opens it.
 //
+// The buttons call the REST service's operations by name, with these signatures:
+// createCategories(ZRCategoryList), createLessons(ZRLessonList),
+// createFilecards(ZRFilecardList), createMediaEntities(ZRMediaList) and
+// updateMediaEntityAsOctet(ZRMedia*,qlonglong); a service without one logs the click.
+//
 // The objects it creates belong to the window and live as long as it does; the REST
 // service keeps only guarded references to them while their requests run. The fields'
 // texts are fixed texts of the form.
