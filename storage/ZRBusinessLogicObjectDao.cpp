@@ -2,27 +2,44 @@
 
 #include "ZRCategory.h"
 #include "ZRCategoryDao.h"
+#include "ZRConfig.h"
 #include "ZRDatabaseTexts.h"
+#include "ZREnumMapping.h"
 #include "ZRFileCard.h"
 #include "ZRFilecardDao.h"
+#include "ZRFilecardLearningMethod.h"
+#include "ZRFilecardLearningMethodDao.h"
+#include "ZRFilecardStatistics.h"
+#include "ZRFilecardStatisticsDao.h"
 #include "ZRFilecardUserdata.h"
 #include "ZRFilecardUserdataDao.h"
+#include "ZRFilecardUserdataNote.h"
+#include "ZRFilecardUserdataNoteDao.h"
+#include "ZRImportedMedia.h"
+#include "ZRLearnSelection.h"
+#include "ZRLearnSelectionDao.h"
+#include "ZRLearningHistory.h"
+#include "ZRLearningHistoryDao.h"
 #include "ZRLesson.h"
 #include "ZRLessonDao.h"
 #include "ZRLogger.h"
 #include "ZRMedia.h"
 #include "ZRMediaDao.h"
 #include "ZRModelClock.h"
+#include "ZROptionDao.h"
 #include "ZRTextTable.h"
 #include "ZRTransactionGuard.h"
 #include "ZRUser.h"
 
 #include <QDateTime>
+#include <QDebug>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -421,4 +438,284 @@ bool ZRBusinessLogicObjectDao::setActiveChildsOfDeletedParentAlsoDeleted(
     ZRLogger::instance()->error(
         QStringLiteral("setActiveChildsOfDeletedParentAlsoDeleted failed."));
     return false;
+}
+
+// ---- Changed objects for the upload, and imported object trees ----------------------
+
+namespace {
+
+// The tables whose changed rows the upload loads, in the order their names are compared.
+const std::initializer_list<qint64> kChangedObjectTables{T::CategoryTable,
+                                                         T::LessonTable,
+                                                         T::CardTable,
+                                                         T::UserdataTable,
+                                                         T::UserdataNoteTable,
+                                                         T::MediaTable,
+                                                         T::LearnSelectionTable,
+                                                         T::CardLearningMethodTable,
+                                                         T::LearningHistoryTable,
+                                                         T::CardStatisticsTable,
+                                                         T::OptionTable};
+
+// The cards whose options or input items one statement reads.
+const int kCardsPerBatch = 5000;
+
+// Appends one object per remaining row of the query, filled by the reader.
+template <typename Object, typename Reader>
+void appendRows(QSqlQuery& query, QList<ZRBusinessLogicObject*>& objectList, Reader read)
+{
+    while (query.next()) {
+        auto object = std::make_unique<Object>();
+        read(*object);
+        objectList.append(object.release());
+    }
+}
+
+// Runs a batched loader of the card DAO over the cards, kCardsPerBatch at a time.
+bool loadInBatches(const QMap<int, ZRFileCard*>& cards,
+                   bool (ZRFilecardDao::*loader)(QMap<int, ZRFileCard*>&, const QString&),
+                   ZRFilecardDao& dao)
+{
+    QMap<int, ZRFileCard*> batch;
+    QList<int> ids;
+    for (auto it = cards.constBegin(); it != cards.constEnd(); ++it) {
+        batch.insert(it.key(), it.value());
+        ids.append(it.key());
+        if (ids.size() == kCardsPerBatch || std::next(it) == cards.constEnd()) {
+            if (!(dao.*loader)(batch, ZRGenericDao::joinIds(ids))) {
+                return false;
+            }
+            batch.clear();
+            ids.clear();
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool ZRBusinessLogicObjectDao::siblingsSet(const char* operation,
+                                           std::initializer_list<const QObject*> daos) const
+{
+    for (const QObject* dao : daos) {
+        if (dao == nullptr) {
+            ZRLogger::instance()->error(
+                QStringLiteral("ZRBusinessLogicObjectDao::%1: the facade has not set the DAOs")
+                    .arg(QLatin1String(operation)));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ZRBusinessLogicObjectDao::loadChangedObjectsOfType(const QString& tableName,
+                                                        QList<ZRBusinessLogicObject*>& objectList)
+{
+    const char* operation = "loadChangedObjectsOfType";
+    if (!isValid() || !acceptTable(operation, tableName, kChangedObjectTables)) {
+        return false;
+    }
+    const QObject* reader = nullptr;
+    if (tableName == text(T::CategoryTable)) {
+        reader = m_pCategoryDao;
+    } else if (tableName == text(T::LessonTable)) {
+        reader = m_pLessonDao;
+    } else if (tableName == text(T::CardTable)) {
+        reader = m_pFilecardDao;
+    } else if (tableName == text(T::UserdataTable)) {
+        reader = m_pFilecardUserdataDao;
+    } else if (tableName == text(T::UserdataNoteTable)) {
+        reader = m_pFilecardUserdataNoteDao;
+    } else if (tableName == text(T::MediaTable)) {
+        reader = m_pMediaDao;
+    } else if (tableName == text(T::LearnSelectionTable)) {
+        reader = m_pLearnSelectionDao;
+    } else if (tableName == text(T::CardLearningMethodTable)) {
+        reader = m_pFilecardLearningMethodDao;
+    } else if (tableName == text(T::LearningHistoryTable)) {
+        reader = m_pLearningHistoryDao;
+    } else if (tableName == text(T::CardStatisticsTable)) {
+        reader = m_pFilecardStatisticsDao;
+    } else {
+        reader = m_pOptionDao;
+    }
+    if (!siblingsSet(operation, {reader})) {
+        return false;
+    }
+
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    query.prepare(text(C::ChangedRows).arg(tableName));
+    query.bindValue(0, 1);
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    if (reader == m_pFilecardDao) {
+        return readChangedCards(query, objectList);
+    }
+    if (reader == m_pLearnSelectionDao) {
+        return readChangedLearnSelections(query, objectList);
+    }
+    if (reader == m_pCategoryDao) {
+        appendRows<ZRCategory>(query, objectList, [&](ZRCategory& category) {
+            m_pCategoryDao->fillCategoryFromQuery(&category, query, nullptr);
+        });
+    } else if (reader == m_pLessonDao) {
+        appendRows<ZRLesson>(query, objectList, [&](ZRLesson& lesson) {
+            m_pLessonDao->fillLessonFromQuery(&lesson, query, true);
+        });
+    } else if (reader == m_pFilecardUserdataDao) {
+        appendRows<ZRFilecardUserdata>(query, objectList, [&](ZRFilecardUserdata& userdata) {
+            m_pFilecardUserdataDao->fillFilecardUserdataFromQuery(&userdata, query);
+        });
+    } else if (reader == m_pFilecardUserdataNoteDao) {
+        appendRows<ZRFilecardUserdataNote>(query, objectList, [&](ZRFilecardUserdataNote& note) {
+            m_pFilecardUserdataNoteDao->fillFilecardUserdataNoteFromQuery(query, &note);
+        });
+    } else if (reader == m_pMediaDao) {
+        appendRows<ZRMedia>(query, objectList, [&](ZRMedia& media) {
+            m_pMediaDao->fillMediaFromQuery(&media, query);
+        });
+    } else if (reader == m_pFilecardLearningMethodDao) {
+        appendRows<ZRFilecardLearningMethod>(
+            query, objectList, [&](ZRFilecardLearningMethod& record) {
+                m_pFilecardLearningMethodDao->fillFilecardLearningMethodFromQuery(record, query);
+            });
+    } else if (reader == m_pLearningHistoryDao) {
+        appendRows<ZRLearningHistory>(query, objectList, [&](ZRLearningHistory& history) {
+            m_pLearningHistoryDao->fillLearningHistoryFromQuery(&history, query);
+        });
+    } else if (reader == m_pFilecardStatisticsDao) {
+        appendRows<ZRFilecardStatistics>(query, objectList, [&](ZRFilecardStatistics& record) {
+            m_pFilecardStatisticsDao->fillFilecardStatisticsFromQuery(record, query);
+        });
+    } else {
+        appendRows<ZRConfig>(query, objectList, [&](ZRConfig& config) {
+            m_pOptionDao->fillConfigFromQuery(config, query);
+        });
+    }
+    return true;
+}
+
+bool ZRBusinessLogicObjectDao::readChangedCards(QSqlQuery& query,
+                                                QList<ZRBusinessLogicObject*>& objectList)
+{
+    // The cards of one lesson look its cloud id up once; options and input items come in
+    // batches, in the order the loaders of a single card read them.
+    QHash<int, qlonglong> lessonRefs;
+    QMap<int, ZRFileCard*> optionCards;
+    QMap<int, ZRFileCard*> itemCards;
+    while (query.next()) {
+        auto card = std::make_unique<ZRFileCard>();
+        m_pFilecardDao->fillFilecardFromQuery(card.get(), query, &lessonRefs);
+        if (card->typeValue() == FILECARD_MULTIPLECHOICE) {
+            optionCards.insert(card->id(), card.get());
+        } else if (card->typeValue() == FILECARD_CLOZE) {
+            itemCards.insert(card->id(), card.get());
+        }
+        objectList.append(card.release());
+    }
+    query.finish();
+    return loadInBatches(optionCards, &ZRFilecardDao::loadMCOptionsOfFilecards, *m_pFilecardDao) &&
+           loadInBatches(itemCards, &ZRFilecardDao::loadInputItemsOfFilecards, *m_pFilecardDao);
+}
+
+bool ZRBusinessLogicObjectDao::readChangedLearnSelections(QSqlQuery& query,
+                                                          QList<ZRBusinessLogicObject*>& objectList)
+{
+    QList<ZRLearnSelection*> selections;
+    while (query.next()) {
+        auto selection = std::make_unique<ZRLearnSelection>();
+        m_pLearnSelectionDao->fillLearnSelectionFromQuery(*selection, query);
+        selections.append(selection.get());
+        objectList.append(selection.release());
+    }
+    query.finish();
+    for (ZRLearnSelection* selection : qAsConst(selections)) {
+        QList<qlonglong> lessonCloudIds;
+        if (!m_pLearnSelectionDao->loadLessonCloudIdsOfLearnSelection(lessonCloudIds,
+                                                                      selection->id())) {
+            return false;
+        }
+        selection->setSelectedLessonCloudIds(lessonCloudIds);
+    }
+    return true;
+}
+
+bool ZRBusinessLogicObjectDao::storeBusinessLogicListRecursive(QList<ZRBusinessLogicObject*>& list,
+                                                               int userID, int categoryID,
+                                                               int lessonID)
+{
+    if (!isValid() || !siblingsSet("storeBusinessLogicListRecursive",
+                                   {m_pCategoryDao, m_pLessonDao, m_pFilecardDao, m_pMediaDao})) {
+        return false;
+    }
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive()) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRBusinessLogicObjectDao::storeBusinessLogicListRecursive: %1")
+                .arg(guard.lastError().text()));
+        return false;
+    }
+    // Every store below joins the guard; an early return rolls the whole list back.
+    if (!storeImportedList(list, userID, categoryID, lessonID)) {
+        return false;
+    }
+    return guard.commit();
+}
+
+bool ZRBusinessLogicObjectDao::storeImportedList(QList<ZRBusinessLogicObject*>& list, int userID,
+                                                 int categoryID, int lessonID)
+{
+    QList<ZRCategory*> categories;
+    QList<ZRLesson*> lessons;
+    QList<ZRFileCard*> cards;
+    QList<ZRMedia*> media;
+    for (ZRBusinessLogicObject* object : qAsConst(list)) {
+        if (auto* category = qobject_cast<ZRCategory*>(object)) {
+            categories.append(category);
+        } else if (auto* lesson = qobject_cast<ZRLesson*>(object)) {
+            lessons.append(lesson);
+        } else if (auto* card = qobject_cast<ZRFileCard*>(object)) {
+            cards.append(card);
+        } else if (auto* medium = qobject_cast<ZRMedia*>(object)) {
+            media.append(medium);
+        }
+    }
+
+    int cardLessonId = lessonID;
+    if (lessonID == 0 && !cards.isEmpty()) {
+        ZRLesson looseCards;
+        QString title = ZRTextTable::text(C::LooseCardsLessonTitle);
+        m_pLessonDao->makeUniqueLessonTitle(title, categoryID, 0, 0);
+        looseCards.setTitle(title);
+        if (!m_pLessonDao->storeLesson(&looseCards, categoryID, 0)) {
+            return false;
+        }
+        cardLessonId = looseCards.id();
+    }
+
+    QList<ZRLesson*> mediaLessons;
+    if (!m_pCategoryDao->storeCategoryListRecursive(categories, userID, mediaLessons) ||
+        !m_pLessonDao->storeLessonListRecursive(lessons, categoryID, mediaLessons, lessonID)) {
+        return false;
+    }
+    if (!cards.isEmpty() && !m_pFilecardDao->storeFilecardList(cards, cardLessonId, false, true)) {
+        return false;
+    }
+    for (ZRMedia* medium : qAsConst(media)) {
+        const auto* imported = qobject_cast<ZRImportedMedia*>(medium);
+        if (imported != nullptr && imported->owner() != nullptr) {
+            medium->setFilecardKey(imported->owner()->id());
+        } else {
+            qDebug() << "card of media is null";
+        }
+    }
+    if (!m_pMediaDao->storeMedia(media, true)) {
+        return false;
+    }
+    QSqlQuery query(database());
+    m_pLessonDao->attachMediaToFirstFilecard(mediaLessons, query);
+    return true;
 }

@@ -3,11 +3,13 @@
 #include "ZRGenericDao.h"
 #include "ZRSyncIdMaps.h"
 
+#include <QList>
 #include <QMap>
 #include <QString>
 
 #include <initializer_list>
 
+class QSqlQuery;
 class ZRBusinessLogicObject;
 class ZRCategoryDao;
 class ZRFilecardDao;
@@ -158,6 +160,43 @@ public:
                                                    const QString& childTable,
                                                    const QString& parentTable);
 
+    // The objects of one synchronised table whose changed flag is set, for the upload:
+    // one new object per row, without parent, appended to objectList in the order of
+    // their ids; the caller owns and deletes them. The tables, compared exactly and
+    // case-sensitively: category (ZRCategory), lesson (ZRLesson, with its card count),
+    // card (ZRFileCard: a multiple-choice card with its options, a cloze card with its
+    // input items), card user data, note, media, learn selection (ZRLearnSelection with
+    // the cloud ids of its lessons), card learning method, learning history, card
+    // statistics and option (ZRConfig). Each object is filled by the row reader of the
+    // store that owns the table and carries the row's changed flag and its change time
+    // exactly as stored (lastModified), so ParameterizedMultiMap::insert(table, object)
+    // lists the row as disableChangedFlag expects it. Deleted rows that await upload
+    // come too, with the status REMOVED. Any other table name answers false before any
+    // statement runs (logged). False, with the objects read so far left in the list,
+    // when a statement fails (logged) or the sibling DAOs are not set.
+    bool loadChangedObjectsOfType(const QString& tableName,
+                                  QList<ZRBusinessLogicObject*>& objectList);
+
+    // Stores a list of imported objects (the XML import's flat list) in one call: the
+    // categories with their lesson trees and cards for the user, the lessons with their
+    // sub-lessons and cards into the category (under the lesson lessonID when it is not
+    // 0), the loose cards into lessonID or, when that is 0, into a new lesson of the
+    // category titled "Imported cards" (text 16684 in the program's language, made
+    // unique among the category's top lessons); then every ZRImportedMedia takes the
+    // local id of its owner card as its card key (one without owner keeps its key and
+    // is noted in the debug output with "card of media is null"), all media are stored,
+    // and each stored media lesson's media is tied to the lesson's first card. Each
+    // object goes by the first of ZRCategory, ZRLesson, ZRFileCard, ZRMedia it is an
+    // instance of; other objects are skipped. The objects stay the caller's; the stores
+    // give them their local ids.
+    //
+    // All or nothing: the whole store runs under one transaction guard (joining a
+    // transaction the caller holds), and the stores it calls join it. When any step
+    // fails, nothing of the list stays stored and every object the attempt gave an id
+    // gets its id and changed flag back, so a retry stores the tree exactly once.
+    bool storeBusinessLogicListRecursive(QList<ZRBusinessLogicObject*>& list, int userID,
+                                         int categoryID, int lessonID = 0);
+
 private:
     // True when the name is that of one of the tables (text ids); else logs the refusal.
     bool acceptTable(const char* operation, const QString& name,
@@ -165,6 +204,17 @@ private:
     // Clears the flags of the table's rows whose change time is the listed one, inside
     // the caller's transaction guard; false at a failing statement (logged).
     bool clearChangedFlags(const QString& table, const QVector<ZRChangedRow>& rows, int& cleared);
+
+    // The readers of loadChangedObjectsOfType for the tables that need more than one
+    // row reader: cards with their options and input items, learn selections with the
+    // cloud ids of their lessons.
+    bool readChangedCards(QSqlQuery& query, QList<ZRBusinessLogicObject*>& objectList);
+    bool readChangedLearnSelections(QSqlQuery& query, QList<ZRBusinessLogicObject*>& objectList);
+    // Whether the facade has handed over the sibling DAOs (not null); else logs for the
+    // operation.
+    bool siblingsSet(const char* operation, std::initializer_list<const QObject*> daos) const;
+    bool storeImportedList(QList<ZRBusinessLogicObject*>& list, int userID, int categoryID,
+                           int lessonID);
 
     ZRCategoryDao* m_pCategoryDao = nullptr;
     ZRLessonDao* m_pLessonDao = nullptr;

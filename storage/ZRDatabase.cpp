@@ -1114,3 +1114,22 @@ bool ZRDatabase::loadAllNewsItems(QList<ZRNews>& newsItems, QString languageShor
 {
     return m_pNewsDao->loadAllNewsItems(newsItems, languageShort);
 }
+
+bool ZRDatabase::loadChangedObjectsOfType(QString tableName,
+                                          QList<ZRBusinessLogicObject*>& objectList)
+{
+    return m_pBusinessLogicObjectDao->loadChangedObjectsOfType(tableName, objectList);
+}
+
+bool ZRDatabase::storeBusinessLogicListRecursive(QList<ZRBusinessLogicObject*>& list, int userID,
+                                                 int categoryID, int lessonID)
+{
+    return m_pBusinessLogicObjectDao->storeBusinessLogicListRecursive(list, userID, categoryID,
+                                                                      lessonID);
+}
+
+bool ZRDatabase::storeBusinessLogicListRecursive(QList<ZRBusinessLogicObject*>& list, int userID,
+                                                 int categoryID)
+{
+    return m_pBusinessLogicObjectDao->storeBusinessLogicListRecursive(list, userID, categoryID, 0);
+}

@@ -471,7 +471,7 @@ private:
     ZRHousekeepingDAO* m_pHousekeepingDao = nullptr;
     // ---- End of housekeeping of stored card HTML ----------------------------------
 
-    // ---- The local user, legal documents and news ----------------------------------
+    // ---- The local user, legal documents, news, changed objects and imported trees ----
 public slots:
     bool storeUser(ZRUser* user);
     bool loadUser(int id, ZRUser& user);
@@ -481,6 +481,14 @@ public slots:
 
     bool updateAllNewsItems(QList<ZRNews>& newsItems);
     bool loadAllNewsItems(QList<ZRNews>& newsItems, QString languageShort);
+
+    // Changed objects for the upload and imported object trees (ZRBusinessLogicObjectDao).
+    // The objects loaded belong to the caller; the imported ones stay the caller's.
+    bool loadChangedObjectsOfType(QString tableName, QList<ZRBusinessLogicObject*>& objectList);
+    bool storeBusinessLogicListRecursive(QList<ZRBusinessLogicObject*>& list, int userID,
+                                         int categoryID, int lessonID);
+    bool storeBusinessLogicListRecursive(QList<ZRBusinessLogicObject*>& list, int userID,
+                                         int categoryID);
 
 public:
     bool storeLegalConfirmation(int legalVersion, QString userUuid, bool confirmed);
@@ -494,5 +502,5 @@ public:
 private:
     ZRUserDao* m_pUserDao = nullptr;
     ZRNewsDao* m_pNewsDao = nullptr;
-    // ---- End of the local user, legal documents and news ----------------------------
+    // ---- End of the local user, news, changed objects and imported trees ------------
 };
