@@ -47,7 +47,7 @@ for name in $names; do
     HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data \
     MINDORRA_SHARED_DATA=$work/home/shared QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
     QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu MINDORRA_SOURCE_DIR=$here/../.. \
-        xvfb-run -a -s "-screen 0 1024x640x24" \
+        xvfb-run -a -s "-screen 0 1024x768x24" \
         "$work/shoot.sh" "$program" "$name" "$work/ready" "$out/$name.png"
     echo "$out/$name.png"
 done

@@ -4,6 +4,7 @@
 // cloud test server), banner-fallback (the banner when no ad can be had), legal (the
 // legal-document dialog), about (the about box). READY_FILE is created once the view
 // shows what it should; the script then takes the picture and ends the program.
+#include "ZRAboutDialog.h"
 #include "ZRAdBanner.h"
 #include "ZRCloudTestServer.h"
 #include "ZRLawProtectionDialog.h"
@@ -238,7 +239,7 @@ int main(int argc, char* argv[])
     if (name == QLatin1String("legal")) {
         auto* layout = new QVBoxLayout(&backdrop);
         layout->addWidget(page(&backdrop));
-        backdrop.resize(1024, 640);
+        backdrop.resize(1024, 768);
         backdrop.move(0, 0);
         backdrop.show();
         auto* dialog = new ZRLawProtectionDialog(&backdrop);
@@ -250,6 +251,22 @@ int main(int argc, char* argv[])
         dialog->setHtmlContent(QString::fromUtf8(kAgb));
         dialog->move(162, 20);
         dialog->show();
+        whenReady([&loaded]() { return loaded; }, [readyFile]() { markReady(readyFile); });
+        return app.exec();
+    }
+
+    if (name == QLatin1String("about")) {
+        auto* layout = new QVBoxLayout(&backdrop);
+        layout->addWidget(page(&backdrop));
+        backdrop.resize(1024, 768);
+        backdrop.move(0, 0);
+        backdrop.show();
+        auto* dialog = new ZRAboutDialog(&backdrop);
+        bool loaded = false;
+        QObject::connect(dialog->findChild<QWebEngineView*>(QStringLiteral("licenseEdit")),
+                         &QWebEngineView::loadFinished, [&loaded]() { loaded = true; });
+        dialog->show();
+        dialog->move((1024 - dialog->width()) / 2, qMax(0, (768 - dialog->height()) / 2));
         whenReady([&loaded]() { return loaded; }, [readyFile]() { markReady(readyFile); });
         return app.exec();
     }
