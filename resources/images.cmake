@@ -26,7 +26,9 @@ set(MINDORRA_IMAGES
     "assets/home/editOrange.svg|128|128|/images|editOrange"
     "assets/home/editGrey.svg|128|128|/images|editGrey"
     "assets/home/todoIcon.svg|36|36|/images|todoIcon.png"
-    "assets/sizegrip.svg|16|16|/images|recources/img/assets/sizegrip.png")
+    "assets/sizegrip.svg|16|16|/images|recources/img/assets/sizegrip.png"
+    "assets/AboutDialog.svg|362|232|/images|recources/img/assets/AboutDialog.png"
+    "advertisements/mindorra_shop.svg|157|602|/images|mindorra_shop_160x600.png")
 
 # Turning animations: the drawing turned once round in steps, each shown for the
 # delay (hundredths of a second), repeated for ever; ImageMagick puts the frames
