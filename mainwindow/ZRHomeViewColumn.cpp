@@ -73,7 +73,8 @@ void ZRHomeViewColumn::setButtonImage(const QString& path)
 
 void ZRHomeViewColumn::setColumnImage(const QString& iconPath)
 {
-    m_ui->labelColumnImage->setPixmap(QIcon(iconPath).pixmap(QSize(36, 36), QIcon::Normal, QIcon::Off));
+    m_ui->labelColumnImage->setPixmap(
+        QIcon(iconPath).pixmap(QSize(36, 36), QIcon::Normal, QIcon::Off));
     m_ui->labelColumnImage->setMaximumSize(42, 42);
 }
 

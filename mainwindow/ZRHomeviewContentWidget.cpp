@@ -1,9 +1,9 @@
 #include "ZRHomeviewContentWidget.h"
 
 #include "ZRExternalLink.h"
+#include "ZRHomeStyleSheets.h"
 #include "ZRNewsPopup.h"
 #include "ZRShopDialogHandler.h"
-#include "ZRHomeStyleSheets.h"
 #include "ZRStyleSheets.h"
 #include "ui_ZRHomeviewContentWidget.h"
 
@@ -134,8 +134,8 @@ void ZRHomeviewContentWidget::setMode(const QString& mode)
 void ZRHomeviewContentWidget::setImage(const QString& picturePath, const QString& link)
 {
     const QPixmap picture(picturePath);
-    m_ui->iconLabel->setPixmap(picture.isNull() ? QPixmap()
-                                                : picture.scaledToWidth(300, Qt::FastTransformation));
+    m_ui->iconLabel->setPixmap(
+        picture.isNull() ? QPixmap() : picture.scaledToWidth(300, Qt::FastTransformation));
     if (!link.isEmpty()) {
         setProperty(kOpenUrl, link);
     }

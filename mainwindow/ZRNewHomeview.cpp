@@ -83,8 +83,8 @@ ZRNewHomeview::ZRNewHomeview(QWidget* parent)
             &ZRNewHomeview::signalMylessonsviewRequested);
 
     // PENDING-NEWS connect(ZRRestfulCommunicationService::instance(),
-    //        &ZRRestfulCommunicationService::signalNewsLoaded, this, &ZRNewHomeview::fillNewsFromDB,
-    //        Qt::UniqueConnection);
+    //        &ZRRestfulCommunicationService::signalNewsLoaded, this,
+    //        &ZRNewHomeview::fillNewsFromDB, Qt::UniqueConnection);
     m_newsTimer = new QTimer(this);
     m_newsTimer->setInterval(kNewsIntervalMs);
     connect(m_newsTimer, &QTimer::timeout, this, &ZRNewHomeview::slotLoadNewsAgain,
@@ -151,9 +151,9 @@ void ZRNewHomeview::fillTodoFromDB()
     const QLocale locale;
     for (int offset = 0; offset < kTodoDays; ++offset) {
         const QDate day = today.addDays(offset);
-        auto* item = new ZRHomeviewContentWidget(
-            nullptr, todoDayLabel(day, today, locale),
-            ZRTextTable::text(TodoCount).arg(dueCards.value(day, 0)));
+        auto* item =
+            new ZRHomeviewContentWidget(nullptr, todoDayLabel(day, today, locale),
+                                        ZRTextTable::text(TodoCount).arg(dueCards.value(day, 0)));
         item->setFixedHeight(kTodoItemHeight);
         item->setContentType(ToDo);
         item->setMode(QStringLiteral("todo"));
@@ -244,8 +244,8 @@ int ZRNewHomeview::newsSlotHeight(int count)
     return (kNewsContentSize.height() - kNewsMargin) / shown;
 }
 
-QString ZRNewHomeview::newsPreview(const QString& bodyHtml, const QString& heading,
-                                   int loadedCount, const QFont& titleFont, const QFont& bodyFont)
+QString ZRNewHomeview::newsPreview(const QString& bodyHtml, const QString& heading, int loadedCount,
+                                   const QFont& titleFont, const QFont& bodyFont)
 {
     const int usableWidth = kNewsContentSize.width() - kNewsMargin;
     const int slotHeight = newsSlotHeight(loadedCount);
@@ -305,8 +305,8 @@ void ZRNewHomeview::fillNewsFromDB()
         auto* item = new ZRHomeviewContentWidget(m_learnColumn, QString(), QString());
         const QString heading = entry.heading();
         item->setTitle(heading);
-        item->setBody(newsPreview(entry.body(), heading, news.size(), item->titleFont(),
-                                  item->bodyFont()));
+        item->setBody(
+            newsPreview(entry.body(), heading, news.size(), item->titleFont(), item->bodyFont()));
         item->setPopupHtml(entry.body());
         item->setPopupTitle(heading);
         item->setContentType(News);

@@ -1,8 +1,8 @@
 #include "ZRNewsPopup.h"
 
 #include "ZRExternalLink.h"
-#include "ZRNewsPopupWebEnginePage.h"
 #include "ZRHomeStyleSheets.h"
+#include "ZRNewsPopupWebEnginePage.h"
 #include "ZRStyleSheets.h"
 #include "ui_ZRNewsPopup.h"
 

@@ -349,10 +349,10 @@ bool ZRStatisticsDao::countCardsLearnedPerDay(QMap<QDate, int>& out)
             skipped += count;
             continue;
         }
-        const QDate due =
-            query.value(2).isNull()
-                ? QDate::fromString(query.value(0).toString(), Qt::ISODate)
-                : dueDay(query.value(2).toString(), query.value(1).toInt(), days, today, neverBefore);
+        const QDate due = query.value(2).isNull()
+                              ? QDate::fromString(query.value(0).toString(), Qt::ISODate)
+                              : dueDay(query.value(2).toString(), query.value(1).toInt(), days,
+                                       today, neverBefore);
         if (due >= today && due <= last) {
             out[due] += count;
         }

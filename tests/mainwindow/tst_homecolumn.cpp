@@ -104,8 +104,8 @@ private slots:
 void TestHomeColumn::constructionSetsTextsAndSize()
 {
     Host host;
-    auto* column = new ZRHomeViewColumn(QStringLiteral("Zu erledigen"), QStringLiteral("Bearbeiten"),
-                                        &host);
+    auto* column =
+        new ZRHomeViewColumn(QStringLiteral("Zu erledigen"), QStringLiteral("Bearbeiten"), &host);
     column->resize(500, 300);
     QCOMPARE(column->caption(), QStringLiteral("Zu erledigen"));
     QCOMPARE(column->buttonCaption(), QStringLiteral("Bearbeiten"));
@@ -273,7 +273,8 @@ void TestHomeColumn::contentTypeArrangesTheEntry()
 {
     QFETCH(int, type);
     Host host;
-    auto* item = new ZRHomeviewContentWidget(&host, QStringLiteral("Title"), QStringLiteral("Body"));
+    auto* item =
+        new ZRHomeviewContentWidget(&host, QStringLiteral("Title"), QStringLiteral("Body"));
     item->setContentType(type);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));

@@ -14,8 +14,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QSizeGrip>
 #include <QSignalSpy>
+#include <QSizeGrip>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -37,9 +37,11 @@ QVariant evaluate(QWebEnginePage* page, const QString& script)
 {
     auto answer = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
     page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                        [answer](const QVariant& result) { *answer = {true, result}; });
+                        [answer](const QVariant& result) {
+                            *answer = {true, result};
+                        });
     return QTest::qWaitFor([answer]() { return answer->first; }, kWait) ? answer->second
-                                                                       : QVariant();
+                                                                        : QVariant();
 }
 
 QString plainText(QWebEnginePage* page)
@@ -74,8 +76,8 @@ class OverlayRecorder
 public:
     OverlayRecorder()
         : shown(ZRShopDialogHandler::instance(),
-                QOverload<double, ZROverlayType>::of(&ZRShopDialogHandler::signalShowOverlay)),
-          hidden(ZRShopDialogHandler::instance(), &ZRShopDialogHandler::signalHideOverlay)
+                QOverload<double, ZROverlayType>::of(&ZRShopDialogHandler::signalShowOverlay))
+        , hidden(ZRShopDialogHandler::instance(), &ZRShopDialogHandler::signalHideOverlay)
     {}
     QSignalSpy shown;
     QSignalSpy hidden;
@@ -97,7 +99,8 @@ public:
                     column, QStringLiteral("%1. Mai, Neue Karten %2").arg(i + 1).arg(i),
                     QStringLiteral("Ab heute gibt es..."));
                 item->setPopupTitle(QStringLiteral("0%1.Mai, Neue Karten").arg(i + 1));
-                item->setPopupHtml(QStringLiteral("<p>Ab heute gibt es neue Karten %1.</p>").arg(i));
+                item->setPopupHtml(
+                    QStringLiteral("<p>Ab heute gibt es neue Karten %1.</p>").arg(i));
                 item->setContentType(News);
                 item->setMode(QStringLiteral("news"));
                 column->addItem(item);
@@ -336,8 +339,8 @@ void TestNewsPopup::linksLeaveOnlyForWebAndMail()
                                      "return [r.left+r.width/2,r.top+r.height/2];})()"))
             .toList();
     QCOMPARE(centre.size(), 2);
-    QWidget* target = popup.webView()->focusProxy() ? popup.webView()->focusProxy()
-                                                    : popup.webView();
+    QWidget* target =
+        popup.webView()->focusProxy() ? popup.webView()->focusProxy() : popup.webView();
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier,
                       QPoint(qRound(centre.at(0).toDouble()), qRound(centre.at(1).toDouble())));
     if (opened) {

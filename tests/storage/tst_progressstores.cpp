@@ -715,7 +715,7 @@ void TestProgressStores::homePageDueCards()
     QVERIFY(storeMethodRow(7, 0, 2, QDateTime()));  // not the long-time method
     QVERIFY(storeMethodRow(11, 1, 1, QDateTime())); // deleted card
     QVERIFY(m_db.addCard(12, 1, 0));
-    QVERIFY(storeMethodRow(12, 1, 7, QDateTime()));            // no box
+    QVERIFY(storeMethodRow(12, 1, 7, QDateTime())); // no box
     QVERIFY(m_db.addCard(13, 1, 0));
     QVERIFY(storeMethodRow(13, 1, 6, QDateTime(today, QTime(9, 0)))); // in 80 days
     QMap<QDate, int> due{{today.addDays(-1), 5}};
