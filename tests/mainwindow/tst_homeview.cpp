@@ -390,7 +390,7 @@ void TestHomeView::todoDays()
     page->fillTodoFromDB();
     QCOMPARE(::titles(page->editColumn()), titles);
     for (ZRHomeviewContentWidget* item : page->editColumn()->items()) {
-        QCOMPARE(item->body(), QStringLiteral("0 Karten"));
+        QCOMPARE(item->body(), QStringLiteral("0 fällig"));
     }
 }
 
@@ -434,8 +434,8 @@ void TestHomeView::todoCountsFromTheDatabase()
     page->fillTodoFromDB();
     const QList<ZRHomeviewContentWidget*> items = page->editColumn()->items();
     QCOMPARE(items.size(), 7);
-    const QStringList counts{"3 Karten", "0 Karten", "1 Karten", "0 Karten",
-                             "0 Karten", "0 Karten", "1 Karten"};
+    const QStringList counts{"3 fällig", "0 fällig", "1 fällig", "0 fällig",
+                             "0 fällig", "0 fällig", "1 fällig"};
     for (int i = 0; i < 7; ++i) {
         QCOMPARE(items.at(i)->body(), counts.at(i));
         QCOMPARE(items.at(i)->property("mode").toString(),
@@ -478,7 +478,7 @@ void TestHomeView::todoListWithoutDatabaseShowsZeros()
     const QList<ZRHomeviewContentWidget*> items = page->editColumn()->items();
     QCOMPARE(items.size(), 7);
     for (ZRHomeviewContentWidget* item : items) {
-        QCOMPARE(item->body(), QStringLiteral("0 Karten"));
+        QCOMPARE(item->body(), QStringLiteral("0 fällig"));
     }
     // Nor are news read: the placeholder stays.
     page->fillNewsFromDB();

@@ -253,6 +253,15 @@ void TestNewsPopup::formAndHeading()
     QCOMPARE(popup.webView()->page(), popup.page());
     QVERIFY(popup.findChild<QSizeGrip*>());
     QVERIFY(!popup.findChild<QPushButton*>(QStringLiteral("close"))->icon().isNull());
+    // The news fills the room under the title; the grip sits in the corner.
+    popup.setGeometry(50, 50, 800, 600);
+    popup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    QVERIFY2(popup.webView()->height() > 420,
+             qPrintable(QString::number(popup.webView()->height())));
+    QCOMPARE(popup.webView()->width(), 800 - 2 * 17);
+    const QRect grip = popup.findChild<QSizeGrip*>()->geometry();
+    QVERIFY(grip.right() >= 800 - 17 - 1 && grip.bottom() >= 600 - 20);
     const QString heading = QStringLiteral("01.Mai, <b>Neu</b> & <i>gut</i>");
     popup.setTitle(heading);
     auto* title = popup.findChild<QLabel*>(QStringLiteral("title"));
