@@ -3,7 +3,6 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRErrorService.h"
-#include "ZRHomeStyleSheets.h"
 #include "ZRHomeViewColumn.h"
 #include "ZRHomeviewContentWidget.h"
 #include "ZRLearningHistoryDao.h"
@@ -11,7 +10,6 @@
 #include "ZRRestfulCommunicationService.h"
 #include "ZRServiceTypes.h"
 #include "ZRSettingsService.h"
-#include "ZRStyleSheets.h"
 #include "ZRTextTable.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
@@ -61,7 +59,8 @@ ZRNewHomeview::ZRNewHomeview(QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui_ZRNewHomeview>())
 {
     m_ui->setupUi(this);
-    setStyleSheet(ZRStyleSheets::read(ZRHomeStyleSheets::kHome));
+    // The page's look comes from the main window's style sheet (ZRStyleSheets::
+    // kMainViewStyleSheet), which holds the home page's rules under "ZRNewHomeview".
 
     m_learnColumn = new ZRHomeViewColumn(ZRTextTable::text(LearnCaption),
                                          ZRTextTable::text(LearnButtonCaption), this);
@@ -82,9 +81,9 @@ ZRNewHomeview::ZRNewHomeview(QWidget* parent)
     connect(m_editColumn, &ZRHomeViewColumn::signalButtonPressed, this,
             &ZRNewHomeview::signalMylessonsviewRequested);
 
-    // PENDING-NEWS connect(ZRRestfulCommunicationService::instance(),
-    //        &ZRRestfulCommunicationService::signalNewsLoaded, this,
-    //        &ZRNewHomeview::fillNewsFromDB, Qt::UniqueConnection);
+    connect(ZRRestfulCommunicationService::instance(),
+            &ZRRestfulCommunicationService::signalNewsLoaded, this, &ZRNewHomeview::fillNewsFromDB,
+            Qt::UniqueConnection);
     m_newsTimer = new QTimer(this);
     m_newsTimer->setInterval(kNewsIntervalMs);
     connect(m_newsTimer, &QTimer::timeout, this, &ZRNewHomeview::slotLoadNewsAgain,
@@ -223,7 +222,9 @@ void ZRNewHomeview::slotServerMaintenanceModeReceived(bool inMaintenance)
     if (inMaintenance) {
         fillNewsFromDB();
     } else {
-        // PENDING-NEWS rest->loadAllNews();
+        // The stored download reaches fillNewsFromDB() through signalNewsLoaded(); its
+        // errors are reported by the error service, and the list keeps what it shows.
+        rest->loadAllNews();
     }
 }
 

@@ -14,6 +14,7 @@
 #include "ZRRegistrationIdSource.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRServiceTypes.h"
+#include "ZRStyleSheets.h"
 #include "ZRSystemInformation.h"
 #include "ZRTestClock.h"
 #include "ZRTestDatabase.h"
@@ -148,6 +149,7 @@ private slots:
     void cleanupTestCase();
 
     void pageHoldsTwoColumnsAndForwardsTheirButtons();
+    void pageTakesItsLookFromTheMainStyleSheet();
     void retranslateSetsTheColumnTexts();
     void greeting_data();
     void greeting();
@@ -170,6 +172,7 @@ private slots:
 
     void timerRunsTheCheckEveryFiveHours();
     void maintenanceNeverDownloads();
+    void downloadRebuildsTheList();
     void ownErrorIsHandledHere_data();
     void ownErrorIsHandledHere();
     void othersAnswersAndErrorsAreNotTaken();
@@ -281,6 +284,51 @@ void TestHomeView::pageHoldsTwoColumnsAndForwardsTheirButtons()
         Qt::LeftButton);
     QCOMPARE(learning.count(), 1);
     QCOMPARE(lessons.count(), 1);
+}
+
+void TestHomeView::pageTakesItsLookFromTheMainStyleSheet()
+{
+    // As in the main window: its style sheet on a parent of the page and of other pages.
+    QWidget window;
+    window.setStyleSheet(
+        ZRStyleSheets::read(QString::fromLatin1(ZRStyleSheets::kMainViewStyleSheet)));
+    auto* page = new ZRNewHomeview(&window);
+    auto* otherPage = new QWidget(&window);
+    auto* foreignTitle = new QLabel(QStringLiteral("x"), otherPage);
+    foreignTitle->setObjectName(QStringLiteral("titleLabel"));
+    auto* foreignWelcome = new QLabel(QStringLiteral("x"), otherPage);
+    foreignWelcome->setObjectName(QStringLiteral("welcomeLabel"));
+    page->setWelcomeLabel(QStringLiteral("anna"));
+    page->fillTodoFromDB();
+    window.resize(1000, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(page->styleSheet().isEmpty());
+
+    const auto colour = [](QWidget* widget) {
+        widget->ensurePolished();
+        return widget->palette().color(QPalette::WindowText).name();
+    };
+    QCOMPARE(colour(page->findChild<QLabel*>(QStringLiteral("welcomeLabel"))),
+             QStringLiteral("#6892c0"));
+    auto* caption =
+        page->learnColumn()->findChild<QLabel*>(QStringLiteral("labelPushButtonCaption"));
+    QCOMPARE(colour(caption), QStringLiteral("#767676"));
+    QCOMPARE(caption->font().pixelSize(), 20);
+    QVERIFY(caption->font().bold());
+    auto* header = page->editColumn()->findChild<QLabel*>(QStringLiteral("labelColumnCaption"));
+    QCOMPARE(header->font().pixelSize(), 22);
+    // The to-do entries: grey titles, blue bold counts.
+    ZRHomeviewContentWidget* today = page->editColumn()->items().first();
+    QCOMPARE(colour(today->findChild<QLabel*>(QStringLiteral("titleLabel"))),
+             QStringLiteral("#767676"));
+    QCOMPARE(colour(today->findChild<QLabel*>(QStringLiteral("bodyLabel"))),
+             QStringLiteral("#6892c0"));
+    // The home page's rules stay on the home page.
+    const QString plain = QWidget().palette().color(QPalette::WindowText).name();
+    QCOMPARE(colour(foreignTitle), plain);
+    QCOMPARE(colour(foreignWelcome), plain);
+    QVERIFY(!foreignTitle->font().bold());
 }
 
 void TestHomeView::retranslateSetsTheColumnTexts()
@@ -702,6 +750,7 @@ void TestHomeView::openPopupKeepsTheList()
         }
         QVERIFY(item->popup()->isVisible());
         page->fillNewsFromDB();
+        emit ZRRestfulCommunicationService::instance()->signalNewsLoaded();
         page->slotLoadNewsAgain();
         QVERIFY(!page->isCheckingNews());
         for (const auto& entry : shown) {
@@ -726,10 +775,16 @@ void TestHomeView::timerRunsTheCheckEveryFiveHours()
     QVERIFY(!timer->isSingleShot());
     QVERIFY(!timer->isActive());
     QCOMPARE(timer->parent(), page.get());
+    QSignalSpy loaded(ZRRestfulCommunicationService::instance(),
+                      &ZRRestfulCommunicationService::signalNewsLoaded);
+    const qlonglong first = m_pServer->nextRequestSeq();
     page->startNews();
     QVERIFY(timer->isActive());
     QVERIFY(page->isCheckingNews());
     QTRY_VERIFY_WITH_TIMEOUT(!page->isCheckingNews(), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, kWait);
+    QCOMPARE(m_pServer->requests(first).last().toObject().value("function").toInt(),
+             int(ZRFunctionAllNews));
     const qlonglong since = m_pServer->nextRequestSeq();
     timer->setInterval(100);
     timer->start();
@@ -740,6 +795,18 @@ void TestHomeView::timerRunsTheCheckEveryFiveHours()
     QCOMPARE(m_pServer->requests(since).first().toObject().value("function").toInt(),
              int(ZRFunctionMaintenance));
     QVERIFY(!listensToTheCheck(page.get()));
+    // Every check the server answered with "no maintenance" downloaded the news once;
+    // wait for the downloads, so none lands in a later test.
+    const auto count = [this, since](int function) {
+        int found = 0;
+        for (const QJsonValue& request : m_pServer->requests(since)) {
+            found += request.toObject().value("function").toInt() == function ? 1 : 0;
+        }
+        return found;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(count(ZRFunctionAllNews) == count(ZRFunctionMaintenance) &&
+                                 loaded.count() == count(ZRFunctionAllNews) + 1,
+                             kWait);
 }
 
 void TestHomeView::maintenanceNeverDownloads()
@@ -764,6 +831,55 @@ void TestHomeView::maintenanceNeverDownloads()
     QCOMPARE(page->learnColumn()->items().size(), 2);
     QVERIFY(!listensToTheCheck(page.get()));
     QVERIFY(m_dialog.shown.isEmpty());
+}
+
+void TestHomeView::downloadRebuildsTheList()
+{
+    // One news stored, three others on the server.
+    QVERIFY(storeNews(1));
+    QJsonArray served;
+    for (int i = 0; i < 3; ++i) {
+        served.append(QJsonObject{{"newsID", 700 + i},
+                                  {"title", QStringLiteral("Vom Server %1").arg(i)},
+                                  {"body", QStringLiteral("<p>Neu auf dem Server, Nummer %1 "
+                                                          "von drei Meldungen.</p>")
+                                               .arg(i)},
+                                  {"createdDate", 1767225600000LL + i * 86400000LL},
+                                  {"language", "German"}});
+    }
+    int status = 0;
+    m_pServer->control(QByteArrayLiteral("POST"), QStringLiteral("/_control/news"),
+                       {{"items", served}}, &status);
+    QCOMPARE(status, 200);
+    const qlonglong since = m_pServer->nextRequestSeq();
+    auto page = newPage();
+    QSignalSpy loaded(ZRRestfulCommunicationService::instance(),
+                      &ZRRestfulCommunicationService::signalNewsLoaded);
+    page->startNews();
+    // The stored news first, then the download.
+    QCOMPARE(page->learnColumn()->items().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(page->learnColumn()->items().size(), 3, kWait);
+    QCOMPARE(loaded.count(), 1);
+    QStringList shown = titles(page->learnColumn());
+    shown.sort();
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(shown.at(i).endsWith(QStringLiteral(", Vom Server %1").arg(i)),
+                 qPrintable(shown.join(QLatin1Char('|'))));
+    }
+    QList<int> functions;
+    for (const QJsonValue& request : m_pServer->requests(since)) {
+        functions.append(request.toObject().value("function").toInt());
+    }
+    QCOMPARE(functions, (QList<int>{ZRFunctionMaintenance, ZRFunctionAllNews}));
+    QVERIFY(!page->isCheckingNews());
+    QVERIFY(!listensToTheCheck(page.get()));
+    QVERIFY(m_dialog.shown.isEmpty());
+
+    // A download started elsewhere rebuilds the list too.
+    m_pServer->control(QByteArrayLiteral("POST"), QStringLiteral("/_control/news"),
+                       {{"items", QJsonArray{served.first()}}}, &status);
+    ZRRestfulCommunicationService::instance()->loadAllNews();
+    QTRY_COMPARE_WITH_TIMEOUT(page->learnColumn()->items().size(), 1, kWait);
 }
 
 void TestHomeView::ownErrorIsHandledHere_data()

@@ -14,6 +14,7 @@
 #include "ZROverlay.h"
 #include "ZRSettingsService.h"
 #include "ZRShopDialogHandler.h"
+#include "ZRStyleSheets.h"
 #include "ZRTestDatabase.h"
 #include "ZRTestSql.h"
 #include "ZRUser.h"
@@ -158,6 +159,8 @@ int main(int argc, char* argv[])
     // The main window's part: the page under an overlay that the relay dims.
     QWidget window;
     window.setWindowTitle(QStringLiteral("Mindorra"));
+    window.setStyleSheet(
+        ZRStyleSheets::read(QString::fromLatin1(ZRStyleSheets::kMainViewStyleSheet)));
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* home = new ZRNewHomeview(&window);
