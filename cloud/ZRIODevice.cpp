@@ -73,8 +73,12 @@ bool ZRIODevice::open(OpenMode mode)
     }
     if (!openInner(access)) {
         return failOpen(
-            QStringLiteral("the file cannot be opened: %1").arg(m_pDevice->errorString()));
+            Failure::CannotOpen,
+            QStringLiteral("the file cannot be opened: %1").arg(m_pDevice->errorString()),
+            m_pDevice->errorString());
     }
+    m_failure = Failure::None;
+    m_fileError.clear();
     m_pDevice->seek(0);
     return true;
 }
@@ -83,13 +87,15 @@ bool ZRIODevice::openEnciphered(OpenMode access)
 {
     if ((access & ~QIODevice::Truncate) != QIODevice::ReadOnly &&
         (access & ~QIODevice::Truncate) != QIODevice::WriteOnly) {
-        return failOpen(QStringLiteral("an enciphered media file opens read-only or write-only"));
+        return failOpen(Failure::CannotOpen,
+                        QStringLiteral("an enciphered media file opens read-only or write-only"));
     }
     QMutexLocker locker(&m_mutex);
     // The key comes first: a writer's open empties the file, which must not happen when
     // nothing could be written to it.
     if (!buildCiphers()) {
-        return failOpen(QStringLiteral("the signed-in user has no usable key material"));
+        return failOpen(Failure::NoKeyMaterial,
+                        QStringLiteral("the signed-in user has no usable key material"));
     }
     if (!m_pDevice) {
         m_pDevice = std::make_unique<QFile>(m_fileName);
@@ -100,8 +106,12 @@ bool ZRIODevice::openEnciphered(OpenMode access)
     const bool innerWasOpen = m_pDevice->isOpen();
     if (!openInner(access)) {
         return failOpen(
-            QStringLiteral("the file cannot be opened: %1").arg(m_pDevice->errorString()));
+            Failure::CannotOpen,
+            QStringLiteral("the file cannot be opened: %1").arg(m_pDevice->errorString()),
+            m_pDevice->errorString());
     }
+    m_failure = Failure::None;
+    m_fileError.clear();
     if (access & QIODevice::WriteOnly) {
         m_pFileCipher = m_pCipher.get();
         m_plainSize = 0;
@@ -117,7 +127,8 @@ bool ZRIODevice::openEnciphered(OpenMode access)
         if (!innerWasOpen) {
             m_pDevice->close();
         }
-        return failOpen(QStringLiteral("the file does not decipher under the user's key; it is "
+        return failOpen(Failure::DoesNotDecipher,
+                        QStringLiteral("the file does not decipher under the user's key; it is "
                                        "damaged, not enciphered or another user's"));
     }
     return true;
@@ -162,7 +173,7 @@ bool ZRIODevice::openInner(OpenMode access)
     return m_pDevice->open(innerMode);
 }
 
-bool ZRIODevice::failOpen(const QString& reason)
+bool ZRIODevice::failOpen(Failure failure, const QString& reason, const QString& fileError)
 {
     QString name = m_fileName;
     if (auto* file = qobject_cast<QFile*>(m_pDevice.get()); name.isEmpty() && file != nullptr) {
@@ -176,7 +187,31 @@ bool ZRIODevice::failOpen(const QString& reason)
         m_pDevice.reset();
     }
     setErrorString(reason);
+    m_failure = failure;
+    m_fileError = fileError;
     return false;
+}
+
+void ZRIODevice::fail(const char* operation, Failure failure, const QString& reason,
+                      const QString& fileError)
+{
+    ZRLogger::instance()->error(
+        QStringLiteral("ZRIODevice::%1: %2: %3").arg(QLatin1String(operation), m_fileName, reason));
+    setErrorString(reason);
+    m_failure = failure;
+    m_fileError = fileError;
+}
+
+ZRIODevice::Failure ZRIODevice::lastFailure() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_failure;
+}
+
+QString ZRIODevice::fileError() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_fileError;
 }
 
 void ZRIODevice::close()
@@ -293,12 +328,9 @@ qint64 ZRIODevice::readEnciphered(char* data, qint64 maxSize)
         }
         const qint64 count = qMin<qint64>(plain.size() - offset, wanted - copied);
         if (!ok || count <= 0) {
-            const QString reason =
-                QStringLiteral("block %1 of the file does not decipher; the file is damaged")
-                    .arg(block);
-            ZRLogger::instance()->error(
-                QStringLiteral("ZRIODevice::readData: %1: %2").arg(m_fileName, reason));
-            setErrorString(reason);
+            fail("readData", Failure::DoesNotDecipher,
+                 QStringLiteral("block %1 of the file does not decipher; the file is damaged")
+                     .arg(block));
             // What was read before the damaged block is sound; the next read reports it.
             return copied > 0 ? copied : -1;
         }
@@ -331,19 +363,17 @@ qint64 ZRIODevice::writeEnciphered(const char* data, qint64 size)
     if (!m_pDevice || !m_pDevice->isOpen() || m_pFileCipher == nullptr || size < 0) {
         return -1;
     }
-    const auto refuse = [this](const QString& reason) {
-        ZRLogger::instance()->error(
-            QStringLiteral("ZRIODevice::writeData: %1: %2").arg(m_fileName, reason));
-        setErrorString(reason);
-        return qint64(-1);
-    };
     if (pos() != m_plainSize || m_plainSize % ZRMediaFileFormat::PieceSize != 0) {
-        return refuse(QStringLiteral("the content ended with a short piece or the position left "
-                                     "its end; a further write would make the file unreadable"));
+        fail("writeData", Failure::WriteRefused,
+             QStringLiteral("the content ended with a short piece or the position left its "
+                            "end; a further write would make the file unreadable"));
+        return -1;
     }
     if (!m_pDevice->seek(ZRMediaFileFormat::storedSize(m_plainSize))) {
-        return refuse(
-            QStringLiteral("the file cannot be positioned: %1").arg(m_pDevice->errorString()));
+        fail("writeData", Failure::WriteFailed,
+             QStringLiteral("the file cannot be positioned: %1").arg(m_pDevice->errorString()),
+             m_pDevice->errorString());
+        return -1;
     }
     qint64 taken = 0;
     while (taken < size) {
@@ -351,11 +381,22 @@ qint64 ZRIODevice::writeEnciphered(const char* data, qint64 size)
         const QByteArray block =
             m_pFileCipher->encrypt(QByteArray::fromRawData(data + taken, static_cast<int>(length)));
         if (block.isEmpty()) {
-            return refuse(QStringLiteral("a piece could not be enciphered"));
+            fail("writeData", Failure::WriteFailed,
+                 QStringLiteral("a piece could not be enciphered"));
+            return -1;
         }
-        if (m_pDevice->write(block) != block.size()) {
-            return refuse(
-                QStringLiteral("the file cannot be written: %1").arg(m_pDevice->errorString()));
+        // A short write is followed by another, which then tells why the file took no more.
+        qint64 written = 0;
+        while (written < block.size()) {
+            const qint64 count =
+                m_pDevice->write(block.constData() + written, block.size() - written);
+            if (count <= 0) {
+                fail("writeData", Failure::WriteFailed,
+                     QStringLiteral("the file cannot be written: %1").arg(m_pDevice->errorString()),
+                     m_pDevice->errorString());
+                return -1;
+            }
+            written += count;
         }
         taken += length;
         m_plainSize += length;

@@ -72,6 +72,17 @@ public:
     };
 
     // A device on the file path in the given mode; nothing is opened yet.
+    // Why the last open, read or write failed; None after a success.
+    enum class Failure
+    {
+        None,
+        NoKeyMaterial,   // the signed-in user has no usable key material
+        CannotOpen,      // the file cannot be opened, or only in another mode
+        DoesNotDecipher, // a block is damaged, or the file is another user's or plain
+        WriteRefused,    // the content already ended, or the position left its end
+        WriteFailed      // the file did not take the bytes (a full disk)
+    };
+
     ZRIODevice(const QString& fileName, QObject* parent, int mode);
     // A device over the given device, in enciphered mode, with an empty file name; takes
     // ownership of the device.
@@ -88,6 +99,10 @@ public:
 
     QString fileName() const { return m_fileName; }
     int mode() const { return m_mode; }
+    // The kind of the last failure, and the system's own words for a failure of the file
+    // (empty for the others); errorString() says the whole.
+    Failure lastFailure() const;
+    QString fileError() const;
     // Whether the open file reads under the key of the previous registration id (a change
     // of the id is under way and has not reached this file yet).
     bool readsWithPreviousKey() const;
@@ -106,7 +121,10 @@ private:
     // Opens the inner device in the access mode (or checks the mode of one already open).
     bool openInner(OpenMode access);
     // Ends a failed open: logs the reason, closes what this open opened.
-    bool failOpen(const QString& reason);
+    bool failOpen(Failure failure, const QString& reason, const QString& fileError = QString());
+    // Records a failure of a read or write (the mutex held) and logs it.
+    void fail(const char* operation, Failure failure, const QString& reason,
+              const QString& fileError = QString());
     qint64 readEnciphered(char* data, qint64 maxSize);
     qint64 writeEnciphered(const char* data, qint64 size);
 
@@ -125,5 +143,7 @@ private:
     int m_mode;
     // Whether the device was given its inner device rather than made it on the file name.
     bool m_givenDevice = false;
+    Failure m_failure = Failure::None;
+    QString m_fileError;
     mutable QMutex m_mutex;
 };

@@ -290,14 +290,21 @@ qint64 ZRMediaService::readPiece(char* buffer)
 
 QString ZRMediaService::deviceFailure(const QString& name, bool writing) const
 {
-    const QString reason = m_pDevice->errorString();
-    if (reason.contains(QLatin1String("key material"))) {
+    switch (m_pDevice->lastFailure()) {
+    case ZRIODevice::Failure::NoKeyMaterial:
         return userText(kTextNoKey, name);
-    }
-    if (!writing) {
+    case ZRIODevice::Failure::DoesNotDecipher:
         return userText(kTextDamaged, name);
+    case ZRIODevice::Failure::CannotOpen:
+        return writing ? userText(kTextCannotWrite, name, m_pDevice->fileError())
+                       : userText(kTextCannotOpen, name);
+    case ZRIODevice::Failure::None:
+    case ZRIODevice::Failure::WriteRefused:
+    case ZRIODevice::Failure::WriteFailed:
+        break;
     }
-    return userText(kTextCannotWrite, name, reason);
+    const QString detail = m_pDevice->fileError();
+    return userText(kTextCannotWrite, name, detail.isEmpty() ? m_pDevice->errorString() : detail);
 }
 
 void ZRMediaService::processFileSourcePlain()
