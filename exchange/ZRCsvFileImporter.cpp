@@ -24,6 +24,8 @@ constexpr qint64 kTextNoCategory = 2243;
 constexpr qint64 kTextFileNotOpened = 18171;
 constexpr qint64 kTextFaultyRecord = 25519;
 constexpr qint64 kTextNotStored = 21300;
+// Cards go to the store in lists of this many; a list that fails is stored card by card.
+constexpr int kCardsPerStore = 250;
 
 // A lesson made for an import that has not landed: it leaves its category's lessons
 // again, and is deleted, unless the import keeps it.
@@ -208,16 +210,56 @@ void ZRCsvFileImporter::createCards(ZRLesson* lesson, const QVector<ZRCsvRecord>
     const ZRCsvCardHtml html(m_font);
     const int total = records.size();
     emit signalImportProgress(0, total);
-    for (int i = 0; i < total; ++i) {
-        if (!createCard(lesson, records.at(i), html)) {
-            m_report.append(faultyRecordLine(records.at(i).recordNumber));
+    for (int start = 0; start < total; start += kCardsPerStore) {
+        const int end = std::min(total, start + kCardsPerStore);
+        // The cards of the records from start to end; null where creating one failed.
+        QVector<ZRFileCard*> cards;
+        QList<ZRFileCard*> created;
+        for (int i = start; i < end; ++i) {
+            ZRFileCard* card = createCard(lesson, records.at(i), html);
+            cards.append(card);
+            if (card) {
+                created.append(card);
+            }
         }
-        emit signalImportProgress(i + 1, total);
+        if (!created.isEmpty() && !getDatabase()->storeFilecard(created, lesson->id(), false)) {
+            // The list's share is rolled back whole: find the cards that fail on their own.
+            storeOneByOne(lesson, cards);
+        }
+        for (int i = start; i < end; ++i) {
+            if (!cards.at(i - start)) {
+                m_report.append(faultyRecordLine(records.at(i).recordNumber));
+            }
+        }
+        emit signalImportProgress(end, total);
     }
 }
 
-bool ZRCsvFileImporter::createCard(ZRLesson* lesson, const ZRCsvRecord& record,
-                                   const ZRCsvCardHtml& html)
+void ZRCsvFileImporter::storeOneByOne(ZRLesson* lesson, QVector<ZRFileCard*>& cards)
+{
+    int orderID = lesson->filecards().size() - int(std::count_if(
+                                                   cards.cbegin(), cards.cend(),
+                                                   [](const ZRFileCard* card) { return card; }));
+    for (ZRFileCard*& card : cards) {
+        if (!card) {
+            continue;
+        }
+        card->setOrderID(orderID);
+        if (getDatabase()->storeFilecard(card, lesson->id(), false)) {
+            ++orderID;
+            continue;
+        }
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRCsvFileImporter: a card could not be stored (its record is "
+                           "reported)"));
+        lesson->removeFileCard(card);
+        delete card;
+        card = nullptr;
+    }
+}
+
+ZRFileCard* ZRCsvFileImporter::createCard(ZRLesson* lesson, const ZRCsvRecord& record,
+                                          const ZRCsvCardHtml& html)
 {
     ZRFileCard* card = nullptr;
     try {
@@ -238,15 +280,11 @@ bool ZRCsvFileImporter::createCard(ZRLesson* lesson, const ZRCsvRecord& record,
             }
         } else {
             card = lesson->createFileCard(QString(), html.toHtml(record.question),
-                                          html.toHtml(record.answer), html.toHtml(record.crib), -1);
+                                          html.toHtml(record.answer), html.toHtml(record.crib),
+                                          -1);
         }
         card->setChanged(true);
-        if (getDatabase()->storeFilecard(card, lesson->id(), false)) {
-            return true;
-        }
-        ZRLogger::instance()->error(
-            QStringLiteral("ZRCsvFileImporter: the card of record %1 could not be stored")
-                .arg(record.recordNumber));
+        return card;
     } catch (const std::exception& e) {
         ZRLogger::instance()->error(
             QStringLiteral("ZRCsvFileImporter: the card of record %1 could not be created: %2")
@@ -257,5 +295,5 @@ bool ZRCsvFileImporter::createCard(ZRLesson* lesson, const ZRCsvRecord& record,
         lesson->removeFileCard(card);
         delete card;
     }
-    return false;
+    return nullptr;
 }

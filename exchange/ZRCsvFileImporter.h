@@ -13,6 +13,7 @@
 class QIODevice;
 class ZRCategory;
 class ZRCsvCardHtml;
+class ZRFileCard;
 class ZRLesson;
 
 // Turns a delimited text file into a new lesson of a category: one card for each
@@ -78,7 +79,11 @@ private:
     int readCount(const QStringList& fields, int number, const QString& separator);
     void storeLesson(ZRCategory* category, ZRLesson* lesson);
     void createCards(ZRLesson* lesson, const QVector<ZRCsvRecord>& records);
-    bool createCard(ZRLesson* lesson, const ZRCsvRecord& record, const ZRCsvCardHtml& html);
+    // A new card of the lesson, not yet stored; null (and no card) when that failed.
+    ZRFileCard* createCard(ZRLesson* lesson, const ZRCsvRecord& record, const ZRCsvCardHtml& html);
+    // Stores the created cards one by one; a card that fails leaves the lesson and its
+    // entry becomes null. The others keep their order without gaps.
+    void storeOneByOne(ZRLesson* lesson, QVector<ZRFileCard*>& cards);
 
     QPointer<QIODevice> m_pDevice;
     QString m_encoding;

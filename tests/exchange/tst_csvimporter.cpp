@@ -499,6 +499,9 @@ void tst_CsvImporter::failingCardIsReportedAndTheOthersLand()
     QCOMPARE(rows(QStringLiteral("ZRFileCardMC")), 0);
     QCOMPARE(outcome.lesson->filecards().size(), 2);
     QCOMPARE(outcome.lesson->filecards().at(1)->orderID(), 1);
+    QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT group_concat(orderID) = '0,1' FROM "
+                                             "(SELECT orderID FROM ZRFileCard ORDER BY id)")),
+             1);
 }
 
 void tst_CsvImporter::completionAndProgress()
@@ -511,7 +514,7 @@ void tst_CsvImporter::completionAndProgress()
     connect(&importer, &ZRCsvFileImporter::signalImportComplete,
             [&](const ZRLesson* lesson, const QStringList& report) {
                 // Emitted once everything is stored.
-                QCOMPARE(progress.size(), 4);
+                QCOMPARE(progress.last().at(0).toInt(), 3);
                 QVERIFY(!ZRTestSql::inTransaction());
                 completions.append({lesson, report});
             });
@@ -520,10 +523,11 @@ void tst_CsvImporter::completionAndProgress()
     QCOMPARE(completions.size(), 1);
     QCOMPARE(completions.at(0).first->title(), QStringLiteral("Vokabeln 2"));
     QCOMPARE(completions.at(0).second, QStringList());
-    QCOMPARE(progress.size(), 4);
-    for (int i = 0; i < progress.size(); ++i) {
-        QCOMPARE(progress.at(i).at(0).toInt(), i);
-        QCOMPARE(progress.at(i).at(1).toInt(), 3);
+    QVERIFY(progress.size() >= 2);
+    QCOMPARE(progress.first(), QVariantList({0, 3}));
+    QCOMPARE(progress.last(), QVariantList({3, 3}));
+    for (int i = 1; i < progress.size(); ++i) {
+        QVERIFY(progress.at(i).at(0).toInt() >= progress.at(i - 1).at(0).toInt());
     }
     // The device is closed again, and the default font is the application's.
     QVERIFY(!buffer.isOpen());
