@@ -46,6 +46,8 @@ void ZRCSVImportDoneDialog::on_pushButtonShowHideDetails_clicked()
     m_pUi->pushButtonShowHideDetails->setText(
         ZRTextTable::text(show ? kTextHideDetails : kTextShowDetails));
     m_pUi->listWidgetDetails->setVisible(show);
+    // The dialog grows to show the list, and shrinks again without it.
+    adjustSize();
 }
 
 void ZRCSVImportDoneDialog::on_pushButtonOk_clicked()

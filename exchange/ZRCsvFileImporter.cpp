@@ -237,9 +237,9 @@ void ZRCsvFileImporter::createCards(ZRLesson* lesson, const QVector<ZRCsvRecord>
 
 void ZRCsvFileImporter::storeOneByOne(ZRLesson* lesson, QVector<ZRFileCard*>& cards)
 {
-    int orderID = lesson->filecards().size() - int(std::count_if(
-                                                   cards.cbegin(), cards.cend(),
-                                                   [](const ZRFileCard* card) { return card; }));
+    int orderID = lesson->filecards().size() -
+                  int(std::count_if(cards.cbegin(), cards.cend(),
+                                    [](const ZRFileCard* card) { return card; }));
     for (ZRFileCard*& card : cards) {
         if (!card) {
             continue;
@@ -280,8 +280,7 @@ ZRFileCard* ZRCsvFileImporter::createCard(ZRLesson* lesson, const ZRCsvRecord& r
             }
         } else {
             card = lesson->createFileCard(QString(), html.toHtml(record.question),
-                                          html.toHtml(record.answer), html.toHtml(record.crib),
-                                          -1);
+                                          html.toHtml(record.answer), html.toHtml(record.crib), -1);
         }
         card->setChanged(true);
         return card;

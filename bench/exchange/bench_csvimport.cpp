@@ -10,8 +10,8 @@
 #include "ZRCsvRecordReader.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
-#include "ZRFileCard.h"
 #include "ZREnumMapping.h"
+#include "ZRFileCard.h"
 #include "ZRLesson.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRTransactionGuard.h"
@@ -63,8 +63,8 @@ bool writeFile(const QString& path)
 
 void clearContent()
 {
-    for (const char* table : {"ZRLesson", "ZRFileCard", "ZRFileCardMC",
-                              "ZRFilecardLearningMethod", "ZRFilecardStatistics"}) {
+    for (const char* table : {"ZRLesson", "ZRFileCard", "ZRFileCardMC", "ZRFilecardLearningMethod",
+                              "ZRFilecardStatistics"}) {
         exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
 }
