@@ -470,7 +470,11 @@ void ZRCSVImportView::hideProgress()
 
 void ZRCSVImportView::paintNow()
 {
-    // The learner's input waits until the import has ended; the window keeps painting.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The window keeps painting; the learner's input, timers and network replies wait
+    // until the import has ended, so nothing else reaches the user database while the
+    // import holds its transaction.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
     m_sinceLastPaint.restart();
 }

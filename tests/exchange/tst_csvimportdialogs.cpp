@@ -31,6 +31,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -699,9 +700,17 @@ void tst_CsvImportDialogs::runningImportShowsProgressAndKeepsPainting()
         QStringList texts;
         bool triedToClose = false;
         bool stayedOpen = false;
+        bool timerFired = false;
+        bool timerSawTransaction = true;
         bool eventFilter(QObject*, QEvent* event) override
         {
             if (event->type() == QEvent::Paint && view->isBusy()) {
+                if (paints == 0) {
+                    QTimer::singleShot(1, this, [this]() {
+                        timerFired = true;
+                        timerSawTransaction = ZRTestSql::inTransaction();
+                    });
+                }
                 ++paints;
                 texts << view->findChild<QLabel*>(QStringLiteral("labelImportProgress"))->text();
                 if (!triedToClose) {
@@ -726,6 +735,10 @@ void tst_CsvImportDialogs::runningImportShowsProgressAndKeepsPainting()
         100000);
     QTest::mouseClick(child<QPushButton>(view.get(), "pushButtonImport"), Qt::LeftButton);
     QVERIFY(result.answered());
+    // A timer that fell due meanwhile (an automatic synchronisation, say) waited until
+    // the import's transaction had ended.
+    QTRY_VERIFY(watcher.timerFired);
+    QVERIFY(!watcher.timerSawTransaction);
     QVERIFY(watcher.paints > 0);
     QVERIFY(watcher.triedToClose);
     QVERIFY(watcher.stayedOpen);
