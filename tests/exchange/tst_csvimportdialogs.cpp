@@ -1,6 +1,7 @@
 #include "ZRCSVImportDoneDialog.h"
 #include "ZRCSVImportView.h"
 #include "ZRCategory.h"
+#include "ZRException.h"
 #include "ZRFileDialogHandler.h"
 #include "ZRFileImportDropArea.h"
 #include "ZRLesson.h"
@@ -203,6 +204,7 @@ void tst_CsvImportDialogs::init()
 void tst_CsvImportDialogs::cleanup()
 {
     m_pCategory.reset();
+    QVERIFY(ZRTestSql::exec(QStringLiteral("DROP TRIGGER IF EXISTS fail_lesson")));
     QVERIFY(!ZRTestSql::inTransaction());
 }
 
@@ -645,26 +647,38 @@ void tst_CsvImportDialogs::stoppedImportShowsItsMessage_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("withCategory");
+    QTest::addColumn<QString>("trigger");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
-    QTest::newRow("no delimiter") << QByteArray("Frage\tAntwort\n") << true
+    const auto failed = [](ZRException::ErrorCode code, qint64 why) {
+        return QStringLiteral("<br/>") + ZRTextTable::text(11363).arg(QStringLiteral("Mindorra")) +
+               QStringLiteral("<br /><br />\n%1: %2<br/><br/>")
+                   .arg(ZRException::messageForCode(code), ZRTextTable::text(why));
+    };
+    QTest::newRow("no delimiter") << QByteArray("Frage\tAntwort\n") << true << QString()
                                   << ZRTextTable::text(31833) << ZRTextTable::text(13267);
     QTest::newRow("count not a number, third record")
-        << QByteArray("Q1;A1\n\nQ;C;x;1\nQ2;A2\n") << true << ZRTextTable::text(23504)
+        << QByteArray("Q1;A1\n\nQ;C;x;1\nQ2;A2\n") << true << QString() << ZRTextTable::text(23504)
         << ZRTextTable::text(22410).arg(3);
-    QTest::newRow("no category") << QByteArray("Q1;A1\n") << false << ZRTextTable::text(16993)
-                                 << QStringLiteral("<br/>") +
-                                        ZRTextTable::text(11363).arg(QStringLiteral("Mindorra")) +
-                                        QStringLiteral("<br /><br />\n%1: %2<br/><br/>")
-                                            .arg(ZRTextTable::text(11355), ZRTextTable::text(2243));
+    QTest::newRow("no category") << QByteArray("Q1;A1\n") << false << QString()
+                                 << ZRTextTable::text(16993) << failed(ZRException::General, 2243);
+    QTest::newRow("the lesson's store fails")
+        << QByteArray("Q1;A1\nQ2;A2\n") << true
+        << QStringLiteral("CREATE TRIGGER fail_lesson BEFORE INSERT ON ZRLesson "
+                          "BEGIN SELECT RAISE(ABORT, 'forced'); END")
+        << ZRTextTable::text(16993) << failed(ZRException::DatabaseQueryFailed, 21300);
 }
 
 void tst_CsvImportDialogs::stoppedImportShowsItsMessage()
 {
     QFETCH(QByteArray, file);
     QFETCH(bool, withCategory);
+    QFETCH(QString, trigger);
     QFETCH(QString, title);
     QFETCH(QString, text);
+    if (!trigger.isEmpty()) {
+        QVERIFY(ZRTestSql::exec(trigger));
+    }
     ZRCSVImportView view(withCategory ? m_pCategory.get() : nullptr, QStringLiteral("Vokabeln"),
                          writeCsv(QStringLiteral("stopped.csv"), file));
     view.show();
