@@ -179,19 +179,21 @@ int main(int argc, char* argv[])
         view.findChild<QLineEdit*>(QStringLiteral("lineEditCustomDelimiter"))
             ->setText(QStringLiteral("|"));
         QTimer::singleShot(700, readyAndHold);
-    } else if (name == QLatin1String("progress") || name == QLatin1String("result")) {
-        auto* watch = new QTimer(&app);
-        QObject::connect(watch, &QTimer::timeout, [watch, progress]() {
-            if (progress) {
-                auto* bar =
-                    g_backdrop->findChild<QProgressBar*>(QStringLiteral("progressBarImport"));
-                if (bar && bar->isVisible() && bar->maximum() > 1 &&
-                    bar->value() >= bar->maximum() / 3) {
-                    watch->stop();
-                    readyAndHold();
-                }
-                return;
+    } else if (progress) {
+        // A running import lets no timer fire: the bar itself says when a third is done.
+        auto* bar = view.findChild<QProgressBar*>(QStringLiteral("progressBarImport"));
+        QObject::connect(bar, &QProgressBar::valueChanged, [bar]() {
+            static bool taken = false;
+            if (!taken && bar->isVisible() && bar->maximum() > 1 &&
+                bar->value() >= bar->maximum() / 3) {
+                taken = true;
+                readyAndHold();
             }
+        });
+        QTimer::singleShot(500, &view, &ZRCSVImportView::pushButtonStartConvert);
+    } else if (name == QLatin1String("result")) {
+        auto* watch = new QTimer(&app);
+        QObject::connect(watch, &QTimer::timeout, [watch]() {
             auto* result = qobject_cast<ZRCSVImportDoneDialog*>(QApplication::activeModalWidget());
             if (result) {
                 watch->stop();
