@@ -256,6 +256,10 @@ enum : qint64
     DeleteOne = 30856,
     DeleteOfCard = 30857,
     DeleteFormulasOfCard = 30858,
+    // The names of the media whose files the media service enciphered (every kind but
+    // streaming videos and attachments, which lie plain), for a change of the key
+    // (media.tsv).
+    EncipheredFileNames = 12907,
 };
 } // namespace Media
 
