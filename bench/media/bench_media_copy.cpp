@@ -113,7 +113,8 @@ bool prepare(const ZRBenchSandbox& sandbox)
 
     g_paths.source = sandbox.filePath(QStringLiteral("medium.mp4"));
     g_paths.mediaName = QStringLiteral("bench-medium.mp4");
-    g_paths.mediaFile = ZRSettingsService::getMediaDirectory() + QLatin1Char('/') + g_paths.mediaName;
+    g_paths.mediaFile =
+        ZRSettingsService::getMediaDirectory() + QLatin1Char('/') + g_paths.mediaName;
     g_paths.exported = sandbox.filePath(QStringLiteral("exported.mp4"));
     g_paths.opensslCipher = sandbox.filePath(QStringLiteral("openssl.enc"));
     g_paths.opensslPlain = sandbox.filePath(QStringLiteral("openssl.mp4"));
