@@ -18,7 +18,12 @@ set(MINDORRA_IMAGES
     "assets/icons/copy.svg|32|32|/images|recources/img/assets/icons/copy.png"
     "assets/toolbar/clear.svg|32|32|/images|recources/img/assets/toolbar/clear.png"
     "assets/toolbar/lupe.svg|42|34|/images|recources/img/assets/toolbar/lupe.png"
-    "app/mindorra_icon.svg|256|256|/images|Mindorra_Icon")
+    "app/mindorra_icon.svg|256|256|/images|Mindorra_Icon"
+    "assets/quotastatisticview/fragezeichen.svg|32|32|/images|recources/img/assets/quotastatisticview/fragezeichen.png"
+    "assets/statistics/Torte.svg|50|50|/images|recources/img/assets/statistics/Torte.png"
+    "assets/statistics/Balkendiagramm.svg|50|50|/images|recources/img/assets/statistics/Balkendiagramm.png"
+    "assets/border-image/toggleButtonUnchecked_2px.svg|24|24|/images|recources/img/assets/border-image/toggleButtonUnchecked_2px.png"
+    "assets/border-image/toggleButtonChecked_2px.svg|24|24|/images|recources/img/assets/border-image/toggleButtonChecked_2px.png")
 
 # Turning animations: the drawing turned once round in steps, each shown for the
 # delay (hundredths of a second), repeated for ever; ImageMagick puts the frames
