@@ -95,6 +95,10 @@ enum ZRAccessorType
 // The HTTP status of a reply.
 typedef int ZRHttpAttribute;
 
+// The network access code of a refused authentication (202 credentials incorrect, 204
+// authentication required).
+typedef int ZRServiceAuthenticationCode;
+
 // The outcome of a network access: the network error numbers of Qt's replies that
 // the error tables name, and the codes that stand for no error, refused access, a
 // registration that cannot be made and a request that got no reply at all.

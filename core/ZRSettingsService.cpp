@@ -23,7 +23,7 @@ namespace {
 
 constexpr qint64 kFolderNotMadeText = 29876;
 constexpr qint64 kEmptyUserGroupText = 29877;
-constexpr qint64 kNoProfilePathText = 29878;
+constexpr qint64 kNoProfilePathText = 12158;
 
 ZRSystemRegistryDAO* publicStore()
 {

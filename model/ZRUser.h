@@ -24,7 +24,7 @@ public:
 
     QString username() const { return m_username; }
     void setUsername(const QString& name) { m_username = name; }
-    // The password digest text (16 Latin-1 characters of the MD5 digest).
+    // The stored password record (passwordDigest), never the password itself.
     QString password() const { return m_password; }
     void setPassword(const QString& digest) { m_password = digest; }
     // The user's id at the cloud service; empty without a cloud account.
@@ -53,11 +53,30 @@ public:
     ZRBusinessLogicObjectList<ZRCategory>& categoryList() { return m_categories; }
     bool hasNoCategories() const { return m_categories.isEmpty(); }
 
-    // Whether the digest of the text equals the stored digest.
+    // Local password records. A record is the text
+    //   "pbkdf2-sha256$<iterations>$<salt, base64>$<key, base64>"
+    // with PBKDF2-HMAC-SHA-256 over the password's UTF-8 bytes, a random salt of 16 bytes
+    // and a key of 32 bytes; it lives only inside the user's enciphered database. Two
+    // records of one password differ (each has its own salt), so a record is compared
+    // with checkPassword, never as text.
+    //
+    // Profiles made by earlier versions hold the legacy record: the MD5 digest of the
+    // password's Latin-1 bytes ("?" for other characters), its 16 bytes taken as Latin-1
+    // characters. checkPassword still accepts it, and hasLegacyPassword tells the login
+    // to store a new record once the password has been checked.
+
+    // Whether the password matches the stored record (compared in constant time).
     bool checkPassword(const QString& password) const;
-    // The MD5 digest of the Latin-1 bytes ("?" for other characters), its 16 bytes
-    // taken as Latin-1 characters.
+    // Whether the stored record is the legacy digest.
+    bool hasLegacyPassword() const;
+    // A new record of the password, with a fresh salt.
     static QString passwordDigest(const QString& password);
+    // The legacy record of the password.
+    static QString legacyPasswordDigest(const QString& password);
+    // The iterations new records use; tests lower them. Records keep their own count.
+    static int passwordIterations();
+    static void setPasswordIterations(int iterations);
+    static constexpr int kDefaultPasswordIterations = 310000;
 
     // Deletes the categories and clears the change flag.
     void clear() override;

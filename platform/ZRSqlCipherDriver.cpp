@@ -13,6 +13,11 @@
 #include <QSqlRecord>
 #include <QStringView>
 
+#ifdef ZR_TEST_HOOKS
+#include <atomic>
+#include <csignal>
+#endif
+
 // The SQLCipher build of the header, not the plain SQLite one beside it.
 #include <sqlcipher/sqlite3.h>
 
@@ -121,6 +126,11 @@ bool hasSecondStatement(QStringView sql)
     return false;
 }
 
+#ifdef ZR_TEST_HOOKS
+std::atomic<quint64> g_statementsRun{0};
+std::atomic<quint64> g_killAfterStatement{0};
+#endif
+
 QMutex& registryMutex()
 {
     static QMutex mutex;
@@ -178,6 +188,26 @@ bool ZRSqlCipherDriver::registerDriver(const QString& name)
     }
     return true;
 }
+
+#ifdef ZR_TEST_HOOKS
+quint64 ZRSqlCipherDriver::statementsRun()
+{
+    return g_statementsRun.load();
+}
+
+void ZRSqlCipherDriver::setKillAfterStatement(quint64 number)
+{
+    g_killAfterStatement.store(number);
+}
+
+void ZRSqlCipherDriver::noteStatementRun()
+{
+    const quint64 number = ++g_statementsRun;
+    if (number == g_killAfterStatement.load()) {
+        std::raise(SIGKILL);
+    }
+}
+#endif
 
 bool ZRSqlCipherDriver::isKeyed() const
 {
@@ -317,6 +347,7 @@ bool ZRSqlCipherDriver::runTransactionStatement(const QString& sql, const QStrin
         return false;
     }
     const int rc = sqlite3_step(pStmt);
+    noteStatementRun();
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         setLastError(connectionError(driverText, QSqlError::TransactionError));
         sqlite3_finalize(pStmt);

@@ -48,6 +48,17 @@ public:
     // SAVEPOINT); false once SQLite has rolled one back by itself after an error.
     bool isInTransaction() const;
 
+#ifdef ZR_TEST_HOOKS
+    // Test builds only (the fault harness). Every statement that a connection of this driver
+    // runs counts once, whatever its outcome: each exec of a query and each BEGIN, COMMIT and
+    // ROLLBACK of a transaction, on all connections of the process together.
+    static quint64 statementsRun();
+    // Ends the process with SIGKILL, as a crash would, right after the statement of that
+    // number (counted as statementsRun counts) has run and before its caller learns how it
+    // went; 0 never ends it.
+    static void setKillAfterStatement(quint64 number);
+#endif
+
     // The Qt type of a column declared with the given SQL type, after SQLite's affinity
     // rules; the type of the NULLs read from such a column.
     static QVariant::Type typeOfDeclaration(const QString& declared);
@@ -101,6 +112,12 @@ private:
                                    QSqlError* error) const;
     // A statement of the given kind ran on the file.
     void noteExecuted(const StatementInfo& info) const;
+    // A statement ran, whatever its outcome (counted in test builds only).
+#ifdef ZR_TEST_HOOKS
+    static void noteStatementRun();
+#else
+    static void noteStatementRun() {}
+#endif
     // An error carrying the connection's current SQLite message and primary code.
     QSqlError connectionError(const QString& driverText, QSqlError::ErrorType type) const;
     bool runTransactionStatement(const QString& sql, const QString& driverText);

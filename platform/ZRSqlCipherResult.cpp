@@ -180,6 +180,7 @@ bool ZRSqlCipherResult::exec()
 
     const int changesBefore = sqlite3_total_changes(pDb);
     const int rc = step();
+    ZRSqlCipherDriver::noteStatementRun();
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         return false;
     }

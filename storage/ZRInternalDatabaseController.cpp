@@ -18,6 +18,7 @@
 #include "ZRUpgradeNotice.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -191,6 +192,8 @@ void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
         if (m_keyMaterial == databaseEncryptionKey) {
             ZRLogger::instance()->info(sys(ZRDatabaseTexts::LogOpened));
         }
+        // A migration that was ended after the file had moved leaves its copy behind.
+        removeStaleMigrationCopy(filePath);
         writeNixan();
         ZRLogger::instance()->info(QStringLiteral("nixan"));
     } else {
@@ -208,11 +211,22 @@ void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
         ZRLogger::instance()->info(QStringLiteral("Try migration of db"));
         runKeyStatement(*query, databaseEncryptionKey);
         if (ZRKeyMaterial::canKey(databaseEncryptionKey)) {
+            removeStaleMigrationCopy(filePath);
             query->exec(sys(ZRDatabaseTexts::MigrationStatement));
         }
         if (query->exec(sys(ZRDatabaseTexts::CheckStatement))) {
             m_keyMaterial = databaseEncryptionKey;
-            ZRLogger::instance()->info(sys(ZRDatabaseTexts::LogMigrated));
+            // A migration that fails half-way (a full disk) leaves the file in the earlier
+            // format and the connection reading that format, and the check passes all the
+            // same: only a connection of its own tells whether the file moved.
+            if (fileReadsWith(filePath, databaseEncryptionKey)) {
+                ZRLogger::instance()->info(sys(ZRDatabaseTexts::LogMigrated));
+            } else {
+                ZRLogger::instance()->warn(QStringLiteral(
+                    "ZRDatabase::initDatabaseConnectionPrivate: the migration from the earlier "
+                    "format did not complete; the database stays in the earlier format until "
+                    "the next opening migrates it."));
+            }
             writeNixan();
             readNixan();
         } else {
@@ -559,6 +573,24 @@ bool ZRInternalDatabaseController::inTransaction() const
 {
     const auto* driver = qobject_cast<const ZRSqlCipherDriver*>(database().driver());
     return driver && driver->isInTransaction();
+}
+
+void ZRInternalDatabaseController::removeStaleMigrationCopy(const QString& filePath)
+{
+    // SQLCipher's name for the copy; it removes the copy itself after a migration that
+    // completes.
+    const QString copy = filePath + QStringLiteral("-migrated");
+    if (QFile::exists(copy)) {
+        if (QFile::remove(copy)) {
+            ZRLogger::instance()->notice(QStringLiteral(
+                "ZRDatabase::initDatabaseConnectionPrivate: removed the copy an unfinished "
+                "migration from the earlier format had left."));
+        } else {
+            ZRLogger::instance()->error(QStringLiteral(
+                "ZRDatabase::initDatabaseConnectionPrivate: the copy an unfinished migration "
+                "from the earlier format left cannot be removed; the migration will fail."));
+        }
+    }
 }
 
 bool ZRInternalDatabaseController::fileReadsWith(const QString& filePath,

@@ -84,6 +84,10 @@ private:
     bool inTransaction() const;
     // Whether a connection of its own, read-only, reads the file with the key material.
     bool fileReadsWith(const QString& filePath, const QString& keyMaterial);
+    // Removes the copy a migration from the earlier format writes beside the file
+    // ("<file>-migrated") when one that did not finish left it: it is never the only copy
+    // of anything, and while it is there every later migration fails.
+    static void removeStaleMigrationCopy(const QString& filePath);
     int readNixan();
     void writeNixan();
 

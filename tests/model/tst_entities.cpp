@@ -1349,14 +1349,38 @@ void TestEntities::learnSelection()
 void TestEntities::users()
 {
     ZRUser user;
-    user.setPassword(ZRUser::passwordDigest("Geheim42"));
-    QCOMPARE(user.password().size(), 16);
+    ZRUser::setPasswordIterations(1000);
+    // A salted record: two records of one password differ, both check.
+    const QString record = ZRUser::passwordDigest("Geheim42");
+    QVERIFY(record.startsWith("pbkdf2-sha256$1000$"));
+    QVERIFY(record != ZRUser::passwordDigest("Geheim42"));
+    user.setPassword(record);
+    QVERIFY(!user.hasLegacyPassword());
     QVERIFY(user.checkPassword("Geheim42"));
     QVERIFY(!user.checkPassword("geheim42"));
+    QVERIFY(!user.checkPassword(QString()));
+    // Characters outside Latin-1 count: they no longer all read as "?".
     const QString foreign = QStringLiteral("pa\u20acss");
     user.setPassword(ZRUser::passwordDigest(foreign));
-    QCOMPARE(user.password(), ZRUser::passwordDigest("pa?ss"));
     QVERIFY(user.checkPassword(foreign));
+    QVERIFY(!user.checkPassword("pa?ss"));
+    QVERIFY(!user.checkPassword(QStringLiteral("pa\u20acs")));
+    // A record that was tampered with or cut checks nothing.
+    for (const QString& broken :
+         {record.left(record.size() - 4), record + "AAAA", QString(record).replace("$1000$", "$0$"),
+          QString("pbkdf2-sha256$")}) {
+        user.setPassword(broken);
+        QVERIFY2(!user.checkPassword("Geheim42"), qPrintable(broken));
+    }
+    // Profiles of earlier versions keep their MD5 digest until the next sign-in.
+    user.setPassword(ZRUser::legacyPasswordDigest("Geheim42"));
+    QCOMPARE(user.password().size(), 16);
+    QVERIFY(user.hasLegacyPassword());
+    QVERIFY(user.checkPassword("Geheim42"));
+    QVERIFY(!user.checkPassword("geheim42"));
+    user.setPassword(QString());
+    QVERIFY(!user.checkPassword(QString()));
+    ZRUser::setPasswordIterations(ZRUser::kDefaultPasswordIterations);
 
     QCOMPARE(user.categoryByTitle("x"), nullptr);
     user.setUserid("1000001");

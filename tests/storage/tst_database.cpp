@@ -502,6 +502,67 @@ private slots:
                  QStringLiteral("42"));
     }
 
+    // SQLCipher's migration writes the file's rows into "<file>-migrated" and copies them
+    // back; one that a full disk or a kill stopped leaves that copy behind.
+    void migrationAfterAnUnfinishedOne_data()
+    {
+        QTest::addColumn<bool>("earlierFormat");
+        QTest::addColumn<QString>("leftOver");
+        QTest::addColumn<bool>("migrated");
+        QTest::newRow("part of an export: migrated now")
+            << true << QStringLiteral("export") << true;
+        QTest::newRow("copy of a migration that had finished: removed")
+            << false << QStringLiteral("export") << true;
+        QTest::newRow("copy that cannot be removed: read in the earlier format")
+            << true << QStringLiteral("folder") << false;
+    }
+
+    void migrationAfterAnUnfinishedOne()
+    {
+        QFETCH(bool, earlierFormat);
+        QFETCH(QString, leftOver);
+        QFETCH(bool, migrated);
+        store(0)->writeToSystemRegistry(ZRRegistryKeys::kNixan, 1);
+        const QString name = newUserName();
+        const QString path = addUser(name, QStringLiteral("REG-OLD"));
+        const QString key = keyFor(QStringLiteral("REG-OLD"), currentIdentifier());
+        const QString rounds =
+            earlierFormat ? QStringLiteral("PRAGMA kdf_iter=4000;\n") : QString();
+        QCOMPARE(ZRTestDatabase::shell(path, QStringLiteral("PRAGMA key='%1';\n%2"
+                                                            "CREATE TABLE kept (a INTEGER);\n"
+                                                            "INSERT INTO kept VALUES (42);\n")
+                                                 .arg(key, rounds)),
+                 QString());
+        const QString copy = path + QStringLiteral("-migrated");
+        if (leftOver == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(copy + QStringLiteral("/inside")));
+        } else {
+            // The export had written the first table when it stopped.
+            QCOMPARE(ZRTestDatabase::shell(copy, QStringLiteral("PRAGMA key='%1';\n"
+                                                                "CREATE TABLE kept (a INTEGER);\n")
+                                                     .arg(key)),
+                     QString());
+        }
+        const qint64 logStart = ZRTestLog::size();
+
+        db()->initDatabaseConnection(name);
+        QCOMPARE(count(QStringLiteral("SELECT a FROM kept;")), 42);
+        db()->closeDatabaseConnection();
+        const QString current = ZRTestDatabase::shell(
+            path, QStringLiteral("PRAGMA key='%1';\nSELECT a FROM kept;\n").arg(key));
+        const QString log = ZRTestLog::since(logStart);
+        if (migrated) {
+            QCOMPARE(current, QStringLiteral("42"));
+            QVERIFY(!QFileInfo::exists(copy));
+        } else {
+            // Nothing claims a migration that did not happen; the rows read on.
+            QVERIFY(current.startsWith(QLatin1String("ERROR")));
+            QVERIFY(log.contains(QLatin1String("did not complete")));
+            QVERIFY(!log.contains(ZRTextTable::systemText(ZRDatabaseTexts::LogMigrated)));
+            QVERIFY(QDir(copy).removeRecursively());
+        }
+    }
+
     void earlierInstallationRecoversTheKey()
     {
         const QStringList alternatives =

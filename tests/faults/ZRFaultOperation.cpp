@@ -1,0 +1,99 @@
+#include "ZRFaultOperation.h"
+
+#include "ZRBrokenStoreOperation.h"
+#include "ZRLessonTreeOperation.h"
+#include "ZRRegistrationIdOperation.h"
+#include "ZRSchemaUpgradeOperation.h"
+#include "ZRSelfRepairOperation.h"
+
+namespace {
+
+using Factory = std::function<std::unique_ptr<ZRFaultOperation>()>;
+
+struct Entry
+{
+    QString name;
+    Factory create;
+};
+
+template <typename Operation>
+Entry entry()
+{
+    return {Operation().name(), [] { return std::make_unique<Operation>(); }};
+}
+
+Entry brokenStore(ZRBrokenStoreOperation::Fault fault)
+{
+    return {ZRBrokenStoreOperation(fault).name(),
+            [fault] { return std::make_unique<ZRBrokenStoreOperation>(fault); }};
+}
+
+// One line per operation the harness covers. An operation still to come adds a class of
+// its own beside these (prepare, run, check) and its line here:
+//  - booking answers in a learning session: the learn controller's answer statistics, box
+//    moves and learning history of each answer, acknowledged answer by answer;
+//  - the XML import and the CSV import of 5,000 cards, each all or nothing;
+//  - the full sync (download and upload) of 10,000 changed cards against the local test
+//    server, whose faults() add its dropped and stalled connections.
+const std::vector<Entry>& operations()
+{
+    static const std::vector<Entry> table{
+        entry<ZRLessonTreeOperation>(),
+        entry<ZRRegistrationIdOperation>(),
+        entry<ZRSchemaUpgradeOperation>(),
+        entry<ZRSelfRepairOperation>(),
+    };
+    return table;
+}
+
+const std::vector<Entry>& selfTests()
+{
+    static const std::vector<Entry> table{
+        brokenStore(ZRBrokenStoreOperation::Fault::Unguarded),
+        brokenStore(ZRBrokenStoreOperation::Fault::EarlyAcknowledgement),
+    };
+    return table;
+}
+
+std::vector<QString> namesOf(const std::vector<Entry>& table)
+{
+    std::vector<QString> names;
+    for (const Entry& e : table) {
+        names.push_back(e.name);
+    }
+    return names;
+}
+
+} // namespace
+
+ZRFaultOperation::~ZRFaultOperation() = default;
+
+QStringList ZRFaultOperation::faults() const
+{
+    return {QStringLiteral("kill-after-statement"), QStringLiteral("kill-after-delay"),
+            QStringLiteral("disk-full")};
+}
+
+const std::vector<QString>& ZRFaultOperation::names()
+{
+    static const std::vector<QString> list = namesOf(operations());
+    return list;
+}
+
+const std::vector<QString>& ZRFaultOperation::selfTestNames()
+{
+    static const std::vector<QString> list = namesOf(selfTests());
+    return list;
+}
+
+std::unique_ptr<ZRFaultOperation> ZRFaultOperation::create(const QString& name)
+{
+    for (const std::vector<Entry>* table : {&operations(), &selfTests()}) {
+        for (const Entry& e : *table) {
+            if (e.name == name) {
+                return e.create();
+            }
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,188 @@
+// The fault driver: the program the fault harness starts for each part of a point, in a
+// sandbox of its own.
+//
+//   faultdriver list | list-selftests
+//   faultdriver prepare <operation>
+//   faultdriver run <operation> <round> [--kill-after-statement N] [--file-size-limit BYTES]
+//   faultdriver check <operation> <round> --acknowledged FILE --before FOLDER
+//                     [--disturbance none|killed|disk-full]
+//
+// "prepare" says "faults <names>" (the disturbances that fit the operation) and "end ok".
+// "run" says "begin" on the acknowledgement channel once its fault is armed, "ack <step>"
+// for each step the program reported done, figures as "#name value", and "end ok" or
+// "end failed". "check" says "fault <finding> <text>" for each problem and "checked" at
+// its end. The exit status is 0 when everything went well.
+
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRDefaultOptionsWriter.h"
+#include "ZRFaultEnvironment.h"
+#include "ZRFaultOperation.h"
+#include "ZRInternalDatabaseController.h"
+#include "ZRLearningOptions.h"
+#include "ZRLogger.h"
+#include "ZRModelClock.h"
+#include "ZRSqlCipherDriver.h"
+#include "ZRTestUsers.h"
+#include "ZRUpgradeNotice.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+namespace {
+
+// The program's upgrade notice has no window here.
+class SilentNotice : public ZRUpgradeNotice
+{
+public:
+    void show(const QString&) override {}
+    void close() override {}
+};
+
+int usage()
+{
+    std::fputs("usage: faultdriver list | list-selftests | prepare <operation> | "
+               "run <operation> <round> [--kill-after-statement N] [--file-size-limit BYTES] | "
+               "check <operation> <round> --acknowledged FILE --before FOLDER "
+               "[--disturbance none|killed|disk-full]\n",
+               stderr);
+    return 2;
+}
+
+QString option(const QStringList& arguments, const QString& name)
+{
+    const int at = arguments.indexOf(name);
+    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+}
+
+// The largest file below the learner's profile folder, for the range of the disk limits.
+qint64 largestProfileFile()
+{
+    qint64 largest = 0;
+    QDirIterator it(QFileInfo(ZRFaultEnvironment::databasePath()).path(), QDir::Files);
+    while (it.hasNext()) {
+        it.next();
+        largest = qMax(largest, it.fileInfo().size());
+    }
+    return largest;
+}
+
+// Every file the process writes from now on ends at that size, as on a full disk: a
+// write past it fails with EFBIG instead of ending the process.
+bool limitFileSize(qint64 bytes)
+{
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        return false;
+    }
+    limit.rlim_cur = rlim_t(bytes);
+    return ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+int runOperation(ZRFaultOperation& operation, ZRFaultEnvironment& env, int round,
+                 const QStringList& arguments)
+{
+    const qint64 sizeBefore = largestProfileFile();
+    const QString limit = option(arguments, QStringLiteral("--file-size-limit"));
+    if (!limit.isEmpty() && !limitFileSize(limit.toLongLong())) {
+        env.send(QStringLiteral("end failed: no file size limit"));
+        return 1;
+    }
+    const quint64 statementsBefore = ZRSqlCipherDriver::statementsRun();
+    const QString killAfter = option(arguments, QStringLiteral("--kill-after-statement"));
+    if (!killAfter.isEmpty()) {
+        ZRSqlCipherDriver::setKillAfterStatement(statementsBefore + killAfter.toULongLong());
+    }
+    env.send(QStringLiteral("begin"));
+    QElapsedTimer timer;
+    timer.start();
+    const bool done = operation.run(env, round);
+    const qint64 elapsed = timer.nsecsElapsed() / 1000;
+    env.report(QStringLiteral("statements"),
+               qint64(ZRSqlCipherDriver::statementsRun() - statementsBefore));
+    env.report(QStringLiteral("microseconds"), elapsed);
+    env.report(QStringLiteral("largest-file"), qMax(sizeBefore, largestProfileFile()));
+    env.send(done ? QStringLiteral("end ok") : QStringLiteral("end failed"));
+    return done ? 0 : 1;
+}
+
+int checkOperation(ZRFaultOperation& operation, ZRFaultEnvironment& env, int round,
+                   const QStringList& arguments)
+{
+    QStringList acknowledged;
+    QFile file(option(arguments, QStringLiteral("--acknowledged")));
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        acknowledged =
+            QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    env.setBeforeFolder(option(arguments, QStringLiteral("--before")));
+    const QString disturbance = option(arguments, QStringLiteral("--disturbance"));
+    env.setDisturbance(
+        disturbance == QLatin1String("killed")      ? ZRFaultEnvironment::Disturbance::Killed
+        : disturbance == QLatin1String("disk-full") ? ZRFaultEnvironment::Disturbance::DiskFull
+                                                    : ZRFaultEnvironment::Disturbance::None);
+    operation.check(env, round, acknowledged);
+    env.send(QStringLiteral("checked"));
+    return env.hasFailed() ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    const QString mode = arguments.value(0);
+    if (mode == QLatin1String("list") || mode == QLatin1String("list-selftests")) {
+        const auto& names = mode == QLatin1String("list") ? ZRFaultOperation::names()
+                                                          : ZRFaultOperation::selfTestNames();
+        for (const QString& name : names) {
+            std::printf("%s\n", qPrintable(name));
+        }
+        return 0;
+    }
+    const std::unique_ptr<ZRFaultOperation> operation =
+        ZRFaultOperation::create(arguments.value(1));
+    if (!operation) {
+        return usage();
+    }
+
+    // As the program sets itself up, with the test doubles every test of the storage uses:
+    // injected installation values, a fixed clock and no waiting notice.
+    ZRLogger::instance()->setMinimumLevel(ZRLogger::INFO);
+    ZRTestUsers::installValues();
+    ZRModelClock::setFixedUtc(ZRFaultEnvironment::clockTime());
+    SilentNotice notice;
+    ZRUpgradeNotice::install(&notice);
+    ZRInternalDatabaseController::setMigrationWaitMilliseconds(0);
+    ZRLearningDefaultOptionsWriter defaultOptions;
+    ZRDefaultOptionsWriter::install(&defaultOptions);
+
+    ZRFaultEnvironment env;
+    const int round = arguments.value(2).toInt();
+    int status = 0;
+    if (mode == QLatin1String("prepare")) {
+        const bool prepared = operation->prepare(env);
+        env.send(QStringLiteral("faults ") + operation->faults().join(QLatin1Char(' ')));
+        env.send(prepared ? QStringLiteral("end ok") : QStringLiteral("end failed"));
+        status = prepared ? 0 : 1;
+    } else if (mode == QLatin1String("run") && round > 0) {
+        status = runOperation(*operation, env, round, arguments);
+    } else if (mode == QLatin1String("check") && round > 0) {
+        status = checkOperation(*operation, env, round, arguments);
+    } else {
+        status = usage();
+    }
+    getDatabase()->closeDatabaseConnection();
+    ZRDefaultOptionsWriter::install(nullptr);
+    ZRUpgradeNotice::install(nullptr);
+    return status;
+}
