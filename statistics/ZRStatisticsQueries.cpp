@@ -7,6 +7,7 @@
 #include "ZRLearningHistoryDao.h"
 #include "ZRLearningMethod.h"
 #include "ZRStatistic.h"
+#include "ZRUserController.h"
 
 #include <QDateTime>
 
@@ -65,11 +66,11 @@ void loadLookoutData(QMap<QDate, int>& dueCardsPerDay, QList<int> lessonIds)
                                                  ZRLearningMethod::longTime().id());
 }
 
-QList<ZRCategory> loadCategoriesOfUser(ZRUser* user)
+QList<ZRCategory> loadCategoriesOfCurrentUser()
 {
     QList<ZRCategory> result;
     ZRBusinessLogicObjectList<ZRCategory> loaded;
-    if (getDatabase()->loadAllCategories(user, loaded)) {
+    if (getDatabase()->loadAllCategories(ZRUserController::instance()->getCurrentUser(), loaded)) {
         for (const ZRCategory* category : loaded) {
             result.append(*category);
         }

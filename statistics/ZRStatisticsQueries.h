@@ -6,7 +6,6 @@
 
 class ZRCategory;
 class ZRStatistic;
-class ZRUser;
 
 // The figures of the statistics page, read through the storage facade (getDatabase())
 // on the GUI thread. They keep no state. Days are the learning history's local days
@@ -33,9 +32,9 @@ ZRStatistic* loadEffortData(int periodKind);
 // empty list counts no card. A failed read leaves the days at 0.
 void loadLookoutData(QMap<QDate, int>& dueCardsPerDay, QList<int> lessonIds);
 
-// Copies of the categories of the user, in storage order; empty when none could be
-// loaded.
-QList<ZRCategory> loadCategoriesOfUser(ZRUser* user);
+// Copies of the categories of the signed-in user (ZRUserController), in storage order;
+// empty when none could be loaded.
+QList<ZRCategory> loadCategoriesOfCurrentUser();
 
 // The success factor of the method (calculateFactorOfSuccess) and the right and wrong
 // answers of the method's history since the start of a statistic of the period kind,
