@@ -29,10 +29,9 @@ void ZRBarChart::setSeries(QBarSeries* series, qlonglong minimum, qlonglong maxi
     addSeries(series);
     createDefaultAxes();
     addCategoryAxis(series, ZRTextTable::text(ZRStatisticsTexts::BoxAxisTitle), Horizontal);
-    QValueAxis* values =
-        addValueAxis(series, true, QStringLiteral("%d"),
-                     ZRTextTable::text(ZRStatisticsTexts::CardCountAxisTitle), minimum, maximum,
-                     Vertical);
+    QValueAxis* values = addValueAxis(series, true, QStringLiteral("%d"),
+                                      ZRTextTable::text(ZRStatisticsTexts::CardCountAxisTitle),
+                                      minimum, maximum, Vertical);
     applyTickRule(values, maximum, niceNumbers);
     setTitle(series->name());
 }

@@ -61,8 +61,7 @@ QValueAxis* ZRBaseChart::addValueAxis(QAbstractSeries* series, bool niceNumbers,
 
 QValueAxis* ZRBaseChart::addValueAxis(QAbstractSeries* series, bool niceNumbers,
                                       const QString& labelFormat, const QString& title,
-                                      const double& minimum, const double& maximum,
-                                      int orientation)
+                                      const double& minimum, const double& maximum, int orientation)
 {
     auto* axis = new QValueAxis(series);
     axis->setTitleVisible(true);

@@ -28,9 +28,8 @@ void ZRLookoutChart::setSeries(QHorizontalBarSeries* series, qlonglong maximum)
     createDefaultAxes();
     addCategoryAxis(series, QString(), Vertical);
     const qlonglong minimum = 0;
-    QValueAxis* values =
-        addValueAxis(series, true, QStringLiteral("%d"),
-                     ZRTextTable::text(ZRStatisticsTexts::DueCardsAxisTitle), minimum, maximum,
-                     Horizontal);
+    QValueAxis* values = addValueAxis(series, true, QStringLiteral("%d"),
+                                      ZRTextTable::text(ZRStatisticsTexts::DueCardsAxisTitle),
+                                      minimum, maximum, Horizontal);
     applyTickRule(values, maximum, true);
 }

@@ -82,8 +82,8 @@ ZRStatistic* loadSuccessData(int learningMethod, double& successFactor, int peri
 {
     calculateFactorOfSuccess(successFactor, learningMethod);
     auto* statistic = new ZRStatistic(periodKind);
-    getDatabase()->getRightWrongAnswerCountSince(statistic->since().toMSecsSinceEpoch(),
-                                                 *statistic, learningMethod);
+    getDatabase()->getRightWrongAnswerCountSince(statistic->since().toMSecsSinceEpoch(), *statistic,
+                                                 learningMethod);
     return statistic;
 }
 

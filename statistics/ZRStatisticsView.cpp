@@ -59,8 +59,9 @@ private:
 };
 
 ZRStatisticsView::ZRStatisticsView(QWidget* parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui_ZRStatisticsView>()),
-      m_pModel(new ZRCategoryLessonModel(this))
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui_ZRStatisticsView>())
+    , m_pModel(new ZRCategoryLessonModel(this))
 {
     m_ui->setupUi(this);
 

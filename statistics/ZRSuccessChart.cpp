@@ -9,8 +9,7 @@
 
 using namespace QtCharts;
 
-ZRSuccessChart::ZRSuccessChart(QStringList categories, QGraphicsItem* parent,
-                               Qt::WindowFlags flags)
+ZRSuccessChart::ZRSuccessChart(QStringList categories, QGraphicsItem* parent, Qt::WindowFlags flags)
     : ZRBaseChart(parent, flags)
 {
     ZRBaseChart::setCategories(categories);

@@ -69,9 +69,9 @@ void ZRSuccessChartView::barchartHovered(int index)
     if (!m_pHoverLabel) {
         m_pHoverLabel = new QLabel(this);
     }
-    m_pHoverLabel->setText(QStringLiteral("%1 %2").arg(
-        QString::number(set->at(index), 'g', 6),
-        ZRTextTable::text(ZRStatisticsTexts::HoveredBarUnit)));
+    m_pHoverLabel->setText(
+        QStringLiteral("%1 %2").arg(QString::number(set->at(index), 'g', 6),
+                                    ZRTextTable::text(ZRStatisticsTexts::HoveredBarUnit)));
     m_pHoverLabel->setGeometry(
         QRect(mapFromGlobal(QCursor::pos()), QSize(kHoverLabelSize, kHoverLabelSize)));
     m_pHoverLabel->show();

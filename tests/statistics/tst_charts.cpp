@@ -180,9 +180,9 @@ void TestCharts::barViewDrawsEveryBar_data()
     QTest::addColumn<int>("maximum");
     QTest::addColumn<QList<qreal>>("bars");
     QTest::addColumn<double>("leastAxisMaximum");
-    QTest::newRow("nothing learned") << QList<int>{0, 0, 0, 0, 0, 0, 0} << 0
-                                     << QList<qreal>{0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01}
-                                     << 5.0;
+    QTest::newRow("nothing learned")
+        << QList<int>{0, 0, 0, 0, 0, 0, 0} << 0
+        << QList<qreal>{0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01} << 5.0;
     QTest::newRow("600 cards") << QList<int>{600, 0, 0, 0, 0, 0, 0} << 600
                                << QList<qreal>{600, 1, 1, 1, 1, 1, 1} << 600.0;
     // Cards never seen are not part of the total: their bar still fits.
@@ -209,8 +209,8 @@ void TestCharts::barViewDrawsEveryBar()
     QCOMPARE(axis->min(), 0.0);
     QVERIFY2(axis->max() >= leastAxisMaximum, qPrintable(QString::number(axis->max())));
     QCOMPARE(categoriesOf(chart, Qt::Horizontal),
-             (QStringList{text(T::Box1), text(T::Box2), text(T::Box3), text(T::Box4),
-                          text(T::Box5), text(T::Box6), text(T::NeverSeen)}));
+             (QStringList{text(T::Box1), text(T::Box2), text(T::Box3), text(T::Box4), text(T::Box5),
+                          text(T::Box6), text(T::NeverSeen)}));
     QVERIFY(!chart->legend()->isVisible());
     QCOMPARE(chart->theme(), QChart::ChartThemeBlueNcs);
 }
@@ -466,8 +466,8 @@ void TestCharts::successLabelsTheBuckets_data()
     }
     QTest::newRow("4 months") << QDateTime(QDate(2026, 3, 5), QTime(10, 0), Qt::UTC)
                               << int(ZRStatistic::LAST_4_MONTHS) << months;
-    QTest::newRow("no such period") << QDateTime(QDate(2026, 3, 5), QTime(10, 0), Qt::UTC) << 7
-                                    << QStringList();
+    QTest::newRow("no such period")
+        << QDateTime(QDate(2026, 3, 5), QTime(10, 0), Qt::UTC) << 7 << QStringList();
 }
 
 void TestCharts::successLabelsTheBuckets()

@@ -80,6 +80,8 @@ void TestStatisticsQueries::initTestCase()
 
 void TestStatisticsQueries::init()
 {
+    // One transaction for the whole fixture: the stores join it.
+    QVERIFY(ZRTestDatabase::connection().transaction());
     QVERIFY(m_db.clearContent());
     QVERIFY(exec(QStringLiteral("DELETE FROM ZROption")));
     QVERIFY(storeBoxDays());
@@ -88,10 +90,15 @@ void TestStatisticsQueries::init()
     m_subLessonA = addLesson(m_category, QStringLiteral("Verbs"), m_lessonA);
     m_lessonB = addLesson(m_category, QStringLiteral("French"));
     QVERIFY(m_category > 0 && m_lessonA > 0 && m_subLessonA > 0 && m_lessonB > 0);
+    QVERIFY(ZRTestDatabase::connection().commit());
 }
 
 void TestStatisticsQueries::cleanup()
 {
+    // A fixture that stopped half-way leaves its transaction open.
+    if (ZRTestSql::inTransaction()) {
+        ZRTestDatabase::connection().rollback();
+    }
     exec(QStringLiteral("ALTER TABLE moved RENAME TO ZRFilecardLearningMethod"));
 }
 
@@ -322,14 +329,14 @@ void TestStatisticsQueries::lookoutSevenDays()
     auto learned = [&today](int days) {
         return QDateTime(today.addDays(days), QTime(12, 0), Qt::LocalTime);
     };
-    QVERIFY(addCard(1, m_lessonA, 2, learned(-1)));  // box 2, 3 days: in 2 days
-    QVERIFY(addCard(2, m_lessonA, 2, learned(-10))); // overdue: today
-    QVERIFY(addCard(3, m_lessonA, 3));               // never learned, box 3: in 10 days
-    QVERIFY(addCard(4, m_lessonA, 2));               // never learned, box 2: in 3 days
-    QVERIFY(addCard(5, m_lessonA, 1));               // never learned, box 1: today
+    QVERIFY(addCard(1, m_lessonA, 2, learned(-1)));     // box 2, 3 days: in 2 days
+    QVERIFY(addCard(2, m_lessonA, 2, learned(-10)));    // overdue: today
+    QVERIFY(addCard(3, m_lessonA, 3));                  // never learned, box 3: in 10 days
+    QVERIFY(addCard(4, m_lessonA, 2));                  // never learned, box 2: in 3 days
+    QVERIFY(addCard(5, m_lessonA, 1));                  // never learned, box 1: today
     QVERIFY(addCard(6, m_subLessonA, 4, learned(-24))); // box 4, 30 days: in 6 days
-    QVERIFY(addCard(7, m_lessonB, 1, learned(0)));   // box 1, 1 day: tomorrow
-    QVERIFY(addCard(8, m_lessonA, 3, learned(-2)));  // box 3, 10 days: in 8 days
+    QVERIFY(addCard(7, m_lessonB, 1, learned(0)));      // box 1, 1 day: tomorrow
+    QVERIFY(addCard(8, m_lessonA, 3, learned(-2)));     // box 3, 10 days: in 8 days
     // Rows of the other methods do not count the card again.
     QVERIFY(addMethodRow(1, 0, 1, learned(-5)));
     QVERIFY(addMethodRow(1, 2, 1, learned(-5)));
