@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-ZRBaseChartView::ZRBaseChartView(QWidget* parent) : QChartView(parent)
+ZRBaseChartView::ZRBaseChartView(QWidget* parent)
+    : QChartView(parent), m_pInitialChart(QChartView::chart())
 {
     setContentsMargins(0, 0, 0, 0);
     auto* shadow = new QGraphicsDropShadowEffect();
@@ -12,6 +13,11 @@ ZRBaseChartView::ZRBaseChartView(QWidget* parent) : QChartView(parent)
     shadow->setColor(Qt::lightGray);
     shadow->setOffset(3.0, 3.0);
     setGraphicsEffect(shadow);
+}
+
+ZRBaseChartView::~ZRBaseChartView()
+{
+    delete m_pInitialChart;
 }
 
 double ZRBaseChartView::minimalBarValue(double maximum)

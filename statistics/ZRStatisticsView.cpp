@@ -14,6 +14,7 @@
 #include "ui_ZRStatisticsView.h"
 
 #include <QHash>
+#include <QHeaderView>
 #include <QPainter>
 #include <QSet>
 #include <QSignalBlocker>
@@ -70,6 +71,8 @@ ZRStatisticsView::ZRStatisticsView(QWidget* parent)
     m_ui->treeViewLessons->setItemDelegate(m_pDelegate);
     m_ui->treeViewLessons->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_ui->treeViewLessons->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The model names no column: an empty header would only take room.
+    m_ui->treeViewLessons->header()->hide();
 
     QFont tabFont = m_ui->tabWidget->font();
     tabFont.setBold(true);
@@ -234,8 +237,17 @@ void ZRStatisticsView::tabChanged()
         const QSignalBlocker blocker(m_ui->comboBoxCategories);
         m_ui->comboBoxCategories->setCurrentIndex(m_categoryIndex);
     }
-    m_selectedLessonIds.clear();
-    on_comboBoxCategories_currentIndexChanged(m_categoryIndex);
+    if (categoryIsLoaded(m_categoryIndex)) {
+        // The tree of this category stands: back to the all-lessons row alone.
+        const QModelIndex allLessons = m_pModel->index(0, 0);
+        m_ui->treeViewLessons->expand(allLessons);
+        m_ui->treeViewLessons->selectionModel()->setCurrentIndex(
+            allLessons, QItemSelectionModel::ClearAndSelect);
+        m_selectedLessonIds = {kAllLessonsId};
+    } else {
+        m_selectedLessonIds.clear();
+        on_comboBoxCategories_currentIndexChanged(m_categoryIndex);
+    }
     reloadCurrentTab();
     switch (m_ui->tabWidget->currentIndex()) {
     case OverviewTab:
@@ -249,6 +261,13 @@ void ZRStatisticsView::tabChanged()
     default:
         break;
     }
+}
+
+bool ZRStatisticsView::categoryIsLoaded(int index) const
+{
+    const QVariant id = m_ui->comboBoxCategories->itemData(index, Qt::UserRole);
+    return m_pCategory && id.isValid() && int(id.toUInt()) == m_categoryId &&
+           m_pModel->rowCount() > 0;
 }
 
 void ZRStatisticsView::setSelectionDisabled(bool disabled)

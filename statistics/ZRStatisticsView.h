@@ -71,7 +71,8 @@ public slots:
     // Loads the category of the box's entry, rebuilds the tree and chooses the
     // all-lessons row; -1 does nothing.
     void on_comboBoxCategories_currentIndexChanged(int index);
-    // Rebuilds the tree, loads the shown tab and enables or disables the selection.
+    // Chooses the all-lessons row alone (loading the category when the tree shows
+    // another), loads the shown tab and enables or disables the selection.
     void tabChanged();
     void lessonIndexChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void loadAndShowDataForOverview();
@@ -92,6 +93,8 @@ private:
     // Reloads the tab when it is the one shown.
     void reloadTabIfShown(int tab);
     void fillCategories();
+    // Whether the tree shows the category of the box's entry at the index.
+    bool categoryIsLoaded(int index) const;
     ZRLesson* currentLesson() const;
     void setSelectionDisabled(bool disabled);
     // The lessons the overview and the prospects count for the current row: the whole

@@ -378,7 +378,7 @@ void TestStatisticsView::tabsCountTheSameLessons()
     page.view->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.view.get()));
     page.view->initialize(0);
-    // Every change of tab builds the tree anew: its rows are looked up each time.
+    // The rows are looked up each time: a change of category builds the tree anew.
     auto row = [&page](const QString& title) { return rowOf(page.tree, title); };
     const auto allLessons = [&page] { return page.tree->model()->index(0, 0); };
 
