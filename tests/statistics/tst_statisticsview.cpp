@@ -71,6 +71,7 @@ private slots:
     void withoutCategories();
 
     void selectionIsDisabledOnSuccessAndDiligence();
+    void tabsKeepTheTreeInitializeRereadsIt();
     void effortPeriods();
     void successFactorLabel();
     void chartKindButtons();
@@ -509,6 +510,38 @@ void TestStatisticsView::selectionIsDisabledOnSuccessAndDiligence()
     QVERIFY(qobject_cast<ZRTreeItemDelegate*>(page.tree->itemDelegate()));
     QCOMPARE(page.view->selectedLessonIds(), QList<int>{-1});
     QCOMPARE(overviewBars(page), (QList<qreal>{2, 3, 0, 0, 0, 0, 2}));
+}
+
+void TestStatisticsView::tabsKeepTheTreeInitializeRereadsIt()
+{
+    Page page;
+    makePage(page);
+    page.view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.view.get()));
+    page.view->initialize(0);
+    auto* model = qobject_cast<ZRCategoryLessonModel*>(page.tree->model());
+    QPointer<ZRLesson> french = model->lesson(rowOf(page.tree, QStringLiteral("French")));
+    QVERIFY(french);
+    click(page.tree, rowOf(page.tree, QStringLiteral("French")), Qt::NoModifier);
+    QCOMPARE(page.view->selectedLessonIds(), QList<int>{m_french});
+    const int german = addLesson(m_languages, QStringLiteral("German"));
+    QVERIFY(german > 0);
+
+    // A change of tab chooses the all-lessons row alone in the tree it has.
+    page.tabs->setCurrentIndex(ZRStatisticsView::ProspectsTab);
+    QVERIFY(french);
+    QCOMPARE(page.view->selectedLessonIds(), QList<int>{-1});
+    QCOMPARE(page.tree->currentIndex(), page.tree->model()->index(0, 0));
+    QVERIFY(page.tree->selectionModel()->isSelected(page.tree->model()->index(0, 0)));
+    QVERIFY(!page.tree->selectionModel()->isSelected(rowOf(page.tree, QStringLiteral("French"))));
+    QVERIFY(!rowOf(page.tree, QStringLiteral("German")).isValid());
+
+    // Opening the page again reads the category afresh.
+    page.view->initialize(0);
+    QVERIFY(french.isNull());
+    QVERIFY(rowOf(page.tree, QStringLiteral("German")).isValid());
+    QCOMPARE(page.tabs->currentIndex(), int(ZRStatisticsView::ProspectsTab));
+    QCOMPARE(page.view->selectedLessonIds(), QList<int>{-1});
 }
 
 void TestStatisticsView::effortPeriods()
