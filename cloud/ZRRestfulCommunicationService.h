@@ -47,19 +47,24 @@ class ZRServerAccountData;
 // come first under the same accessor). A handled accessor is released from the event
 // loop afterwards; one whose exchange failed stays a child of the service.
 //
-// Each operation family registers its reply handlers in the constructor
-// (registerAccountReplies and the like): registerReply(method, function, statuses,
-// handler). statuses are the HTTP statuses that mean success for that reply; any
-// other status reaches the waiting caller as an error of the error service with the
-// status as its code, source 2 (network), an empty message, the request's identity
+// Each operation family lives in a source file of its own
+// (ZRRestfulCommunicationServiceAccount.cpp for the account, device and legal
+// operations), with a section of this header for its slots, signals and reply handlers,
+// and registers its reply handlers from the constructor (registerAccountReplies and the
+// like): registerReply(method, function, statuses, handler). statuses are the HTTP statuses that
+// mean success for that reply; any other status reaches the waiting caller as an error of the error
+// service with the status as its code, source 2 (network), an empty message, the request's identity
 // (ZRErrorObj::setRequest) and the user message "Unknown Network Error -
 // handle<Get|Post|Put>Response: Expected Http<OK|Created>"; the handler does not run
 // then. An empty status list takes every status. A reply of a function without a
 // handler is logged (text 10398) and dropped.
 //
 // Pending objects: an operation that sends objects adds them to the kind's pending
-// list under its request's serial (ZRPendingObjectList), and the reply handler takes
-// exactly that request's objects out again, in the order they were sent. The lists
+// list under its request's serial (ZRPendingObjectList::add with serialOf(accessor)), and
+// the reply handler takes exactly that request's objects out again
+// (ZRPendingObjectList::take with reply.requestSerial), in the order they were sent; a
+// reply that names ids matches them through a set (takeMatching), and what the server
+// did not confirm goes back to its caller, never deleted here. The lists
 // never own the objects: the caller that passed them keeps them and gets the same
 // pointers back in the result signal. An object deleted while pending drops out by
 // itself. The objects of a failed request stay pending until clearAllLists, which the

@@ -17,6 +17,10 @@ inline const QString kNetworkProxyPort = QStringLiteral("NetworkProxyPort");
 inline const QString kNetworkProxyRequiresAuthentication =
     QStringLiteral("NetworkProxyRequiresAuthentication");
 inline const QString kNetworkProxyUser = QStringLiteral("NetworkProxyUser");
+// The update feed's address in place of the built-in one (tests and the local run), and
+// the name of this system's channel in the feed.
+inline const QString kUpdateFeedUrl = QStringLiteral("UpdateFeedURL");
+inline const QString kUpdateFeedSystem = QStringLiteral("UpdateFeedSystem");
 // A PEM file of certificate authorities the cloud client trusts besides the system's,
 // set by the tests and the local run for the local test server.
 inline const QString kCloudTrustedCaFile = QStringLiteral("CloudTrustedCaFile");

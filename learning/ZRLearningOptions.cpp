@@ -2,6 +2,7 @@
 
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRModelClock.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -11,7 +12,7 @@ namespace {
 
 QDateTime nowUtc()
 {
-    return QDateTime::currentDateTimeUtc();
+    return ZRModelClock::currentUtc();
 }
 
 bool load(const QString& key, QString& value)

@@ -24,7 +24,21 @@ const int KEY_ANSWER = 2;
 const int KEY_CRIB = 3;
 const int CACHED_PLAIN_LENGTH = 150;
 
-QString thisHardwareId()
+QString plainTextOf(const QString& html)
+{
+    if (html.isEmpty()) {
+        // Cribs and explanations are mostly empty: their plain text is the same every
+        // time, whether the text is null or empty.
+        static const QString plainOfNull = QTextDocumentFragment::fromHtml(QString()).toPlainText();
+        static const QString plainOfEmpty =
+            QTextDocumentFragment::fromHtml(QLatin1String("")).toPlainText();
+        return html.isNull() ? plainOfNull : plainOfEmpty;
+    }
+    return QTextDocumentFragment::fromHtml(html).toPlainText();
+}
+} // namespace
+
+QString ZRFileCard::thisHardwareId()
 {
     try {
         return ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString();
@@ -34,26 +48,27 @@ QString thisHardwareId()
     }
 }
 
-QString plainTextOf(const QString& html)
-{
-    return QTextDocumentFragment::fromHtml(html).toPlainText();
-}
-} // namespace
+ZRFileCard::ZRFileCard(QObject* parent) : ZRFileCard(parent, thisHardwareId()) {}
 
-ZRFileCard::ZRFileCard(QObject* parent)
+ZRFileCard::ZRFileCard(QObject* parent, const QString& hardwareId)
     : ZRBusinessLogicObject(parent), m_expirationDate(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC))
 {
-    for (const ZRLearningMethod& method : ZRLearningMethod::allLearningMethods()) {
-        ZRFilecardLearningMethod record(1, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC), method,
-                                        false);
-        record.setLastModifiedDateTime(ZRModelClock::currentUtc());
-        record.setChanged(false);
-        record.setFilecardKey(id());
+    // One record per learning method, in box 1, never learned, unchanged; the list takes
+    // copies of one record that only changes its method.
+    const QDateTime epoch = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    ZRFilecardLearningMethod record(1, epoch, ZRLearningMethod(), false);
+    record.setLastModifiedDateTime(ZRModelClock::currentUtc());
+    record.setChanged(false);
+    record.setFilecardKey(id());
+    const QList<ZRLearningMethod> methods = ZRLearningMethod::allLearningMethods();
+    m_learningMethods.reserve(methods.size());
+    for (const ZRLearningMethod& method : methods) {
+        record.setLearningMethod(method);
         m_learningMethods.append(record);
     }
     ZRFilecardStatistics statistics;
-    statistics.device().setHardwareID(thisHardwareId());
-    statistics.setLastModifiedDateTime(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+    statistics.device().setHardwareID(hardwareId);
+    statistics.setLastModifiedDateTime(epoch);
     statistics.setChanged(false);
     m_statistics.append(statistics);
 }

@@ -45,7 +45,14 @@ class ZRFileCard : public ZRBusinessLogicObject
 
 public:
     explicit ZRFileCard(QObject* parent = nullptr);
+    // The same card, its statistics record made for the device with this hardware ID:
+    // for a caller that makes many cards and looks the ID up once.
+    ZRFileCard(QObject* parent, const QString& hardwareId);
     ~ZRFileCard() override;
+
+    // This computer's hardware ID as the cards' statistics records take it; empty (and
+    // reported in the debug output) when it cannot be read.
+    static QString thisHardwareId();
 
     // Property reads and writes of the texts, converted between the forms.
     QString question() const;

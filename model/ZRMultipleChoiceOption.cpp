@@ -6,11 +6,8 @@
 
 namespace {
 const int SHORT_PLAIN_LENGTH = 150;
-}
 
-ZRMultipleChoiceOption::ZRMultipleChoiceOption(QObject* parent) : ZRBusinessLogicObject(parent) {}
-
-QString ZRMultipleChoiceOption::shortPlainText(const QString& html)
+QString computeShortPlainText(const QString& html)
 {
     QString plain = QTextDocumentFragment::fromHtml(html).toPlainText();
     // An embedded image stands in the plain text as an object replacement character;
@@ -18,6 +15,21 @@ QString ZRMultipleChoiceOption::shortPlainText(const QString& html)
     plain.remove(QChar::ObjectReplacementCharacter);
     plain.replace(QChar(10), QChar(' '));
     return plain.left(SHORT_PLAIN_LENGTH);
+}
+} // namespace
+
+ZRMultipleChoiceOption::ZRMultipleChoiceOption(QObject* parent) : ZRBusinessLogicObject(parent) {}
+
+QString ZRMultipleChoiceOption::shortPlainText(const QString& html)
+{
+    if (html.isEmpty()) {
+        // Most options have no explanation: the plain text of a null or an empty text is
+        // the same every time.
+        static const QString plainOfNull = computeShortPlainText(QString());
+        static const QString plainOfEmpty = computeShortPlainText(QLatin1String(""));
+        return html.isNull() ? plainOfNull : plainOfEmpty;
+    }
+    return computeShortPlainText(html);
 }
 
 QString ZRMultipleChoiceOption::storedForm(const QString& held)

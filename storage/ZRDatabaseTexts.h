@@ -116,6 +116,10 @@ enum : qint64
     SelectAllWhere = 30818,
     OptionsOfCardsIn = 30819,
     ItemsOfCardsIn = 30820,
+    // The option and input item rows of the cards of one lesson (%1 the row table, %2
+    // the card table, the lesson bound).
+    OptionsOfLesson = 27603,
+    ItemsOfLesson = 27604,
     SearchCardsStart = 30821,
     SearchCardsLesson = 30822,
     SearchQuestion = 30823,
@@ -266,6 +270,10 @@ enum : qint64
     OfCard = 30861,
     OfCards = 30880,
     OfCardsWithNotes = 30882,
+    // The rows of the cards of one lesson, alone and with their notes (%1 the user-data
+    // table, %2 the card table, %3 the note table, the lesson bound).
+    OfLessonCards = 27600,
+    OfLessonCardsWithNotes = 27602,
     Listing = 30862,
 };
 } // namespace Userdata

@@ -23,9 +23,12 @@
 #include "ZRTransactionGuard.h"
 
 #include <QSet>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <memory>
 
 using namespace ZRDatabaseTexts;
 
@@ -61,11 +64,44 @@ int currentLessonId()
 }
 } // namespace
 
+// The statements that store and remove the options and input items of cards, each
+// prepared on its first use and then used for every card of one store call.
+struct ZRFilecardDao::AnswerStatements
+{
+    explicit AnswerStatements(const QSqlDatabase& db)
+        : insertOption(db), replaceOption(db), deleteOptions(db), insertItem(db), deleteItems(db)
+    {}
+
+    // The statement, prepared from the text when it was not before; nullptr when
+    // preparing failed.
+    static QSqlQuery* prepared(QSqlQuery& query, bool& done, const QString& statement)
+    {
+        if (!done) {
+            done = query.prepare(statement);
+        }
+        return done ? &query : nullptr;
+    }
+
+    QSqlQuery insertOption;
+    QSqlQuery replaceOption;
+    QSqlQuery deleteOptions;
+    QSqlQuery insertItem;
+    QSqlQuery deleteItems;
+    bool insertOptionPrepared = false;
+    bool replaceOptionPrepared = false;
+    bool deleteOptionsPrepared = false;
+    bool insertItemPrepared = false;
+    bool deleteItemsPrepared = false;
+};
+
 // One list store: what it does with each card, and its statements, prepared once for
 // the whole list. Values left out for a card are bound as NULL, so nothing of the card
 // before it stays bound.
 struct ZRFilecardDao::ListStore
 {
+    explicit ListStore(const QSqlDatabase& db) : insert(db), replace(db), answers(db), markMedia(db)
+    {}
+
     ListKind kind = ListKind::Edited;
     // The lesson every card goes to; a download keeps each card's own lesson key.
     int lessonKey = 0;
@@ -76,8 +112,47 @@ struct ZRFilecardDao::ListStore
     // A plain insert for a new card, the replacing statement for a stored one.
     QSqlQuery insert;
     QSqlQuery replace;
-    QSqlQuery newId;
+    AnswerStatements answers;
+    // The records' stores and the mark on the media of a stored card, made on first use.
+    std::unique_ptr<ZRFilecardLearningMethodDao::ListStore> methods;
+    std::unique_ptr<ZRFilecardStatisticsDao::ListStore> statistics;
+    QSqlQuery markMedia;
+    bool markMediaPrepared = false;
 };
+
+struct ZRFilecardDao::LessonLoad::Statements
+{
+    explicit Statements(const QSqlDatabase& db)
+        : cards(db), cardsDeletedAlso(db), lessonRef(db), options(db), items(db), userdata(db)
+    {
+        cards.setForwardOnly(true);
+        cardsDeletedAlso.setForwardOnly(true);
+        options.setForwardOnly(true);
+        items.setForwardOnly(true);
+    }
+
+    QSqlQuery cards;
+    QSqlQuery cardsDeletedAlso;
+    QSqlQuery lessonRef;
+    QSqlQuery options;
+    QSqlQuery items;
+    bool cardsPrepared = false;
+    bool cardsDeletedAlsoPrepared = false;
+    bool lessonRefPrepared = false;
+    bool optionsPrepared = false;
+    bool itemsPrepared = false;
+    ZRFilecardUserdataDao::LessonStatements userdata;
+    QHash<int, qlonglong> lessonRefs;
+    QString hardwareId;
+};
+
+ZRFilecardDao::LessonLoad::LessonLoad(ZRFilecardDao& dao)
+    : m_pStatements(std::make_unique<Statements>(dao.database()))
+{
+    m_pStatements->hardwareId = ZRFileCard::thisHardwareId();
+}
+
+ZRFilecardDao::LessonLoad::~LessonLoad() = default;
 
 ZRFilecardDao::ZRFilecardDao(const QString& connectionName, QObject* parent)
     : ZRGenericDao(connectionName, parent)
@@ -97,7 +172,7 @@ bool ZRFilecardDao::storeFilecard(ZRFileCard* filecard, int lessonKey, bool file
 bool ZRFilecardDao::storeFilecard(QList<ZRFileCard*> fileCardList, int lessonForeignKey,
                                   bool fileCardEntityOnly, bool isCalledFromXMLImporter)
 {
-    ListStore store;
+    ListStore store(database());
     store.kind = isCalledFromXMLImporter ? ListKind::Imported : ListKind::Edited;
     store.lessonKey = lessonForeignKey;
     store.withProgress = !fileCardEntityOnly;
@@ -118,7 +193,7 @@ bool ZRFilecardDao::storeFilecardSync(QList<ZRFileCard*>& fileCardList,
                                       ZRHashMapID& m_cloudIDToLocalID,
                                       ZRHashMapTimestamp& m_cloudIDToChangedTS)
 {
-    ListStore store;
+    ListStore store(database());
     store.kind = ListKind::Downloaded;
     store.withProgress = false;
     store.cloudIdToLocalId = &m_cloudIDToLocalID;
@@ -133,9 +208,6 @@ bool ZRFilecardDao::storeList(QList<ZRFileCard*>& fileCardList, ListStore& store
         return false;
     }
     const QString columns = text(Cards::StoreCardColumns);
-    store.insert = QSqlQuery(database());
-    store.replace = QSqlQuery(database());
-    store.newId = QSqlQuery(database());
     QString failure;
     if (!store.insert.prepare(text(Cards::InsertCardTemplate).arg(cardTable(), columns))) {
         logSqlError(store.insert);
@@ -184,14 +256,15 @@ QString ZRFilecardDao::storeListedCard(ZRFileCard* card, int index, ListStore& s
     if (!storeCardRow(*card, store)) {
         return QStringLiteral("the row of card %1 could not be stored").arg(card->id());
     }
-    if (!storeCardAnswers(*card, isNewRow)) {
+    if (!storeCardAnswers(*card, isNewRow, store.answers)) {
         return QStringLiteral("the options or input items of card %1 could not be stored")
             .arg(card->id());
     }
     if (downloaded) {
         store.cloudIdToLocalId->insert(card->cloudID(), card->id());
         store.cloudIdToChangedTime->insert(card->cloudID(), card->lastModified());
-    } else if (store.withProgress && !storeCardProgress(*card, updatesImportedCard, isNewRow)) {
+    } else if (store.withProgress &&
+               !storeCardProgress(*card, updatesImportedCard, isNewRow, store)) {
         return QStringLiteral("the learning records or media of card %1 could not be stored")
             .arg(card->id());
     }
@@ -240,32 +313,48 @@ bool ZRFilecardDao::storeCardRow(ZRFileCard& card, ListStore& store)
     }
     // Without a new-row id the card keeps id 0 and the store goes on.
     int newId = 0;
-    if (isNew && newRowId(store.newId, newId)) {
+    if (isNew && newRowIdOf(query, newId, false)) {
         card.setId(newId);
     }
-    store.newId.finish();
     return true;
 }
 
-bool ZRFilecardDao::storeCardAnswers(ZRFileCard& card, bool isNewRow)
+bool ZRFilecardDao::newRowIdOf(QSqlQuery& query, int& id, bool logFailure)
+{
+    const QVariant lastInsertId = query.lastInsertId();
+    if (lastInsertId.isValid()) {
+        id = lastInsertId.toInt();
+        return true;
+    }
+    QSqlQuery fallback(database());
+    if (newRowId(fallback, id)) {
+        return true;
+    }
+    if (logFailure) {
+        logSqlError(fallback);
+    }
+    return false;
+}
+
+bool ZRFilecardDao::storeCardAnswers(ZRFileCard& card, bool isNewRow, AnswerStatements& statements)
 {
     switch (card.typeValue()) {
     case FILECARD_MULTIPLECHOICE:
         if (!isNewRow) {
-            return storeMCOptionsOfFilecard(card.multipleChoiceOptions(), card.id());
+            return storeOptionsOfCard(card.multipleChoiceOptions(), card.id(), statements);
         }
         for (ZRMultipleChoiceOption* option : card.multipleChoiceOptions()) {
-            if (!storeMCOption(option, card.id())) {
+            if (!storeOption(option, card.id(), statements)) {
                 return false;
             }
         }
         return true;
     case FILECARD_CLOZE:
         if (!isNewRow) {
-            return storeInputItemsOfFilecard(card.answerInputItems(), card.id());
+            return storeItemsOfCard(card.answerInputItems(), card.id(), statements);
         }
         for (ZRAnswerInputItem* item : card.answerInputItems()) {
-            if (!storeInputItem(item, card.id())) {
+            if (!storeItem(item, card.id(), statements)) {
                 return false;
             }
         }
@@ -275,15 +364,28 @@ bool ZRFilecardDao::storeCardAnswers(ZRFileCard& card, bool isNewRow)
     }
 }
 
-bool ZRFilecardDao::storeCardProgress(ZRFileCard& card, bool updatesImportedCard, bool isNewRow)
+bool ZRFilecardDao::storeCardProgress(ZRFileCard& card, bool updatesImportedCard, bool isNewRow,
+                                      ListStore& store)
 {
-    if (!updatesImportedCard &&
-        !(m_pLearningMethodDao->storeFilecardLearningMethod(card.learningMethods(), card.id(),
-                                                            false) &&
-          m_pStatisticsDao->storeFilecardStatistics(card.statistics(), card.id(), false))) {
-        return false;
+    if (!updatesImportedCard) {
+        if (store.methods == nullptr) {
+            store.methods =
+                std::make_unique<ZRFilecardLearningMethodDao::ListStore>(*m_pLearningMethodDao);
+            store.statistics =
+                std::make_unique<ZRFilecardStatisticsDao::ListStore>(*m_pStatisticsDao);
+        }
+        if (!store.methods->store(card.learningMethods(), card.id()) ||
+            !store.statistics->store(card.statistics(), card.id())) {
+            return false;
+        }
     }
-    return isNewRow || m_pMediaDao->storeMediaOfFilecardAsChanged(card.id());
+    if (isNewRow) {
+        return true;
+    }
+    if (!store.markMediaPrepared) {
+        store.markMediaPrepared = m_pMediaDao->prepareMarkMediaOfFilecard(store.markMedia);
+    }
+    return m_pMediaDao->storeMediaOfFilecardAsChanged(store.markMedia, card.id());
 }
 
 bool ZRFilecardDao::matchFilecardsByUserCardID(QList<ZRFileCard*> fileCardList)
@@ -323,11 +425,19 @@ bool ZRFilecardDao::matchFilecardsByUserCardID(QList<ZRFileCard*> fileCardList)
 bool ZRFilecardDao::storeMCOptionsOfFilecard(QList<ZRMultipleChoiceOption*>& options,
                                              int filecardKey)
 {
-    if (!deleteMCOptionsOfFilecard(filecardKey)) {
+    AnswerStatements statements(database());
+    return storeOptionsOfCard(options, filecardKey, statements);
+}
+
+bool ZRFilecardDao::storeOptionsOfCard(QList<ZRMultipleChoiceOption*>& options, int filecardKey,
+                                       AnswerStatements& statements)
+{
+    if (!deleteRowsOfCard(statements.deleteOptions, statements.deleteOptionsPrepared,
+                          text(Cards::DeleteOptionsOfCard).arg(optionTable()), filecardKey)) {
         return false;
     }
     for (ZRMultipleChoiceOption* option : options) {
-        if (!storeMCOption(option, filecardKey)) {
+        if (!storeOption(option, filecardKey, statements)) {
             return false;
         }
     }
@@ -336,19 +446,31 @@ bool ZRFilecardDao::storeMCOptionsOfFilecard(QList<ZRMultipleChoiceOption*>& opt
 
 bool ZRFilecardDao::storeMCOption(ZRMultipleChoiceOption* option, int filecardKey)
 {
-    if (!isValid() || option == nullptr) {
+    if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    if (!query.prepare(
-            text(option->id() == 0 ? Cards::InsertOptionTemplate : Cards::StoreOptionTemplate)
-                .arg(optionTable(), text(Cards::StoreOptionColumns)))) {
+    AnswerStatements statements(database());
+    return storeOption(option, filecardKey, statements);
+}
+
+bool ZRFilecardDao::storeOption(ZRMultipleChoiceOption* option, int filecardKey,
+                                AnswerStatements& statements)
+{
+    if (option == nullptr) {
         return false;
     }
     const bool isNew = option->id() == 0;
-    if (!isNew) {
-        query.bindValue(0, option->id());
+    QSqlQuery* prepared = AnswerStatements::prepared(
+        isNew ? statements.insertOption : statements.replaceOption,
+        isNew ? statements.insertOptionPrepared : statements.replaceOptionPrepared,
+        text(isNew ? Cards::InsertOptionTemplate : Cards::StoreOptionTemplate)
+            .arg(optionTable(), text(Cards::StoreOptionColumns)));
+    if (prepared == nullptr) {
+        return false;
     }
+    QSqlQuery& query = *prepared;
+    // A new option leaves its id unbound (NULL), so the row gets a new one.
+    query.bindValue(0, isNew ? QVariant(QVariant::Int) : QVariant(option->id()));
     query.bindValue(1, filecardKey);
     query.bindValue(2, option->state() ? 1 : 0);
     query.bindValue(3, option->answerHtml());
@@ -362,10 +484,9 @@ bool ZRFilecardDao::storeMCOption(ZRMultipleChoiceOption* option, int filecardKe
                                     query.lastError().text());
         return false;
     }
-    int newId = 0;
     if (isNew) {
-        if (!newRowId(query, newId)) {
-            logSqlError(query);
+        int newId = 0;
+        if (!newRowIdOf(query, newId, true)) {
             return false;
         }
         option->setId(newId);
@@ -382,7 +503,14 @@ bool ZRFilecardDao::deleteMCOptionsOfFilecard(int filecardKey)
 bool ZRFilecardDao::deleteRowsOfCard(const QString& statement, int filecardKey)
 {
     QSqlQuery query(database());
-    if (!query.prepare(statement)) {
+    bool prepared = false;
+    return deleteRowsOfCard(query, prepared, statement, filecardKey);
+}
+
+bool ZRFilecardDao::deleteRowsOfCard(QSqlQuery& query, bool& prepared, const QString& statement,
+                                     int filecardKey)
+{
+    if (AnswerStatements::prepared(query, prepared, statement) == nullptr) {
         return false;
     }
     query.bindValue(0, filecardKey);
@@ -395,11 +523,19 @@ bool ZRFilecardDao::deleteRowsOfCard(const QString& statement, int filecardKey)
 
 bool ZRFilecardDao::storeInputItemsOfFilecard(QList<ZRAnswerInputItem*>& items, int filecardKey)
 {
-    if (!deleteInputItemsOfFilecard(filecardKey)) {
+    AnswerStatements statements(database());
+    return storeItemsOfCard(items, filecardKey, statements);
+}
+
+bool ZRFilecardDao::storeItemsOfCard(QList<ZRAnswerInputItem*>& items, int filecardKey,
+                                     AnswerStatements& statements)
+{
+    if (!deleteRowsOfCard(statements.deleteItems, statements.deleteItemsPrepared,
+                          text(Cards::DeleteItemsOfCard).arg(itemTable()), filecardKey)) {
         return false;
     }
     for (ZRAnswerInputItem* item : items) {
-        if (!storeInputItem(item, filecardKey)) {
+        if (!storeItem(item, filecardKey, statements)) {
             return false;
         }
     }
@@ -408,14 +544,26 @@ bool ZRFilecardDao::storeInputItemsOfFilecard(QList<ZRAnswerInputItem*>& items, 
 
 bool ZRFilecardDao::storeInputItem(ZRAnswerInputItem* item, int filecardKey)
 {
-    if (!isValid() || item == nullptr) {
+    if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    if (!query.prepare(
-            text(Cards::StoreItemTemplate).arg(itemTable(), text(Cards::StoreItemColumns)))) {
+    AnswerStatements statements(database());
+    return storeItem(item, filecardKey, statements);
+}
+
+bool ZRFilecardDao::storeItem(ZRAnswerInputItem* item, int filecardKey,
+                              AnswerStatements& statements)
+{
+    if (item == nullptr) {
         return false;
     }
+    QSqlQuery* prepared = AnswerStatements::prepared(
+        statements.insertItem, statements.insertItemPrepared,
+        text(Cards::StoreItemTemplate).arg(itemTable(), text(Cards::StoreItemColumns)));
+    if (prepared == nullptr) {
+        return false;
+    }
+    QSqlQuery& query = *prepared;
     query.bindValue(0, item->answer());
     query.bindValue(1, item->belongsTo());
     query.bindValue(2, item->uuid());
@@ -518,10 +666,24 @@ bool ZRFilecardDao::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadR
     if (!isValid() || parentLesson == nullptr) {
         return false;
     }
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(
-        text(deletedAlso ? Cards::CardsOfLessonAll : Cards::CardsOfLessonActive).arg(cardTable()));
+    LessonLoad load(*this);
+    return loadAllFilecardsForLesson(parentLesson, loadRelatedObjects, deletedAlso, load);
+}
+
+bool ZRFilecardDao::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadRelatedObjects,
+                                              bool deletedAlso, LessonLoad& load)
+{
+    if (!isValid() || parentLesson == nullptr) {
+        return false;
+    }
+    LessonLoad::Statements& statements = *load.m_pStatements;
+    QSqlQuery& query = deletedAlso ? statements.cardsDeletedAlso : statements.cards;
+    bool& prepared = deletedAlso ? statements.cardsDeletedAlsoPrepared : statements.cardsPrepared;
+    if (!prepared) {
+        prepared =
+            query.prepare(text(deletedAlso ? Cards::CardsOfLessonAll : Cards::CardsOfLessonActive)
+                              .arg(cardTable()));
+    }
     query.bindValue(0, parentLesson->id());
     if (!query.exec()) {
         logSqlError(query);
@@ -529,11 +691,9 @@ bool ZRFilecardDao::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadR
     }
     QMap<int, ZRFileCard*> optionCards;
     QMap<int, ZRFileCard*> itemCards;
-    QString optionIds;
-    QString itemIds;
     QList<ZRFileCard*> loaded;
-    // Every card of the lesson refers to the lesson's cloud id, read once.
-    QHash<int, qlonglong> lessonRefs;
+    // Every card of the lesson refers to the lesson's cloud id, read once, and gets a
+    // statistics record for this computer, whose hardware ID is looked up once.
     bool result = true;
     while (query.next()) {
         const int type = query.value(2).toInt();
@@ -543,15 +703,13 @@ bool ZRFilecardDao::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadR
             result = false;
             break;
         }
-        ZRFileCard* card = new ZRFileCard(parentLesson);
-        fillFilecardFromQuery(card, query, &lessonRefs);
+        ZRFileCard* card = new ZRFileCard(parentLesson, statements.hardwareId);
+        fillFilecardOfLoad(card, query, statements);
         card->setTypeValue(type);
         if (type == FILECARD_MULTIPLECHOICE) {
             optionCards.insert(card->id(), card);
-            optionIds += QStringLiteral("%1,").arg(card->id());
         } else if (type == FILECARD_CLOZE) {
             itemCards.insert(card->id(), card);
-            itemIds += QStringLiteral("%1,").arg(card->id());
         }
         parentLesson->appendFileCard(card);
         loaded.append(card);
@@ -560,23 +718,94 @@ bool ZRFilecardDao::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadR
     // The user data of all cards in a few statements; the cards read before a broken
     // row keep theirs, as they did when each card read its own.
     if (m_pUserdataDao != nullptr) {
-        m_pUserdataDao->loadFilecardUserdataOfFilecards(loaded);
+        m_pUserdataDao->loadFilecardUserdataOfLessonCards(parentLesson->id(), loaded,
+                                                          statements.userdata);
     }
     if (!result || loaded.isEmpty()) {
         return false;
     }
     if (!optionCards.isEmpty()) {
-        optionIds.chop(1);
-        loadMCOptionsOfFilecards(optionCards, optionIds);
+        loadOptionsOfLesson(parentLesson->id(), optionCards, statements);
     }
     if (!itemCards.isEmpty()) {
-        itemIds.chop(1);
-        loadInputItemsOfFilecards(itemCards, itemIds);
+        loadItemsOfLesson(parentLesson->id(), itemCards, statements);
     }
     if (loadRelatedObjects) {
         result = loadLearningDataOfFilecards(parentLesson->filecards());
     }
     return result;
+}
+
+qlonglong ZRFilecardDao::lessonRef(int lessonKey, LessonLoad::Statements& load)
+{
+    const auto known = load.lessonRefs.constFind(lessonKey);
+    if (known != load.lessonRefs.constEnd()) {
+        return *known;
+    }
+    // As getCloudIDForLocalID on the lesson table, with the statement prepared once.
+    qlonglong ref = 0;
+    if (isValid()) {
+        if (!load.lessonRefPrepared) {
+            load.lessonRefPrepared =
+                load.lessonRef.prepare(text(CloudIdByLocalId).arg(text(LessonTable)));
+        }
+        load.lessonRef.bindValue(0, lessonKey);
+        QVariant value;
+        ref = execFirstValue(load.lessonRef, value) ? value.toLongLong() : -1;
+        load.lessonRef.finish();
+    }
+    load.lessonRefs.insert(lessonKey, ref);
+    return ref;
+}
+
+bool ZRFilecardDao::loadOptionsOfLesson(int lessonKey, QMap<int, ZRFileCard*>& cards,
+                                        LessonLoad::Statements& load)
+{
+    if (!load.optionsPrepared) {
+        load.optionsPrepared =
+            load.options.prepare(text(Cards::OptionsOfLesson).arg(optionTable(), cardTable()));
+    }
+    load.options.bindValue(0, lessonKey);
+    if (!load.options.exec()) {
+        logSqlError(load.options);
+        return false;
+    }
+    while (load.options.next()) {
+        ZRFileCard* card = cards.value(load.options.value(1).toInt(), nullptr);
+        if (card == nullptr) {
+            continue;
+        }
+        ZRMultipleChoiceOption* option = new ZRMultipleChoiceOption(card);
+        fillOptionFromQuery(option, load.options);
+        card->addMultipleChoiceOption(option);
+    }
+    load.options.finish();
+    return true;
+}
+
+bool ZRFilecardDao::loadItemsOfLesson(int lessonKey, QMap<int, ZRFileCard*>& cards,
+                                      LessonLoad::Statements& load)
+{
+    if (!load.itemsPrepared) {
+        load.itemsPrepared =
+            load.items.prepare(text(Cards::ItemsOfLesson).arg(itemTable(), cardTable()));
+    }
+    load.items.bindValue(0, lessonKey);
+    if (!load.items.exec()) {
+        logSqlError(load.items);
+        return false;
+    }
+    while (load.items.next()) {
+        ZRFileCard* card = cards.value(load.items.value(4).toInt(), nullptr);
+        if (card == nullptr) {
+            continue;
+        }
+        ZRAnswerInputItem* item = new ZRAnswerInputItem(card);
+        fillInputItemFromQuery(item, load.items);
+        card->addAnswerInputItem(item);
+    }
+    load.items.finish();
+    return true;
 }
 
 void ZRFilecardDao::fillOptionFromQuery(ZRMultipleChoiceOption* option, QSqlQuery& query)
@@ -683,26 +912,15 @@ bool ZRFilecardDao::loadInputItemsOfFilecards(QMap<int, ZRFileCard*>& cards, con
 
 bool ZRFilecardDao::loadLearningDataOfFilecards(const QList<ZRFileCard*>& cards)
 {
-    // The records of many cards are read in batches, which gives each card the same
-    // records as loading it alone; the id lists stay far below the statement limit.
+    // The records of many cards are read in batches into the records the cards hold,
+    // which gives each card the same records as loading it alone; the id lists stay far
+    // below the statement limit.
     const int batchSize = 5000;
     for (int start = 0; start < cards.size(); start += batchSize) {
         const QList<ZRFileCard*> batch = cards.mid(start, batchSize);
-        QList<int> keys;
-        for (const ZRFileCard* card : batch) {
-            keys.append(card->id());
-        }
-        QHash<int, QList<ZRFilecardLearningMethod>> methods;
-        if (!m_pLearningMethodDao->loadFilecardLearningMethodsForFilecards(keys, methods)) {
+        if (!m_pLearningMethodDao->loadFilecardLearningMethodsIntoFilecards(batch) ||
+            !m_pStatisticsDao->loadFilecardStatisticsIntoFilecards(batch)) {
             return false;
-        }
-        QHash<int, QList<ZRFilecardStatistics>> statistics;
-        if (!m_pStatisticsDao->loadFilecardStatisticsForFilecards(keys, statistics)) {
-            return false;
-        }
-        for (ZRFileCard* card : batch) {
-            card->learningMethods() = methods.value(card->id());
-            card->statistics() = statistics.value(card->id());
         }
     }
     return true;
@@ -715,6 +933,28 @@ void ZRFilecardDao::fillFilecardFromQuery(ZRFileCard* filecard, QSqlQuery& query
 
 void ZRFilecardDao::fillFilecardFromQuery(ZRFileCard* filecard, QSqlQuery& query,
                                           QHash<int, qlonglong>* lessonRefs)
+{
+    fillCardColumns(filecard, query);
+    const int lessonKey = filecard->lessonKey();
+    if (lessonRefs == nullptr) {
+        filecard->setLesson_ref(getCloudIDForLocalID(lessonKey, text(LessonTable)));
+        return;
+    }
+    auto known = lessonRefs->constFind(lessonKey);
+    if (known == lessonRefs->constEnd()) {
+        known = lessonRefs->insert(lessonKey, getCloudIDForLocalID(lessonKey, text(LessonTable)));
+    }
+    filecard->setLesson_ref(*known);
+}
+
+void ZRFilecardDao::fillFilecardOfLoad(ZRFileCard* filecard, QSqlQuery& query,
+                                       LessonLoad::Statements& load)
+{
+    fillCardColumns(filecard, query);
+    filecard->setLesson_ref(lessonRef(filecard->lessonKey(), load));
+}
+
+void ZRFilecardDao::fillCardColumns(ZRFileCard* filecard, QSqlQuery& query)
 {
     filecard->setId(query.value(0).toInt());
     filecard->setOrderID(query.value(1).toInt());
@@ -737,16 +977,6 @@ void ZRFilecardDao::fillFilecardFromQuery(ZRFileCard* filecard, QSqlQuery& query
     filecard->setDisplayType(query.value(21).toInt());
     filecard->setPretendPossibleAnswers(query.value(22).toInt() != 0);
     filecard->setCasesensitive(query.value(23).toInt() != 0);
-    const int lessonKey = filecard->lessonKey();
-    if (lessonRefs == nullptr) {
-        filecard->setLesson_ref(getCloudIDForLocalID(lessonKey, text(LessonTable)));
-        return;
-    }
-    auto known = lessonRefs->constFind(lessonKey);
-    if (known == lessonRefs->constEnd()) {
-        known = lessonRefs->insert(lessonKey, getCloudIDForLocalID(lessonKey, text(LessonTable)));
-    }
-    filecard->setLesson_ref(*known);
 }
 
 QString ZRFilecardDao::searchPattern(const QString& searchFor)
@@ -759,7 +989,7 @@ QString ZRFilecardDao::searchPattern(const QString& searchFor)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
-bool ZRFilecardDao::cardFromSearchRow(QSqlQuery& query, ZRFileCard*& card)
+bool ZRFilecardDao::cardFromSearchRow(QSqlQuery& query, ZRFileCard*& card, LessonLoad& load)
 {
     card = nullptr;
     const int type = query.value(2).toInt();
@@ -767,14 +997,14 @@ bool ZRFilecardDao::cardFromSearchRow(QSqlQuery& query, ZRFileCard*& card)
         return false;
     }
     const int id = query.value(0).toInt();
-    ZRFileCard* result = new ZRFileCard(nullptr);
+    ZRFileCard* result = new ZRFileCard(nullptr, load.m_pStatements->hardwareId);
     result->setTypeValue(type);
     if ((type == FILECARD_MULTIPLECHOICE && !loadMCOptionsOfFilecard(id, *result)) ||
         (type == FILECARD_CLOZE && !loadInputItemsOfFilecard(id, *result))) {
         delete result;
         return false;
     }
-    fillFilecardFromQuery(result, query);
+    fillFilecardOfLoad(result, query, *load.m_pStatements);
     card = result;
     return true;
 }
@@ -824,6 +1054,9 @@ bool ZRFilecardDao::loadFilecardsBySearch(const QString& pi_searchFor,
         return false;
     }
     bool result = false;
+    // The found cards share the look-ups of their lessons' cloud ids and of the hardware
+    // ID.
+    LessonLoad load(*this);
     // The found cards get their user data together, in the order they were found, also
     // when a later row ends the search.
     QList<ZRFileCard*> appended;
@@ -844,7 +1077,7 @@ bool ZRFilecardDao::loadFilecardsBySearch(const QString& pi_searchFor,
     }
     while (query.next()) {
         ZRFileCard* card = nullptr;
-        if (!cardFromSearchRow(query, card)) {
+        if (!cardFromSearchRow(query, card, load)) {
             return false;
         }
         po_fileCards->append(card);
@@ -876,7 +1109,7 @@ bool ZRFilecardDao::loadFilecardsBySearch(const QString& pi_searchFor,
                 continue;
             }
             ZRFileCard* card = nullptr;
-            if (!cardFromSearchRow(optionQuery, card)) {
+            if (!cardFromSearchRow(optionQuery, card, load)) {
                 return false;
             }
             po_fileCards->append(card);

@@ -10,6 +10,8 @@
 #include <QMap>
 #include <QVector>
 
+#include <memory>
+
 class QSqlQuery;
 class ZRAnswerInputItem;
 class ZRFileCard;
@@ -63,11 +65,32 @@ public:
     void disableMediaReplacement() { m_mediaReplacement = false; }
     bool isMediaReplacementEnabled() const { return m_mediaReplacement; }
 
+    // What loading the cards of many lessons shares (a category's lesson tree, a search):
+    // the statements, prepared on first use and used for every lesson, the cloud ids of
+    // the lessons read so far and this computer's hardware ID, looked up once. Lives on
+    // the stack of one load, on a valid connection.
+    class LessonLoad
+    {
+    public:
+        explicit LessonLoad(ZRFilecardDao& dao);
+        ~LessonLoad();
+        LessonLoad(const LessonLoad&) = delete;
+        LessonLoad& operator=(const LessonLoad&) = delete;
+
+    private:
+        friend class ZRFilecardDao;
+        struct Statements;
+        std::unique_ptr<Statements> m_pStatements;
+    };
+
     // Loading and search.
     bool loadFilecard(int filecardId, ZRFileCard& filecard);
     bool loadFilecard(ZRLesson* parentLesson, int id, ZRFileCard& filecard);
     bool loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadRelatedObjects,
                                    bool deletedAlso);
+    // The same with the statements of a load of many lessons.
+    bool loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadRelatedObjects,
+                                   bool deletedAlso, LessonLoad& load);
     bool loadFilecardsBySearch(const QString& pi_searchFor, QList<ZRFileCard*>* po_fileCards,
                                SearchFilters pi_searchFilter);
     void fillFilecardFromQuery(ZRFileCard* filecard, QSqlQuery& query);
@@ -119,6 +142,7 @@ private:
         Downloaded
     };
     struct ListStore;
+    struct AnswerStatements;
 
     // Every card of the list under one transaction guard, all or nothing: the steps of
     // one card below, and one failure exit that logs what failed.
@@ -126,18 +150,46 @@ private:
     // Empty when the card is stored, else what failed (its statement is logged).
     QString storeListedCard(ZRFileCard* card, int index, ListStore& store);
     bool storeCardRow(ZRFileCard& card, ListStore& store);
-    bool storeCardAnswers(ZRFileCard& card, bool isNewRow);
-    bool storeCardProgress(ZRFileCard& card, bool updatesImportedCard, bool isNewRow);
+    bool storeCardAnswers(ZRFileCard& card, bool isNewRow, AnswerStatements& statements);
+    bool storeCardProgress(ZRFileCard& card, bool updatesImportedCard, bool isNewRow,
+                           ListStore& store);
+    // The public option and item stores, with the statements of one store call.
+    bool storeOptionsOfCard(QList<ZRMultipleChoiceOption*>& options, int filecardKey,
+                            AnswerStatements& statements);
+    bool storeOption(ZRMultipleChoiceOption* option, int filecardKey, AnswerStatements& statements);
+    bool storeItemsOfCard(QList<ZRAnswerInputItem*>& items, int filecardKey,
+                          AnswerStatements& statements);
+    bool storeItem(ZRAnswerInputItem* item, int filecardKey, AnswerStatements& statements);
+    // The id of the row the statement just inserted: the driver's last insert id, else
+    // the shared new-row-id statement (a failure of which is logged when logFailure).
+    bool newRowIdOf(QSqlQuery& query, int& id, bool logFailure);
     // The first step of deleting a card, under one guard: its media, learning-method
     // and statistics rows marked, its options or input items removed.
     bool deleteCardRows(const ZRFileCard& filecard);
     // Runs a statement on the rows of a card (bound at position 0); a failure to run
     // it is logged.
     bool deleteRowsOfCard(const QString& statement, int filecardKey);
+    // The same on a statement prepared on its first use (prepared tells).
+    bool deleteRowsOfCard(QSqlQuery& query, bool& prepared, const QString& statement,
+                          int filecardKey);
     bool loadRepresentations(QSqlQuery& query, QVector<ZRFilecardRepresentation>& po_result,
                              int currentMode);
     bool loadUserdataInto(ZRFileCard* filecard);
-    bool cardFromSearchRow(QSqlQuery& query, ZRFileCard*& card);
+    bool cardFromSearchRow(QSqlQuery& query, ZRFileCard*& card, LessonLoad& load);
+    // fillFilecardFromQuery with the lesson cloud ids of the load: those read before are
+    // taken from there and new ones added, so the cards of one lesson read it once.
+    void fillFilecardOfLoad(ZRFileCard* filecard, QSqlQuery& query, LessonLoad::Statements& load);
+    // Every column of a card row but the lesson reference.
+    static void fillCardColumns(ZRFileCard* filecard, QSqlQuery& query);
+    // The cloud id of the lesson, as getCloudIDForLocalID gives it, read once per load.
+    qlonglong lessonRef(int lessonKey, LessonLoad::Statements& load);
+    // The options and input items of the listed cards of a lesson, read by the lesson
+    // (as loadMCOptionsOfFilecards and loadInputItemsOfFilecards give them); false only
+    // when the statement fails (logged).
+    bool loadOptionsOfLesson(int lessonKey, QMap<int, ZRFileCard*>& cards,
+                             LessonLoad::Statements& load);
+    bool loadItemsOfLesson(int lessonKey, QMap<int, ZRFileCard*>& cards,
+                           LessonLoad::Statements& load);
     void fillOptionFromQuery(ZRMultipleChoiceOption* option, QSqlQuery& query);
     void fillInputItemFromQuery(ZRAnswerInputItem* item, QSqlQuery& query);
 

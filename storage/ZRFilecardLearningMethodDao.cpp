@@ -1,7 +1,9 @@
 #include "ZRFilecardLearningMethodDao.h"
 #include "ZREnumMapping.h"
 
+#include "ZRCardRecordRows.h"
 #include "ZRDatabaseTexts.h"
+#include "ZRFileCard.h"
 #include "ZRFilecardLearningMethod.h"
 #include "ZRLearningMethod.h"
 #include "ZRRecordStore.h"
@@ -42,27 +44,33 @@ QDateTime ZRFilecardLearningMethodDao::lastLearnedFromText(const QString& text)
     return time.toLocalTime();
 }
 
-ZRRecordStore ZRFilecardLearningMethodDao::recordStore()
+ZRFilecardLearningMethodDao::ListStore::ListStore(ZRFilecardLearningMethodDao& dao)
+    : m_store(dao, CardLearningMethods::InsertTemplate, CardLearningMethods::StoreTemplate,
+              CardLearningMethodTable, CardLearningMethods::StoreColumns)
+{}
+
+QVariant ZRFilecardLearningMethodDao::ListStore::lastLearnedText(const QDateTime& lastLearned)
 {
-    return ZRRecordStore(*this, CardLearningMethods::InsertTemplate,
-                         CardLearningMethods::StoreTemplate, CardLearningMethodTable,
-                         CardLearningMethods::StoreColumns);
+    // Equal instants have one local text; a new card's records all hold the epoch.
+    if (!m_hasText || lastLearned != m_textTime) {
+        m_text = lastLearnedForBinding(lastLearned);
+        m_textTime = lastLearned;
+        m_hasText = true;
+    }
+    return m_text;
 }
 
-bool ZRFilecardLearningMethodDao::storeOne(ZRFilecardLearningMethod& fclm, int fileCardKey,
-                                           bool useTransaction, ZRRecordStore& store)
+bool ZRFilecardLearningMethodDao::ListStore::store(ZRFilecardLearningMethod& fclm, int fileCardKey,
+                                                   bool useTransaction)
 {
-    if (!isValid()) {
-        return false;
-    }
-    QSqlQuery* prepared = store.statementForRecord(fclm.id());
+    QSqlQuery* prepared = m_store.statementForRecord(fclm.id());
     if (prepared == nullptr) {
         return false;
     }
     QSqlQuery& query = *prepared;
     query.bindValue(1, fileCardKey);
     query.bindValue(2, fclm.currentBox());
-    query.bindValue(3, lastLearnedForBinding(fclm.lastLearnedDateTime()));
+    query.bindValue(3, lastLearnedText(fclm.lastLearnedDateTime()));
     query.bindValue(4, fclm.method_ref());
     query.bindValue(5, fclm.activated() ? 1 : 0);
     query.bindValue(6, fclm.cloudID());
@@ -71,14 +79,28 @@ bool ZRFilecardLearningMethodDao::storeOne(ZRFilecardLearningMethod& fclm, int f
     // keeps it.
     query.bindValue(8, fclm.statusValue() == REMOVED ? 1 : 0);
     query.bindValue(9, fclm.isChanged() ? 1 : 0);
-    return store.store(query, useTransaction, fclm);
+    return m_store.store(query, useTransaction, fclm);
+}
+
+bool ZRFilecardLearningMethodDao::ListStore::store(QList<ZRFilecardLearningMethod>& list,
+                                                   int fileCardKey)
+{
+    for (ZRFilecardLearningMethod& fclm : list) {
+        if (!store(fclm, fileCardKey, false)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(ZRFilecardLearningMethod& fclm,
                                                               int fileCardKey, bool useTransaction)
 {
-    ZRRecordStore store = recordStore();
-    return storeOne(fclm, fileCardKey, useTransaction, store);
+    if (!isValid()) {
+        return false;
+    }
+    ListStore store(*this);
+    return store.store(fclm, fileCardKey, useTransaction);
 }
 
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(ZRFilecardLearningMethod* fclm,
@@ -93,24 +115,24 @@ bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(ZRFilecardLearning
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(QList<ZRFilecardLearningMethod>& list,
                                                               int fileCardKey, bool useTransaction)
 {
-    ZRRecordStore store = recordStore();
-    return store.inTransaction(useTransaction, [&]() {
-        for (ZRFilecardLearningMethod& fclm : list) {
-            if (!storeOne(fclm, fileCardKey, false, store)) {
-                return false;
-            }
-        }
-        return true;
-    });
+    if (!isValid()) {
+        return false;
+    }
+    ListStore store(*this);
+    return ZRRecordStore::inTransaction(*this, useTransaction,
+                                        [&]() { return store.store(list, fileCardKey); });
 }
 
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(
     QList<ZRFilecardLearningMethod*>& list)
 {
-    ZRRecordStore store = recordStore();
-    return store.inTransaction(true, [&]() {
+    if (!isValid()) {
+        return false;
+    }
+    ListStore store(*this);
+    return ZRRecordStore::inTransaction(*this, true, [&]() {
         for (ZRFilecardLearningMethod* fclm : list) {
-            if (fclm == nullptr || !storeOne(*fclm, fclm->filecardKey(), false, store)) {
+            if (fclm == nullptr || !store.store(*fclm, fclm->filecardKey(), false)) {
                 return false;
             }
         }
@@ -143,6 +165,19 @@ ZRFilecardLearningMethodDao::recordOfCardRow(const QSqlQuery& query,
                                              QHash<QString, QDateTime>* lastLearnedTimes)
 {
     ZRFilecardLearningMethod fclm(nullptr);
+    fillRecordOfCardRow(fclm, query, lastLearnedTimes);
+    return fclm;
+}
+
+void ZRFilecardLearningMethodDao::fillRecordOfCardRow(ZRFilecardLearningMethod& fclm,
+                                                      const QSqlQuery& query,
+                                                      QHash<QString, QDateTime>* lastLearnedTimes)
+{
+    if (fclm.parent() != nullptr) {
+        fclm.setParent(nullptr);
+    }
+    fclm.setFilecardKey(0);
+    fclm.setCard_ref(0);
     fclm.setId(query.value(0).toInt());
     fclm.setCurrentBox(query.value(2).toInt());
     const QString lastLearned = query.value(3).toString();
@@ -161,7 +196,6 @@ ZRFilecardLearningMethodDao::recordOfCardRow(const QSqlQuery& query,
     fclm.setStatusValue(query.value(8).toInt() == 1 ? REMOVED : ACTIVE);
     fclm.setChanged(query.value(9).toInt() == 1);
     fclm.setLastModified(query.value(7).toLongLong());
-    return fclm;
 }
 
 bool ZRFilecardLearningMethodDao::loadFilecardLearningMethodsForFilecards(
@@ -186,6 +220,40 @@ bool ZRFilecardLearningMethodDao::loadFilecardLearningMethodsForFilecards(
     while (query.next()) {
         result[query.value(1).toInt()].append(recordOfCardRow(query, &lastLearnedTimes));
     }
+    return true;
+}
+
+bool ZRFilecardLearningMethodDao::loadFilecardLearningMethodsIntoFilecards(
+    const QList<ZRFileCard*>& cards)
+{
+    if (!isValid()) {
+        return false;
+    }
+    if (cards.isEmpty()) {
+        return true;
+    }
+    QList<int> keys;
+    keys.reserve(cards.size());
+    for (const ZRFileCard* card : cards) {
+        keys.append(card->id());
+    }
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!query.exec(
+            ZRTextTable::systemText(CardLearningMethods::RowsOfCards)
+                .arg(ZRTextTable::systemText(CardLearningMethods::StoreColumns), joinIds(keys)))) {
+        logSqlError(query);
+        return false;
+    }
+    QHash<QString, QDateTime> lastLearnedTimes;
+    ZRCardRecordRows::fillRecordLists<ZRFilecardLearningMethod>(
+        query, cards,
+        [](ZRFileCard* card) -> QList<ZRFilecardLearningMethod>& {
+            return card->learningMethods();
+        },
+        [&](ZRFilecardLearningMethod& fclm, const QSqlQuery& row) {
+            fillRecordOfCardRow(fclm, row, &lastLearnedTimes);
+        });
     return true;
 }
 

@@ -1,7 +1,9 @@
 #include "ZRFilecardStatisticsDao.h"
 #include "ZREnumMapping.h"
 
+#include "ZRCardRecordRows.h"
 #include "ZRDatabaseTexts.h"
+#include "ZRFileCard.h"
 #include "ZRFilecardStatistics.h"
 #include "ZRRecordStore.h"
 #include "ZRTextTable.h"
@@ -15,19 +17,15 @@ ZRFilecardStatisticsDao::ZRFilecardStatisticsDao(const QString& connectionName, 
     : ZRGenericDao(connectionName, parent)
 {}
 
-ZRRecordStore ZRFilecardStatisticsDao::recordStore()
-{
-    return ZRRecordStore(*this, CardStatistics::InsertTemplate, CardStatistics::StoreTemplate,
-                         CardStatisticsTable, CardStatistics::StoreColumns);
-}
+ZRFilecardStatisticsDao::ListStore::ListStore(ZRFilecardStatisticsDao& dao)
+    : m_store(dao, CardStatistics::InsertTemplate, CardStatistics::StoreTemplate,
+              CardStatisticsTable, CardStatistics::StoreColumns)
+{}
 
-bool ZRFilecardStatisticsDao::storeOne(ZRFilecardStatistics& fcs, int fileCardKey,
-                                       bool useTransaction, ZRRecordStore& store)
+bool ZRFilecardStatisticsDao::ListStore::store(ZRFilecardStatistics& fcs, int fileCardKey,
+                                               bool useTransaction)
 {
-    if (!isValid()) {
-        return false;
-    }
-    QSqlQuery* prepared = store.statementForRecord(fcs.id());
+    QSqlQuery* prepared = m_store.statementForRecord(fcs.id());
     if (prepared == nullptr) {
         return false;
     }
@@ -42,14 +40,27 @@ bool ZRFilecardStatisticsDao::storeOne(ZRFilecardStatistics& fcs, int fileCardKe
     // keeps it.
     query.bindValue(7, fcs.statusValue() == REMOVED ? 1 : 0);
     query.bindValue(8, fcs.isChanged() ? 1 : 0);
-    return store.store(query, useTransaction, fcs);
+    return m_store.store(query, useTransaction, fcs);
+}
+
+bool ZRFilecardStatisticsDao::ListStore::store(QList<ZRFilecardStatistics>& list, int fileCardKey)
+{
+    for (ZRFilecardStatistics& fcs : list) {
+        if (!store(fcs, fileCardKey, false)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatistics& fcs, int fileCardKey,
                                                       bool useTransaction)
 {
-    ZRRecordStore store = recordStore();
-    return storeOne(fcs, fileCardKey, useTransaction, store);
+    if (!isValid()) {
+        return false;
+    }
+    ListStore store(*this);
+    return store.store(fcs, fileCardKey, useTransaction);
 }
 
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatistics* fcs, int fileCardKey,
@@ -64,23 +75,23 @@ bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatistics* fcs,
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(QList<ZRFilecardStatistics>& list,
                                                       int fileCardKey, bool useTransaction)
 {
-    ZRRecordStore store = recordStore();
-    return store.inTransaction(useTransaction, [&]() {
-        for (ZRFilecardStatistics& fcs : list) {
-            if (!storeOne(fcs, fileCardKey, false, store)) {
-                return false;
-            }
-        }
-        return true;
-    });
+    if (!isValid()) {
+        return false;
+    }
+    ListStore store(*this);
+    return ZRRecordStore::inTransaction(*this, useTransaction,
+                                        [&]() { return store.store(list, fileCardKey); });
 }
 
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatisticsMap& map)
 {
-    ZRRecordStore store = recordStore();
-    return store.inTransaction(true, [&]() {
+    if (!isValid()) {
+        return false;
+    }
+    ListStore store(*this);
+    return ZRRecordStore::inTransaction(*this, true, [&]() {
         for (auto it = map.begin(); it != map.end(); ++it) {
-            if (it.key() == nullptr || !storeOne(*it.key(), it.value(), false, store)) {
+            if (it.key() == nullptr || !store.store(*it.key(), it.value(), false)) {
                 return false;
             }
         }
@@ -109,14 +120,34 @@ bool ZRFilecardStatisticsDao::loadFilecardStatisticsForFilecard(int fileCardKey,
 
 ZRFilecardStatistics ZRFilecardStatisticsDao::recordOfCardRow(const QSqlQuery& query)
 {
-    ZRFilecardStatistics fcs(query.value(2).toInt(), query.value(3).toInt(), QDateTime(), nullptr);
+    ZRFilecardStatistics fcs(nullptr);
+    fillRecordOfCardRow(fcs, query);
+    return fcs;
+}
+
+void ZRFilecardStatisticsDao::fillRecordOfCardRow(ZRFilecardStatistics& fcs, const QSqlQuery& query)
+{
+    if (fcs.parent() != nullptr) {
+        fcs.setParent(nullptr);
+    }
+    fcs.setFilecardKey(0);
+    fcs.setCloudID(0);
+    fcs.setRightAnswerCount(query.value(2).toInt());
+    fcs.setWrongAnswerCount(query.value(3).toInt());
     fcs.setId(query.value(0).toInt());
     fcs.setChanged(query.value(8).toInt() != 0);
     fcs.setLastModified(query.value(6).toLongLong());
     fcs.setCard_ref(query.value(5).toLongLong());
     fcs.setStatusValue(query.value(7).toInt() == 1 ? REMOVED : ACTIVE);
-    fcs.device().setHardwareID(query.value(4).toString());
-    return fcs;
+    // A device of its own: the hardware ID of the row, every other field as a new one has.
+    ZRDeviceEntity& device = fcs.device();
+    device.setTypeValue(0);
+    device.setId(0);
+    device.setHardwareID(query.value(4).toString());
+    device.setName(QString());
+    device.setEnabled(false);
+    device.setLastUsedDateTime(QDateTime());
+    device.setLastDeactivatedDateTime(QDateTime());
 }
 
 bool ZRFilecardStatisticsDao::loadFilecardStatisticsForFilecards(
@@ -138,6 +169,32 @@ bool ZRFilecardStatisticsDao::loadFilecardStatisticsForFilecards(
     while (query.next()) {
         result[query.value(1).toInt()].append(recordOfCardRow(query));
     }
+    return true;
+}
+
+bool ZRFilecardStatisticsDao::loadFilecardStatisticsIntoFilecards(const QList<ZRFileCard*>& cards)
+{
+    if (!isValid()) {
+        return false;
+    }
+    if (cards.isEmpty()) {
+        return true;
+    }
+    QList<int> keys;
+    keys.reserve(cards.size());
+    for (const ZRFileCard* card : cards) {
+        keys.append(card->id());
+    }
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!query.exec(ZRTextTable::systemText(CardStatistics::RowsOfCards).arg(joinIds(keys)))) {
+        logSqlError(query);
+        return false;
+    }
+    ZRCardRecordRows::fillRecordLists<ZRFilecardStatistics>(
+        query, cards,
+        [](ZRFileCard* card) -> QList<ZRFilecardStatistics>& { return card->statistics(); },
+        [](ZRFilecardStatistics& fcs, const QSqlQuery& row) { fillRecordOfCardRow(fcs, row); });
     return true;
 }
 

@@ -5,10 +5,14 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <functional>
 
 #include <memory>
 
-class QSqlQuery;
 class ZRFileCard;
 class ZRFilecardUserdata;
 class ZRFilecardUserdataNote;
@@ -34,17 +38,43 @@ public:
     // with a few statements. False when a read failed; the cards read by then keep
     // what they got.
     bool loadFilecardUserdataOfFilecards(const QList<ZRFileCard*>& cards);
+
+    // The statements that read the user data of the cards of a lesson, prepared on
+    // first use and used for every lesson of one load (a category's lesson tree). Lives
+    // on the stack of the load.
+    class LessonStatements
+    {
+    public:
+        explicit LessonStatements(const QSqlDatabase& db);
+
+    private:
+        friend class ZRFilecardUserdataDao;
+        QSqlQuery m_rows;
+        QSqlQuery m_rowsWithNotes;
+        bool m_rowsPrepared = false;
+        bool m_rowsWithNotesPrepared = false;
+    };
+    // As loadFilecardUserdataOfFilecards, for cards just read from the rows of the lesson
+    // with that key: their rows are read by the lesson.
+    bool loadFilecardUserdataOfLessonCards(int lessonKey, const QList<ZRFileCard*>& cards,
+                                           LessonStatements& statements);
     bool isFilecardFavourite(int filecardKey);
     bool loadFilecardUserdataByFilecardIDs(QMap<qlonglong, qlonglong>& fkKeyToChangedTS,
                                            QMap<qlonglong, qlonglong>& fkKeyToLocalDataID);
     void fillFilecardUserdataFromQuery(ZRFilecardUserdata* data, QSqlQuery& query);
 
 private:
-    // The user-data rows of the listed cards, by card key (the first row of a card),
-    // and withNotes also the notes of those rows, by user-data key.
-    bool readRowsOfFilecards(const QString& cardKeys, bool withNotes,
-                             QHash<int, std::shared_ptr<ZRFilecardUserdata>>& rows,
-                             QHash<int, QList<ZRFilecardUserdataNote*>>& notes);
+    // Runs the statement of the user-data rows of some cards, with or without their
+    // notes; false when it fails (logged without notes).
+    using RowSelect = std::function<bool(bool withNotes, QSqlQuery*& query)>;
+    // The user data of the cards (at most a batch) from the rows select gives.
+    bool loadUserdataOfBatch(const QList<ZRFileCard*>& batch, const RowSelect& select);
+    // The user-data rows of query read into the user data of the first card of each key
+    // (the first row of a card; found receives the keys), and withNotes also the notes
+    // of those rows, by user-data key.
+    static void readRowsIntoFilecards(QSqlQuery& query, bool withNotes,
+                                      const QHash<int, ZRFileCard*>& firstOfKey, QSet<int>& found,
+                                      QHash<int, QList<ZRFilecardUserdataNote*>>& notes);
     // Every field but the reference to the card's cloud id.
     static void fillUserdataColumns(ZRFilecardUserdata* data, QSqlQuery& query);
     ZRRecordStore recordStore();

@@ -19,6 +19,7 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -26,13 +27,28 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 int g_migrationWaitMilliseconds = 5000;
+
+// Makes a rename in the file's folder last through a power loss as well.
+void syncFolderOf(const QString& filePath)
+{
+    const int folder = ::open(QFile::encodeName(QFileInfo(filePath).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
 
 std::function<void(ZRInternalDatabaseController::RegistrationIdChangeStep)>&
 registrationIdChangeObserver()
@@ -192,8 +208,8 @@ void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
         if (m_keyMaterial == databaseEncryptionKey) {
             ZRLogger::instance()->info(sys(ZRDatabaseTexts::LogOpened));
         }
-        // A migration that was ended after the file had moved leaves its copy behind.
-        removeStaleMigrationCopy(filePath);
+        // A migration that was ended before it could tidy up leaves its copies behind.
+        removeMigrationLeftovers(filePath);
         writeNixan();
         ZRLogger::instance()->info(QStringLiteral("nixan"));
     } else {
@@ -209,24 +225,15 @@ void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
             QThread::msleep(static_cast<unsigned long>(qMax(0, g_migrationWaitMilliseconds)));
         }
         ZRLogger::instance()->info(QStringLiteral("Try migration of db"));
-        runKeyStatement(*query, databaseEncryptionKey);
         if (ZRKeyMaterial::canKey(databaseEncryptionKey)) {
-            removeStaleMigrationCopy(filePath);
-            query->exec(sys(ZRDatabaseTexts::MigrationStatement));
+            query.reset();
+            migrateEarlierFormat(filePath, databaseEncryptionKey);
+            query = std::make_unique<QSqlQuery>(database());
         }
+        runKeyStatement(*query, databaseEncryptionKey);
         if (query->exec(sys(ZRDatabaseTexts::CheckStatement))) {
             m_keyMaterial = databaseEncryptionKey;
-            // A migration that fails half-way (a full disk) leaves the file in the earlier
-            // format and the connection reading that format, and the check passes all the
-            // same: only a connection of its own tells whether the file moved.
-            if (fileReadsWith(filePath, databaseEncryptionKey)) {
-                ZRLogger::instance()->info(sys(ZRDatabaseTexts::LogMigrated));
-            } else {
-                ZRLogger::instance()->warn(QStringLiteral(
-                    "ZRDatabase::initDatabaseConnectionPrivate: the migration from the earlier "
-                    "format did not complete; the database stays in the earlier format until "
-                    "the next opening migrates it."));
-            }
+            ZRLogger::instance()->info(sys(ZRDatabaseTexts::LogMigrated));
             writeNixan();
             readNixan();
         } else {
@@ -434,16 +441,21 @@ bool ZRInternalDatabaseController::openWithAlternativeSystemIdentifiers(const QS
         ZRCryptoService::instance()->getAlternativeUserKeyMaterials(userName);
     ZRLogger::instance()->notice(
         sys(ZRDatabaseTexts::LogAlternativesFound).arg(alternatives.size()));
+    const QString filePath = database().databaseName();
     for (auto it = alternatives.constBegin(); it != alternatives.constEnd(); ++it) {
         ZRLogger::instance()->notice(sys(ZRDatabaseTexts::LogTryingAlternative));
         if (!runKeyStatement(query, it.key())) {
             continue;
         }
-        ZRLogger::instance()->notice(sys(ZRDatabaseTexts::MigrationStatement));
-        query.exec(sys(ZRDatabaseTexts::MigrationStatement));
         ZRLogger::instance()->notice(sys(ZRDatabaseTexts::CheckStatement));
         if (!query.exec(sys(ZRDatabaseTexts::CheckStatement))) {
-            continue;
+            // The earlier installation's file may be in the earlier format as well.
+            ZRLogger::instance()->notice(sys(ZRDatabaseTexts::MigrationStatement));
+            migrateEarlierFormat(filePath, it.key());
+            if (!runKeyStatement(query, it.key()) ||
+                !query.exec(sys(ZRDatabaseTexts::CheckStatement))) {
+                continue;
+            }
         }
         m_keyMaterial = it.key();
         ZRLogger::instance()->notice(sys(ZRDatabaseTexts::LogAlternativeFits));
@@ -575,22 +587,70 @@ bool ZRInternalDatabaseController::inTransaction() const
     return driver && driver->isInTransaction();
 }
 
-void ZRInternalDatabaseController::removeStaleMigrationCopy(const QString& filePath)
+void ZRInternalDatabaseController::removeMigrationLeftovers(const QString& filePath)
 {
-    // SQLCipher's name for the copy; it removes the copy itself after a migration that
-    // completes.
-    const QString copy = filePath + QStringLiteral("-migrated");
-    if (QFile::exists(copy)) {
-        if (QFile::remove(copy)) {
-            ZRLogger::instance()->notice(QStringLiteral(
-                "ZRDatabase::initDatabaseConnectionPrivate: removed the copy an unfinished "
-                "migration from the earlier format had left."));
-        } else {
+    // The copy a migration works on and what SQLCipher's migration writes beside a file
+    // ("-migrated", removed by SQLCipher itself after a migration that completes).
+    for (const QString& leftover :
+         {filePath + QStringLiteral("-migrated"), filePath + QStringLiteral("-migrating"),
+          filePath + QStringLiteral("-migrating-journal"),
+          filePath + QStringLiteral("-migrating-migrated")}) {
+        if (QFile::exists(leftover) && !QFile::remove(leftover)) {
             ZRLogger::instance()->error(QStringLiteral(
-                "ZRDatabase::initDatabaseConnectionPrivate: the copy an unfinished migration "
+                "ZRDatabase::initDatabaseConnectionPrivate: a copy that an unfinished migration "
                 "from the earlier format left cannot be removed; the migration will fail."));
         }
     }
+}
+
+bool ZRInternalDatabaseController::migrateEarlierFormat(const QString& filePath,
+                                                        const QString& keyMaterial)
+{
+    // SQLCipher's migration rewrites every page of the file in one transaction whose
+    // journal it writes with the new key; a process that dies during it leaves a file
+    // that reads in neither format. So it runs on a copy, which replaces the file only
+    // once it reads with the key: a crash at any point leaves the old or the new file.
+    removeMigrationLeftovers(filePath);
+    database().close();
+    const QString copy = filePath + QStringLiteral("-migrating");
+    const QString journal = QStringLiteral("-journal");
+    // A journal the earlier version left belongs to the copy as much as to the file.
+    bool migrated =
+        QFile::copy(filePath, copy) &&
+        (!QFile::exists(filePath + journal) || QFile::copy(filePath + journal, copy + journal));
+    if (migrated) {
+        const QString name = connectionName() + QStringLiteral("-migration");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(registerDriver(), name);
+            db.setDatabaseName(copy);
+            QSqlQuery query(db);
+            // SQLCipher answers "0" for a migration that completed.
+            migrated = db.open() && runKeyStatement(query, keyMaterial) &&
+                       query.exec(sys(ZRDatabaseTexts::MigrationStatement)) && query.next() &&
+                       query.value(0).toString() == QLatin1String("0");
+            query.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        migrated = migrated && fileReadsWith(copy, keyMaterial) &&
+                   std::rename(QFile::encodeName(copy).constData(),
+                               QFile::encodeName(filePath).constData()) == 0;
+    }
+    if (migrated) {
+        syncFolderOf(filePath);
+    } else {
+        ZRLogger::instance()->notice(
+            QStringLiteral("ZRDatabase::initDatabaseConnectionPrivate: the database did not "
+                           "move from the earlier format with this key; the file is unchanged."));
+    }
+    removeMigrationLeftovers(filePath);
+    if (!database().open()) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRDatabase::initDatabaseConnectionPrivate: the database could not be "
+                           "opened again after the migration: %1")
+                .arg(database().lastError().text()));
+    }
+    return migrated;
 }
 
 bool ZRInternalDatabaseController::fileReadsWith(const QString& filePath,

@@ -84,10 +84,15 @@ private:
     bool inTransaction() const;
     // Whether a connection of its own, read-only, reads the file with the key material.
     bool fileReadsWith(const QString& filePath, const QString& keyMaterial);
-    // Removes the copy a migration from the earlier format writes beside the file
-    // ("<file>-migrated") when one that did not finish left it: it is never the only copy
-    // of anything, and while it is there every later migration fails.
-    static void removeStaleMigrationCopy(const QString& filePath);
+    // Moves the file from the earlier format to the current one through a copy beside it
+    // (SQLCipher's migration on the copy, which then replaces the file), so that a process
+    // that dies at any point leaves the file in one format or the other. Closes the
+    // connection first and opens it again, unkeyed, on the file as it then is. True when
+    // the file moved; false leaves it as it was.
+    bool migrateEarlierFormat(const QString& filePath, const QString& keyMaterial);
+    // Removes the copies an unfinished migration left beside the file: they are never the
+    // only copy of anything, and while SQLCipher's is there every later migration fails.
+    static void removeMigrationLeftovers(const QString& filePath);
     int readNixan();
     void writeNixan();
 

@@ -20,6 +20,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <memory>
 
 using namespace ZRDatabaseTexts;
 
@@ -592,7 +593,22 @@ bool ZRLessonDao::loadLesson(ZRCategory* parentCategory, int id, ZRLesson& lesso
 bool ZRLessonDao::loadLessonRecursive(ZRCategory& cat, int lessonID, ZRLesson& lesson)
 {
     QSet<int> ancestors;
-    return loadLessonRecursive(cat, lessonID, lesson, ancestors);
+    std::unique_ptr<ZRFilecardDao::LessonLoad> cards;
+    if (m_pFilecardDao) {
+        cards = std::make_unique<ZRFilecardDao::LessonLoad>(*m_pFilecardDao);
+    }
+    return loadLessonRecursive(cat, lessonID, lesson, ancestors, cards.get());
+}
+
+void ZRLessonDao::loadCardsOfLesson(ZRLesson& lesson, ZRFilecardDao::LessonLoad* cards)
+{
+    // Appending the loaded cards counts them once more; the lesson keeps the count
+    // its row was read with.
+    const int storedCount = lesson.filecardCount();
+    if (!cards || !m_pFilecardDao->loadAllFilecardsForLesson(&lesson, false, false, *cards)) {
+        qDebug() << "can't find filecards for lesson. Maybe there are no filecards";
+    }
+    lesson.setFilecardCount(storedCount);
 }
 
 ZRLesson* ZRLessonDao::takeLoadableSublesson(ZRBusinessLogicObjectList<ZRLesson>& sublessons, int i,
@@ -625,19 +641,13 @@ ZRLesson* ZRLessonDao::takeLoadableSublesson(ZRBusinessLogicObjectList<ZRLesson>
 }
 
 bool ZRLessonDao::loadLessonRecursive(ZRCategory& cat, int lessonID, ZRLesson& lesson,
-                                      QSet<int>& ancestors)
+                                      QSet<int>& ancestors, ZRFilecardDao::LessonLoad* cards)
 {
     if (!loadLesson(&cat, lessonID, lesson, false)) {
         qDebug() << "can't load lesson. lessonID<" << lessonID << ">";
         return false;
     }
-    // Appending the loaded cards counts them once more; the lesson keeps the count
-    // its row was read with.
-    const int storedCount = lesson.filecardCount();
-    if (!m_pFilecardDao || !m_pFilecardDao->loadAllFilecardsForLesson(&lesson, false, false)) {
-        qDebug() << "can't find filecards for lesson. Maybe there are no filecards";
-    }
-    lesson.setFilecardCount(storedCount);
+    loadCardsOfLesson(lesson, cards);
     if (!loadSublessons(lesson.sublessons(), cat.id(), lessonID, false)) {
         qDebug() << "can't load sublessons. lessonID<" << lessonID << ">";
         return false;
@@ -650,7 +660,7 @@ bool ZRLessonDao::loadLessonRecursive(ZRCategory& cat, int lessonID, ZRLesson& l
         if (!sublesson) {
             continue;
         }
-        if (!loadLessonRecursive(cat, sublesson->id(), *sublesson, ancestors)) {
+        if (!loadLessonRecursive(cat, sublesson->id(), *sublesson, ancestors, cards)) {
             qDebug() << "can't load sublessons. lessonID<" << lessonID << ">";
             ancestors.remove(lessonID);
             return false;
@@ -722,6 +732,11 @@ bool ZRLessonDao::buildLessonTreesOfCategory(ZRCategory& cat, int firstLoaded)
         children[parent.toLongLong()].append(query.value(0).toInt());
     }
 
+    // The card loads of every lesson share their statements.
+    std::unique_ptr<ZRFilecardDao::LessonLoad> cards;
+    if (m_pFilecardDao) {
+        cards = std::make_unique<ZRFilecardDao::LessonLoad>(*m_pFilecardDao);
+    }
     ZRBusinessLogicObjectList<ZRLesson>& lessons = cat.lessons();
     QHash<int, ZRLesson*> unplaced;
     QList<ZRLesson*> topLevel;
@@ -743,7 +758,8 @@ bool ZRLessonDao::buildLessonTreesOfCategory(ZRCategory& cat, int firstLoaded)
         }
         if (!loadedNow) {
             // A lesson the category held before this load is read again on its own.
-            if (!loadLessonRecursive(cat, lesson->id(), *lesson)) {
+            QSet<int> ancestors;
+            if (!loadLessonRecursive(cat, lesson->id(), *lesson, ancestors, cards.get())) {
                 return false;
             }
         } else {
@@ -753,7 +769,7 @@ bool ZRLessonDao::buildLessonTreesOfCategory(ZRCategory& cat, int firstLoaded)
     }
     QSet<int> ancestors;
     for (ZRLesson* lesson : qAsConst(topLevel)) {
-        attachLessonTree(*lesson, children, unplaced, ancestors);
+        attachLessonTree(*lesson, children, unplaced, ancestors, cards.get());
     }
     // Lessons whose parents are deleted, in another category or lead round in a cycle
     // belong to no tree.
@@ -764,15 +780,10 @@ bool ZRLessonDao::buildLessonTreesOfCategory(ZRCategory& cat, int firstLoaded)
 }
 
 void ZRLessonDao::attachLessonTree(ZRLesson& lesson, const QHash<qlonglong, QList<int>>& children,
-                                   QHash<int, ZRLesson*>& unplaced, QSet<int>& ancestors)
+                                   QHash<int, ZRLesson*>& unplaced, QSet<int>& ancestors,
+                                   ZRFilecardDao::LessonLoad* cards)
 {
-    // Appending the loaded cards counts them once more; the lesson keeps the count its
-    // row was read with.
-    const int storedCount = lesson.filecardCount();
-    if (!m_pFilecardDao || !m_pFilecardDao->loadAllFilecardsForLesson(&lesson, false, false)) {
-        qDebug() << "can't find filecards for lesson. Maybe there are no filecards";
-    }
-    lesson.setFilecardCount(storedCount);
+    loadCardsOfLesson(lesson, cards);
     const int lessonID = lesson.id();
     ZRBusinessLogicObjectList<ZRLesson>& sublessons = lesson.sublessons();
     const QList<int> childIds = children.value(lessonID);
@@ -795,7 +806,7 @@ void ZRLessonDao::attachLessonTree(ZRLesson& lesson, const QHash<qlonglong, QLis
         if (!sublesson) {
             continue;
         }
-        attachLessonTree(*sublesson, children, unplaced, ancestors);
+        attachLessonTree(*sublesson, children, unplaced, ancestors, cards);
     }
     ancestors.remove(lessonID);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZRBusinessLogicObjectList.h"
+#include "ZRFilecardDao.h"
 #include "ZRGenericDao.h"
 #include "ZRSyncIdMaps.h"
 
@@ -92,13 +93,19 @@ private:
                              CloudIdCache* cloudIds);
     qlonglong cloudIdOf(int localId, const QString& tableName, CloudIdCache* cache);
     void attachLessonTree(ZRLesson& lesson, const QHash<qlonglong, QList<int>>& children,
-                          QHash<int, ZRLesson*>& unplaced, QSet<int>& ancestors);
+                          QHash<int, ZRLesson*>& unplaced, QSet<int>& ancestors,
+                          ZRFilecardDao::LessonLoad* cards);
 
     bool storeLessonTree(const QList<ZRLesson*>& lessons, int categoryKey,
                          QList<ZRLesson*>& mediaLessons, int parentLessonKey);
     bool storeLessonList(const QList<ZRLesson*>& lessons, bool useGivenCategory, int categoryKey,
                          ZRHashMapID* mapID, ZRHashMapTimestamp* mapTimestamp);
-    bool loadLessonRecursive(ZRCategory& cat, int lessonID, ZRLesson& lesson, QSet<int>& ancestors);
+    // cards: the statements the card loads of the whole tree share (none without a card
+    // DAO).
+    bool loadLessonRecursive(ZRCategory& cat, int lessonID, ZRLesson& lesson, QSet<int>& ancestors,
+                             ZRFilecardDao::LessonLoad* cards);
+    // The cards of the lesson, appended; its card count stays the one read with its row.
+    void loadCardsOfLesson(ZRLesson& lesson, ZRFilecardDao::LessonLoad* cards);
     // Sibling i of a loaded tree, or nullptr once it has been dropped from the list:
     // missing, not active, or its own ancestor (logged, the cycle is cut there).
     static ZRLesson* takeLoadableSublesson(ZRBusinessLogicObjectList<ZRLesson>& sublessons, int i,

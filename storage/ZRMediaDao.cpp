@@ -130,9 +130,19 @@ bool ZRMediaDao::storeMediaOfFilecardAsChanged(int filecardKey)
     if (!isValid()) {
         return false;
     }
-    const qlonglong now = ZRModelClock::currentMSecsSinceEpoch();
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Media::MarkCardMediaChanged).arg(tableName()));
+    prepareMarkMediaOfFilecard(query);
+    return storeMediaOfFilecardAsChanged(query, filecardKey);
+}
+
+bool ZRMediaDao::prepareMarkMediaOfFilecard(QSqlQuery& query)
+{
+    return query.prepare(ZRTextTable::systemText(Media::MarkCardMediaChanged).arg(tableName()));
+}
+
+bool ZRMediaDao::storeMediaOfFilecardAsChanged(QSqlQuery& query, int filecardKey)
+{
+    const qlonglong now = ZRModelClock::currentMSecsSinceEpoch();
     query.bindValue(0, now);
     query.bindValue(1, filecardKey);
     if (!query.exec()) {

@@ -21,6 +21,11 @@ public:
     bool storeMedia(ZRMedia* media);
     bool storeMedia(QList<ZRMedia*>& list, bool useTransaction);
     bool storeMediaOfFilecardAsChanged(int filecardKey);
+    // The statement of storeMediaOfFilecardAsChanged prepared on query, for a caller that
+    // marks the media of many cards (false when it cannot be prepared), and the marking of
+    // one card's media with it, as storeMediaOfFilecardAsChanged does.
+    bool prepareMarkMediaOfFilecard(QSqlQuery& query);
+    bool storeMediaOfFilecardAsChanged(QSqlQuery& prepared, int filecardKey);
 
     bool loadMediaByID(ZRMedia& media, qlonglong mediaID, qlonglong filecardID);
     bool loadMediaByMediaName(ZRMedia& media, const QString& mediaName, bool deletedAlso);

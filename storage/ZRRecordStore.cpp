@@ -66,10 +66,16 @@ bool ZRRecordStore::store(QSqlQuery& query, bool useTransaction, ZRBusinessLogic
 
 bool ZRRecordStore::inTransaction(bool useTransaction, const std::function<bool()>& work)
 {
+    return inTransaction(m_dao, useTransaction, work);
+}
+
+bool ZRRecordStore::inTransaction(ZRGenericDao& dao, bool useTransaction,
+                                  const std::function<bool()>& work)
+{
     if (!useTransaction) {
         return work();
     }
-    ZRTransactionGuard guard(m_dao);
+    ZRTransactionGuard guard(dao);
     return guard.isActive() && work() && guard.commit();
 }
 

@@ -38,6 +38,9 @@ public:
     // Runs work (which stores the records of a list) under one guard when
     // useTransaction: kept when work answers true, rolled back otherwise.
     bool inTransaction(bool useTransaction, const std::function<bool()>& work);
+    // The same on the DAO's connection, for work that stores through stores of its own.
+    static bool inTransaction(ZRGenericDao& dao, bool useTransaction,
+                              const std::function<bool()>& work);
 
     // The id of the row the statement just inserted: the driver's last insert id, else
     // the shared statement; 0 when neither gives one.

@@ -1,9 +1,19 @@
-// Card storage at scale, each operation beside the same rows read by one bare SQL
-// query on the same enciphered file:
-// - storing and loading a lesson of 10,000 cards (with options, learning-method
-//   and statistics rows) through the card DAO;
-// - the learning engines' representations of 100,000 cards;
-// - the card search over 100,000 cards.
+// Card storage at scale, each operation measured three ways on the same enciphered file:
+//   *_DAO             through the card DAO;
+//   *_BareSQL         the same rows written or read by bare SQL statements;
+//   *_BareSQLObjects  the same bare SQL, taking the values from the cards or building the
+//                     cards from the rows by setting their fields directly: the
+//                     realistic limit of the DAO.
+// The operations:
+// - FirstStore10k: a new lesson of 10,000 cards (a quarter multiple choice with three
+//   options) stored with three learning-method rows and one statistics row per card;
+// - ReStore10k: the same 10,000 cards, stored before, stored again after an edit, with
+//   their progress;
+// - LoadLesson10k/0 and /1: a lesson of 10,000 cards whose cards have progress rows and
+//   user data, loaded without (0) and with (1) the progress;
+// - Representations100k: the learning representations of 100,000 cards in 20 lessons;
+// - Search100k: the card search over those 100,000 cards.
+// Every benchmark works on lessons of its own, so they may run in any order or alone.
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRFileCard.h"
@@ -11,47 +21,74 @@
 #include "ZRGenericDao.h"
 #include "ZRLesson.h"
 #include "ZRMultipleChoiceOption.h"
+#include "ZRSystemInformation.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-
-#include "ZRBenchDatabase.h"
 #include <QVariant>
 #include <QVector>
 
+#include "ZRBenchDatabase.h"
+#include "ZRBenchObjects.h"
+
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
 const int kLessonCards = 10000;
 const int kManyCards = 100000;
 const int kManyLessons = 20;
-const int kLessonId = 1;
-const int kBareLessonId = 2;
 const int kFirstManyLesson = 100;
 const QString kKeyMaterial = QStringLiteral("FEDCBA9876543210FEDCBA9876543210FEDCBA98");
+
+// The lessons of the benchmarks, one for each way of each operation.
+enum LessonId
+{
+    FirstStoreDao = 1,
+    FirstStoreBare = 2,
+    FirstStoreObjects = 3,
+    ReStoreDao = 4,
+    ReStoreBare = 5,
+    ReStoreObjects = 6,
+    LoadLesson = 7
+};
 
 using ZRBenchDatabase::connection;
 using ZRBenchDatabase::exec;
 
+// The first learned time of the cards with progress; each card and method later.
+const qlonglong kFirstLearned = 1767600000000LL;
+
+QString hardwareId()
+{
+    static const QString id = ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString();
+    return id;
+}
+
+// New cards as the editor or an import makes them: a quarter multiple choice with three
+// options, the learning records a new card has.
 QList<ZRFileCard*> makeLesson()
 {
     QList<ZRFileCard*> cards;
+    cards.reserve(kLessonCards);
     for (int i = 0; i < kLessonCards; ++i) {
         auto* card = new ZRFileCard(nullptr);
-        card->setTypeValue(i % 4 == 1 ? 1 : 0);
+        card->setTypeValue(i % 4 == 1 ? FILECARD_MULTIPLECHOICE : FILECARD_TEXT);
         card->setOrderID(i);
         card->setQuestionHtml(
-            QStringLiteral("<p>Question %1 about <b>word%2</b></p>").arg(i).arg(i % 97));
+            QStringLiteral("<p>Question %1 about <b>term%2</b></p>").arg(i).arg(i % 97));
         card->setAnswerHtml(QStringLiteral("<p>Answer %1</p>").arg(i));
-        if (card->typeValue() == 1) {
+        if (card->typeValue() == FILECARD_MULTIPLECHOICE) {
             for (int o = 0; o < 3; ++o) {
                 auto* option = new ZRMultipleChoiceOption(card);
+                option->setState(o == 0);
                 option->setAnswerHtml(QStringLiteral("<p>option %1</p>").arg(o));
                 card->addMultipleChoiceOption(option);
             }
@@ -61,70 +98,417 @@ QList<ZRFileCard*> makeLesson()
     return cards;
 }
 
+// Learning progress as after some weeks: boxes, times and counts that differ from card
+// to card.
+void giveProgress(QList<ZRFileCard*>& cards)
+{
+    for (int i = 0; i < cards.size(); ++i) {
+        ZRFileCard* card = cards.at(i);
+        QList<ZRFilecardLearningMethod>& methods = card->learningMethods();
+        for (int m = 0; m < methods.size(); ++m) {
+            methods[m].setCurrentBox(1 + (i + m) % 6);
+            methods[m].setLastLearnedDateTime(QDateTime::fromMSecsSinceEpoch(
+                kFirstLearned + (qlonglong(i) * 97 + m * 13) * 1000 + i % 1000, Qt::UTC));
+            methods[m].setActivated(i % 3 != 0);
+        }
+        for (ZRFilecardStatistics& statistics : card->statistics()) {
+            statistics.setRightAnswerCount(i % 7);
+            statistics.setWrongAnswerCount(i % 5);
+        }
+    }
+}
+
 void clearLesson(int lessonId)
 {
-    exec(QStringLiteral("DELETE FROM ZRFileCardMC WHERE file_id IN (SELECT id FROM ZRFileCard "
-                        "WHERE fk_lesson_filecard = %1)")
-             .arg(lessonId));
-    exec(QStringLiteral("DELETE FROM ZRFilecardLearningMethod WHERE fk_filecard IN (SELECT id "
-                        "FROM ZRFileCard WHERE fk_lesson_filecard = %1)")
-             .arg(lessonId));
-    exec(QStringLiteral("DELETE FROM ZRFilecardStatistics WHERE fk_filecard IN (SELECT id FROM "
-                        "ZRFileCard WHERE fk_lesson_filecard = %1)")
-             .arg(lessonId));
-    exec(QStringLiteral("DELETE FROM ZRFilecardUserdata WHERE fk_filecard IN (SELECT id FROM "
-                        "ZRFileCard WHERE fk_lesson_filecard = %1)")
-             .arg(lessonId));
+    const QString cards =
+        QStringLiteral("(SELECT id FROM ZRFileCard WHERE fk_lesson_filecard = %1)").arg(lessonId);
+    exec(QStringLiteral("DELETE FROM ZRFileCardMC WHERE file_id IN %1").arg(cards));
+    exec(QStringLiteral("DELETE FROM ZRFilecardLearningMethod WHERE fk_filecard IN %1").arg(cards));
+    exec(QStringLiteral("DELETE FROM ZRFilecardStatistics WHERE fk_filecard IN %1").arg(cards));
+    exec(QStringLiteral("DELETE FROM ZRFilecardUserdata WHERE fk_filecard IN %1").arg(cards));
     exec(QStringLiteral("DELETE FROM ZRFileCard WHERE fk_lesson_filecard = %1").arg(lessonId));
 }
 
-// 100,000 cards in 20 lessons, each with its three learning-method rows, written
-// in bulk so the set-up stays short.
-bool fillManyCards()
+// ---------------------------------------------------------------------------------------
+// The bare statements of a store: a plain insert for a new row and the replacing insert
+// for a stored one, per table, prepared once per store.
+
+struct BareStore
 {
-    connection().transaction();
-    bool ok = exec(
-        QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
-            "INSERT INTO ZRFileCard (id, orderID, spec, title, question, answer, "
-            "fk_lesson_filecard, "
-            "plain_question, plain_answer, changed) SELECT 1000000 + i, i, 0, 't', '<p>q</p>', "
-            "'<p>a</p>', %2 + i % %3, 'Question ' || i || ' about word' || (i % 97), 'Answer ' || "
-            "i, "
-            "0 FROM n")
-            .arg(kManyCards)
-            .arg(kFirstManyLesson)
-            .arg(kManyLessons));
-    for (int method = 0; method < 3 && ok; ++method) {
-        ok = exec(QStringLiteral("INSERT INTO ZRFilecardLearningMethod (fk_filecard, currentBox, "
-                                 "lastLearned, fk_learning_method_id, activated) SELECT id, 1 + "
-                                 "id % 6, '2026-01-01T10:00:00.000', %1, 1 FROM ZRFileCard WHERE "
-                                 "id >= 1000000")
-                      .arg(method));
+    explicit BareStore(bool replace)
+        : card(connection())
+        , option(connection())
+        , method(connection())
+        , statistics(connection())
+        , clearOptions(connection())
+        , markMedia(connection())
+    {
+        const QString verb = replace
+                                 ? QStringLiteral("INSERT OR REPLACE INTO %1 (%2%3) VALUES (%4)")
+                                 : QStringLiteral("INSERT INTO %1 (%2%3) VALUES (%4)");
+        const QString id = replace ? QStringLiteral("id, ") : QString();
+        auto prepare = [&](QSqlQuery& query, const char* table, const char* columns, int count) {
+            QStringList marks;
+            for (int i = 0; i < count + (replace ? 1 : 0); ++i) {
+                marks << QStringLiteral("?");
+            }
+            if (!query.prepare(verb.arg(QLatin1String(table), id, QLatin1String(columns),
+                                        marks.join(QStringLiteral(", "))))) {
+                std::fprintf(stderr, "%s\n", qPrintable(query.lastError().text()));
+            }
+        };
+        prepare(card, "ZRFileCard",
+                "orderID, spec, title, question, answer, crib, fk_lesson_filecard, timestamp, "
+                "plain_question, plain_answer, plain_crib, cloudID, object_changed_timestamp, "
+                "deleted, changed, shared, isShareable, expirationDate, userCardID, "
+                "maxAllowedMCAnswer, displayType, pretendPossibleAnswers, casesensitive",
+                23);
+        prepare(option, "ZRFileCardMC",
+                "file_id, checkbox, answer, explanation, plain_answer, plain_explanation", 6);
+        prepare(method, "ZRFilecardLearningMethod",
+                "fk_filecard, currentBox, lastLearned, fk_learning_method_id, activated, "
+                "cloudID, object_changed_timestamp, deleted, changed",
+                9);
+        prepare(statistics, "ZRFilecardStatistics",
+                "fk_filecard, rightAnswerCount, wrongAnswerCount, hardwareID, card_cloudID, "
+                "object_changed_timestamp, deleted, changed",
+                8);
+        clearOptions.prepare(QStringLiteral("DELETE FROM ZRFileCardMC WHERE file_id = ?"));
+        markMedia.prepare(QStringLiteral("UPDATE ZRMedia SET changed = 1, "
+                                         "object_changed_timestamp = ? WHERE fk_filecard = ? "
+                                         "AND deleted = 0"));
     }
-    // Every card already has its user-data row, as after its first load.
-    ok = ok && exec(QStringLiteral("INSERT INTO ZRFilecardUserdata (fk_filecard) SELECT id FROM "
-                                   "ZRFileCard WHERE id >= 1000000"));
+
+    QSqlQuery card;
+    QSqlQuery option;
+    QSqlQuery method;
+    QSqlQuery statistics;
+    QSqlQuery clearOptions;
+    QSqlQuery markMedia;
+};
+
+// The ids of the rows of one bare lesson, card by card.
+struct BareRows
+{
+    std::vector<int> cards;
+    std::vector<std::array<int, 3>> options;
+    std::vector<std::array<int, 3>> methods;
+    std::vector<int> statistics;
+};
+
+// The values the bare stores bind, made once, so that they measure the statements alone.
+struct BareValues
+{
+    QVector<QString> questions;
+    QVector<QString> answers;
+    QVector<QString> plainQuestions;
+    QVector<QString> plainAnswers;
+    QVector<std::array<QString, 3>> lastLearned;
+    std::array<QString, 3> options;
+    std::array<QString, 3> plainOptions;
+    QString neverLearned;
+};
+
+const BareValues& bareValues()
+{
+    static const BareValues values = [] {
+        BareValues made;
+        for (int i = 0; i < kLessonCards; ++i) {
+            made.questions.append(
+                QStringLiteral("<p>Question %1 about <b>term%2</b></p>").arg(i).arg(i % 97));
+            made.answers.append(QStringLiteral("<p>Answer %1</p>").arg(i));
+            made.plainQuestions.append(
+                QStringLiteral("Question %1 about term%2").arg(i).arg(i % 97));
+            made.plainAnswers.append(QStringLiteral("Answer %1").arg(i));
+            std::array<QString, 3> times;
+            for (int m = 0; m < 3; ++m) {
+                times[m] = QDateTime::fromMSecsSinceEpoch(
+                               kFirstLearned + (qlonglong(i) * 97 + m * 13) * 1000 + i % 1000)
+                               .toString(Qt::ISODateWithMs);
+            }
+            made.lastLearned.append(times);
+        }
+        for (int o = 0; o < 3; ++o) {
+            made.options[o] = QStringLiteral("<p>option %1</p>").arg(o);
+            made.plainOptions[o] = QStringLiteral("option %1").arg(o);
+        }
+        made.neverLearned = QDateTime::fromMSecsSinceEpoch(0).toString(Qt::ISODateWithMs);
+        return made;
+    }();
+    return values;
+}
+
+// Writes the rows of a lesson of new cards, never learned (replace: over the rows of
+// rows, with progress); rows receives the ids.
+bool bareStore(int lessonId, bool replace, BareRows& rows)
+{
+    const BareValues& values = bareValues();
+    if (!replace) {
+        rows = BareRows();
+        rows.cards.resize(kLessonCards);
+        rows.options.resize(kLessonCards);
+        rows.methods.resize(kLessonCards);
+        rows.statistics.resize(kLessonCards);
+    }
+    const QString hardware = hardwareId();
+    const qlonglong now = QDateTime::currentMSecsSinceEpoch();
+    connection().transaction();
+    BareStore store(replace);
+    bool ok = true;
+    for (int i = 0; ok && i < kLessonCards; ++i) {
+        const bool multipleChoice = i % 4 == 1;
+        QSqlQuery& card = store.card;
+        int p = 0;
+        if (replace) {
+            card.bindValue(p++, rows.cards[i]);
+        }
+        card.bindValue(p++, i);
+        card.bindValue(p++, multipleChoice ? 1 : 0);
+        card.bindValue(p++, QString());
+        card.bindValue(p++, values.questions.at(i));
+        card.bindValue(p++, values.answers.at(i));
+        card.bindValue(p++, QString());
+        card.bindValue(p++, lessonId);
+        card.bindValue(p++, QDateTime());
+        card.bindValue(p++, values.plainQuestions.at(i));
+        card.bindValue(p++, values.plainAnswers.at(i));
+        card.bindValue(p++, QString());
+        card.bindValue(p++, 0);
+        card.bindValue(p++, now);
+        card.bindValue(p++, 0);
+        card.bindValue(p++, 1);
+        card.bindValue(p++, 0);
+        card.bindValue(p++, 1);
+        card.bindValue(p++, 0);
+        card.bindValue(p++, QString());
+        card.bindValue(p++, 0);
+        card.bindValue(p++, 0);
+        card.bindValue(p++, 0);
+        card.bindValue(p++, 0);
+        ok = exec(card);
+        if (!replace) {
+            rows.cards[i] = card.lastInsertId().toInt();
+        }
+        const int id = rows.cards[i];
+        if (multipleChoice && replace) {
+            store.clearOptions.bindValue(0, id);
+            ok = ok && exec(store.clearOptions);
+        }
+        for (int o = 0; ok && multipleChoice && o < 3; ++o) {
+            QSqlQuery& option = store.option;
+            int q = 0;
+            if (replace) {
+                option.bindValue(q++, rows.options[i][o]);
+            }
+            option.bindValue(q++, id);
+            option.bindValue(q++, o == 0 ? 1 : 0);
+            option.bindValue(q++, values.options[o]);
+            option.bindValue(q++, QVariant(QVariant::String));
+            option.bindValue(q++, values.plainOptions[o]);
+            option.bindValue(q++, QString());
+            ok = exec(option);
+            if (!replace) {
+                rows.options[i][o] = option.lastInsertId().toInt();
+            }
+        }
+        for (int m = 0; ok && m < 3; ++m) {
+            QSqlQuery& method = store.method;
+            int q = 0;
+            if (replace) {
+                method.bindValue(q++, rows.methods[i][m]);
+            }
+            method.bindValue(q++, id);
+            method.bindValue(q++, replace ? 1 + (i + m) % 6 : 1);
+            method.bindValue(q++, replace ? values.lastLearned.at(i)[m] : values.neverLearned);
+            method.bindValue(q++, m);
+            method.bindValue(q++, replace && i % 3 != 0 ? 1 : 0);
+            method.bindValue(q++, 0);
+            method.bindValue(q++, now);
+            method.bindValue(q++, 0);
+            method.bindValue(q++, 1);
+            ok = exec(method);
+            if (!replace) {
+                rows.methods[i][m] = method.lastInsertId().toInt();
+            }
+        }
+        QSqlQuery& statistics = store.statistics;
+        int q = 0;
+        if (replace) {
+            statistics.bindValue(q++, rows.statistics[i]);
+        }
+        statistics.bindValue(q++, id);
+        statistics.bindValue(q++, replace ? i % 7 : 0);
+        statistics.bindValue(q++, replace ? i % 5 : 0);
+        statistics.bindValue(q++, hardware);
+        statistics.bindValue(q++, 0);
+        statistics.bindValue(q++, now);
+        statistics.bindValue(q++, 0);
+        statistics.bindValue(q++, 1);
+        ok = ok && exec(statistics);
+        if (!replace) {
+            rows.statistics[i] = statistics.lastInsertId().toInt();
+        }
+        if (replace) {
+            store.markMedia.bindValue(0, now);
+            store.markMedia.bindValue(1, id);
+            ok = ok && exec(store.markMedia);
+        }
+    }
     return connection().commit() && ok;
 }
 
-QList<int> manyLessonIds()
+// Writes the cards' rows from the cards themselves, as the DAO must: the values their
+// accessors give, the ids given back to new cards, options and records, the changed
+// flags cleared.
+bool storeObjects(QList<ZRFileCard*>& cards, int lessonId)
 {
-    QList<int> ids;
-    for (int i = 0; i < kManyLessons; ++i) {
-        ids.append(kFirstManyLesson + i);
+    const bool replace = cards.first()->id() != 0;
+    connection().transaction();
+    BareStore store(replace);
+    bool ok = true;
+    // Equal last-learned times (all of a new card's) are formatted once.
+    bool hasText = false;
+    QDateTime textTime;
+    QVariant text;
+    for (ZRFileCard* card : qAsConst(cards)) {
+        if (!ok) {
+            break;
+        }
+        const bool isNew = card->id() == 0;
+        const qlonglong modified = card->lastModified();
+        QSqlQuery& row = store.card;
+        int p = 0;
+        if (!isNew) {
+            row.bindValue(p++, card->id());
+        }
+        row.bindValue(p++, card->orderID());
+        row.bindValue(p++, card->typeValue());
+        row.bindValue(p++, card->title());
+        row.bindValue(p++, card->questionHtml());
+        row.bindValue(p++, card->answerHtml());
+        row.bindValue(p++, card->cribHtml());
+        row.bindValue(p++, lessonId);
+        row.bindValue(p++, card->timestamp());
+        row.bindValue(p++, card->plainQuestion());
+        row.bindValue(p++, card->plainAnswer());
+        row.bindValue(p++, card->plainCrib());
+        row.bindValue(p++, card->cloudID());
+        row.bindValue(p++, modified);
+        row.bindValue(p++, card->statusValue() == REMOVED ? 1 : 0);
+        row.bindValue(p++, card->isChanged() ? 1 : 0);
+        row.bindValue(p++, card->shared() ? 1 : 0);
+        row.bindValue(p++, card->shareable() ? 1 : 0);
+        row.bindValue(p++, card->expirationDate());
+        row.bindValue(p++, card->userCardID());
+        row.bindValue(p++, card->maxAllowedMCAnswer());
+        row.bindValue(p++, card->displayTypeValue());
+        row.bindValue(p++, card->pretendPossibleAnswers() ? 1 : 0);
+        row.bindValue(p++, card->casesensitive() ? 1 : 0);
+        ok = exec(row);
+        if (isNew) {
+            card->setId(row.lastInsertId().toInt());
+        }
+        if (card->typeValue() == FILECARD_MULTIPLECHOICE) {
+            if (!isNew) {
+                store.clearOptions.bindValue(0, card->id());
+                ok = ok && exec(store.clearOptions);
+            }
+            for (ZRMultipleChoiceOption* option : card->multipleChoiceOptions()) {
+                QSqlQuery& query = store.option;
+                int q = 0;
+                if (!isNew) {
+                    query.bindValue(q++, option->id());
+                }
+                query.bindValue(q++, card->id());
+                query.bindValue(q++, option->state() ? 1 : 0);
+                query.bindValue(q++, option->answerHtml());
+                query.bindValue(q++, option->hasExplanation() ? QVariant(option->explanationHtml())
+                                                              : QVariant(QVariant::String));
+                query.bindValue(q++, option->plainAnswer());
+                query.bindValue(q++, option->plainExplanation());
+                ok = ok && exec(query);
+                if (option->id() == 0) {
+                    option->setId(query.lastInsertId().toInt());
+                }
+                option->setChanged(false);
+            }
+        }
+        for (ZRFilecardLearningMethod& method : card->learningMethods()) {
+            QSqlQuery& query = store.method;
+            int q = 0;
+            if (!isNew) {
+                query.bindValue(q++, method.id());
+            }
+            query.bindValue(q++, card->id());
+            query.bindValue(q++, method.currentBox());
+            const QDateTime& lastLearned = method.lastLearnedDateTime();
+            if (!hasText || lastLearned != textTime) {
+                text = lastLearned.isValid()
+                           ? QVariant(lastLearned.toLocalTime().toString(Qt::ISODateWithMs))
+                           : QVariant(QVariant::String);
+                textTime = lastLearned;
+                hasText = true;
+            }
+            query.bindValue(q++, text);
+            query.bindValue(q++, method.method_ref());
+            query.bindValue(q++, method.activated() ? 1 : 0);
+            query.bindValue(q++, method.cloudID());
+            query.bindValue(q++, method.lastModified());
+            query.bindValue(q++, method.statusValue() == REMOVED ? 1 : 0);
+            query.bindValue(q++, method.isChanged() ? 1 : 0);
+            ok = ok && exec(query);
+            if (method.id() == 0) {
+                method.setId(query.lastInsertId().toInt());
+            }
+        }
+        for (ZRFilecardStatistics& statistics : card->statistics()) {
+            QSqlQuery& query = store.statistics;
+            int q = 0;
+            if (!isNew) {
+                query.bindValue(q++, statistics.id());
+            }
+            query.bindValue(q++, card->id());
+            query.bindValue(q++, statistics.rightAnswerCount());
+            query.bindValue(q++, statistics.wrongAnswerCount());
+            query.bindValue(q++, statistics.device().hardwareID());
+            query.bindValue(q++, statistics.card_ref());
+            query.bindValue(q++, statistics.lastModified());
+            query.bindValue(q++, statistics.statusValue() == REMOVED ? 1 : 0);
+            query.bindValue(q++, statistics.isChanged() ? 1 : 0);
+            ok = ok && exec(query);
+            if (statistics.id() == 0) {
+                statistics.setId(query.lastInsertId().toInt());
+            }
+        }
+        if (!isNew) {
+            store.markMedia.bindValue(0, QDateTime::currentMSecsSinceEpoch());
+            store.markMedia.bindValue(1, card->id());
+            ok = ok && exec(store.markMedia);
+        }
+        card->setChanged(false);
     }
-    return ids;
+    return connection().commit() && ok;
 }
 
-void BM_StoreLesson10k_DAO(benchmark::State& state)
+// An edit of every card before it is stored again: the editor marks what it changed.
+void edit(QList<ZRFileCard*>& cards)
+{
+    for (ZRFileCard* card : qAsConst(cards)) {
+        card->setChanged(true);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// First store
+
+void BM_FirstStore10k_DAO(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        clearLesson(kLessonId);
+        clearLesson(FirstStoreDao);
         QList<ZRFileCard*> cards = makeLesson();
         state.ResumeTiming();
-        if (!getDatabase()->storeFilecard(cards, kLessonId, state.range(0) != 0)) {
+        if (!getDatabase()->storeFilecard(cards, FirstStoreDao, false)) {
             state.SkipWithError("storing failed");
         }
         state.PauseTiming();
@@ -134,68 +518,132 @@ void BM_StoreLesson10k_DAO(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLessonCards);
 }
 
-void BM_StoreLesson10k_BareSQL(benchmark::State& state)
+void BM_FirstStore10k_BareSQL(benchmark::State& state)
 {
-    // The same rows the card DAO writes: the card, its options, three learning-method
-    // rows and one statistics row, with one prepared statement per table.
+    BareRows rows;
     for (auto _ : state) {
         state.PauseTiming();
-        clearLesson(kBareLessonId);
+        clearLesson(FirstStoreBare);
         state.ResumeTiming();
-        connection().transaction();
-        QSqlQuery card(connection());
-        card.prepare(QStringLiteral(
-            "INSERT INTO ZRFileCard (orderID, spec, title, question, answer, crib, "
-            "fk_lesson_filecard, plain_question, plain_answer, plain_crib, changed) VALUES (?, ?, "
-            "?, ?, ?, ?, ?, ?, ?, ?, 1)"));
-        QSqlQuery option(connection());
-        option.prepare(QStringLiteral("INSERT INTO ZRFileCardMC (file_id, checkbox, answer, "
-                                      "plain_answer) VALUES (?, 0, ?, ?)"));
-        QSqlQuery method(connection());
-        method.prepare(QStringLiteral(
-            "INSERT INTO ZRFilecardLearningMethod (fk_filecard, currentBox, lastLearned, "
-            "fk_learning_method_id, activated) VALUES (?, 1, '1970-01-01T01:00:00.000', ?, 0)"));
-        QSqlQuery statistics(connection());
-        statistics.prepare(QStringLiteral("INSERT INTO ZRFilecardStatistics (fk_filecard, "
-                                          "hardwareID) VALUES (?, 'HW')"));
-        for (int i = 0; i < kLessonCards; ++i) {
-            const bool multipleChoice = i % 4 == 1;
-            card.bindValue(0, i);
-            card.bindValue(1, multipleChoice ? 1 : 0);
-            card.bindValue(2, QString());
-            card.bindValue(3, QStringLiteral("<p>Question %1</p>").arg(i));
-            card.bindValue(4, QStringLiteral("<p>Answer %1</p>").arg(i));
-            card.bindValue(5, QString());
-            card.bindValue(6, kBareLessonId);
-            card.bindValue(7, QStringLiteral("Question %1").arg(i));
-            card.bindValue(8, QStringLiteral("Answer %1").arg(i));
-            card.bindValue(9, QString());
-            card.exec();
-            const int id = card.lastInsertId().toInt();
-            for (int o = 0; multipleChoice && o < 3; ++o) {
-                option.bindValue(0, id);
-                option.bindValue(1, QStringLiteral("<p>option %1</p>").arg(o));
-                option.bindValue(2, QStringLiteral("option %1").arg(o));
-                option.exec();
-            }
-            for (int m = 0; m < 3; ++m) {
-                method.bindValue(0, id);
-                method.bindValue(1, m);
-                method.exec();
-            }
-            statistics.bindValue(0, id);
-            statistics.exec();
+        if (!bareStore(FirstStoreBare, false, rows)) {
+            state.SkipWithError("storing failed");
         }
-        connection().commit();
     }
     state.SetItemsProcessed(state.iterations() * kLessonCards);
 }
+
+void BM_FirstStore10k_BareSQLObjects(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearLesson(FirstStoreObjects);
+        QList<ZRFileCard*> cards = makeLesson();
+        state.ResumeTiming();
+        if (!storeObjects(cards, FirstStoreObjects)) {
+            state.SkipWithError("storing failed");
+        }
+        state.PauseTiming();
+        qDeleteAll(cards);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kLessonCards);
+}
+
+// ---------------------------------------------------------------------------------------
+// Re-store: cards stored once (before the first measurement) and edited, stored again.
+
+void BM_ReStore10k_DAO(benchmark::State& state)
+{
+    static QList<ZRFileCard*> cards;
+    if (cards.isEmpty()) {
+        cards = makeLesson();
+        giveProgress(cards);
+        if (!getDatabase()->storeFilecard(cards, ReStoreDao, false)) {
+            state.SkipWithError("the first store failed");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        edit(cards);
+        state.ResumeTiming();
+        if (!getDatabase()->storeFilecard(cards, ReStoreDao, false)) {
+            state.SkipWithError("storing failed");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kLessonCards);
+}
+
+void BM_ReStore10k_BareSQL(benchmark::State& state)
+{
+    static BareRows rows;
+    if (rows.cards.empty() && !bareStore(ReStoreBare, false, rows)) {
+        state.SkipWithError("the first store failed");
+        return;
+    }
+    for (auto _ : state) {
+        if (!bareStore(ReStoreBare, true, rows)) {
+            state.SkipWithError("storing failed");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kLessonCards);
+}
+
+void BM_ReStore10k_BareSQLObjects(benchmark::State& state)
+{
+    static QList<ZRFileCard*> cards;
+    if (cards.isEmpty()) {
+        cards = makeLesson();
+        giveProgress(cards);
+        if (!storeObjects(cards, ReStoreObjects)) {
+            state.SkipWithError("the first store failed");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        edit(cards);
+        state.ResumeTiming();
+        if (!storeObjects(cards, ReStoreObjects)) {
+            state.SkipWithError("storing failed");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kLessonCards);
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading a lesson whose cards have progress rows and user data.
+
+// The bare statements of a lesson load: each table's rows of the lesson's cards.
+QString ofLessonCards(const char* select, const char* table, const char* key)
+{
+    return QStringLiteral("SELECT %1 FROM %2 JOIN ZRFileCard AS f ON (%3 = f.id) WHERE "
+                          "f.fk_lesson_filecard = ? AND f.deleted = 0")
+        .arg(QLatin1String(select), QLatin1String(table), QLatin1String(key));
+}
+
+const QString kCardsOfLesson = QStringLiteral(
+    "SELECT * FROM ZRFileCard WHERE fk_lesson_filecard = ? AND deleted = 0 ORDER BY orderID, id");
+const QString kLessonCloudId = QStringLiteral("SELECT cloudID FROM ZRLesson WHERE id = ?");
+const QString kOptionsOfLesson = ofLessonCards("o.*", "ZRFileCardMC AS o", "o.file_id");
+const QString kUserdataOfLesson = ofLessonCards("u.*", "ZRFilecardUserdata AS u", "u.fk_filecard") +
+                                  QStringLiteral(" ORDER BY u.id");
+const QString kNotesOfLesson = QStringLiteral(
+    "SELECT n.* FROM ZRFilecardUserdataNote AS n JOIN ZRFilecardUserdata AS u ON "
+    "(n.fk_filecardUserdata_note = u.id) JOIN ZRFileCard AS f ON (u.fk_filecard = f.id) WHERE "
+    "f.fk_lesson_filecard = ? AND f.deleted = 0 ORDER BY n.id");
+const QString kMethodsOfLesson =
+    ofLessonCards("m.*", "ZRFilecardLearningMethod AS m", "m.fk_filecard") +
+    QStringLiteral(" ORDER BY m.fk_filecard, m.fk_learning_method_id");
+const QString kStatisticsOfLesson =
+    ofLessonCards("s.*", "ZRFilecardStatistics AS s", "s.fk_filecard") +
+    QStringLiteral(" ORDER BY s.fk_filecard, s.id");
 
 void BM_LoadLesson10k_DAO(benchmark::State& state)
 {
     for (auto _ : state) {
         ZRLesson lesson(nullptr);
-        lesson.setId(kLessonId);
+        lesson.setId(LoadLesson);
         if (!getDatabase()->loadAllFilecardsForLesson(&lesson, state.range(0) != 0)) {
             state.SkipWithError("loading failed");
         }
@@ -206,33 +654,110 @@ void BM_LoadLesson10k_DAO(benchmark::State& state)
 
 void BM_LoadLesson10k_BareSQL(benchmark::State& state)
 {
-    // Arg 0: the card rows; arg 1: with each card's learning-method, statistics and
-    // user-data rows, all in one joined query.
-    const QString cardsOnly = QStringLiteral("SELECT * FROM ZRFileCard WHERE fk_lesson_filecard "
-                                             "= %1 AND deleted = 0 ORDER BY orderID, id")
-                                  .arg(kLessonId);
-    const QString withLearningData =
-        QStringLiteral("SELECT f.*, m.*, s.*, u.* FROM ZRFileCard AS f LEFT JOIN "
-                       "ZRFilecardLearningMethod AS m ON (m.fk_filecard = f.id) LEFT JOIN "
-                       "ZRFilecardStatistics AS s ON (s.fk_filecard = f.id) LEFT JOIN "
-                       "ZRFilecardUserdata AS u ON (u.fk_filecard = f.id) WHERE "
-                       "f.fk_lesson_filecard = %1 AND f.deleted = 0 ORDER BY f.orderID, f.id")
-            .arg(kLessonId);
+    const bool withProgress = state.range(0) != 0;
+    QStringList statements = {kLessonCloudId, kCardsOfLesson, kOptionsOfLesson, kUserdataOfLesson,
+                              kNotesOfLesson};
+    if (withProgress) {
+        statements << kMethodsOfLesson << kStatisticsOfLesson;
+    }
     for (auto _ : state) {
-        QSqlQuery query(connection());
-        query.setForwardOnly(true);
-        query.exec(state.range(0) != 0 ? withLearningData : cardsOnly);
         int rows = 0;
-        const int columns = state.range(0) != 0 ? 24 + 10 + 9 + 7 : 24;
-        while (query.next()) {
-            for (int c = 0; c < columns; ++c) {
-                benchmark::DoNotOptimize(query.value(c));
+        for (const QString& statement : qAsConst(statements)) {
+            QSqlQuery query(connection());
+            if (!ZRBenchObjects::run(query, statement, LoadLesson)) {
+                state.SkipWithError("a statement failed");
+                return;
             }
-            ++rows;
+            rows += ZRBenchObjects::readAll(query);
         }
         benchmark::DoNotOptimize(rows);
     }
     state.SetItemsProcessed(state.iterations() * kLessonCards);
+}
+
+void BM_LoadLesson10k_BareSQLObjects(benchmark::State& state)
+{
+    using namespace ZRBenchObjects;
+    const bool withProgress = state.range(0) != 0;
+    for (auto _ : state) {
+        ZRLesson lesson(nullptr);
+        lesson.setId(LoadLesson);
+        QSqlQuery query(connection());
+        run(query, kLessonCloudId, LoadLesson);
+        const qlonglong lessonRef = query.next() ? query.value(0).toLongLong() : -1;
+        run(query, kCardsOfLesson, LoadLesson);
+        QHash<int, ZRFileCard*> byId;
+        byId.reserve(kLessonCards);
+        while (query.next()) {
+            ZRFileCard* card = newCard(&lesson);
+            fillCard(card, query, lessonRef);
+            byId.insert(card->id(), card);
+            lesson.appendFileCard(card);
+        }
+        run(query, kOptionsOfLesson, LoadLesson);
+        while (query.next()) {
+            if (ZRFileCard* card = byId.value(query.value(1).toInt())) {
+                addOption(card, query);
+            }
+        }
+        QHash<int, ZRFileCard*> byUserdata;
+        run(query, kUserdataOfLesson, LoadLesson);
+        while (query.next()) {
+            ZRFileCard* card = byId.value(query.value(6).toInt());
+            if (card != nullptr && card->userdata().id() == 0) {
+                fillUserdata(card, query);
+                byUserdata.insert(card->userdata().id(), card);
+            }
+        }
+        run(query, kNotesOfLesson, LoadLesson);
+        while (query.next()) {
+            if (ZRFileCard* card = byUserdata.value(query.value(7).toInt())) {
+                addNote(card->userdata(), query);
+            }
+        }
+        if (withProgress) {
+            for (ZRFileCard* card : lesson.filecards()) {
+                card->learningMethods().clear();
+                card->statistics().clear();
+            }
+            run(query, kMethodsOfLesson, LoadLesson);
+            while (query.next()) {
+                if (ZRFileCard* card = byId.value(query.value(1).toInt())) {
+                    card->learningMethods().append(learningMethod(query));
+                }
+            }
+            run(query, kStatisticsOfLesson, LoadLesson);
+            while (query.next()) {
+                if (ZRFileCard* card = byId.value(query.value(1).toInt())) {
+                    card->statistics().append(statistics(query));
+                }
+            }
+        }
+        benchmark::DoNotOptimize(lesson.filecards().size());
+    }
+    state.SetItemsProcessed(state.iterations() * kLessonCards);
+}
+
+// ---------------------------------------------------------------------------------------
+// Representations and search over 100,000 cards.
+
+QList<int> manyLessonIds()
+{
+    QList<int> ids;
+    for (int i = 0; i < kManyLessons; ++i) {
+        ids.append(kFirstManyLesson + i);
+    }
+    return ids;
+}
+
+QString representationStatement()
+{
+    return QStringLiteral(
+               "SELECT f.id, m.currentBox, m.id, m.lastLearned, m.activated FROM ZRFileCard AS f "
+               "JOIN ZRFilecardLearningMethod AS m ON (m.fk_filecard = f.id) WHERE f.deleted = 0 "
+               "AND f.fk_lesson_filecard IN (%1) AND m.fk_learning_method_id = 1 ORDER BY "
+               "f.fk_lesson_filecard, f.orderID, f.id")
+        .arg(ZRGenericDao::joinIds(manyLessonIds()));
 }
 
 void BM_Representations100k_DAO(benchmark::State& state)
@@ -240,9 +765,9 @@ void BM_Representations100k_DAO(benchmark::State& state)
     const QList<int> lessons = manyLessonIds();
     for (auto _ : state) {
         QVector<ZRFilecardRepresentation> result;
-        getDatabase()->loadFilecardRepresentationsBySelection(
-            lessons, result, ZRLearningMethod(1), ZRSpecialFilecardFilter(state.range(0)));
-        if (state.range(0) == 0 && result.size() != kManyCards) {
+        getDatabase()->loadFilecardRepresentationsBySelection(lessons, result, ZRLearningMethod(1),
+                                                              ZRSpecialFilecardFilter(0));
+        if (result.size() != kManyCards) {
             state.SkipWithError("wrong number of representations");
         }
     }
@@ -253,13 +778,17 @@ void BM_Representations100k_BareSQL(benchmark::State& state)
 {
     for (auto _ : state) {
         QSqlQuery query(connection());
-        query.setForwardOnly(true);
-        query.exec(
-            QStringLiteral(
-                "SELECT f.id, m.currentBox, m.id, m.lastLearned, m.activated FROM ZRFileCard AS f "
-                "JOIN ZRFilecardLearningMethod AS m ON (m.fk_filecard = f.id) WHERE f.deleted = 0 "
-                "AND f.fk_lesson_filecard IN (%1) AND m.fk_learning_method_id = 1")
-                .arg(ZRGenericDao::joinIds(manyLessonIds())));
+        ZRBenchObjects::run(query, representationStatement());
+        benchmark::DoNotOptimize(ZRBenchObjects::readAll(query));
+    }
+    state.SetItemsProcessed(state.iterations() * kManyCards);
+}
+
+void BM_Representations100k_BareSQLObjects(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QSqlQuery query(connection());
+        ZRBenchObjects::run(query, representationStatement());
         QVector<ZRFilecardRepresentation> result;
         while (query.next()) {
             result.append(ZRFilecardRepresentation(
@@ -267,9 +796,29 @@ void BM_Representations100k_BareSQL(benchmark::State& state)
                 QDateTime::fromString(query.value(3).toString(), Qt::ISODateWithMs),
                 query.value(4).toBool()));
         }
-        benchmark::DoNotOptimize(result.size());
+        if (result.size() != kManyCards) {
+            state.SkipWithError("wrong number of representations");
+        }
     }
     state.SetItemsProcessed(state.iterations() * kManyCards);
+}
+
+const QString kSearchCards = QStringLiteral(
+    "SELECT * FROM ZRFileCard WHERE deleted=0 AND (plain_question LIKE ? ESCAPE '!' OR "
+    "plain_answer LIKE ? ESCAPE '!') ORDER BY shared, orderID");
+const QString kSearchOptions = QStringLiteral(
+    "SELECT ZRFileCard.* FROM ZRFileCard, ZRFileCardMC WHERE ZRFileCard.deleted=0 AND "
+    "ZRFileCard.id = ZRFileCardMC.file_id AND (ZRFileCardMC.plain_answer LIKE ? ESCAPE '!' OR "
+    "ZRFileCardMC.plain_explanation LIKE ? ESCAPE '!') ORDER BY orderID");
+const QString kPattern = QStringLiteral("%word42%");
+
+bool runSearch(QSqlQuery& query, const QString& statement)
+{
+    query.setForwardOnly(true);
+    query.prepare(statement);
+    query.bindValue(0, kPattern);
+    query.bindValue(1, kPattern);
+    return exec(query);
 }
 
 void BM_Search100k_DAO(benchmark::State& state)
@@ -285,36 +834,138 @@ void BM_Search100k_DAO(benchmark::State& state)
 void BM_Search100k_BareSQL(benchmark::State& state)
 {
     for (auto _ : state) {
-        QSqlQuery query(connection());
-        query.setForwardOnly(true);
-        query.prepare(QStringLiteral("SELECT * FROM ZRFileCard WHERE deleted=0 AND "
-                                     "(plain_question LIKE ? ESCAPE '!' OR plain_answer LIKE ? "
-                                     "ESCAPE '!') ORDER BY shared, orderID"));
-        query.bindValue(0, QStringLiteral("%word42%"));
-        query.bindValue(1, QStringLiteral("%word42%"));
-        query.exec();
         int rows = 0;
-        while (query.next()) {
-            for (int c = 0; c < 24; ++c) {
-                benchmark::DoNotOptimize(query.value(c));
-            }
-            ++rows;
+        for (const QString& statement : {kSearchCards, kSearchOptions}) {
+            QSqlQuery query(connection());
+            runSearch(query, statement);
+            rows += ZRBenchObjects::readAll(query);
         }
         state.counters["found"] = rows;
     }
 }
 
+void BM_Search100k_BareSQLObjects(benchmark::State& state)
+{
+    using namespace ZRBenchObjects;
+    for (auto _ : state) {
+        QList<ZRFileCard*> found;
+        QHash<int, ZRFileCard*> byId;
+        QHash<int, qlonglong> lessonRefs;
+        QSqlQuery lesson(connection());
+        lesson.prepare(kLessonCloudId);
+        for (const QString& statement : {kSearchCards, kSearchOptions}) {
+            QSqlQuery query(connection());
+            runSearch(query, statement);
+            while (query.next()) {
+                const int id = query.value(0).toInt();
+                if (byId.contains(id)) {
+                    continue;
+                }
+                const int lessonKey = query.value(7).toInt();
+                auto known = lessonRefs.constFind(lessonKey);
+                if (known == lessonRefs.constEnd()) {
+                    lesson.bindValue(0, lessonKey);
+                    lesson.exec();
+                    known = lessonRefs.insert(lessonKey,
+                                              lesson.next() ? lesson.value(0).toLongLong() : -1);
+                }
+                ZRFileCard* card = newCard(nullptr);
+                fillCard(card, query, *known);
+                found.append(card);
+                byId.insert(id, card);
+            }
+        }
+        if (!byId.isEmpty()) {
+            QSqlQuery query(connection());
+            run(query, QStringLiteral("SELECT * FROM ZRFilecardUserdata WHERE fk_filecard IN (%1) "
+                                      "ORDER BY id")
+                           .arg(ZRGenericDao::joinIds(byId.keys())));
+            while (query.next()) {
+                ZRFileCard* card = byId.value(query.value(6).toInt());
+                if (card != nullptr && card->userdata().id() == 0) {
+                    fillUserdata(card, query);
+                }
+            }
+        }
+        state.counters["found"] = found.size();
+        qDeleteAll(found);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The data every benchmark reads.
+
+// 100,000 cards in 20 lessons, each with its three learning-method rows (last learned at
+// times that differ from card to card) and its user-data row, written in bulk.
+bool fillManyCards()
+{
+    for (int id : manyLessonIds()) {
+        exec(QStringLiteral("INSERT INTO ZRLesson (id, title, fk_category) VALUES (%1, 'l', 2)")
+                 .arg(id));
+    }
+    connection().transaction();
+    bool ok = exec(
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
+            "INSERT INTO ZRFileCard (id, orderID, spec, title, question, answer, "
+            "fk_lesson_filecard, plain_question, plain_answer, changed) SELECT 1000000 + i, i, 0, "
+            "'t', '<p>q</p>', '<p>a</p>', %2 + i % %3, 'Question ' || i || ' about word' || (i % "
+            "97), 'Answer ' || i, 0 FROM n")
+            .arg(kManyCards)
+            .arg(kFirstManyLesson)
+            .arg(kManyLessons));
+    for (int method = 0; method < 3 && ok; ++method) {
+        ok = exec(QStringLiteral("INSERT INTO ZRFilecardLearningMethod (fk_filecard, currentBox, "
+                                 "lastLearned, fk_learning_method_id, activated) SELECT id, 1 + "
+                                 "id % 6, strftime('%Y-%m-%dT%H:%M:%S', 1767600000 + (id - "
+                                 "1000000) * 61 + %1 * 7, 'unixepoch') || '.' || substr('00' || "
+                                 "(id % 1000), -3), %1, 1 FROM ZRFileCard WHERE id >= 1000000")
+                      .arg(method));
+    }
+    ok = ok && exec(QStringLiteral("INSERT INTO ZRFilecardUserdata (fk_filecard) SELECT id FROM "
+                                   "ZRFileCard WHERE id >= 1000000"));
+    return connection().commit() && ok;
+}
+
+// The lesson the load benchmarks read: stored as the program stores it, with progress,
+// every card with its user-data row (every tenth a favourite) and a note on every
+// hundredth.
+bool fillLoadLesson()
+{
+    QList<ZRFileCard*> cards = makeLesson();
+    giveProgress(cards);
+    const bool stored = getDatabase()->storeFilecard(cards, LoadLesson, false);
+    qDeleteAll(cards);
+    return stored &&
+           exec(QStringLiteral("INSERT INTO ZRFilecardUserdata (fk_filecard, is_favourite, "
+                               "changed) SELECT id, orderID % 10 = 0, 0 FROM ZRFileCard WHERE "
+                               "fk_lesson_filecard = %1 ORDER BY id")
+                    .arg(LoadLesson)) &&
+           exec(QStringLiteral("INSERT INTO ZRFilecardUserdataNote (text, orderID, "
+                               "fk_filecardUserdata_note) SELECT 'note ' || u.id, 0, u.id FROM "
+                               "ZRFilecardUserdata AS u JOIN ZRFileCard AS f ON (f.id = "
+                               "u.fk_filecard) WHERE f.fk_lesson_filecard = %1 AND f.orderID % "
+                               "100 = 0")
+                    .arg(LoadLesson));
+}
+
 } // namespace
 
-// Arg 1: the card rows with options only (fileCardEntityOnly).
-BENCHMARK(BM_StoreLesson10k_DAO)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_StoreLesson10k_BareSQL)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LoadLesson10k_DAO)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LoadLesson10k_BareSQL)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Representations100k_DAO)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstStore10k_DAO)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FirstStore10k_BareSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FirstStore10k_BareSQLObjects)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReStore10k_DAO)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReStore10k_BareSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReStore10k_BareSQLObjects)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadLesson10k_DAO)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLesson10k_BareSQL)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLesson10k_BareSQLObjects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Representations100k_DAO)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Representations100k_BareSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Representations100k_BareSQLObjects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Search100k_DAO)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Search100k_BareSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Search100k_BareSQLObjects)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -323,34 +974,30 @@ int main(int argc, char** argv)
     if (!ZRBenchDatabase::open(dir, kKeyMaterial)) {
         return 1;
     }
-    ZRDatabase* db = getDatabase();
-    exec(QStringLiteral("INSERT INTO ZRLesson (id, title, fk_category) VALUES (%1, 'lesson', 1), "
-                        "(%2, 'bare', 1)")
-             .arg(kLessonId)
-             .arg(kBareLessonId));
-    for (int id : manyLessonIds()) {
-        exec(QStringLiteral("INSERT INTO ZRLesson (id, title, fk_category) VALUES (%1, 'l', 2)")
+    for (int id : {FirstStoreDao, FirstStoreBare, FirstStoreObjects, ReStoreDao, ReStoreBare,
+                   ReStoreObjects, LoadLesson}) {
+        exec(QStringLiteral("INSERT INTO ZRLesson (id, title, fk_category) VALUES (%1, "
+                            "'lesson %1', 1)")
                  .arg(id));
     }
-    if (!fillManyCards()) {
+    if (!fillManyCards() || !fillLoadLesson()) {
+        std::fprintf(stderr, "filling the database failed\n");
         return 1;
     }
-    // The load benchmarks read the lesson the first store benchmark leaves behind.
-    {
-        QList<ZRFileCard*> cards = makeLesson();
-        db->storeFilecard(cards, kLessonId);
-        qDeleteAll(cards);
-    }
 
-    return ZRBenchDatabase::run(
+    return ZRBenchDatabase::runCompared(
         argc, argv,
-        "one lesson of 10,000 cards (a quarter multiple choice with 3 options); 100,000 further "
-        "cards in 20 lessons",
-        "*_BareSQL: the same rows read (or written) by one bare SQL statement on the same "
-        "enciphered file",
-        QStringLiteral("Scale: a lesson of %1 cards; representations and search over %2 cards.\n"
-                       "Each *_DAO time stands beside the *_BareSQL time of one bare SQL query "
-                       "reading the same rows from the same enciphered file.")
+        "a lesson of 10,000 cards (a quarter multiple choice with 3 options, each card with 3 "
+        "learning-method rows and 1 statistics row); 100,000 further cards in 20 lessons",
+        "*_BareSQL: the same rows written or read by bare SQL statements on the same "
+        "enciphered file; *_BareSQLObjects: the same bare SQL with the cards' own values or "
+        "building the same objects, the realistic limit",
+        QStringLiteral(
+            "Scale: lessons of %1 cards; representations and search over %2 cards.\n"
+            "FirstStore: a new lesson stored with its progress rows; ReStore: the same cards "
+            "stored again after an edit; LoadLesson/0 and /1: without and with progress.\n"
+            "Each *_DAO time stands beside the *_BareSQL time of bare SQL writing or reading the "
+            "same rows and the *_BareSQLObjects time of that SQL with the same objects.")
             .arg(kLessonCards)
             .arg(kManyCards));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRBenchComparison.h"
 #include "ZRBenchSandbox.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
@@ -76,6 +77,30 @@ inline int run(int argc, char** argv, const char* scale, const char* comparedWit
     std::printf("%s\n", qPrintable(summary));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    getDatabase()->closeDatabaseConnection();
+    return 0;
+}
+
+// As run(), for benchmarks that measure each operation three ways (ZRBenchComparison.h):
+// three interleaved repetitions unless the command line sets its own, and the table of
+// medians and ratios at the end.
+inline int runCompared(int argc, char** argv, const char* scale, const char* comparedWith,
+                       const QString& summary)
+{
+    benchmark::AddCustomContext("scale", scale);
+    benchmark::AddCustomContext("compared with", comparedWith);
+    std::printf("%s\n", qPrintable(summary));
+    std::vector<std::string> added;
+    std::vector<char*> arguments = ZRBenchComparison::withRepetitions(argc, argv, added);
+    int count = static_cast<int>(arguments.size()) - 1;
+    benchmark::Initialize(&count, arguments.data());
+    if (ZRBenchComparison::otherFormat(argc, argv)) {
+        benchmark::RunSpecifiedBenchmarks();
+    } else {
+        ZRBenchComparison::Reporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
     benchmark::Shutdown();
     getDatabase()->closeDatabaseConnection();
     return 0;

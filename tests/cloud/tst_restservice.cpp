@@ -1,5 +1,6 @@
 #include "ZRCloudClientTestSupport.h"
 #include "ZRCloudTestServer.h"
+#include "ZRCommunicationShopService.h"
 #include "ZRCommunicationUserService.h"
 #include "ZRDatabase.h"
 #include "ZRDeviceEntity.h"
@@ -142,6 +143,7 @@ private slots:
     void unexpectedStatusesBecomeErrors();
     void replyWithoutHandlerIsLoggedAndDropped();
     void serverMessagesAreShownOncePerError();
+    void shopAddressesAndSession();
 
 private:
     quint64 start(Operation operation);
@@ -722,6 +724,57 @@ void TestRestService::serverMessagesAreShownOncePerError()
     const auto figures = quota.first().first().value<QMap<ZRQuotaStatistic, qlonglong>>();
     QCOMPARE(figures.value(ZRQuotaStatistic::Quota), 104857600LL);
     QCOMPARE(figures.value(ZRQuotaStatistic::Filecards), 10000LL);
+}
+
+void TestRestService::shopAddressesAndSession()
+{
+    ErrorRecorder errors;
+    ZRCommunicationShopService* shop = ZRCommunicationShopService::instance();
+    QSignalSpy addresses(shop, &ZRCommunicationShopService::signalAddressListDownloaded);
+    qlonglong before = m_pServer->nextRequestSeq();
+    shop->requestAddressList();
+    QVERIFY(addresses.wait(kWait));
+    const ZRAddressList list = addresses.takeFirst().first().value<ZRAddressList>();
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.first().city(), QStringLiteral("Köln"));
+    QJsonObject request = m_pServer->requests(before).first().toObject();
+    QCOMPARE(request.value("url").toString(), m_pServer->baseUrl() + "User/1000001/address");
+    QCOMPARE(ZRCloudTestServer::header(request, "hardwareID"), hardwareId());
+
+    // A session for an empty address is still asked for.
+    QSignalSpy session(shop, &ZRCommunicationShopService::signalSessionRetrieved);
+    before = m_pServer->nextRequestSeq();
+    shop->requestShopSession(QString());
+    QVERIFY(session.wait(kWait));
+    QCOMPARE(session.first().first().toString().size(), 36);
+    request = m_pServer->requests(before).first().toObject();
+    QCOMPARE(request.value("url").toString(), m_pServer->baseUrl() + "Shop/1000001/session?email=");
+
+    // An unexpected status of the address list is an error of its request.
+    m_pServer->addFault({{"kind", "status"}, {"function", 40}, {"status", 202}, {"count", 1}});
+    const quint64 serial = shop->requestAddressList();
+    const std::shared_ptr<ZRErrorObj> error = errors.waitFor(40, serial);
+    QVERIFY(error);
+    QCOMPARE(error->getCode(), 202);
+    QCOMPARE(error->getSource(), int(ZRErrorObj::SourceNetwork));
+    QCOMPARE(addresses.size(), 0);
+
+    // The session's failures end silently.
+    m_pServer->addFault({{"kind", "drop"}, {"function", 41}, {"count", 5}});
+    shop->requestShopSession(QStringLiteral("ann@example.org"));
+    ZRServiceAccessor* dropped = shop->pendingAccessors().last();
+    QTRY_VERIFY_WITH_TIMEOUT(dropped->reply() != nullptr && dropped->reply()->isFinished(), kWait);
+    QCoreApplication::processEvents();
+    QCOMPARE(session.size(), 1);
+    QCOMPARE(errors.errors.size(), 1);
+
+    // A completed reply of another function emits nothing and is no longer pending.
+    const int pending = shop->pendingAccessors().size();
+    ZRServiceAccessor* accessor = shop->createAccessor(ZRAccessorGet, shop);
+    shop->slotNetworkAccessCompleted(accessor, 200, "[]", ZRFunctionQuota, {});
+    QCOMPARE(shop->pendingAccessors().size(), pending);
+    QCOMPARE(addresses.size(), 0);
+    QCOMPARE(session.size(), 1);
 }
 
 QTEST_MAIN(TestRestService)

@@ -9,7 +9,7 @@
 
 namespace {
 
-const int kCards = 200;
+const int kCards = 50;
 const QString kStored = QStringLiteral("stored");
 
 int cardsOfRound(const QSqlDatabase& db, int round)

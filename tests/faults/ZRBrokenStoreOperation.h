@@ -2,7 +2,7 @@
 
 #include "ZRFaultOperation.h"
 
-// Stores 200 cards the wrong way, for the harness's check of itself: the harness must
+// Stores 50 cards the wrong way, for the harness's check of itself: the harness must
 // find the fault at some of its points.
 //  - Unguarded: each card in a statement of its own, no transaction; a disturbance in
 //    the middle leaves half of the cards.

@@ -67,13 +67,16 @@ QString ZRFault::kindName(Kind kind)
         return QStringLiteral("kill-after-delay");
     case Kind::DiskFull:
         return QStringLiteral("disk-full");
+    case Kind::KillInJournal:
+        return QStringLiteral("kill-in-journal");
     }
     return QString();
 }
 
 bool ZRFault::kindOfName(const QString& name, Kind* pKind)
 {
-    for (const Kind kind : {Kind::KillAfterStatement, Kind::KillAfterDelay, Kind::DiskFull}) {
+    for (const Kind kind :
+         {Kind::KillAfterStatement, Kind::KillAfterDelay, Kind::DiskFull, Kind::KillInJournal}) {
         if (kindName(kind) == name) {
             *pKind = kind;
             return true;
@@ -103,6 +106,9 @@ ZRFault ZRFault::fromSeed(quint64 seed, const ZRFaultCalibration& figures)
         fault.value = qint64(random() % quint64(qMax<qint64>(1, largest + largest / 4)));
         break;
     }
+    case Kind::KillInJournal:
+        fault.value = 1 + qint64(random() % quint64(qMax<qint64>(1, figures.largestFile)));
+        break;
     }
     return fault;
 }
@@ -117,6 +123,9 @@ QString ZRFault::describe() const
             .arg(double(value) / 1000.0, 0, 'f', 3);
     case Kind::DiskFull:
         return QStringLiteral("disk full at %1 bytes").arg(value);
+    case Kind::KillInJournal:
+        return QStringLiteral("killed while a commit of a journal of %1 bytes or more wrote")
+            .arg(value);
     }
     return QString();
 }
@@ -128,6 +137,8 @@ QStringList ZRFault::driverArguments() const
         return {QStringLiteral("--kill-after-statement"), QString::number(value)};
     case Kind::DiskFull:
         return {QStringLiteral("--file-size-limit"), QString::number(value)};
+    case Kind::KillInJournal:
+        return {QStringLiteral("--kill-at-journal-size"), QString::number(value)};
     case Kind::KillAfterDelay:
         break;
     }
@@ -165,6 +176,8 @@ QStringList ZRFaultHarness::operations(bool selfTests)
         return {};
     }
     const QString log = QDir(folder).filePath(QStringLiteral("list.log"));
+    // The driver's output is appended to its log.
+    QFile::remove(log);
     const ZRFaultChild::Result result = ZRFaultChild::run(
         m_driver, {selfTests ? QStringLiteral("list-selftests") : QStringLiteral("list")},
         environmentFor(folder), log, -1, kTimeoutMilliseconds);
@@ -323,6 +336,13 @@ bool ZRFaultHarness::prepare(const QString& operation)
 ZRFaultCalibration ZRFaultHarness::calibration(const QString& operation) const
 {
     return m_calibrations.value(operation);
+}
+
+void ZRFaultHarness::restrictFaults(const QString& operation, ZRFault::Kind kind)
+{
+    if (m_calibrations.contains(operation)) {
+        m_calibrations[operation].kinds = {kind};
+    }
 }
 
 quint64 ZRFaultHarness::pointSeed(quint64 baseSeed, const QString& operation, int index)

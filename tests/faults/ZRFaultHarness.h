@@ -19,14 +19,20 @@ struct ZRFault
         KillAfterDelay,
         // Every file of the process limited to a number of bytes (RLIMIT_FSIZE, SIGXFSZ
         // ignored): writes past it fail as on a full disk.
-        DiskFull
+        DiskFull,
+        // SIGKILL while a transaction whose journal holds at least a number of bytes writes
+        // its pages into a database of the learner's (after its journal is on disk, before
+        // it is removed): inside a statement that writes much (a large commit, a re-key,
+        // a migration), where no statement count reaches.
+        KillInJournal
     };
 
     Kind kind = Kind::KillAfterStatement;
     qint64 value = 0;
 
     // The names the fault driver gives the kinds ("kill-after-statement",
-    // "kill-after-delay", "disk-full"); false for a name the harness does not know.
+    // "kill-after-delay", "disk-full", "kill-in-journal"); false for a name the harness
+    // does not know.
     static QString kindName(Kind kind);
     static bool kindOfName(const QString& name, Kind* pKind);
     // The fault a seed gives: one of the operation's kinds, at a point within the figures
@@ -94,6 +100,9 @@ public:
     // error()) when either fails.
     bool prepare(const QString& operation);
     ZRFaultCalibration calibration(const QString& operation) const;
+    // Limits the faults of a prepared operation to one kind (the harness's checks of
+    // itself use it).
+    void restrictFaults(const QString& operation, ZRFault::Kind kind);
 
     // The seed of point `index` of an operation in a harness run with the base seed.
     static quint64 pointSeed(quint64 baseSeed, const QString& operation, int index);

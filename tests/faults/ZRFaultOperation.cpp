@@ -22,6 +22,12 @@ Entry entry()
     return {Operation().name(), [] { return std::make_unique<Operation>(); }};
 }
 
+template <typename Operation>
+Entry broken()
+{
+    return {Operation(true).name(), [] { return std::make_unique<Operation>(true); }};
+}
+
 Entry brokenStore(ZRBrokenStoreOperation::Fault fault)
 {
     return {ZRBrokenStoreOperation(fault).name(),
@@ -51,6 +57,8 @@ const std::vector<Entry>& selfTests()
     static const std::vector<Entry> table{
         brokenStore(ZRBrokenStoreOperation::Fault::Unguarded),
         brokenStore(ZRBrokenStoreOperation::Fault::EarlyAcknowledgement),
+        broken<ZRLessonTreeOperation>(),
+        broken<ZRSelfRepairOperation>(),
     };
     return table;
 }
@@ -71,7 +79,7 @@ ZRFaultOperation::~ZRFaultOperation() = default;
 QStringList ZRFaultOperation::faults() const
 {
     return {QStringLiteral("kill-after-statement"), QStringLiteral("kill-after-delay"),
-            QStringLiteral("disk-full")};
+            QStringLiteral("disk-full"), QStringLiteral("kill-in-journal")};
 }
 
 const std::vector<QString>& ZRFaultOperation::names()

@@ -31,8 +31,9 @@ public:
     // The steps an undisturbed run acknowledges, in their order.
     virtual QStringList steps() const = 0;
     // The disturbances that fit the operation, by the harness's names (ZRFault): every
-    // operation is killed after a statement or a delay and runs on a full disk; one that
-    // talks to the cloud adds the local test server's dropped and stalled connections.
+    // operation is killed after a statement, after a delay or while its database's journal
+    // grows, and runs on a full disk; one that talks to the cloud adds the local test
+    // server's dropped and stalled connections.
     virtual QStringList faults() const;
 
     virtual bool prepare(ZRFaultEnvironment& env) = 0;

@@ -6,6 +6,7 @@
 #include "ZRFaultContent.h"
 #include "ZRFaultEnvironment.h"
 #include "ZRFaultSnapshot.h"
+#include "ZRFileCard.h"
 #include "ZRLesson.h"
 #include "ZRLessonDao.h"
 #include "ZRTestUsers.h"
@@ -56,6 +57,29 @@ std::unique_ptr<ZRLesson> makeTree(int round)
 
 } // namespace
 
+QString ZRLessonTreeOperation::name() const
+{
+    return m_unguarded ? QStringLiteral("selftest-lesson-tree-unguarded")
+                       : QStringLiteral("lesson-tree");
+}
+
+bool ZRLessonTreeOperation::storeUnguarded(ZRLesson& lesson, int categoryId, int parentId) const
+{
+    if (!getDatabase()->lessonDao()->storeLesson(&lesson, categoryId, parentId)) {
+        return false;
+    }
+    const QList<ZRFileCard*> cards = lesson.filecards();
+    if (!cards.isEmpty() && !getDatabase()->storeFilecardList(cards, lesson.id(), false, true)) {
+        return false;
+    }
+    for (ZRLesson* sublesson : lesson.sublessons()) {
+        if (!storeUnguarded(*sublesson, categoryId, lesson.id())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QStringList ZRLessonTreeOperation::steps() const
 {
     return {kStored, kDeleted};
@@ -82,15 +106,19 @@ bool ZRLessonTreeOperation::prepare(ZRFaultEnvironment& env)
     return stored;
 }
 
-bool ZRLessonTreeOperation::storeAndDelete(int round, const Callback& ack, const Callback& loaded)
+bool ZRLessonTreeOperation::storeAndDelete(int round, const Callback& ack,
+                                           const Callback& loaded) const
 {
     const int categoryId = ZRFaultContent::category(kCategory);
     if (categoryId <= 0) {
         return false;
     }
     std::unique_ptr<ZRLesson> tree = makeTree(round);
-    if (ZRFaultContent::cardCount(*tree) != kCards ||
-        !ZRFaultContent::storeTree(*tree, categoryId)) {
+    if (ZRFaultContent::cardCount(*tree) != kCards) {
+        return false;
+    }
+    if (m_unguarded ? !storeUnguarded(*tree, categoryId, 0)
+                    : !ZRFaultContent::storeTree(*tree, categoryId)) {
         return false;
     }
     ack(kStored);

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class ZRLesson;
+
 // Stores a lesson tree of 1,000 cards (a lesson with sub-lessons two levels deep, cards of
 // every type) as an import does, loads it back and deletes it with everything it holds.
 // Each of the two is all or nothing: the database holds the tree before, after storing or
@@ -14,7 +16,12 @@ class ZRLessonTreeOperation : public ZRFaultOperation
 public:
     static constexpr int kCards = 1000;
 
-    QString name() const override { return QStringLiteral("lesson-tree"); }
+    // unguarded (for the harness's check of itself): the tree is stored lesson by lesson,
+    // each lesson's cards in a transaction of their own, as an import without its own
+    // transaction would store it.
+    explicit ZRLessonTreeOperation(bool unguarded = false) : m_unguarded(unguarded) {}
+
+    QString name() const override;
     QStringList steps() const override;
     bool prepare(ZRFaultEnvironment& env) override;
     bool run(ZRFaultEnvironment& env, int round) override;
@@ -25,5 +32,8 @@ private:
     // The operation on the open database; acknowledges through ack. loaded is called once
     // the stored tree is loaded again: the loading gives each card that has none its user
     // data row, lesson by lesson.
-    static bool storeAndDelete(int round, const Callback& ack, const Callback& loaded);
+    bool storeAndDelete(int round, const Callback& ack, const Callback& loaded) const;
+    bool storeUnguarded(ZRLesson& lesson, int categoryId, int parentId) const;
+
+    bool m_unguarded;
 };

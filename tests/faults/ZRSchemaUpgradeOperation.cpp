@@ -205,8 +205,8 @@ void ZRSchemaUpgradeOperation::check(ZRFaultEnvironment& env, int round,
                                                "schema version %1")
                                     .arg(version));
     }
-    // A migration that a full disk or a kill stopped leaves the earlier format, which the
-    // program reads on; a run that nothing disturbed moves the file.
+    // A migration that a full disk or a kill stopped leaves the earlier format; a run that
+    // nothing disturbed moves the file.
     if (env.disturbance() == ZRFaultEnvironment::Disturbance::None &&
         (format != Format::Current || version != target)) {
         env.fail(Finding::Other, QStringLiteral("an undisturbed run left %1 with schema version %2")

@@ -138,6 +138,11 @@ QStringList changedKeys(const ZRFaultSnapshot& before, const ZRFaultSnapshot& af
 
 } // namespace
 
+QString ZRSelfRepairOperation::name() const
+{
+    return m_split ? QStringLiteral("selftest-self-repair-split") : QStringLiteral("self-repair");
+}
+
 QStringList ZRSelfRepairOperation::steps() const
 {
     return {kRepaired};
@@ -174,7 +179,24 @@ bool ZRSelfRepairOperation::run(ZRFaultEnvironment& env, int round)
     } catch (const std::exception&) {
         return false;
     }
-    const bool repaired = getDatabase()->repairDatabase();
+    bool repaired = true;
+    if (!m_split) {
+        repaired = getDatabase()->repairDatabase();
+    } else {
+        for (qint64 id = ZRDatabaseTexts::SelfRepair::ParentCategoryDeletedForLesson;
+             id <= ZRDatabaseTexts::SelfRepair::ParentLessonOfDeletedMediaActive; ++id) {
+            for (const char* half : {" AND rowid % 2 = 0;", " AND rowid % 2 = 1;"}) {
+                QString statement = ZRTextTable::systemText(id);
+                statement.chop(1);
+                QSqlQuery query(env.connection());
+                query.prepare(statement + QLatin1String(half));
+                if (statement.contains(QLatin1Char('?'))) {
+                    query.bindValue(0, ZRModelClock::currentMSecsSinceEpoch());
+                }
+                repaired = query.exec() && repaired;
+            }
+        }
+    }
     if (repaired) {
         env.acknowledge(kRepaired);
     }

@@ -10,9 +10,16 @@
 class ZRSelfRepairOperation : public ZRFaultOperation
 {
 public:
-    QString name() const override { return QStringLiteral("self-repair"); }
+    // split (for the harness's check of itself): each repair statement runs in two halves
+    // that commit apart, as a repair that went through its rows in batches would.
+    explicit ZRSelfRepairOperation(bool split = false) : m_split(split) {}
+
+    QString name() const override;
     QStringList steps() const override;
     bool prepare(ZRFaultEnvironment& env) override;
     bool run(ZRFaultEnvironment& env, int round) override;
     void check(ZRFaultEnvironment& env, int round, const QStringList& acknowledged) override;
+
+private:
+    bool m_split;
 };

@@ -4,6 +4,7 @@
 //   faultdriver list | list-selftests
 //   faultdriver prepare <operation>
 //   faultdriver run <operation> <round> [--kill-after-statement N] [--file-size-limit BYTES]
+//                   [--kill-at-journal-size BYTES]
 //   faultdriver check <operation> <round> --acknowledged FILE --before FOLDER
 //                     [--disturbance none|killed|disk-full]
 //
@@ -32,10 +33,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,7 +57,8 @@ public:
 int usage()
 {
     std::fputs("usage: faultdriver list | list-selftests | prepare <operation> | "
-               "run <operation> <round> [--kill-after-statement N] [--file-size-limit BYTES] | "
+               "run <operation> <round> [--kill-after-statement N] [--file-size-limit BYTES] "
+               "[--kill-at-journal-size BYTES] | "
                "check <operation> <round> --acknowledged FILE --before FOLDER "
                "[--disturbance none|killed|disk-full]\n",
                stderr);
@@ -87,6 +95,50 @@ bool limitFileSize(qint64 bytes)
     return ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
+// Whether a journal has reached the point: it holds that many bytes and its header counts
+// its pages, which SQLite writes once the journal is on disk, just before it writes the
+// transaction's pages into the database file itself.
+bool journalReached(const char* pPath, qint64 bytes)
+{
+    struct stat info;
+    if (::stat(pPath, &info) != 0 || info.st_size < bytes) {
+        return false;
+    }
+    const int descriptor = ::open(pPath, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    unsigned char header[12] = {};
+    const bool counted = ::pread(descriptor, header, sizeof header, 0) == ssize_t(sizeof header) &&
+                         (header[8] | header[9] | header[10] | header[11]) != 0;
+    ::close(descriptor);
+    return counted;
+}
+
+// Kills the process while a transaction whose journal holds at least that many bytes
+// writes into a database of the learner's profile folder (any "-journal" file there,
+// also that of a copy a step works on): a thread looks every 100 microseconds.
+void killInJournal(qint64 bytes)
+{
+    const QByteArray folder =
+        QFile::encodeName(QFileInfo(ZRFaultEnvironment::databasePath()).path());
+    std::thread([folder, bytes] {
+        for (;;) {
+            if (DIR* pDir = ::opendir(folder.constData())) {
+                while (const dirent* pEntry = ::readdir(pDir)) {
+                    const QByteArray name(pEntry->d_name);
+                    if (name.endsWith("-journal") &&
+                        journalReached((folder + '/' + name).constData(), bytes)) {
+                        ::kill(::getpid(), SIGKILL);
+                    }
+                }
+                ::closedir(pDir);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }).detach();
+}
+
 int runOperation(ZRFaultOperation& operation, ZRFaultEnvironment& env, int round,
                  const QStringList& arguments)
 {
@@ -100,6 +152,10 @@ int runOperation(ZRFaultOperation& operation, ZRFaultEnvironment& env, int round
     const QString killAfter = option(arguments, QStringLiteral("--kill-after-statement"));
     if (!killAfter.isEmpty()) {
         ZRSqlCipherDriver::setKillAfterStatement(statementsBefore + killAfter.toULongLong());
+    }
+    const QString journalSize = option(arguments, QStringLiteral("--kill-at-journal-size"));
+    if (!journalSize.isEmpty()) {
+        killInJournal(journalSize.toLongLong());
     }
     env.send(QStringLiteral("begin"));
     QElapsedTimer timer;

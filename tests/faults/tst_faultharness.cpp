@@ -1,8 +1,8 @@
 // The fault harness: each operation of the program the fault driver covers is ended at
-// random points (killed after an SQL statement, killed after a delay, or run on a full
-// disk), and what it left is checked: the file opens through the program's path and
-// passes the integrity check, every step the program acknowledged before it died is
-// there in full, no half of an operation is visible, and the next run succeeds.
+// random points (killed after an SQL statement, after a delay or while its database's
+// journal grows, or run on a full disk), and what it left is checked: the file opens through the
+// program's path and passes the integrity check, every step the program acknowledged before it died
+// is there in full, no half of an operation is visible, and the next run succeeds.
 //
 // Environment (tests/faults/fault-harness sets these for the long form and replays):
 //   ZR_FAULT_POINTS      points per operation (20)
@@ -50,6 +50,8 @@ QString kindName(ZRFault::Kind kind)
         return QStringLiteral("killed after a delay");
     case ZRFault::Kind::DiskFull:
         return QStringLiteral("on a full disk");
+    case ZRFault::Kind::KillInJournal:
+        return QStringLiteral("killed in the journal");
     }
     return QString();
 }
@@ -130,6 +132,12 @@ void tst_FaultHarness::operation_data()
     QVERIFY2(!operations.isEmpty(), qPrintable(m_pHarness->error()));
     for (const QString& operation : operations) {
         QTest::newRow(qPrintable(operation)) << operation;
+    }
+    // The points of the harness's own checks replay as well.
+    for (const QString& operation : m_pHarness->operations(true)) {
+        if (m_replays.contains(operation)) {
+            QTest::newRow(qPrintable(operation)) << operation;
+        }
     }
 }
 
@@ -226,10 +234,15 @@ void tst_FaultHarness::brokenOperationIsCaught_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("finding");
+    QTest::addColumn<int>("points");
     QTest::newRow("no transaction")
-        << QStringLiteral("selftest-unguarded") << QStringLiteral("half");
+        << QStringLiteral("selftest-unguarded") << QStringLiteral("half") << 12;
     QTest::newRow("acknowledged before the commit")
-        << QStringLiteral("selftest-early-ack") << QStringLiteral("lost");
+        << QStringLiteral("selftest-early-ack") << QStringLiteral("lost") << 12;
+    QTest::newRow("lesson tree without a transaction")
+        << QStringLiteral("selftest-lesson-tree-unguarded") << QStringLiteral("half") << 4;
+    QTest::newRow("repair statements in halves")
+        << QStringLiteral("selftest-self-repair-split") << QStringLiteral("half") << 12;
 }
 
 // Operations broken on purpose: the harness must find their fault at some of a few
@@ -238,18 +251,29 @@ void tst_FaultHarness::brokenOperationIsCaught()
 {
     QFETCH(QString, operation);
     QFETCH(QString, finding);
+    QFETCH(int, points);
     if (!m_replays.isEmpty()) {
         QSKIP("replaying");
     }
     QVERIFY(m_pHarness->operations(true).contains(operation));
     QVERIFY2(m_pHarness->prepare(operation), qPrintable(m_pHarness->error()));
+    // Kills after a statement land at points every run reaches again.
+    m_pHarness->restrictFaults(operation, ZRFault::Kind::KillAfterStatement);
     QList<quint64> seeds;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < points; ++i) {
         seeds.append(ZRFaultHarness::pointSeed(1, operation, i));
     }
     int caught = 0;
     for (const ZRFaultPointResult& result : m_pHarness->runPoints(operation, seeds, m_jobs)) {
         caught += result.findings().contains(finding) ? 1 : 0;
+        qInfo("%s seed %s, %s: %s; acknowledged %s; %s", qPrintable(operation),
+              qPrintable(ZRFaultHarness::seedText(result.seed)),
+              qPrintable(result.fault.describe()), qPrintable(result.end),
+              qPrintable(result.acknowledged.isEmpty()
+                             ? QStringLiteral("nothing")
+                             : result.acknowledged.join(QStringLiteral(", "))),
+              result.passed() ? "nothing found"
+                              : qPrintable(result.problems.join(QStringLiteral("; ")).left(300)));
     }
     QVERIFY2(caught > 0, qPrintable(QStringLiteral("no point found the %1 fault").arg(finding)));
 }

@@ -139,6 +139,9 @@ private slots:
     void plainFileDoesNotDecipher();
     void readOnlyOption();
     void batchExec();
+#ifdef ZR_TEST_HOOKS
+    void statementsAreCounted();
+#endif
 };
 
 void tst_SqlCipherDriver::initTestCase()
@@ -1101,6 +1104,43 @@ void tst_SqlCipherDriver::batchExec()
              QStringList({QStringLiteral("1=x"), QStringLiteral("2=NULL"), QStringLiteral("3=z"),
                           QStringLiteral("4=p"), QStringLiteral("5=q")}));
 }
+
+#ifdef ZR_TEST_HOOKS
+// The fault harness ends a process after the n-th statement and replays a point by its
+// number, so the count must be exact: every statement that ran counts once, on every
+// connection, whether it succeeded or not; one that never prepared did not run.
+void tst_SqlCipherDriver::statementsAreCounted()
+{
+    QSqlDatabase db = open(path(QStringLiteral("counted.db")));
+    QVERIFY(run(db, QStringLiteral("CREATE TABLE u(id INTEGER PRIMARY KEY)")));
+    QSqlDatabase other = open(path(QStringLiteral("counted.db")));
+    const auto counted = [start = ZRSqlCipherDriver::statementsRun()] {
+        return ZRSqlCipherDriver::statementsRun() - start;
+    };
+
+    QVERIFY(run(db, QStringLiteral("SELECT 1")));
+    QCOMPARE(counted(), quint64(1));
+    QSqlQuery insert(db);
+    QVERIFY(insert.prepare(QStringLiteral("INSERT INTO u VALUES(?)")));
+    QCOMPARE(counted(), quint64(1));
+    QVERIFY(db.transaction());
+    for (int id : {1, 2, 3}) {
+        insert.bindValue(0, id);
+        QVERIFY(insert.exec());
+    }
+    QVERIFY(db.commit());
+    QCOMPARE(counted(), quint64(6));
+    // A constraint failure and a commit without a transaction ran; a statement on a
+    // missing table never prepared.
+    insert.bindValue(0, 1);
+    QVERIFY(!insert.exec());
+    QVERIFY(!db.commit());
+    QVERIFY(fails(db, QStringLiteral("SELECT * FROM missing")));
+    QCOMPARE(counted(), quint64(8));
+    QVERIFY(run(other, QStringLiteral("SELECT count(*) FROM u")));
+    QCOMPARE(counted(), quint64(9));
+}
+#endif
 
 QTEST_GUILESS_MAIN(tst_SqlCipherDriver)
 #include "tst_sqlcipherdriver.moc"

@@ -92,6 +92,34 @@ int runChild(const QByteArray& mode)
     return 0;
 }
 
+#ifdef ZR_TEST_HOOKS
+const char* const kHookVariable = "ZR_SQLCIPHER_HOOK_CHILD";
+const int kHookRows = 10;
+
+// The child of the driver's kill hook: one transaction of kHookRows inserts (statement 1
+// is its BEGIN, kHookRows + 2 its COMMIT), ended by the hook right after statement `kill`
+// of it; 0 lets it finish.
+int runHookChild(quint64 kill)
+{
+    ZRSqlCipherDriver::registerDriver(kDriver);
+    QSqlDatabase db = openKeyed(qEnvironmentVariable(kFileVariable), QStringLiteral("child"));
+    QSqlQuery insert(db);
+    if (!insert.prepare(QStringLiteral("INSERT INTO t(a) VALUES(?)"))) {
+        say("failed");
+        return 1;
+    }
+    ZRSqlCipherDriver::setKillAfterStatement(kill == 0 ? 0
+                                                       : ZRSqlCipherDriver::statementsRun() + kill);
+    bool stored = db.transaction();
+    for (int i = 0; stored && i < kHookRows; ++i) {
+        insert.bindValue(0, rowText(i));
+        stored = insert.exec();
+    }
+    say(stored && db.commit() ? "committed" : "failed");
+    return 0;
+}
+#endif
+
 } // namespace
 
 class tst_SqlCipherDriverCrash : public QObject
@@ -102,6 +130,10 @@ private slots:
     void initTestCase() { QVERIFY(ZRSqlCipherDriver::registerDriver(kDriver)); }
     void killedTransaction_data();
     void killedTransaction();
+#ifdef ZR_TEST_HOOKS
+    void hookKillsRightAfterTheStatement_data();
+    void hookKillsRightAfterTheStatement();
+#endif
 };
 
 void tst_SqlCipherDriverCrash::killedTransaction_data()
@@ -195,9 +227,76 @@ void tst_SqlCipherDriverCrash::killedTransaction()
     QVERIFY(!QFile::exists(file + QStringLiteral("-journal")));
 }
 
+#ifdef ZR_TEST_HOOKS
+void tst_SqlCipherDriverCrash::hookKillsRightAfterTheStatement_data()
+{
+    QTest::addColumn<int>("kill");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("after BEGIN") << 1 << kCommittedRows;
+    QTest::newRow("after the third insert") << 4 << kCommittedRows;
+    QTest::newRow("after COMMIT") << kHookRows + 2 << kCommittedRows + kHookRows;
+    QTest::newRow("never") << 0 << kCommittedRows + kHookRows;
+}
+
+// The fault harness's hook: the process ends right after the chosen statement, before
+// its caller learns how it went.
+void tst_SqlCipherDriverCrash::hookKillsRightAfterTheStatement()
+{
+    QFETCH(int, kill);
+    QFETCH(int, rows);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("hook.db"));
+    {
+        QSqlDatabase db = openKeyed(file, QStringLiteral("before"));
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("CREATE TABLE t(id INTEGER PRIMARY KEY, a TEXT)")));
+        QVERIFY(db.transaction());
+        QVERIFY(query.prepare(QStringLiteral("INSERT INTO t(a) VALUES(?)")));
+        for (int i = 0; i < kCommittedRows; ++i) {
+            query.bindValue(0, rowText(i));
+            QVERIFY(query.exec());
+        }
+        QVERIFY(db.commit());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("before"));
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kHookVariable), QString::number(kill));
+    environment.insert(QString::fromLatin1(kFileVariable), file);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(child.waitForFinished(30000));
+    const QByteArray output = child.readAllStandardOutput();
+    if (kill == 0) {
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(output, QByteArray("committed\n"));
+    } else {
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(output, QByteArray());
+    }
+    {
+        QSqlDatabase db = openKeyed(file, QStringLiteral("after"));
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM t")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), rows);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("after"));
+}
+#endif
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+#ifdef ZR_TEST_HOOKS
+    if (qEnvironmentVariableIsSet(kHookVariable)) {
+        return runHookChild(qEnvironmentVariable(kHookVariable).toULongLong());
+    }
+#endif
     const QByteArray mode = qgetenv(kModeVariable);
     if (!mode.isEmpty()) {
         return runChild(mode);

@@ -502,65 +502,87 @@ private slots:
                  QStringLiteral("42"));
     }
 
-    // SQLCipher's migration writes the file's rows into "<file>-migrated" and copies them
-    // back; one that a full disk or a kill stopped leaves that copy behind.
+    // A migration from the earlier format works on a copy beside the file ("-migrating"),
+    // into which SQLCipher's migration exports the rows ("-migrating-migrated"; an earlier
+    // version of the program migrated in place, through "-migrated"). An unfinished one
+    // leaves some of them behind.
     void migrationAfterAnUnfinishedOne_data()
     {
         QTest::addColumn<bool>("earlierFormat");
-        QTest::addColumn<QString>("leftOver");
-        QTest::addColumn<bool>("migrated");
-        QTest::newRow("part of an export: migrated now")
-            << true << QStringLiteral("export") << true;
-        QTest::newRow("copy of a migration that had finished: removed")
-            << false << QStringLiteral("export") << true;
-        QTest::newRow("copy that cannot be removed: read in the earlier format")
-            << true << QStringLiteral("folder") << false;
+        QTest::addColumn<QStringList>("leftOvers");
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("part of an export of an earlier version: migrated now")
+            << true << QStringList{QStringLiteral("-migrated")} << false;
+        QTest::newRow("a copy, its journal and its export: migrated now")
+            << true
+            << QStringList{QStringLiteral("-migrating"), QStringLiteral("-migrating-journal"),
+                           QStringLiteral("-migrating-migrated")}
+            << false;
+        QTest::newRow("copies of a migration that had finished: removed")
+            << false << QStringList{QStringLiteral("-migrated"), QStringLiteral("-migrating")}
+            << false;
+        QTest::newRow("a leftover that cannot be removed: the file stays as it was")
+            << true << QStringList{QStringLiteral("-migrating-migrated")} << true;
     }
 
     void migrationAfterAnUnfinishedOne()
     {
         QFETCH(bool, earlierFormat);
-        QFETCH(QString, leftOver);
-        QFETCH(bool, migrated);
+        QFETCH(QStringList, leftOvers);
+        QFETCH(bool, blocked);
         store(0)->writeToSystemRegistry(ZRRegistryKeys::kNixan, 1);
         const QString name = newUserName();
         const QString path = addUser(name, QStringLiteral("REG-OLD"));
         const QString key = keyFor(QStringLiteral("REG-OLD"), currentIdentifier());
-        const QString rounds =
-            earlierFormat ? QStringLiteral("PRAGMA kdf_iter=4000;\n") : QString();
-        QCOMPARE(ZRTestDatabase::shell(path, QStringLiteral("PRAGMA key='%1';\n%2"
-                                                            "CREATE TABLE kept (a INTEGER);\n"
-                                                            "INSERT INTO kept VALUES (42);\n")
-                                                 .arg(key, rounds)),
+        const auto rows = [&](bool earlier) {
+            return ZRTestDatabase::shell(
+                path,
+                QStringLiteral("PRAGMA key='%1';\n%2SELECT a FROM kept;\n")
+                    .arg(key, earlier ? QStringLiteral("PRAGMA kdf_iter=4000;\n") : QString()));
+        };
+        QCOMPARE(ZRTestDatabase::shell(
+                     path, QStringLiteral("PRAGMA key='%1';\n%2CREATE TABLE kept (a INTEGER);\n"
+                                          "INSERT INTO kept VALUES (42);\n")
+                               .arg(key, earlierFormat ? QStringLiteral("PRAGMA kdf_iter=4000;\n")
+                                                       : QString())),
                  QString());
-        const QString copy = path + QStringLiteral("-migrated");
-        if (leftOver == QLatin1String("folder")) {
-            QVERIFY(QDir().mkpath(copy + QStringLiteral("/inside")));
-        } else {
-            // The export had written the first table when it stopped.
-            QCOMPARE(ZRTestDatabase::shell(copy, QStringLiteral("PRAGMA key='%1';\n"
-                                                                "CREATE TABLE kept (a INTEGER);\n")
-                                                     .arg(key)),
-                     QString());
+        for (const QString& suffix : leftOvers) {
+            const QString leftOver = path + suffix;
+            if (blocked) {
+                QVERIFY(QDir().mkpath(leftOver + QStringLiteral("/inside")));
+            } else {
+                // The export had written the first table when it stopped.
+                QCOMPARE(ZRTestDatabase::shell(leftOver, QStringLiteral("PRAGMA key='%1';\n"
+                                                                        "CREATE TABLE kept (a "
+                                                                        "INTEGER);\n")
+                                                             .arg(key)),
+                         QString());
+            }
         }
         const qint64 logStart = ZRTestLog::size();
 
         db()->initDatabaseConnection(name);
+        const int read = count(QStringLiteral("SELECT a FROM kept;"));
+        db()->closeDatabaseConnection();
+        const QString log = ZRTestLog::since(logStart);
+        if (!blocked) {
+            QCOMPARE(read, 42);
+            QCOMPARE(rows(false), QStringLiteral("42"));
+            for (const QString& suffix : leftOvers) {
+                QVERIFY2(!QFileInfo::exists(path + suffix), qPrintable(suffix));
+            }
+            return;
+        }
+        // Nothing claims a migration that did not happen, and the file is as it was.
+        QVERIFY(!log.contains(ZRTextTable::systemText(ZRDatabaseTexts::LogMigrated)));
+        QCOMPARE(rows(true), QStringLiteral("42"));
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-migrating")));
+        // Once the leftover can go, the next opening migrates.
+        QVERIFY(QDir(path + leftOvers.first()).removeRecursively());
+        db()->initDatabaseConnection(name);
         QCOMPARE(count(QStringLiteral("SELECT a FROM kept;")), 42);
         db()->closeDatabaseConnection();
-        const QString current = ZRTestDatabase::shell(
-            path, QStringLiteral("PRAGMA key='%1';\nSELECT a FROM kept;\n").arg(key));
-        const QString log = ZRTestLog::since(logStart);
-        if (migrated) {
-            QCOMPARE(current, QStringLiteral("42"));
-            QVERIFY(!QFileInfo::exists(copy));
-        } else {
-            // Nothing claims a migration that did not happen; the rows read on.
-            QVERIFY(current.startsWith(QLatin1String("ERROR")));
-            QVERIFY(log.contains(QLatin1String("did not complete")));
-            QVERIFY(!log.contains(ZRTextTable::systemText(ZRDatabaseTexts::LogMigrated)));
-            QVERIFY(QDir(copy).removeRecursively());
-        }
+        QCOMPARE(rows(false), QStringLiteral("42"));
     }
 
     void earlierInstallationRecoversTheKey()

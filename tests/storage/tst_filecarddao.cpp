@@ -1,5 +1,6 @@
 #include "ZRAnswerInputItem.h"
 #include "ZRDatabase.h"
+#include "ZRDeviceEntity.h"
 #include "ZREnumMapping.h"
 #include "ZRFileCard.h"
 #include "ZRFilecardDao.h"
@@ -7,17 +8,21 @@
 #include "ZRFilecardLearningMethodDao.h"
 #include "ZRFilecardStatistics.h"
 #include "ZRFilecardUserdata.h"
+#include "ZRFilecardUserdataDao.h"
 #include "ZRFilecardUserdataNote.h"
+#include "ZRGenericDao.h"
 #include "ZRLesson.h"
 #include "ZRModelClock.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRSystemInformation.h"
+#include "ZRTestClock.h"
 #include "ZRTestDatabase.h"
 #include "ZRTestLog.h"
 #include "ZRTestSql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 #include <algorithm>
@@ -44,6 +49,7 @@ private slots:
     void importUpdatesMatchedRowAndKeepsProgress();
     void importWithAmbiguousUserCardIdWritesNothing();
     void syncStoreFillsMapsAndSkipsProgress();
+    void listStoreWritesWhatLoneStoresWrite();
 
     void loadCardOfEachTypeWithEverything();
     void loadInvalidIdLogsAndClears_data();
@@ -51,6 +57,7 @@ private slots:
     void loadLessonInEveryForm();
     void multipleChoiceCardWithoutOptionsLoadsAndSearches();
     void lessonLoadGivesEachCardItsSingleLoadUserdata();
+    void sharedLessonLoadGivesEachCardItsSingleLoad();
 
     void searchMatchesTextLiterally_data();
     void searchMatchesTextLiterally();
@@ -121,6 +128,173 @@ int TestFilecardDao::storeCard(ZRFileCard* card, int lesson)
 }
 
 namespace {
+// Every value of the rows a statement yields, with its type, one line per row.
+QStringList rows(const QString& statement)
+{
+    QStringList lines;
+    QSqlQuery query(QSqlDatabase::database(ZRGenericDao::defaultConnectionName()));
+    if (!query.exec(statement)) {
+        qWarning() << statement << query.lastError().text();
+        return {QStringLiteral("failed: ") + statement};
+    }
+    while (query.next()) {
+        QStringList values;
+        for (int c = 0; c < query.record().count(); ++c) {
+            const QVariant value = query.value(c);
+            values << (value.isNull()
+                           ? QStringLiteral("NULL")
+                           : QStringLiteral("%1:%2").arg(value.typeName(), value.toString()));
+        }
+        lines << values.join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
+// Everything stored of the cards of a lesson, with the keys of its rows replaced by the
+// cards' order, so two lessons stored from equal cards compare equal.
+QStringList rowsOfLesson(int lesson)
+{
+    QStringList lines;
+    QSqlQuery cards(QSqlDatabase::database(ZRGenericDao::defaultConnectionName()));
+    cards.exec(QStringLiteral("SELECT id FROM ZRFileCard WHERE fk_lesson_filecard = %1 ORDER BY "
+                              "orderID")
+                   .arg(lesson));
+    while (cards.next()) {
+        const int id = cards.value(0).toInt();
+        const auto of = [id](const char* statement) {
+            return rows(QString::fromLatin1(statement).arg(id));
+        };
+        lines << QStringLiteral("card");
+        lines << of("SELECT orderID, spec, title, question, answer, crib, timestamp, "
+                    "plain_question, plain_answer, plain_crib, cloudID, object_changed_timestamp, "
+                    "deleted, changed, shared, isShareable, expirationDate, userCardID, "
+                    "maxAllowedMCAnswer, displayType, pretendPossibleAnswers, casesensitive FROM "
+                    "ZRFileCard WHERE id = %1");
+        lines << of("SELECT checkbox, answer, explanation, plain_answer, plain_explanation FROM "
+                    "ZRFileCardMC WHERE file_id = %1 ORDER BY id");
+        lines << of("SELECT answer, belongsTo, orderID FROM ZRAnswerInputItem WHERE fk_filecard "
+                    "= %1 ORDER BY rowid");
+        lines << of("SELECT currentBox, lastLearned, fk_learning_method_id, activated, cloudID, "
+                    "object_changed_timestamp, deleted, changed FROM ZRFilecardLearningMethod "
+                    "WHERE fk_filecard = %1 ORDER BY fk_learning_method_id, id");
+        lines << of("SELECT rightAnswerCount, wrongAnswerCount, hardwareID, card_cloudID, "
+                    "object_changed_timestamp, deleted, changed FROM ZRFilecardStatistics WHERE "
+                    "fk_filecard = %1 ORDER BY id");
+        lines << of("SELECT mediaName, changed, object_changed_timestamp, deleted FROM ZRMedia "
+                    "WHERE fk_filecard = %1 ORDER BY id");
+    }
+    return lines;
+}
+
+// Everything a loaded card holds, but its Qt parent and its items' uuids.
+QStringList describe(const ZRFileCard& card)
+{
+    QStringList lines;
+    lines << QStringLiteral("card %1 order %2 type %3 '%4' '%5' '%6' '%7' lesson %8/%9 time %10 "
+                            "cloud %11 status %12 changed %13 modified %14 shared %15/%16 "
+                            "expires %17 user '%18' mc %19 display %20 pretend %21 case %22")
+                 .arg(card.id())
+                 .arg(card.orderID())
+                 .arg(card.typeValue())
+                 .arg(card.title(), card.questionHtml(), card.answerHtml(), card.cribHtml())
+                 .arg(card.lessonKey())
+                 .arg(card.lesson_ref())
+                 .arg(card.timestamp().toString(Qt::ISODateWithMs))
+                 .arg(card.cloudID())
+                 .arg(card.statusValue())
+                 .arg(card.isChanged())
+                 .arg(card.lastModified())
+                 .arg(card.shared())
+                 .arg(card.shareable())
+                 .arg(card.expirationDate())
+                 .arg(card.userCardID())
+                 .arg(card.maxAllowedMCAnswer())
+                 .arg(card.displayTypeValue())
+                 .arg(card.pretendPossibleAnswers())
+                 .arg(card.casesensitive());
+    for (const ZRMultipleChoiceOption* option : card.multipleChoiceOptions()) {
+        lines << QStringLiteral("option %1 %2 '%3' %4 '%5' changed %6 child %7")
+                     .arg(option->id())
+                     .arg(option->state())
+                     .arg(option->answerHtml())
+                     .arg(option->hasExplanation())
+                     .arg(option->explanationHtml())
+                     .arg(option->isChanged())
+                     .arg(option->parent() == &card);
+    }
+    for (const ZRAnswerInputItem* item : card.answerInputItems()) {
+        lines << QStringLiteral("item '%1' '%2' %3 child %4")
+                     .arg(item->answer(), item->belongsTo())
+                     .arg(item->orderID())
+                     .arg(item->parent() == &card);
+    }
+    for (const ZRFilecardLearningMethod& method : card.learningMethods()) {
+        lines << QStringLiteral("method %1 box %2 learned %3/%4 ref %5 active %6 cloud %7 "
+                                "status %8 changed %9 modified %10 card %11/%12 parent %13")
+                     .arg(method.id())
+                     .arg(method.currentBox())
+                     .arg(method.lastLearnedDateTime().toString(Qt::ISODateWithMs))
+                     .arg(method.lastLearnedDateTime().timeSpec())
+                     .arg(method.method_ref())
+                     .arg(method.activated())
+                     .arg(method.cloudID())
+                     .arg(method.statusValue())
+                     .arg(method.isChanged())
+                     .arg(method.lastModified())
+                     .arg(method.filecardKey())
+                     .arg(method.card_ref())
+                     .arg(method.parent() != nullptr);
+    }
+    for (const ZRFilecardStatistics& statistics : card.statistics()) {
+        const ZRDeviceEntity& device = statistics.device();
+        lines << QStringLiteral("statistics %1 %2/%3 ref %4 status %5 changed %6 modified %7 "
+                                "card %8 cloud %9 parent %10 device %11 %12 '%13' '%14' %15 %16 "
+                                "%17")
+                     .arg(statistics.id())
+                     .arg(statistics.rightAnswerCount())
+                     .arg(statistics.wrongAnswerCount())
+                     .arg(statistics.card_ref())
+                     .arg(statistics.statusValue())
+                     .arg(statistics.isChanged())
+                     .arg(statistics.lastModified())
+                     .arg(statistics.filecardKey())
+                     .arg(statistics.cloudID())
+                     .arg(statistics.parent() != nullptr)
+                     .arg(device.typeValue())
+                     .arg(device.id())
+                     .arg(device.hardwareID(), device.name())
+                     .arg(device.enabled())
+                     .arg(device.lastUsed())
+                     .arg(device.lastDeactivated());
+    }
+    const ZRFilecardUserdata& data = card.userdata();
+    lines << QStringLiteral("userdata %1 cloud %2 modified %3 status %4 changed %5 favourite %6 "
+                            "card %7/%8")
+                 .arg(data.id())
+                 .arg(data.cloudID())
+                 .arg(data.lastModified())
+                 .arg(data.statusValue())
+                 .arg(data.isChanged())
+                 .arg(data.is_favourite())
+                 .arg(data.filecardKey())
+                 .arg(data.card_ref());
+    for (const ZRFilecardUserdataNote* note : data.notes()) {
+        lines << QStringLiteral("note %1 cloud %2 modified %3 status %4 changed %5 '%6' %7 of "
+                                "%8/%9 parent %10")
+                     .arg(note->id())
+                     .arg(note->cloudID())
+                     .arg(note->lastModified())
+                     .arg(note->statusValue())
+                     .arg(note->isChanged())
+                     .arg(note->text())
+                     .arg(note->orderID())
+                     .arg(note->userdataKey())
+                     .arg(note->userdata_ref())
+                     .arg(note->parent() != nullptr);
+    }
+    return lines;
+}
+
 // Every field of two user-data objects and of their notes, in order.
 void compareUserdata(const ZRFilecardUserdata& actual, const ZRFilecardUserdata& expected)
 {
@@ -351,6 +525,107 @@ void TestFilecardDao::syncStoreFillsMapsAndSkipsProgress()
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFileCardMC")), 3);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFilecardLearningMethod")), 0);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFilecardStatistics")), 0);
+}
+
+void TestFilecardDao::listStoreWritesWhatLoneStoresWrite()
+{
+    // The list store prepares its statements once for all cards; each card stored alone
+    // prepares them anew. Both must write the same rows and leave the cards alike, also
+    // where the cards before have bound other values.
+    ZRTestClock clock(QDateTime(QDate(2026, 2, 3), QTime(9, 30), Qt::UTC));
+    QVERIFY(m_db.addLesson(3, 1, 0));
+    const QDateTime learned(QDate(2026, 1, 10), QTime(8, 0), Qt::UTC);
+    auto makeCards = [&]() {
+        QList<ZRFileCard*> cards{newCard(1, QStringLiteral("choice")),
+                                 newCard(0, QStringLiteral("text"), QStringLiteral("a")),
+                                 newCard(2, QStringLiteral("cloze")),
+                                 newCard(3, QStringLiteral("vocabulary")),
+                                 newCard(1, QStringLiteral("second choice"))};
+        for (int i = 0; i < cards.size(); ++i) {
+            cards[i]->setOrderID(i);
+        }
+        // The first card's records stay as a new card's (never learned); the second's
+        // hold one instant in two time specs and no time at all; the third's differ.
+        QList<ZRFilecardLearningMethod>& second = cards[1]->learningMethods();
+        second[0].setLastLearnedDateTime(learned);
+        second[1].setLastLearnedDateTime(learned.toLocalTime());
+        second[2].setLastLearnedDateTime(QDateTime());
+        QList<ZRFilecardLearningMethod>& third = cards[2]->learningMethods();
+        for (int m = 0; m < third.size(); ++m) {
+            third[m].setLastLearnedDateTime(learned.addMSecs(1000 * m + 7));
+            third[m].setCurrentBox(2 + m);
+            third[m].setActivated(m != 1);
+        }
+        // Two devices on the vocabulary card.
+        cards[3]->statistics()[0].setRightAnswerCount(4);
+        ZRFilecardStatistics other = cards[3]->statistics().at(0);
+        other.device().setHardwareID(QStringLiteral("other device"));
+        other.setWrongAnswerCount(2);
+        cards[3]->statistics().append(other);
+        cards[4]->setCribHtml(QStringLiteral("<p>crib</p>"));
+        cards[4]->setUserCardID(QStringLiteral("U-5"));
+        return cards;
+    };
+    QList<ZRFileCard*> listed = makeCards();
+    QList<ZRFileCard*> alone = makeCards();
+    QVERIFY(db()->storeFilecard(listed, 1));
+    for (ZRFileCard* card : qAsConst(alone)) {
+        QVERIFY(db()->storeFilecard(card, 3));
+    }
+    QCOMPARE(rowsOfLesson(3), rowsOfLesson(1));
+    QVERIFY(rowsOfLesson(1).size() > 20);
+
+    // Stored again after an edit, stored and new rows mixed in one list: an option fewer
+    // on one multiple-choice card, a new one on the other, progress, a new card, and
+    // media of the cloze card to be marked.
+    for (QList<ZRFileCard*>* cards : {&listed, &alone}) {
+        ZRFileCard* choice = cards->at(0);
+        delete choice->multipleChoiceOptions().takeLast();
+        auto* option = new ZRMultipleChoiceOption(cards->at(4));
+        option->setAnswerHtml(QStringLiteral("<p>late option</p>"));
+        cards->at(4)->addMultipleChoiceOption(option);
+        cards->at(2)->learningMethods()[0].setCurrentBox(6);
+        cards->at(2)->learningMethods()[0].setChanged(true);
+        ZRFileCard* late = newCard(0, QStringLiteral("late"));
+        late->setOrderID(5);
+        cards->insert(2, late);
+        for (ZRFileCard* card : qAsConst(*cards)) {
+            card->setChanged(true);
+        }
+        QVERIFY(exec(QStringLiteral("INSERT INTO ZRMedia (mediaName, fk_filecard, changed) "
+                                    "VALUES ('m', %1, 0)")
+                         .arg(cards->at(3)->id())));
+    }
+    clock.set(QDateTime(QDate(2026, 2, 4), QTime(10, 0), Qt::UTC));
+    QVERIFY(db()->storeFilecard(listed, 1));
+    for (ZRFileCard* card : qAsConst(alone)) {
+        QVERIFY(db()->storeFilecard(card, 3));
+    }
+    const QStringList stored = rowsOfLesson(1);
+    QCOMPARE(rowsOfLesson(3), stored);
+    QVERIFY(stored.contains(
+        QStringLiteral("QString:m|qlonglong:1|qlonglong:%1|qlonglong:0").arg(clock.msecs())));
+
+    // The objects come out alike: ids given, changed flags cleared.
+    for (int i = 0; i < listed.size(); ++i) {
+        const ZRFileCard* a = listed.at(i);
+        const ZRFileCard* b = alone.at(i);
+        QVERIFY(a->id() > 0);
+        QCOMPARE(a->isChanged(), b->isChanged());
+        QCOMPARE(a->multipleChoiceOptions().size(), b->multipleChoiceOptions().size());
+        for (const ZRMultipleChoiceOption* option : a->multipleChoiceOptions()) {
+            QVERIFY(option->id() > 0);
+            QVERIFY(!option->isChanged());
+        }
+        for (int m = 0; m < a->learningMethods().size(); ++m) {
+            QVERIFY(a->learningMethods().at(m).id() > 0);
+            QCOMPARE(a->learningMethods().at(m).isChanged(),
+                     b->learningMethods().at(m).isChanged());
+        }
+        for (const ZRFilecardStatistics& statistics : a->statistics()) {
+            QVERIFY(statistics.id() > 0);
+        }
+    }
 }
 
 void TestFilecardDao::loadCardOfEachTypeWithEverything()
@@ -645,6 +920,135 @@ void TestFilecardDao::lessonLoadGivesEachCardItsSingleLoadUserdata()
     QCOMPARE(withoutNotes.filecards().at(1)->userdata().id(), 40);
     QCOMPARE(withoutNotes.filecards().at(1)->userdata().card_ref(), qlonglong(5012));
     QVERIFY(withoutNotes.filecards().at(1)->userdata().notes().isEmpty());
+}
+
+void TestFilecardDao::sharedLessonLoadGivesEachCardItsSingleLoad()
+{
+    // Lessons loaded with one set of statements (as a category's tree is), and the
+    // cards a search finds, hold what each card loaded alone holds.
+    QVERIFY(m_db.addLesson(3, 1, 0, 900));
+    QVERIFY(m_db.addLesson(4, 1, 0, 901));
+    ZRFileCard* choice = newCard(1, QStringLiteral("shared choice"));
+    ZRFileCard* cloze = newCard(2, QStringLiteral("shared cloze"));
+    ZRFileCard* removed = newCard(0, QStringLiteral("shared removed"));
+    removed->setStatusValue(REMOVED);
+    ZRFileCard* text = newCard(0, QStringLiteral("shared text"));
+    text->learningMethods()[1].setLastLearnedDateTime(
+        QDateTime(QDate(2026, 3, 1), QTime(7, 45, 10, 120), Qt::UTC));
+    text->statistics().append(text->statistics().at(0));
+    text->statistics()[1].device().setHardwareID(QStringLiteral("phone"));
+    ZRFileCard* other = newCard(1, QStringLiteral("shared other"));
+    for (ZRFileCard* card : {choice, cloze, removed}) {
+        card->setOrderID(card == choice ? 1 : card == cloze ? 2 : 3);
+    }
+    QVERIFY(db()->storeFilecard(QList<ZRFileCard*>{choice, cloze, removed, text}, 3));
+    QVERIFY(db()->storeFilecard(other, 4));
+    // A card whose type no card has stops its lesson's load after the cards before it.
+    QVERIFY(m_db.addLesson(5, 1, 0, 902));
+    QVERIFY(m_db.addCard(70, 5, 0));
+    QVERIFY(m_db.addCard(71, 5, 0));
+    QVERIFY(m_db.addCard(72, 5, 0));
+    QVERIFY(exec(QStringLiteral("UPDATE ZRFileCard SET spec = 9, orderID = 1 WHERE id = 71")));
+    QVERIFY(exec(QStringLiteral("UPDATE ZRFileCard SET orderID = 2 WHERE id = 72")));
+    // Every card has its user data; one with notes, a second user-data row on another.
+    ZRFilecardDao* dao = db()->filecardDao();
+    for (int id : {3, 4, 5}) {
+        ZRLesson warm(nullptr);
+        warm.setId(id);
+        dao->loadAllFilecardsForLesson(&warm, false, true);
+    }
+    QVERIFY(exec(
+        QStringLiteral(
+            "INSERT INTO ZRFilecardUserdataNote (cloudID, object_changed_timestamp, deleted, "
+            "changed, text, orderID, fk_filecardUserdata_note) SELECT 5, 6, 0, 1, 'note', 2, id "
+            "FROM ZRFilecardUserdata WHERE fk_filecard IN (%1, %2)")
+            .arg(choice->id())
+            .arg(text->id())));
+    QVERIFY(exec(QStringLiteral("INSERT INTO ZRFilecardUserdata (fk_filecard, is_favourite) "
+                                "VALUES (%1, 1)")
+                     .arg(other->id())));
+
+    ZRLesson three(nullptr);
+    three.setId(3);
+    ZRLesson four(nullptr);
+    four.setId(4);
+    ZRLesson five(nullptr);
+    five.setId(5);
+    {
+        ZRFilecardDao::LessonLoad load(*dao);
+        QVERIFY(dao->loadAllFilecardsForLesson(&three, true, false, load));
+        QVERIFY(dao->loadAllFilecardsForLesson(&four, true, true, load));
+        QVERIFY(!dao->loadAllFilecardsForLesson(&five, true, false, load));
+        // The records of the cards loaded before must not outlive the second load.
+        for (ZRFileCard* card : three.filecards()) {
+            card->learningMethods()[0].setCard_ref(99);
+            card->learningMethods()[0].setFilecardKey(7);
+            card->learningMethods().append(card->learningMethods().at(0));
+            card->statistics()[0].device().setName(QStringLiteral("stale"));
+            card->statistics()[0].setCloudID(5);
+        }
+        QVERIFY(dao->loadAllFilecardsForLesson(&three, true, false, load));
+    }
+    QCOMPARE(three.filecards().size(), 6);
+    QCOMPARE(four.filecards().size(), 1);
+    QCOMPARE(five.filecards().size(), 1);
+    QCOMPARE(three.filecards().at(0)->lesson_ref(), qlonglong(900));
+    QCOMPARE(four.filecards().at(0)->lesson_ref(), qlonglong(901));
+    // The text card (order 0) with its notes and two devices, the multiple-choice card
+    // with its options and notes, the cloze card with its items; then all again.
+    QCOMPARE(three.filecards().at(0)->userdata().notes().size(), 1);
+    QCOMPARE(three.filecards().at(3)->userdata().notes().size(), 1);
+    QCOMPARE(three.filecards().at(0)->statistics().size(), 2);
+    QCOMPARE(three.filecards().at(1)->multipleChoiceOptions().size(), 3);
+    QCOMPARE(three.filecards().at(4)->userdata().notes().size(), 1);
+    QCOMPARE(three.filecards().at(2)->answerInputItems().size(), 2);
+
+    QList<ZRFileCard*> loaded;
+    for (const ZRLesson* lesson : {&three, &four, &five}) {
+        for (ZRFileCard* card : lesson->filecards()) {
+            QCOMPARE(card->parent(), lesson);
+            loaded.append(card);
+        }
+    }
+    QList<ZRFileCard*> found;
+    QVERIFY(db()->loadFilecardsBySearch(QStringLiteral("shared"), &found, 0x1 | 0x2));
+    m_cards += found;
+    QCOMPARE(found.size(), 4);
+    for (const ZRFileCard* card : qAsConst(found)) {
+        QCOMPARE(card->parent(), nullptr);
+    }
+    for (ZRFileCard* card : loaded + found) {
+        ZRFileCard* single = new ZRFileCard(nullptr);
+        m_cards.append(single);
+        QVERIFY(db()->loadFilecard(card->id(), *single));
+        if (found.contains(card) || card->parent() == &five) {
+            // A search reads no learning records, nor does a load that stopped at a
+            // broken row: the cards keep a new card's.
+            single->learningMethods() = card->learningMethods();
+            single->statistics() = card->statistics();
+        }
+        QCOMPARE(describe(*card), describe(*single));
+    }
+
+    // A list that holds one card twice gives both objects the user data the card has
+    // alone, each with notes of its own.
+    auto* userdataDao = db()->findChild<ZRFilecardUserdataDao*>();
+    QVERIFY(userdataDao);
+    QList<ZRFileCard*> twice;
+    for (int i = 0; i < 2; ++i) {
+        twice.append(new ZRFileCard(nullptr));
+        m_cards.append(twice.last());
+        twice.last()->setId(text->id());
+    }
+    QVERIFY(userdataDao->loadFilecardUserdataOfFilecards(twice));
+    ZRFileCard* single = new ZRFileCard(nullptr);
+    m_cards.append(single);
+    QVERIFY(db()->loadFilecard(text->id(), *single));
+    for (const ZRFileCard* card : qAsConst(twice)) {
+        QCOMPARE(describe(*card).mid(describe(*card).size() - 2),
+                 describe(*single).mid(describe(*single).size() - 2));
+    }
+    QVERIFY(twice.at(0)->userdata().notes().at(0) != twice.at(1)->userdata().notes().at(0));
 }
 
 void TestFilecardDao::compareWithSingleLoads(ZRLesson& lesson, int from)

@@ -63,12 +63,13 @@ class Server:
     def exchange(self, method, path, body=b"", headers=None):
         connection = http.client.HTTPSConnection("127.0.0.1", self.port, context=self.context,
                                                  timeout=20)
-        connection.request(method, path, body=body, headers=headers or {})
-        response = connection.getresponse()
-        data = response.read()
-        result = (response.status, dict(response.getheaders()), data)
-        connection.close()
-        return result
+        try:
+            connection.request(method, path, body=body, headers=headers or {})
+            response = connection.getresponse()
+            data = response.read()
+            return (response.status, dict(response.getheaders()), data)
+        finally:
+            connection.close()
 
     def control(self, method, path, value=None):
         body = json.dumps(value).encode() if value is not None else b""

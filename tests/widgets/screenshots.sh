@@ -14,7 +14,7 @@ out=${2:-$build/screenshots}
 [ $# -gt 0 ] && shift
 [ $# -gt 0 ] && shift
 names=${*:-message handlederror question questionyesnocancel input copyable explanation notice share reauth
-    menu searchbox overlaydim overlayspotlight loading placeholder}
+    menu searchbox overlaydim overlayspotlight loading placeholder updater updaterdownload}
 
 program=${SCREENSHOT_PROGRAM:-$build/tests/zrdialogshots}
 [ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }

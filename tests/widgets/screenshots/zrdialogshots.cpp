@@ -3,8 +3,9 @@
 //   zrdialogshots NAME READY_FILE [COMPOSITED_PNG]
 // NAME is one of: message, handlederror, question, questionyesnocancel, input, copyable,
 // explanation, notice, share, reauth, menu, searchbox, overlaydim,
-// overlayspotlight, loading, placeholder. READY_FILE is created once the dialog
-// has been painted; the script then takes the picture and ends the program.
+// overlayspotlight, loading, placeholder, updater, updaterdownload. READY_FILE is
+// created once the dialog has been painted; the script then takes the picture and
+// ends the program.
 // A virtual X screen has no compositing manager, so translucent windows show
 // on black there. COMPOSITED_PNG, when given, receives the dialog (or pop-up
 // menu) rendered with its alpha over the backdrop, as a compositing desktop shows it.
@@ -28,6 +29,8 @@
 #include "ZRShareDialog.h"
 #include "ZRStyleSheets.h"
 #include "ZRTranslucentMenu.h"
+#include "ZRUpdateLoader.h"
+#include "ZRUpdaterUi.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -306,6 +309,23 @@ int main(int argc, char* argv[])
             form->addRow(QStringLiteral("Keine Karte gewählt:"), fields[2]);
             layout->addLayout(form);
             fillPage(&backdrop, layout);
+        } else if (name == QLatin1String("updater") || name == QLatin1String("updaterdownload")) {
+            // Not modal and without a parent: it centres itself on the screen.
+            auto* dialog = new ZRUpdaterUi();
+            dialog->loader()->parseUpdateFeed(QStringLiteral(
+                "<updates><channel><os>win</os><item><title>Mindorra 2.10</title>"
+                "<description><![CDATA[<p><b>Neu in dieser Version:</b></p><ul>"
+                "<li>Karteikarten mit Audio lassen sich schneller lernen.</li>"
+                "<li>Die Synchronisation überträgt nur noch geänderte Medien.</li>"
+                "<li>Zahlreiche kleine Verbesserungen.</li></ul>]]></description>"
+                "<ver_major>2</ver_major><ver_minor>10</ver_minor><ver_release>0</ver_release>"
+                "<ver_internal>99999</ver_internal></item></channel></updates>"));
+            dialog->slotUpdateLoaderFeedretrievalStatusChanged(ZRUpdateLoader::Finished);
+            if (name == QLatin1String("updaterdownload")) {
+                dialog->slotUpdateLoaderPackageStatusChanged(ZRUpdateLoader::DownloadRunning);
+                emit dialog->loader()->signalProgressChanged(64);
+            }
+            centre(dialog);
         } else {
             std::fprintf(stderr, "unknown dialog %s\n", qPrintable(name));
             app.exit(2);

@@ -347,13 +347,17 @@ class App:
         return Response(200, content, content_type, headers=headers)
 
     def files(self, request):
+        """What PUT files/PATH stored, such as the update feed and its package, sent in
+        segments so that a download reports its progress as it goes."""
         path = request.path[len("/files/"):]
         with self.store.transaction():
             row = self.store.db.execute("SELECT * FROM files WHERE path = ?",
                                         (path,)).fetchone()
         if row is None:
             return Response(404, b"", "text/plain; charset=utf-8")
-        return Response(200, bytes(row["data"]), row["content_type"])
+        response = Response(200, bytes(row["data"]), row["content_type"])
+        response.segment = 65536
+        return response
 
     def advertisements(self, request):
         store = self.store

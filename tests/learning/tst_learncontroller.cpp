@@ -1,0 +1,353 @@
+#include "ZRAnswerStatistics.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRException.h"
+#include "ZRFileCard.h"
+#include "ZRLearnController.h"
+#include "ZRLearnEngineRandom.h"
+#include "ZRLearnRandom.h"
+#include "ZRLearningFixture.h"
+#include "ZRLearningHistoryManager.h"
+#include "ZRLogger.h"
+#include "ZRTestClock.h"
+#include "ZRTestLog.h"
+#include "ZRTestSql.h"
+#include "ZRTextTable.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using F = ZRLearningFixture;
+
+namespace {
+
+// The random engine, recording the card of every engine draw.
+class RecordingRandomEngine : public ZRLearnEngineRandom
+{
+public:
+    using ZRLearnEngineRandom::ZRLearnEngineRandom;
+
+    ZRFileCard* getNextFileCard() override
+    {
+        ZRFileCard* card = ZRLearnEngineRandom::getNextFileCard();
+        draws.append(card->id());
+        return card;
+    }
+
+    QList<int> draws;
+};
+
+int answerRows(const QString& condition = QStringLiteral("1"))
+{
+    return ZRTestSql::count(
+        QStringLiteral("SELECT count(*) FROM ZRAnswerStatistics WHERE %1").arg(condition));
+}
+
+qlonglong answerColumn(const QString& column, int card)
+{
+    return ZRTestSql::value(QStringLiteral("SELECT %1 FROM ZRAnswerStatistics WHERE fk_filecard "
+                                           "= %2 ORDER BY answerTime DESC LIMIT 1")
+                                .arg(column)
+                                .arg(card))
+        .toLongLong();
+}
+
+// The ids of the cards a controller announces, 0 for a null card, read when each is
+// announced (the engine reuses one card object for every draw).
+class Announcements : public QObject
+{
+public:
+    explicit Announcements(ZRLearnController& controller)
+    {
+        connect(&controller, &ZRLearnController::signalFileCardDrawn, this,
+                [this](ZRFileCard* card) { ids.append(card ? card->id() : 0); });
+    }
+    QList<int> ids;
+};
+
+} // namespace
+
+// The learn controller running whole sessions on a real enciphered user database.
+class tst_LearnController : public QObject
+{
+    Q_OBJECT
+private:
+    ZRLearningFixture m_fixture;
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<ZRFileCard*>();
+        ZRLogger::instance()->setMinimumLevel(ZRLogger::INFO);
+        ZRLearnRandom::setFixedSeed(777);
+        QVERIFY(m_fixture.open());
+    }
+
+    void cleanupTestCase()
+    {
+        m_fixture.close();
+        ZRLearnRandom::setFixedSeed(std::nullopt);
+    }
+
+    void init()
+    {
+        QVERIFY(m_fixture.reset());
+        QVERIFY(F::addLesson(1));
+        QVERIFY(F::addLesson(2));
+    }
+
+    void randomKeepsRecentCardsBack_data()
+    {
+        QTest::addColumn<int>("cards");
+        QTest::newRow("11 cards") << 11;
+        QTest::newRow("25 cards") << 25;
+    }
+
+    void randomKeepsRecentCardsBack()
+    {
+        QFETCH(int, cards);
+        for (int i = 0; i < cards; ++i) {
+            QVERIFY(F::addCard(100 + i, 1, 1, F::epoch(), true));
+        }
+        auto engine = std::make_unique<RecordingRandomEngine>(QVector<int>{100, 0, 0, 0, 0, 0}, 30);
+        QVERIFY(engine->loadFileCards({1}));
+        RecordingRandomEngine* recording = engine.get();
+        ZRLearnController controller(std::move(engine));
+        controller.startLearning();
+
+        QList<int> taken;
+        int fallbacks = 0;
+        int engineDraws = 0;
+        for (int draw = 0; draw < 400; ++draw) {
+            if (draw > 0) {
+                controller.drawNextFileCard();
+            }
+            const QList<int> recent = taken.mid(qMax(0, taken.size() - 10));
+            const QList<int> attempts = recording->draws.mid(engineDraws);
+            engineDraws = recording->draws.size();
+            const int id = controller.drawnFileCard()->id();
+            QCOMPARE(attempts.last(), id);
+            for (int i = 0; i < attempts.size() - 1; ++i) {
+                QVERIFY(recent.contains(attempts.at(i)));
+            }
+            if (recent.contains(id)) {
+                // Only when forty engine draws all hit recent cards.
+                QCOMPARE(attempts.size(), 40);
+                ++fallbacks;
+            } else {
+                QVERIFY(attempts.size() <= 40);
+            }
+            taken.append(id);
+            QVERIFY(controller.recentCardIds().size() <= 10);
+            QCOMPARE(controller.recentCardIds(), taken.mid(qMax(0, taken.size() - 10)));
+        }
+        if (cards == 11) {
+            QVERIFY2(fallbacks > 0, "the seed never made forty draws hit recent cards");
+        } else {
+            QCOMPARE(fallbacks, 0);
+        }
+    }
+
+    void randomWithOneCard()
+    {
+        QVERIFY(F::addCard(10, 1));
+        auto engine =
+            std::make_unique<RecordingRandomEngine>(QVector<int>{50, 30, 10, 5, 3, 2}, 30);
+        QVERIFY(engine->loadFileCards({1}));
+        RecordingRandomEngine* recording = engine.get();
+        ZRLearnController controller(std::move(engine));
+        Announcements drawn(controller);
+        const qint64 logStart = ZRTestLog::size();
+        controller.startLearning();
+        const QList<bool> answers{true, true, false, true, false, false,
+                                  true, true, true,  true, true,  false};
+        for (bool right : answers) {
+            QVERIFY(right ? controller.fileCardAnsweredRight()
+                          : controller.fileCardAnsweredWrong());
+            controller.drawNextFileCard();
+        }
+        QCOMPARE(drawn.ids.size(), answers.size() + 1);
+        QCOMPARE(drawn.ids, QList<int>() << QVector<int>(answers.size() + 1, 10).toList());
+        // Every draw after the first finds only the recent card, forty times.
+        QCOMPARE(recording->draws.size(), 1 + 40 * answers.size());
+        QCOMPARE(controller.recentCardIds(), QList<int>() << QVector<int>(10, 10).toList());
+        QCOMPARE(controller.answerCounts().value(QStringLiteral("right")), qint64(8));
+        QCOMPARE(controller.answerCounts().value(QStringLiteral("wrong")), qint64(4));
+        QCOMPARE(answerRows(), 12);
+        QCOMPARE(answerRows(QStringLiteral("rightAnswer = 1")), 8);
+        QCOMPARE(F::rightAnswers(10), 8);
+        QCOMPARE(F::wrongAnswers(10), 4);
+        QVERIFY(ZRTestLog::since(logStart).contains(QStringLiteral("Filecard drawn from box 1")));
+        controller.stopLearning();
+        QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT rightAnswers FROM ZRLearningHistory")), 8);
+        QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT wrongAnswers FROM ZRLearningHistory")), 4);
+    }
+
+    void pendingAnswerRecordsTheCardAndItsTimes()
+    {
+        QVERIFY(F::addCard(10, 1, 4, F::epoch(), true));
+        QVERIFY(F::addCard(11, 1, 2, F::epoch(), true));
+        ZRTestClock clock(QDateTime(QDate(2026, 3, 10), QTime(9, 0), Qt::UTC));
+        const qint64 t0 = clock.msecs();
+        ZRLearnController controller(ZRLearningMethod::sequence(), {1});
+        Announcements drawn(controller);
+        ZRAnswerStatistics* atSignal = nullptr;
+        connect(&controller, &ZRLearnController::signalFileCardDrawn, this,
+                [&] { atSignal = controller.answerStatistics(); });
+        controller.startLearning();
+        ZRAnswerStatistics* pending = controller.answerStatistics();
+        QVERIFY(pending != nullptr);
+        QCOMPARE(atSignal, pending);
+        QCOMPARE(pending->startTime(), t0);
+        QCOMPARE(pending->startDateTime().timeSpec(), Qt::LocalTime);
+        QCOMPARE(pending->currentBox(), 4);
+        QCOMPARE(pending->card_ref(), qlonglong(9010));
+        QCOMPARE(pending->filecardKey(), 10);
+        QCOMPARE(pending->method_ref(), 2);
+        QCOMPARE(pending->device().hardwareID(), F::hardwareId());
+        // The page set the time the answer was revealed; it stays.
+        pending->setAnswerTime(QDateTime::fromMSecsSinceEpoch(t0 + 5000));
+        clock.set(QDateTime::fromMSecsSinceEpoch(t0 + 9000, Qt::UTC));
+        QVERIFY(controller.fileCardAnsweredRight());
+        QVERIFY(controller.answerStatistics() == nullptr);
+        QCOMPARE(answerColumn(QStringLiteral("startTime"), 10), t0);
+        QCOMPARE(answerColumn(QStringLiteral("answerTime"), 10), t0 + 5000);
+        QCOMPARE(answerColumn(QStringLiteral("rightAnswer"), 10), 1LL);
+        QCOMPARE(answerColumn(QStringLiteral("currentBox"), 10), 4LL);
+        QCOMPARE(answerColumn(QStringLiteral("fk_learning_method_id"), 10), 2LL);
+        QCOMPARE(answerColumn(QStringLiteral("card_cloudID"), 10), 9010LL);
+        // Without one the time of the answer is taken.
+        controller.drawNextFileCard();
+        clock.set(QDateTime::fromMSecsSinceEpoch(t0 + 20000, Qt::UTC));
+        QVERIFY(controller.fileCardAnsweredWrong());
+        QCOMPARE(answerColumn(QStringLiteral("startTime"), 11), t0 + 9000);
+        QCOMPARE(answerColumn(QStringLiteral("answerTime"), 11), t0 + 20000);
+        QCOMPARE(answerColumn(QStringLiteral("rightAnswer"), 11), 0LL);
+        QCOMPARE(F::storedBox(10, 2), 5);
+        QCOMPARE(F::storedBox(11, 2), 1);
+        QCOMPARE(drawn.ids, QList<int>({10, 11}));
+    }
+
+    void answersWithoutADrawnCardAreRefused()
+    {
+        // Long-time session with nothing due: the first draw announces no card.
+        const ZRTestClock clock(F::local(QStringLiteral("2026-03-10T10:00:00")));
+        QVERIFY(F::addCard(10, 1, 3, F::local(QStringLiteral("2026-03-09T10:00:00"))));
+        ZRLearnController controller(ZRLearningMethod::longTime(), {1});
+        Announcements drawn(controller);
+        controller.startLearning();
+        QCOMPARE(drawn.ids, QList<int>({0}));
+        QVERIFY(controller.drawnFileCard() == nullptr);
+        QVERIFY(controller.answerStatistics() == nullptr);
+        QVERIFY(!controller.fileCardAnsweredRight());
+        QVERIFY(!controller.fileCardAnsweredWrong());
+        QCOMPARE(controller.answerCounts().value(QStringLiteral("right")), qint64(0));
+        QCOMPARE(controller.answerCounts().value(QStringLiteral("wrong")), qint64(0));
+        QCOMPARE(answerRows(), 0);
+        QCOMPARE(F::storedBox(10, 1), 3);
+        QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT count(*) FROM ZRLearningHistory")), 0);
+    }
+
+    void aCardTakesOneAnswer()
+    {
+        QVERIFY(F::addCard(10, 1));
+        QVERIFY(F::addCard(11, 1));
+        ZRLearnController controller(ZRLearningMethod::longTime(), {1});
+        Announcements drawn(controller);
+        controller.startLearning();
+        QVERIFY(controller.fileCardAnsweredRight());
+        QVERIFY(!controller.fileCardAnsweredRight());
+        QVERIFY(!controller.fileCardAnsweredWrong());
+        QCOMPARE(answerRows(), 1);
+        QCOMPARE(controller.answerCounts().value(QStringLiteral("right")), qint64(1));
+        controller.drawNextFileCard();
+        QVERIFY(controller.fileCardAnsweredWrong());
+        controller.drawNextFileCard();
+        QCOMPARE(drawn.ids.size(), 3);
+        QCOMPARE(drawn.ids.last(), 0);
+        QCOMPARE(controller.numberOfFileCards(), 0);
+        QCOMPARE(controller.fileCardsPerBox(), QList<int>({1, 1, 0, 0, 0, 0}));
+        QCOMPARE(answerRows(), 2);
+    }
+
+    void sequenceSessionWithARepeatRound()
+    {
+        QVERIFY(F::addCard(10, 1, 1, F::epoch(), false, true, 0, 1));
+        QVERIFY(F::addCard(11, 1, 1, F::epoch(), false, true, 0, 2));
+        QVERIFY(F::addCard(12, 2, 1, F::epoch(), false, true, 0, 1));
+        ZRLearnController controller(ZRLearningMethod::sequence(), {1, 2});
+        Announcements drawn(controller);
+        controller.startLearning();
+        const QList<bool> answers{true, false, true};
+        for (bool right : answers) {
+            QVERIFY(right ? controller.fileCardAnsweredRight()
+                          : controller.fileCardAnsweredWrong());
+            controller.drawNextFileCard();
+        }
+        QCOMPARE(drawn.ids, QList<int>({10, 11, 12, 0}));
+        QCOMPARE(controller.numberOfFileCards(), 3);
+        QCOMPARE(controller.numberOfFileCardsToRepeat(), 1);
+        controller.drawNextFileCard();
+        QVERIFY(controller.fileCardAnsweredRight());
+        controller.drawNextFileCard();
+        QCOMPARE(drawn.ids, QList<int>({10, 11, 12, 0, 11, 0}));
+        QCOMPARE(F::storedBox(11, 2), 2);
+        QCOMPARE(answerRows(), 4);
+        QCOMPARE(controller.answerCounts().value(QStringLiteral("right")), qint64(3));
+        QCOMPARE(controller.answerCounts().value(QStringLiteral("wrong")), qint64(1));
+        // A restart counts anew and draws again.
+        controller.startLearning();
+        QCOMPARE(controller.answerCounts().value(QStringLiteral("right")), qint64(0));
+        QCOMPARE(drawn.ids.last(), 0);
+    }
+
+    void engineFailureIsLoggedAndTheAnswerCounted()
+    {
+        QVERIFY(F::addCard(10, 1, 1, F::epoch(), false, false));
+        ZRLearnController controller(ZRLearningMethod::sequence(), {1});
+        controller.startLearning();
+        const qint64 logStart = ZRTestLog::size();
+        QVERIFY(controller.fileCardAnsweredRight());
+        QVERIFY(ZRTestLog::since(logStart).contains(ZRTextTable::text(9498)));
+        QCOMPARE(answerRows(), 1);
+        QCOMPARE(F::storedBox(10, 2), 1);
+        QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT rightAnswers FROM ZRLearningHistory")), 1);
+    }
+
+    void stopLearningStoresTheHistory()
+    {
+        QVERIFY(F::addCard(10, 1));
+        ZRTestClock clock(QDateTime(QDate(2026, 3, 10), QTime(9, 0), Qt::UTC));
+        ZRLearnController controller(ZRLearningMethod::random(), {1});
+        controller.startLearning();
+        QVERIFY(controller.historyManager() != nullptr);
+        clock.set(QDateTime(QDate(2026, 3, 10), QTime(9, 0, 7), Qt::UTC));
+        QCOMPARE(controller.learnedSeconds(), qint64(7));
+        controller.historyManager()->timerTick();
+        controller.stopLearning();
+        QVERIFY(controller.historyManager() == nullptr);
+        QVERIFY(controller.answerStatistics() == nullptr);
+        QCOMPARE(controller.learnedSeconds(), qint64(0));
+        QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT durationSecs FROM ZRLearningHistory")), 7);
+        QVERIFY(!controller.fileCardAnsweredRight());
+        QCOMPARE(answerRows(), 0);
+        // The engine and its counts stay.
+        QCOMPARE(controller.numberOfFileCards(), 1);
+    }
+
+    void unusableOptionsRefuseTheSession()
+    {
+        QVERIFY(F::setOption(QStringLiteral("box_1_prob"), QStringLiteral("49")));
+        int code = 0;
+        try {
+            ZRLearnController controller(ZRLearningMethod::random(), {1});
+        } catch (const ZRException& e) {
+            code = e.errorCode();
+        }
+        QCOMPARE(code, int(ZRException::EngineSetupFailed));
+    }
+};
+
+QTEST_MAIN(tst_LearnController)
+#include "tst_learncontroller.moc"
