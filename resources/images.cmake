@@ -23,7 +23,10 @@ set(MINDORRA_IMAGES
     "assets/statistics/Torte.svg|50|50|/images|recources/img/assets/statistics/Torte.png"
     "assets/statistics/Balkendiagramm.svg|50|50|/images|recources/img/assets/statistics/Balkendiagramm.png"
     "assets/border-image/toggleButtonUnchecked_2px.svg|24|24|/images|recources/img/assets/border-image/toggleButtonUnchecked_2px.png"
-    "assets/border-image/toggleButtonChecked_2px.svg|24|24|/images|recources/img/assets/border-image/toggleButtonChecked_2px.png")
+    "assets/border-image/toggleButtonChecked_2px.svg|24|24|/images|recources/img/assets/border-image/toggleButtonChecked_2px.png"
+    "assets/dialog/close2.svg|20|20|/images|recources/img/assets/dialog/close2.png"
+    "assets/AboutDialog.svg|362|232|/images|recources/img/assets/AboutDialog.png"
+    "advertisements/mindorra_shop.svg|157|602|/images|mindorra_shop_160x600.png")
 
 # Turning animations: the drawing turned once round in steps, each shown for the
 # delay (hundredths of a second), repeated for ever; ImageMagick puts the frames
