@@ -224,8 +224,10 @@ void tst_AboutDialog::linksLeaveAndTheLicenceStays()
     view->setHtml(QStringLiteral("<h2>Lizenz</h2><p><a id=\"web\" href=\"https://www.halvoren."
                                  "example/lizenz\">Im Netz</a> <a id=\"mail\" href=\"mailto:"
                                  "lizenz@halvoren.example\">Post</a> <a id=\"file\" href=\"file:"
-                                 "///etc/passwd\">Datei</a></p>"));
+                                 "///etc/passwd\">Datei</a></p><script>document.querySelector('h2')"
+                                 ".textContent='ran';</script>"));
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 15000);
+    // The view runs no scripts of the page.
     QTRY_COMPARE(shownHeading(dialog), QStringLiteral("Lizenz"));
     QWidget* target = view->focusProxy() ? view->focusProxy() : view;
     for (const char* link : {"web", "mail", "file"}) {
