@@ -290,8 +290,10 @@ void BM_OpenPage_BareSQL(benchmark::State& state)
 
 } // namespace
 
-// A few iterations each: one step takes up to a second.
-BENCHMARK(BM_ShowTab_Page)->DenseRange(0, 3)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+// A few iterations each: one step takes up to a second. The page's runs have a fixed
+// count, since the untimed switch to the tab before can take far longer than the timed
+// one (a minimum time would run a fast tab hundreds of times).
+BENCHMARK(BM_ShowTab_Page)->DenseRange(0, 3)->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowTab_BareSQL)->DenseRange(0, 3)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPage_Page)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPage_BareSQL)->MinTime(2.0)->Unit(benchmark::kMillisecond);
