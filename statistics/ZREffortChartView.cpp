@@ -7,13 +7,8 @@
 #include "ZRTextTable.h"
 
 #include <QLineSeries>
-#include <QLocale>
 
 using namespace QtCharts;
-
-namespace {
-const QString kDayFormat = QStringLiteral("ddd, d MMMM");
-}
 
 ZREffortChartView::ZREffortChartView(QWidget* parent) : ZRBaseChartView(parent)
 {
@@ -30,13 +25,13 @@ QString ZREffortChartView::weekLabel(int week, int currentWeek)
 {
     namespace T = ZRStatisticsTexts;
     if (week == currentWeek) {
-        return ZRTextTable::text(T::ThisWeek);
+        return columnWordsLabel(ZRTextTable::text(T::ThisWeek));
     }
     if (week == currentWeek - 1) {
-        return ZRTextTable::text(T::LastWeek);
+        return columnWordsLabel(ZRTextTable::text(T::LastWeek));
     }
     if (week == currentWeek - 2) {
-        return ZRTextTable::text(T::WeekBeforeLast);
+        return columnWordsLabel(ZRTextTable::text(T::WeekBeforeLast));
     }
     return QString::number(week) + ZRTextTable::text(T::WeekNumberSuffix);
 }
@@ -73,14 +68,13 @@ void ZREffortChartView::setData(ZRStatistic* statistic)
     double x = 0.0;
     double maximum = 1.0;
     QStringList labels;
-    const QLocale locale;
     series->append(-1.0, 0.0);
     switch (statistic ? statistic->kind() : -1) {
     case ZRStatistic::LAST_7_DAYS: {
         const QList<QDate> days = statistic->days();
         for (const QDate& day : days) {
             appendPoint(series, statistic->durationOfDay(day), maximum, labels, x);
-            labels.append(locale.toString(day, kDayFormat));
+            labels.append(columnDayLabel(day));
         }
         break;
     }
@@ -97,7 +91,7 @@ void ZREffortChartView::setData(ZRStatistic* statistic)
         const QList<int> months = statistic->periods();
         for (int month : months) {
             appendPoint(series, statistic->durationOfPeriod(month), maximum, labels, x);
-            labels.append(locale.monthName(month, QLocale::LongFormat));
+            labels.append(columnMonthLabel(month, true));
         }
         break;
     }

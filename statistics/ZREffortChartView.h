@@ -33,7 +33,8 @@ public:
     ZREffortChart* effortChart() const;
 
     // The label of week number week when today lies in week currentWeek: this week,
-    // last week, the week before last, else the number with the week suffix. Week
+    // last week, the week before last (as a label under a column, ZRBaseChartView::
+    // columnWordsLabel), else the number with the week suffix. Week
     // numbers are compared as they are, so the last weeks of the year before get their
     // numbers in the first weeks of a year.
     static QString weekLabel(int week, int currentWeek);

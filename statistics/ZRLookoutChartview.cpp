@@ -4,7 +4,6 @@
 
 #include <QBarSet>
 #include <QHorizontalBarSeries>
-#include <QLocale>
 
 #include <algorithm>
 
@@ -12,7 +11,6 @@ using namespace QtCharts;
 
 namespace {
 const int kLeastMaximum = 5;
-const QString kDayFormat = QStringLiteral("ddd, d MMMM");
 } // namespace
 
 ZRLookoutChartview::ZRLookoutChartview(QWidget* parent)
@@ -44,11 +42,10 @@ void ZRLookoutChartview::setData(const QMap<QDate, int>& dueCardsPerDay)
     maximum = std::max(maximum, kLeastMaximum);
     auto* set = new QBarSet(QString(), m_pChart);
     auto* series = new QHorizontalBarSeries(m_pChart);
-    const QLocale locale;
     QStringList labels;
     for (auto day = dueCardsPerDay.constBegin(); day != dueCardsPerDay.constEnd(); ++day) {
         *set << (day.value() == 0 ? minimalBarValue(maximum) : double(day.value()));
-        labels.append(locale.toString(day.key(), kDayFormat));
+        labels.append(dayLabel(day.key()));
     }
     series->append(set);
     m_pChart->setCategories(labels);

@@ -13,7 +13,6 @@
 #include <QCursor>
 #include <QLabel>
 #include <QLegend>
-#include <QLocale>
 #include <QPieSeries>
 
 #include <algorithm>
@@ -21,7 +20,6 @@
 using namespace QtCharts;
 
 namespace {
-const QString kDayFormat = QStringLiteral("ddd, d MMMM");
 const QColor kRightColour(135, 185, 32);
 const QColor kWrongColour(207, 39, 31);
 const int kHoverLabelSize = 100;
@@ -96,13 +94,12 @@ void ZRSuccessChartView::setData(ZRStatistic* statistic)
 {
     Buckets buckets;
     QStringList labels;
-    const QLocale locale;
     switch (statistic ? statistic->kind() : -1) {
     case ZRStatistic::LAST_7_DAYS: {
         const QList<QDate> days = statistic->days();
         for (const QDate& day : days) {
             appendAnswerCounts(statistic->answersOfDay(day), buckets);
-            labels.append(locale.toString(day, kDayFormat));
+            labels.append(columnDayLabel(day));
         }
         break;
     }
@@ -120,7 +117,8 @@ void ZRSuccessChartView::setData(ZRStatistic* statistic)
         const QList<int> months = statistic->periods();
         for (int month : months) {
             appendAnswerCounts(statistic->answersOfPeriod(month), buckets);
-            labels.append(locale.monthName(month, QLocale::LongFormat));
+            labels.append(
+                columnMonthLabel(month, statistic->kind() == ZRStatistic::LAST_12_MONTHS));
         }
         break;
     }

@@ -12,4 +12,4 @@ out=${2:-$build/screenshots}
 [ $# -gt 0 ] && shift
 SCREENSHOT_PROGRAM=$build/tests/zrstatisticsshots \
     exec "$here/../widgets/screenshots.sh" "$build" "$out" \
-    ${*:-overview overviewlesson success successpie successmonths diligence diligenceweeks prospects}
+    ${*:-overview overviewlesson success successpie successmonths diligence diligenceweeks diligencemonths prospects}

@@ -339,30 +339,29 @@ void TestCharts::effortViewLabelsTheBuckets_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("labels");
     const QString suffix = text(T::WeekNumberSuffix);
+    // Named weeks under a column break before their last word.
     QTest::newRow("week 10") << QDateTime(QDate(2026, 3, 5), QTime(10, 0), Qt::UTC)
                              << int(ZRStatistic::LAST_4_WEEKS)
-                             << QStringList{QStringLiteral("7") + suffix, text(T::WeekBeforeLast),
-                                            text(T::LastWeek), text(T::ThisWeek)};
+                             << QStringList{QStringLiteral("7") + suffix,
+                                            QStringLiteral("Vorletzte<br>Woche"),
+                                            QStringLiteral("Letzte<br>Woche"),
+                                            QStringLiteral("Diese<br>Woche")};
     // 1 January 2026 lies in week 1; the weeks before are 2025's.
     QTest::newRow("week 1") << QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC)
                             << int(ZRStatistic::LAST_4_WEEKS)
-                            << QStringList{QStringLiteral("50") + suffix,
-                                           QStringLiteral("51") + suffix,
-                                           QStringLiteral("52") + suffix, text(T::ThisWeek)};
-    QStringList months;
-    for (int month : {4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3}) {
-        months.append(QLocale().monthName(month, QLocale::LongFormat));
-    }
+                            << QStringList{
+                                   QStringLiteral("50") + suffix, QStringLiteral("51") + suffix,
+                                   QStringLiteral("52") + suffix, QStringLiteral("Diese<br>Woche")};
+    // Twelve months side by side are named short (the tests run in the C locale).
     QTest::newRow("12 months") << QDateTime(QDate(2026, 3, 5), QTime(10, 0), Qt::UTC)
-                               << int(ZRStatistic::LAST_12_MONTHS) << months;
-    QStringList days;
-    for (int day = 26; day <= 28; ++day) {
-        days.append(QLocale().toString(QDate(2025, 12, day), QStringLiteral("ddd, d MMMM")));
-    }
-    for (int day = 29; day <= 31; ++day) {
-        days.append(QLocale().toString(QDate(2025, 12, day), QStringLiteral("ddd, d MMMM")));
-    }
-    days.append(QLocale().toString(QDate(2026, 1, 1), QStringLiteral("ddd, d MMMM")));
+                               << int(ZRStatistic::LAST_12_MONTHS)
+                               << QStringList{"Apr", "May", "Jun", "Jul", "Aug", "Sep",
+                                              "Oct", "Nov", "Dec", "Jan", "Feb", "Mar"};
+    // Under a column the weekday stands above the date (the tests run in the C locale).
+    const QStringList days{QStringLiteral("Fri,<br>26 Dec"), QStringLiteral("Sat,<br>27 Dec"),
+                           QStringLiteral("Sun,<br>28 Dec"), QStringLiteral("Mon,<br>29 Dec"),
+                           QStringLiteral("Tue,<br>30 Dec"), QStringLiteral("Wed,<br>31 Dec"),
+                           QStringLiteral("Thu,<br>1 Jan")};
     QTest::newRow("7 days") << QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC)
                             << int(ZRStatistic::LAST_7_DAYS) << days;
 }

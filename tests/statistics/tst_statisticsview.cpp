@@ -563,7 +563,7 @@ void TestStatisticsView::effortPeriods()
     QCOMPARE(months->at(12), QPointF(11, 10));
     const auto axes = chart->effortChart()->axes(Qt::Horizontal);
     QCOMPARE(qobject_cast<QBarCategoryAxis*>(axes.first())->categories().last(),
-             QLocale().monthName(6, QLocale::LongFormat));
+             QStringLiteral("Jun"));
 }
 
 void TestStatisticsView::successFactorLabel()

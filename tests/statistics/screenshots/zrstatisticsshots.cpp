@@ -10,6 +10,7 @@
 //   successmonths   the success tab over the last 4 months;
 //   diligence       the diligence tab (last 7 days);
 //   diligenceweeks  the diligence tab over the last 4 weeks;
+//   diligencemonths the diligence tab over the last 12 months;
 //   prospects       the prospects tab.
 // READY_FILE is created once the charts' animations have ended; the script then takes
 // the picture and ends the program. WINDOW_PNG, when given, receives the window alone.
@@ -31,6 +32,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QLocale>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTabWidget>
@@ -148,12 +150,15 @@ int main(int argc, char* argv[])
     const QString name = QString::fromLocal8Bit(argv[1]);
     const QString readyFile = QString::fromLocal8Bit(argv[2]);
     const QString windowPicture = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
-    const QStringList names{"overview",      "overviewlesson", "success",        "successpie",
-                            "successmonths", "diligence",      "diligenceweeks", "prospects"};
+    const QStringList names{"overview",       "overviewlesson",  "success",
+                            "successpie",     "successmonths",   "diligence",
+                            "diligenceweeks", "diligencemonths", "prospects"};
     if (!names.contains(name)) {
         std::fprintf(stderr, "unknown picture %s\n", qPrintable(name));
         return 2;
     }
+    // Dates and month names in the program's language, as its settings set it.
+    QLocale::setDefault(QLocale(QLocale::German));
     SilentNotice notice;
     ZRInternalEventService::instance()->setEventDialog(&notice);
     application.setStyleSheet(ZRStyleSheets::read(ZRStyleSheets::kApplicationStyleSheet));
@@ -205,9 +210,11 @@ int main(int argc, char* argv[])
         }
     } else if (name.startsWith(QLatin1String("diligence"))) {
         tabs->setCurrentIndex(ZRStatisticsView::DiligenceTab);
+        auto* periods = page->findChild<QComboBox*>(QStringLiteral("comboBoxTimePeriodEffort"));
         if (name == QLatin1String("diligenceweeks")) {
-            page->findChild<QComboBox*>(QStringLiteral("comboBoxTimePeriodEffort"))
-                ->setCurrentIndex(1);
+            periods->setCurrentIndex(1);
+        } else if (name == QLatin1String("diligencemonths")) {
+            periods->setCurrentIndex(2);
         }
     } else {
         tabs->setCurrentIndex(ZRStatisticsView::ProspectsTab);
