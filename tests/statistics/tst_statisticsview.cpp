@@ -13,6 +13,7 @@
 #include "ZRStatisticsFixture.h"
 #include "ZRStatisticsTexts.h"
 #include "ZRStatisticsView.h"
+#include "ZRStyleSheets.h"
 #include "ZRSuccessChart.h"
 #include "ZRSuccessChartView.h"
 #include "ZRTestClock.h"
@@ -28,6 +29,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QHorizontalBarSeries>
+#include <QLabel>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -60,6 +62,7 @@ private slots:
     void formAsDesigned_data();
     void formAsDesigned();
     void formTextsAndSettings();
+    void mainStyleSheetStylesOnlyThePage();
 
     void initializeChoosesACategory_data();
     void initializeChoosesACategory();
@@ -271,6 +274,32 @@ void TestStatisticsView::formAsDesigned()
     QVERIFY(widget);
     QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
     QCOMPARE(widget->parentWidget()->objectName(), parentName);
+}
+
+void TestStatisticsView::mainStyleSheetStylesOnlyThePage()
+{
+    // The main window sets its sheet once on itself; it reaches every page.
+    QWidget window;
+    window.setStyleSheet(ZRStyleSheets::read(ZRStyleSheets::kMainViewStyleSheet));
+    auto* page = new ZRStatisticsView(&window);
+    // Another page with widgets of the same names.
+    auto* other = new QTabWidget(&window);
+    other->setObjectName(QStringLiteral("tabWidget"));
+    auto* otherTotal = new QLabel(QStringLiteral("99"));
+    otherTotal->setObjectName(QStringLiteral("labelTotalCount"));
+    other->addTab(otherTotal, QStringLiteral("tab"));
+    window.ensurePolished();
+    auto* total = page->findChild<QLabel*>(QStringLiteral("labelTotalCount"));
+    auto* title = page->findChild<QLabel*>(QStringLiteral("statisticsTitleLable_Success"));
+    for (QWidget* widget : std::initializer_list<QWidget*>{total, title, otherTotal}) {
+        widget->ensurePolished();
+    }
+    const QColor blue(0x68, 0x92, 0xc0);
+    QCOMPARE(total->palette().color(QPalette::WindowText), blue);
+    QCOMPARE(title->palette().color(QPalette::WindowText), blue);
+    QVERIFY(title->font().bold());
+    QVERIFY(otherTotal->palette().color(QPalette::WindowText) != blue);
+    QVERIFY(!otherTotal->font().bold());
 }
 
 void TestStatisticsView::formTextsAndSettings()
