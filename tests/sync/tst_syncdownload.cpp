@@ -1,3 +1,4 @@
+#include "ZRIODevice.h"
 #include "ZRSyncDownloadTestSupport.h"
 #include "ZRSyncIdMaps.h"
 #include "ZRSyncTexts.h"
@@ -134,6 +135,12 @@ void TestSyncDownload::everyKindArrives()
     const QByteArray audio = readFile(mediaPath("herz.mp3"));
     QCOMPARE(audio.size(), 16400 * 2 + 16 * (7232 / 16 + 1));
     QCOMPARE(decipherStored(audio), tree.audioContent);
+    // The media file device reads it back as the content, as the player will.
+    ZRIODevice device(mediaPath("herz.mp3"), nullptr, ZRIODevice::Enciphered);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QCOMPARE(device.size(), qint64(tree.audioContent.size()));
+    QCOMPARE(device.readAll(), tree.audioContent);
+    device.close();
     QCOMPARE(readFile(mediaPath("skript.pdf")), tree.attachmentContent);
     QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT fk_lesson FROM ZRMedia WHERE cloudID = %1")
                                   .arg(tree.attachment)),
