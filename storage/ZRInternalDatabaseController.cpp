@@ -613,11 +613,16 @@ bool ZRInternalDatabaseController::migrateEarlierFormat(const QString& filePath,
     removeMigrationLeftovers(filePath);
     database().close();
     const QString copy = filePath + QStringLiteral("-migrating");
-    const QString journal = QStringLiteral("-journal");
-    // A journal the earlier version left belongs to the copy as much as to the file.
-    bool migrated =
-        QFile::copy(filePath, copy) &&
-        (!QFile::exists(filePath + journal) || QFile::copy(filePath + journal, copy + journal));
+    // A journal of a transaction the earlier version did not finish is rolled back by the
+    // first read of the file, with whatever key; one still there would leave the copy torn.
+    const QString journal = filePath + QStringLiteral("-journal");
+    const bool journalLeft = QFileInfo(journal).size() > 0;
+    if (journalLeft) {
+        ZRLogger::instance()->error(QStringLiteral(
+            "ZRDatabase::initDatabaseConnectionPrivate: the journal of an unfinished transaction "
+            "lies beside the database of the earlier format; the database is not migrated."));
+    }
+    bool migrated = !journalLeft && QFile::copy(filePath, copy);
     if (migrated) {
         const QString name = connectionName() + QStringLiteral("-migration");
         {
