@@ -615,8 +615,21 @@ bool ZRInternalDatabaseController::migrateEarlierFormat(const QString& filePath,
     const QString copy = filePath + QStringLiteral("-migrating");
     // A journal of a transaction the earlier version did not finish is rolled back by the
     // first read of the file, with whatever key; one still there would leave the copy torn.
+    // One that begins with a zero byte never reached the disk whole, and SQLite ignores it:
+    // it goes, or it would lie beside the migrated file.
     const QString journal = filePath + QStringLiteral("-journal");
-    const bool journalLeft = QFileInfo(journal).size() > 0;
+    bool journalLeft = false;
+    {
+        QFile file(journal);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray first = file.read(1);
+            journalLeft = !first.isEmpty() && first.at(0) != '\0';
+            file.close();
+            if (!journalLeft) {
+                file.remove();
+            }
+        }
+    }
     if (journalLeft) {
         ZRLogger::instance()->error(QStringLiteral(
             "ZRDatabase::initDatabaseConnectionPrivate: the journal of an unfinished transaction "

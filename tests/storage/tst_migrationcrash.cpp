@@ -14,6 +14,7 @@
 #include "ZRSystemRegistryDAO.h"
 #include "ZRTestDatabase.h"
 #include "ZRTestSql.h"
+#include "ZRTestSupport.h"
 #include "ZRTestUsers.h"
 
 #include <QFileInfo>
@@ -148,6 +149,7 @@ private slots:
     void killedMigration_data();
     void killedMigration();
     void unfinishedTransactionOfTheEarlierVersion();
+    void journalThatNeverReachedTheDisk();
 
 private:
     int m_userNumber = 0;
@@ -250,6 +252,30 @@ void tst_MigrationCrash::unfinishedTransactionOfTheEarlierVersion()
              kRows);
     getDatabase()->closeDatabaseConnection();
     QCOMPARE(rowsInFormat(path, key, false), kRows);
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+}
+
+// A transaction killed before its journal was on disk leaves a journal that begins with
+// a zero byte, which SQLite ignores: the migration takes the file and drops that journal.
+void tst_MigrationCrash::journalThatNeverReachedTheDisk()
+{
+    const QString name = QStringLiteral("learner%1@example.org").arg(++m_userNumber);
+    const QString path = addUser(name, kId);
+    const QString key = keyFor(kId, currentIdentifier());
+    QCOMPARE(
+        ZRTestDatabase::shell(path, QStringLiteral("PRAGMA key = '%1';\nPRAGMA kdf_iter = 4000;\n"
+                                                   "CREATE TABLE kept (a INTEGER, b TEXT);\n"
+                                                   "INSERT INTO kept VALUES (1, 'one');\n")
+                                        .arg(key)),
+        QString());
+    QByteArray journal(1544, '\x5a');
+    journal.replace(0, 12, QByteArray(12, '\0'));
+    QVERIFY(ZRTestSupport::writeFile(path + QStringLiteral("-journal"), journal));
+
+    getDatabase()->initDatabaseConnection(name);
+    QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT count(*) FROM kept")), 1);
+    getDatabase()->closeDatabaseConnection();
+    QCOMPARE(rowsInFormat(path, key, false), 1);
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
 }
 
