@@ -54,6 +54,10 @@ ZRRestfulCommunicationService::ZRRestfulCommunicationService(QObject* parent)
 
     // Each family of operations registers its reply handlers here.
     registerAccountReplies();
+    registerDownloadReplies();
+    registerUpdateReplies();
+    registerMediaReplies();
+    registerPackageReplies();
 }
 
 ZRRestfulCommunicationService::~ZRRestfulCommunicationService() = default;
@@ -225,7 +229,8 @@ void ZRRestfulCommunicationService::handleReply(
     reply.function = functionType;
     reply.headers = rawHeaderPairs;
     reply.requestSerial = serialOf(accessor);
-    reply.requestFunction = accessor != nullptr ? accessor->getFunctionType() : int(functionType);
+    reply.requestFunction =
+        accessor != nullptr ? accessor->getRequestFunction() : int(functionType);
 
     const auto route = m_routes.constFind(routeKey(method, functionType));
     if (route == m_routes.constEnd() || route->handler == nullptr) {

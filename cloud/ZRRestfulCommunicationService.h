@@ -7,6 +7,7 @@
 #include "ZRQuotaStatistic.h"
 #include "ZRServiceAccessError.h"
 #include "ZRServiceTypes.h"
+#include "ZRSyncIdMaps.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -18,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 
 class QIODevice;
@@ -49,7 +51,10 @@ class ZRServerAccountData;
 //
 // Each operation family lives in a source file of its own
 // (ZRRestfulCommunicationServiceAccount.cpp for the account, device and legal
-// operations), with a section of this header for its slots, signals and reply handlers,
+// operations, ...Downloads.cpp for the downloads of changed objects, ...Updates.cpp for
+// the updates, creations and the pre-deletion, ...Media.cpp for media contents and the
+// video address, ...Packages.cpp for news, sharing codes and packages), with a section
+// of this header for its slots, signals and reply handlers,
 // and registers its reply handlers from the constructor (registerAccountReplies and the
 // like): registerReply(method, function, statuses, handler). statuses are the HTTP statuses that
 // mean success for that reply; any other status reaches the waiting caller as an error of the error
@@ -69,6 +74,10 @@ class ZRServerAccountData;
 // pointers back in the result signal. An object deleted while pending drops out by
 // itself. The objects of a failed request stay pending until clearAllLists, which the
 // synchronisation calls after every run.
+//
+// Requests in two steps: a creation's reply sends the update that completes it; that
+// update continues the creation (ZRServiceAccessor::continueRequest), so its result
+// signal and its errors name the creation's request, which is all its caller knows.
 //
 // Id lists: creation replies and the media update reply carry cloud ids as text;
 // parseIdList reads them ("[12,13]" gives 12 and 13, "[5,,6]" gives 5, 0 and 6, and
@@ -187,6 +196,165 @@ public slots:
     quint64 loadUserNameByCookie();
     // ---- end of account, device and legal operations ----------------------------
 
+    // ---- Downloads of changed learning objects ----------------------------------
+    // Each asks for the objects of one kind that changed on the server since the time
+    // (If-Modified-Since, milliseconds since the epoch in UTC; a null or invalid time
+    // asks for all of them) and emits them as new objects without parent, which the
+    // receiver owns. When nothing changed, the error service emits
+    // signalContentNotModified instead.
+
+    // 6: learning histories.
+    quint64 downloadLearningHistoryListOnlyModified(QDateTime modifiedSince);
+    // 12: categories.
+    quint64 downloadCategoryListOnlyModified(QDateTime modifiedSince);
+    // 15: lessons.
+    quint64 downloadLessonListOnlyModified(QDateTime modifiedSince);
+    // 18: cards.
+    quint64 downloadFilecardListOnlyModified(QDateTime modifiedSince);
+    // 21: card user data.
+    quint64 downloadFilecardUserdataListOnlyModified(QDateTime modifiedSince);
+    // 24: card notes.
+    quint64 downloadFilecardUserdataNoteListOnlyModified(QDateTime modifiedSince);
+    // 27: media records ("brief" = "true" or "false"; brief records carry only cloud id,
+    // change time, type and status). The overload sends brief false.
+    quint64 downloadMediaListOnlyModified(QDateTime modifiedSince, bool brief);
+    quint64 downloadMediaListOnlyModified(QDateTime modifiedSince);
+    // 43: learn selections.
+    quint64 downloadLearnselectionListOnlyModified(QDateTime modifiedSince);
+    // 45: card learning methods.
+    quint64 downloadFilecardLearningMethodsOnlyModified(QDateTime modifiedSince);
+    // 47: card statistics.
+    quint64 downloadStatisticsListOnlyModified(QDateTime modifiedSince);
+    // 52: every option row, always whole.
+    quint64 downloadConfigList();
+    // ---- end of downloads ---------------------------------------------------------
+
+    // ---- Updates, creation and pre-deletion of learning objects --------------------
+    // An update sends the objects as one JSON list (without the ignored properties;
+    // the overloads leave out "objectName") and, on status 200, hands the same
+    // pointers back in its result signal. The caller keeps owning them throughout.
+    //
+    // A creation asks the server for as many new cloud ids as there are objects; its
+    // reply (201) gives them to the objects in order, writes them into the user's
+    // database and sends the objects with the kind's update, whose reply emits the
+    // kind's result signal. That update continues the creation: its result signal and
+    // its errors name the creation's request (replyRequestSerial, ZRErrorObj::isCausedBy).
+
+    // 7: learning histories; one whose exam_ref is 0 is sent without it.
+    quint64 updateLearningHistoryList(ZRLearningHistoryList l, QStringList ignoredProperties);
+    quint64 updateLearningHistoryList(ZRLearningHistoryList l);
+    // 13: categories.
+    quint64 updateCategoryList(ZRCategoryList categories, QStringList ignoredProperties);
+    quint64 updateCategoryList(ZRCategoryList categories);
+    // 16: lessons. A top-level lesson (parent key 0) is sent without parent_ref; a
+    // sub-lesson whose parent_ref is not set yet gets its parent's cloud id from the
+    // user's database.
+    quint64 updateLessonList(ZRLessonList lessons, QStringList ignoredProperties);
+    quint64 updateLessonList(ZRLessonList lessons);
+    // 19: cards.
+    quint64 updateFilecardList(ZRFilecardList filecards, QStringList ignoredProperties);
+    quint64 updateFilecardList(ZRFilecardList filecards);
+    // 22: card user data.
+    quint64 updateFilecardUserdataList(ZRFilecardUserdataList list, QStringList ignoredProperties);
+    quint64 updateFilecardUserdataList(ZRFilecardUserdataList list);
+    // 25: card notes.
+    quint64 updateFilecardUserdataNoteList(ZRFilecardUserdataNoteList list,
+                                           QStringList ignoredProperties);
+    quint64 updateFilecardUserdataNoteList(ZRFilecardUserdataNoteList list);
+    // 28: media records. A medium of no card (card key below 1) is sent without
+    // card_ref, else one of no lesson without lesson_ref. The reply lists the media
+    // the server stored: those come back in signalMediaUpdatedOrCreated, the others in
+    // signalMediaUpdateUnconfirmed, emitted first. Both lists hold the caller's media,
+    // alive; nothing is deleted here.
+    quint64 updateMediaList(ZRMediaList mediaEntities, QStringList ignoredProperties);
+    quint64 updateMediaList(ZRMediaList mediaEntities);
+    // 44: learn selections.
+    quint64 updateLearnselectionList(ZRLearnselectionList list, QStringList ignoredProperties);
+    quint64 updateLearnselectionList(ZRLearnselectionList list);
+    // 46: card learning methods.
+    quint64 updateFilecardLearningMethodList(ZRFilecardLearningMethodList list,
+                                             QStringList ignoredProperties);
+    quint64 updateFilecardLearningMethodList(ZRFilecardLearningMethodList list);
+    // 48: card statistics.
+    quint64 updateStatisticsList(ZRFilecardStatisticList list, QStringList ignoredProperties);
+    quint64 updateStatisticsList(ZRFilecardStatisticList list);
+    // 49: answer statistics; kept in no pending list, the reply emits an empty list.
+    quint64 updateAllAnswerStatisticsList(ZRAnswerStatisticsList list,
+                                          QStringList ignoredProperties);
+    quint64 updateAllAnswerStatisticsList(ZRAnswerStatisticsList list);
+    // 53: option rows.
+    quint64 updateConfigValuesOfKey(ZRConfigList list, QStringList ignoredProperties);
+    quint64 updateConfigValuesOfKey(ZRConfigList list);
+
+    // 14, then 13: new categories.
+    quint64 createCategories(ZRCategoryList categories);
+    // 17, then 16: new lessons. A sub-lesson created together with its parent gets the
+    // parent's new cloud id straight from the reply; one whose parent has no cloud id
+    // at all fails the request (CREATION_OF_OBJECTS_FAILED, code 500) and nothing is
+    // stored or sent.
+    quint64 createLessons(ZRLessonList lessons);
+    // 20, then 19: new cards.
+    quint64 createFilecards(ZRFilecardList filecards);
+    // 23, then 22: new card user data.
+    quint64 createFilecardUserdata(ZRFilecardUserdataList filecardUserdataList);
+    // 26, then 25: new card notes.
+    quint64 createFilecardUserdataNotes(ZRFilecardUserdataNoteList filecardUserdataNoteList);
+    // 29, then 28: new media records; their content state becomes 0 (not on the server).
+    quint64 createMediaEntities(ZRMediaList mediaEntities);
+
+    // 38: reports the objects deleted locally, by kind key ("categories", "lessons",
+    // "filecards", "medias"), each entry its cloud id and change time. An empty map
+    // sends "{}".
+    quint64 predeleteObjectsOnServer(ZRDeletedSyncObjectsMap& map);
+    // ---- end of updates, creation and pre-deletion ----------------------------------
+
+    // ---- Media content transfer and the video streaming address ---------------------
+    // 30: the content of a medium as the server keeps it. With a block size above 0 it
+    // streams: signalMediaPartDownloaded for every block as it arrives (any size), then
+    // signalSingleMediaDownloadedAsOctet with the rest (usually empty). Without, the
+    // whole content comes in signalSingleMediaDownloadedAsOctet. An empty content is
+    // status 204 and empty bytes.
+    quint64 downloadMediaEntityAsOctet(qlonglong mediaID, qlonglong blocksize);
+    quint64 downloadMediaEntityAsOctet(qlonglong mediaID);
+    // 31 or 32: the content of a medium. Images, fonts and e-books send their bytes in
+    // memory (31); audio and video the media file unchanged, in its stored block form
+    // (31); streaming videos and attachments the file unchanged (32). The file is read
+    // as it goes out, never whole into memory. The reply emits signalSingleMediaUpdated
+    // with the medium. Answers 0 and sends nothing for another media type, a media name
+    // that is not one plain file name, or when there is no media folder.
+    quint64 updateMediaEntityAsOctet(ZRMedia* media, qlonglong blocksize);
+    quint64 updateMediaEntityAsOctet(ZRMedia* media);
+    // 37: the address under which the server streams a video.
+    quint64 getVideostreamingUrl(qlonglong mediaCloudID);
+    // ---- end of media content transfer ----------------------------------------------
+
+    // ---- News, lesson sharing, package export and import ---------------------------
+    // 54, service kind 3: the latest news; they replace the stored news.
+    quint64 loadLatestNews(int amount);
+    // 55, service kind 3: all news; they replace the stored news.
+    quint64 loadAllNews();
+    // 57, service kind 4: a sharing code for the lesson.
+    quint64 createLessonSharingToken(qlonglong lessonCloudID);
+    // 60, 61, 62: a package of the whole account, of a category or of a lesson,
+    // streamed: signalCloudExportPartDownloaded per block in arrival order and
+    // signalCloudExportProgress with the bytes received, then signalCloudExportDone.
+    quint64 cloudExportAll(qlonglong blocksize);
+    quint64 cloudExportCategory(qlonglong categoryId, qlonglong blocksize);
+    quint64 cloudExportLesson(qlonglong lessonId, qlonglong blocksize);
+    // 64, 65, 66: the package file at path, sent unchanged as it is read, into the
+    // account (with "reimport" and "deleteNonUpdated"), a category or a lesson;
+    // signalCloudImportProgress with the bytes sent and their total, then
+    // signalCloudImportDone(true) on status 200. Every failure comes from the error
+    // service, a file that cannot be read among them.
+    quint64 cloudImportRoot(QString path, qlonglong blocksize, bool reimport,
+                            bool deleteNonUpdated);
+    quint64 cloudImportCategory(qlonglong categoryId, QString path, qlonglong blocksize);
+    quint64 cloudImportLesson(qlonglong lessonId, QString path, qlonglong blocksize);
+    // Forward an accessor's transfer counts.
+    void slotCloudExportProgress(qlonglong a, qlonglong b);
+    void slotCloudImportProgress(qlonglong a, qlonglong b);
+    // ---- end of news, sharing and packages ------------------------------------------
+
 signals:
     // Declared for receivers that may connect to them; nothing emits them.
     void signalNetworkAccessCompleted(ZRServiceAccessor* accessor, ZRServiceAccessCode code,
@@ -219,6 +387,57 @@ signals:
     void signalMaintenanceModeReceived(bool serverIsInMaintenance);
     void signalUserNameDownloaded();
     // ---- end of results of the account, device and legal operations ---------------
+
+    // ---- Results of the downloads ---------------------------------------------------
+    void signalLearningHistoryListDownloadedModified(ZRLearningHistoryList list);
+    void signalCategoriesModifiedDownloaded(ZRCategoryList downloadedCategories);
+    void signalLessonListModifiedDownloaded(ZRLessonList lessons);
+    void signalFilecardListOnlyModifiedDownloaded(ZRFilecardList downloadedFilecards);
+    void signalFilecardUserdataListOnlyModifiedDownloaded(
+        ZRFilecardUserdataList downloadedFilecardUserdata);
+    void signalFilecardUserdataNoteListOnlyModifiedDownloaded(
+        ZRFilecardUserdataNoteList downloadedFilecardNotices);
+    void signalMediaListModifiedDownloaded(ZRMediaList mediaList);
+    void signalLearnselectionListModifiedDownloaded(ZRLearnselectionList selectionList);
+    void
+    signalFilecardLearningMethodListDownloadedOnlyModified(ZRFilecardLearningMethodList methodList);
+    void signalStatisticsDownloadedModified(ZRFilecardStatisticList list);
+    void signalConfigListDownloaded(ZRConfigList list);
+
+    // ---- Results of the updates, creations and the pre-deletion -------------------
+    void signalLearningHistoryListUpdated(ZRLearningHistoryList list);
+    void signalCategoriesCreatedOrUpdated(ZRCategoryList createdCategories);
+    void signalLessonsCreatedOrUpdated(ZRLessonList createdLessons);
+    void signalFilecardsCreatedOrUpdated(ZRFilecardList createdFilecards);
+    void signalFilecardUserdataCreatedOrUpdated(ZRFilecardUserdataList createdFilecardUserdata);
+    void
+    signalFilecardUserdataNoteCreatedOrUpdated(ZRFilecardUserdataNoteList createdFilecardNotices);
+    void signalMediaUpdatedOrCreated(ZRMediaList mediaList);
+    // The media of a media update that the server did not store, handed back to their
+    // owner alive; emitted before signalMediaUpdatedOrCreated, and only when there are
+    // any.
+    void signalMediaUpdateUnconfirmed(ZRMediaList unconfirmedMedia);
+    void signalLearnselectionListUpdated(ZRLearnselectionList selectionList);
+    void signalFilecardLearningMethodListUpdated(ZRFilecardLearningMethodList methodList);
+    void signalStatisticListUpdated(ZRFilecardStatisticList statList);
+    void signalAnswerStatisticsListUpdated(ZRAnswerStatisticsList statList);
+    void signalConfigValuesOfKeyUpdated(ZRConfigList list);
+    void signalObjectsSuccessfullyPreDeleted();
+
+    // ---- Results of the media content transfer -----------------------------------
+    void signalMediaPartDownloaded(QByteArray bytes);
+    void signalSingleMediaDownloadedAsOctet(QByteArray bytes);
+    void signalSingleMediaUpdated(ZRMedia* media);
+    void signalVideostreamingUrlLoaded(QString url);
+
+    // ---- Results of news, sharing, export and import -----------------------------
+    void signalNewsLoaded();
+    void signalReceivedLessonSharingCode(QString code);
+    void signalCloudExportPartDownloaded(QByteArray bytes);
+    void signalCloudExportProgress(qlonglong a);
+    void signalCloudExportDone();
+    void signalCloudImportProgress(qlonglong a, qlonglong b);
+    void signalCloudImportDone(bool done);
 
 protected:
     // One reply as the handlers see it.
@@ -322,6 +541,80 @@ private:
     void replyMaintenance(const Reply& reply);
     void replyUserName(const Reply& reply);
     // ---- end of reply handlers of the account, device and legal operations ---------
+
+    // ---- Reply handlers of the downloads -------------------------------------------
+    void registerDownloadReplies();
+    quint64 startDownload(ZRFunctionType function, const QDateTime& modifiedSince,
+                          QMap<QString, QString> parameters = {});
+    void replyHistoryDownload(const Reply& reply);
+    void replyCategoryDownload(const Reply& reply);
+    void replyLessonDownload(const Reply& reply);
+    void replyFilecardDownload(const Reply& reply);
+    void replyUserdataDownload(const Reply& reply);
+    void replyNoteDownload(const Reply& reply);
+    void replyMediaDownload(const Reply& reply);
+    void replySelectionDownload(const Reply& reply);
+    void replyMethodInfoDownload(const Reply& reply);
+    void replyStatisticsDownload(const Reply& reply);
+    void replyConfigDownload(const Reply& reply);
+
+    // ---- Reply handlers of the updates, creations and the pre-deletion -------------
+    void registerUpdateReplies();
+    // Sends the objects as an update list, the names that ignoredFor gives an object
+    // left out of it in addition, and keeps them pending in the list (unless null).
+    template <typename T>
+    quint64 sendUpdate(ZRFunctionType function, const QList<T*>& objects,
+                       const QStringList& ignoredProperties, ZRPendingObjectList<T>* pending,
+                       const std::function<QStringList(T*)>& ignoredFor = nullptr);
+    template <typename T>
+    quint64 sendCreation(ZRFunctionType function, const QList<T*>& objects,
+                         ZRPendingObjectList<T>& pending);
+    // Gives the reply's ids to the request's pending objects in order and stores the
+    // pairs in the table; the objects that got an id.
+    template <typename T>
+    QList<T*> takeCreated(const Reply& reply, ZRPendingObjectList<T>& pending, qint64 tableText,
+                          QMap<qlonglong, qlonglong>& localToCloud);
+    void storeCreatedIds(qint64 tableText, const QMap<qlonglong, qlonglong>& localToCloud);
+    void replyHistoriesUpdated(const Reply& reply);
+    void replyCategoriesUpdated(const Reply& reply);
+    void replyLessonsUpdated(const Reply& reply);
+    void replyFilecardsUpdated(const Reply& reply);
+    void replyUserdataUpdated(const Reply& reply);
+    void replyNotesUpdated(const Reply& reply);
+    void replyMediaUpdated(const Reply& reply);
+    void replySelectionsUpdated(const Reply& reply);
+    void replyMethodInfoUpdated(const Reply& reply);
+    void replyStatisticsUpdated(const Reply& reply);
+    void replyAnswerStatisticsUpdated(const Reply& reply);
+    void replyConfigUpdated(const Reply& reply);
+    void replyCategoriesCreated(const Reply& reply);
+    void replyLessonsCreated(const Reply& reply);
+    void replyFilecardsCreated(const Reply& reply);
+    void replyUserdataCreated(const Reply& reply);
+    void replyNotesCreated(const Reply& reply);
+    void replyMediaCreated(const Reply& reply);
+    void replyPreDeleted(const Reply& reply);
+    // The creation whose follow-up update is being sent, nullptr otherwise.
+    const Reply* m_pContinuedCreation = nullptr;
+
+    // ---- Reply handlers of the media content transfer ------------------------------
+    void registerMediaReplies();
+    void replyMediaBlock(const Reply& reply);
+    void replyMediaContent(const Reply& reply);
+    void replyMediaContentUploaded(const Reply& reply);
+    void replyStreamingAddress(const Reply& reply);
+
+    // ---- Reply handlers of news, sharing, export and import ------------------------
+    void registerPackageReplies();
+    quint64 startExport(ZRFunctionType function, QMap<QString, QString> parameters,
+                        qlonglong blocksize);
+    quint64 startImport(ZRFunctionType function, QMap<QString, QString> parameters,
+                        const QString& path, qlonglong blocksize);
+    void replyNews(const Reply& reply);
+    void replySharingCode(const Reply& reply);
+    void replyExportBlock(const Reply& reply);
+    void replyExportDone(const Reply& reply);
+    void replyImportDone(const Reply& reply);
 
     QHash<int, Route> m_routes;
     int m_serviceState = 0;

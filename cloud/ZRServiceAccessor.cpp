@@ -24,6 +24,8 @@ namespace {
 
 constexpr qint64 kTextNoNetwork = 29072;
 
+constexpr qint64 kStreamReadBuffer = 256 * 1024;
+
 const QByteArray kEncryptionTypeHeader = QByteArrayLiteral("ZREncryptionType");
 const QByteArray kMessageBody = QByteArrayLiteral("message-body");
 const QByteArray kOctetStream = QByteArrayLiteral("application/octet-stream");
@@ -201,10 +203,17 @@ void ZRServiceAccessor::start(int serviceKind, int function,
                    function == ZRFunctionExportLesson);
 
     if (device != nullptr) {
+        // A body that cannot be read fails the request: sent anyway, it would go out
+        // empty and could replace a stored content with nothing.
         if (!device->isOpen() && !device->open(QIODevice::ReadOnly)) {
             ZRLogger::instance()->error(
                 QStringLiteral("ZRServiceAccessor::access: the body of function %1 cannot be read")
                     .arg(function));
+            failLater(
+                new ZRErrorObj(ZRServiceAccessCodeContentNotFound,
+                               QStringLiteral("the body cannot be read: ") + device->errorString(),
+                               ZRErrorObj::SourceNetwork, QString()));
+            return;
         }
         device->seek(0);
     }
@@ -221,6 +230,10 @@ void ZRServiceAccessor::start(int serviceKind, int function,
     connect(reply, &QNetworkReply::finished, this, &ZRServiceAccessor::slotFinished);
     connect(reply, &QNetworkReply::sslErrors, this, &ZRServiceAccessor::slotSslErrors);
     if (m_streaming) {
+        // The network layer stops reading while this much waits to be handed on, so a
+        // streamed reply holds at most this in memory, however large it is and however
+        // busy the event loop.
+        reply->setReadBufferSize(kStreamReadBuffer);
         connect(reply, &QIODevice::readyRead, this, &ZRServiceAccessor::slotReadyRead);
     }
     if (reportsUploadProgress()) {
@@ -242,9 +255,18 @@ ZRErrorObj* ZRServiceAccessor::encryptionFailed(const QString& reason) const
     return new ZRErrorObj(400, QStringLiteral("ENCRYPTION_FAILED"), QString(), QString());
 }
 
+void ZRServiceAccessor::continueRequest(int function, quint64 serial)
+{
+    m_requestFunction = function;
+    m_requestSerial = serial;
+    if (m_pPendingFailure) {
+        m_pPendingFailure->setRequest(getRequestFunction(), m_requestSerial);
+    }
+}
+
 void ZRServiceAccessor::failLater(ZRErrorObj* error)
 {
-    error->setRequest(m_function, m_requestSerial);
+    error->setRequest(getRequestFunction(), m_requestSerial);
     m_pPendingFailure.reset(error);
     QTimer::singleShot(0, this, [this]() {
         m_finished = true;
@@ -254,7 +276,7 @@ void ZRServiceAccessor::failLater(ZRErrorObj* error)
 
 void ZRServiceAccessor::reportError(ZRErrorObj* error)
 {
-    error->setRequest(m_function, m_requestSerial);
+    error->setRequest(getRequestFunction(), m_requestSerial);
     ZRErrorService::instance()->handleError(error);
 }
 

@@ -56,6 +56,16 @@ public:
     quint64 getRequestSerial() const { return m_requestSerial; }
     // The function number given to access(); -1 before.
     int getFunctionType() const { return m_function; }
+    // The function number its errors and replies name: getFunctionType(), or the
+    // function of the request this one continues.
+    int getRequestFunction() const
+    {
+        return m_requestFunction >= 0 ? m_requestFunction : m_function;
+    }
+    // Makes this exchange a step of an earlier request (the update that completes a
+    // creation): from now on getRequestSerial() and getRequestFunction() name that
+    // request, and so does every error of this exchange, also one found while sending.
+    void continueRequest(int function, quint64 serial);
     // The reply while the exchange runs and after it ended; nullptr before.
     QNetworkReply* reply() const { return m_pReply; }
 
@@ -103,6 +113,8 @@ private:
     QDateTime m_modifiedSince;
     quint64 m_requestSerial;
     int m_function = -1;
+    // The function of the request this exchange continues, -1 for none.
+    int m_requestFunction = -1;
     // The account holder's name when the request was made: the cipher of its reply
     // is that user's.
     QString m_userName;

@@ -18,7 +18,10 @@ set(MINDORRA_IMAGES
     "assets/icons/copy.svg|32|32|/images|recources/img/assets/icons/copy.png"
     "assets/toolbar/clear.svg|32|32|/images|recources/img/assets/toolbar/clear.png"
     "assets/toolbar/lupe.svg|42|34|/images|recources/img/assets/toolbar/lupe.png"
-    "app/mindorra_icon.svg|256|256|/images|Mindorra_Icon")
+    "app/mindorra_icon.svg|256|256|/images|Mindorra_Icon"
+    "assets/dialog/close2.svg|20|20|/images|recources/img/assets/dialog/close2.png"
+    "assets/AboutDialog.svg|362|232|/images|recources/img/assets/AboutDialog.png"
+    "advertisements/mindorra_shop.svg|157|602|/images|mindorra_shop_160x600.png")
 
 # Turning animations: the drawing turned once round in steps, each shown for the
 # delay (hundredths of a second), repeated for ever; ImageMagick puts the frames

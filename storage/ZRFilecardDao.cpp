@@ -1133,6 +1133,11 @@ bool ZRFilecardDao::loadRepresentations(QSqlQuery& query,
         return false;
     }
     bool appended = false;
+    // Reading a local time is the dearest step of a row; a run of rows with the same text
+    // (cards never learned, cards learned together) reads it once.
+    QString lastText;
+    QDateTime lastTime;
+    bool hasLast = false;
     while (query.next()) {
         const int cardId = query.value(0).toInt();
         if (currentMode == 1 &&
@@ -1140,11 +1145,17 @@ bool ZRFilecardDao::loadRepresentations(QSqlQuery& query,
             continue;
         }
         QDateTime lastLearned;
-        if (query.value(3).isNull()) {
+        const QVariant stored = query.value(3);
+        if (stored.isNull()) {
             lastLearned.setTime_t(0);
         } else {
-            lastLearned =
-                ZRFilecardLearningMethodDao::lastLearnedFromText(query.value(3).toString());
+            const QString text = stored.toString();
+            if (!hasLast || text != lastText) {
+                lastTime = ZRFilecardLearningMethodDao::lastLearnedFromText(text);
+                lastText = text;
+                hasLast = true;
+            }
+            lastLearned = lastTime;
         }
         po_result.append(ZRFilecardRepresentation(cardId, query.value(1).toInt(),
                                                   query.value(2).toInt(), lastLearned,

@@ -26,9 +26,9 @@ class ZRFilecardLearningMethodDao : public ZRGenericDao
 public:
     ZRFilecardLearningMethodDao(const QString& connectionName, QObject* parent);
 
-    // The stores of one call: the statements prepared once and used for every record
-    // the call stores, and the text of the last-learned time of the record before, which
-    // the next record with the same time takes as it is. The card store keeps one for a
+    // The statements of one store call, prepared once and used for every record the
+    // call stores, and the text of the last-learned time of the record before, which the
+    // next record with the same time takes as it is. The card store keeps one for a
     // whole list of cards. Lives on the stack of the call, on a valid connection.
     class ListStore
     {

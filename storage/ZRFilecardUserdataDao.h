@@ -10,7 +10,6 @@
 #include <QSqlQuery>
 
 #include <functional>
-
 #include <memory>
 
 class ZRFileCard;

@@ -24,3 +24,24 @@ bool ZRExternalLink::open(const QUrl& url)
     }
     return QDesktopServices::openUrl(url);
 }
+
+bool ZRExternalLink::isWebAddress(const QUrl& url)
+{
+    if (!url.isValid()) {
+        return false;
+    }
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+bool ZRExternalLink::openWebAddress(const QUrl& url)
+{
+    if (!isWebAddress(url)) {
+        ZRLogger::instance()->warn(
+            QStringLiteral("ZRExternalLink::openWebAddress: refused to open an address of scheme "
+                           "\"%1\"")
+                .arg(url.scheme()));
+        return false;
+    }
+    return open(url);
+}

@@ -10,4 +10,11 @@ public:
     static bool isAllowed(const QUrl& url);
     // Opens the address in the desktop's handler; false when refused or failed.
     static bool open(const QUrl& url);
+
+    // The narrower rule of what third parties hand us (advertisements): web
+    // addresses only, http and https.
+    static bool isWebAddress(const QUrl& url);
+    // Opens a web address; anything else, mail addresses included, is refused and
+    // logged.
+    static bool openWebAddress(const QUrl& url);
 };

@@ -27,6 +27,7 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 #include <QVector>
 
@@ -831,16 +832,44 @@ void BM_Search100k_DAO(benchmark::State& state)
     }
 }
 
+// The user data and the notes of the found cards.
+QString userdataOfCards(const QList<int>& ids)
+{
+    return QStringLiteral("SELECT * FROM ZRFilecardUserdata WHERE fk_filecard IN (%1) ORDER BY id")
+        .arg(ZRGenericDao::joinIds(ids));
+}
+
+QString notesOfCards(const QList<int>& ids)
+{
+    return QStringLiteral("SELECT n.* FROM ZRFilecardUserdataNote AS n JOIN ZRFilecardUserdata AS "
+                          "u ON (n.fk_filecardUserdata_note = u.id) WHERE u.fk_filecard IN (%1) "
+                          "ORDER BY n.id")
+        .arg(ZRGenericDao::joinIds(ids));
+}
+
 void BM_Search100k_BareSQL(benchmark::State& state)
 {
     for (auto _ : state) {
-        int rows = 0;
+        QList<int> ids;
         for (const QString& statement : {kSearchCards, kSearchOptions}) {
             QSqlQuery query(connection());
             runSearch(query, statement);
-            rows += ZRBenchObjects::readAll(query);
+            const int columns = query.record().count();
+            while (query.next()) {
+                for (int c = 0; c < columns; ++c) {
+                    benchmark::DoNotOptimize(query.value(c));
+                }
+                ids.append(query.value(0).toInt());
+            }
         }
-        state.counters["found"] = rows;
+        if (!ids.isEmpty()) {
+            for (const QString& statement : {userdataOfCards(ids), notesOfCards(ids)}) {
+                QSqlQuery query(connection());
+                ZRBenchObjects::run(query, statement);
+                benchmark::DoNotOptimize(ZRBenchObjects::readAll(query));
+            }
+        }
+        state.counters["found"] = ids.size();
     }
 }
 
@@ -877,13 +906,19 @@ void BM_Search100k_BareSQLObjects(benchmark::State& state)
         }
         if (!byId.isEmpty()) {
             QSqlQuery query(connection());
-            run(query, QStringLiteral("SELECT * FROM ZRFilecardUserdata WHERE fk_filecard IN (%1) "
-                                      "ORDER BY id")
-                           .arg(ZRGenericDao::joinIds(byId.keys())));
+            run(query, userdataOfCards(byId.keys()));
+            QHash<int, ZRFileCard*> byUserdata;
             while (query.next()) {
                 ZRFileCard* card = byId.value(query.value(6).toInt());
                 if (card != nullptr && card->userdata().id() == 0) {
                     fillUserdata(card, query);
+                    byUserdata.insert(card->userdata().id(), card);
+                }
+            }
+            run(query, notesOfCards(byId.keys()));
+            while (query.next()) {
+                if (ZRFileCard* card = byUserdata.value(query.value(7).toInt())) {
+                    addNote(card->userdata(), query);
                 }
             }
         }

@@ -19,6 +19,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <QtTest>
+
 #include <functional>
 #include <memory>
 
@@ -55,6 +57,44 @@ public:
     }
     QMap<QString, QString> ids;
     QMap<QString, QString> previous;
+};
+
+// The errors the error service emitted, each copied with the request it names; every
+// error is marked handled, as a waiting view would.
+class ErrorRecorder : public QObject
+{
+public:
+    ErrorRecorder()
+    {
+        connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
+                [this](ErrorObject* error) {
+                    errors.append(std::make_shared<ZRErrorObj>(*error));
+                    error->setHandledBy("TestCloudClient", "ErrorRecorder", true);
+                });
+    }
+    // The first error of the request, waiting for it at most the time given.
+    std::shared_ptr<ZRErrorObj> waitFor(int function, quint64 serial, int waitMs = 15000)
+    {
+        std::shared_ptr<ZRErrorObj> found;
+        const bool arrived = QTest::qWaitFor(
+            [&]() {
+                for (const auto& error : errors) {
+                    if (error->isCausedBy(function, serial)) {
+                        found = error;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            waitMs);
+        return arrived ? found : nullptr;
+    }
+    // The first error's text, for failure messages.
+    QByteArray first() const
+    {
+        return errors.isEmpty() ? QByteArray("no error") : errors.first()->toString().toUtf8();
+    }
+    QList<std::shared_ptr<ZRErrorObj>> errors;
 };
 
 // One reply or error as the test saw it.

@@ -49,39 +49,6 @@ public:
     QList<QStringList> shown;
 };
 
-// The errors the error service emitted, each copied with the request it names; every
-// error is marked handled, as a waiting view would.
-class ErrorRecorder : public QObject
-{
-public:
-    ErrorRecorder()
-    {
-        connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-                [this](ErrorObject* error) {
-                    errors.append(std::make_shared<ZRErrorObj>(*error));
-                    error->setHandledBy("TestRestService", "ErrorRecorder", true);
-                });
-    }
-    // The first error of the request, waiting for it.
-    std::shared_ptr<ZRErrorObj> waitFor(int function, quint64 serial)
-    {
-        std::shared_ptr<ZRErrorObj> found;
-        const bool arrived = QTest::qWaitFor(
-            [&]() {
-                for (const auto& error : errors) {
-                    if (error->isCausedBy(function, serial)) {
-                        found = error;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            kWait);
-        return arrived ? found : nullptr;
-    }
-    QList<std::shared_ptr<ZRErrorObj>> errors;
-};
-
 // The service with its pending lists in reach.
 class InspectableService : public ZRRestfulCommunicationService
 {

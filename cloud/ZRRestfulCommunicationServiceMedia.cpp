@@ -1,0 +1,168 @@
+// The media content transfer of ZRRestfulCommunicationService: the bytes behind a
+// media record, down and up, and the address under which the server streams a video.
+
+#include "ZREnumMapping.h"
+#include "ZRException.h"
+#include "ZRIODevice.h"
+#include "ZRJsonParser.h"
+#include "ZRLogger.h"
+#include "ZRRestfulCommunicationService.h"
+#include "ZRServiceAccessor.h"
+#include "ZRSettingsService.h"
+
+#include <QFile>
+
+namespace {
+
+const QString kBlockSize = QStringLiteral("blocksize");
+const QString kMediaId = QStringLiteral("mediaID");
+
+} // namespace
+
+void ZRRestfulCommunicationService::registerMediaReplies()
+{
+    using S = ZRRestfulCommunicationService;
+    registerReply(ZRAccessorGet, ZRFunctionMediaContentBlock, {200}, &S::replyMediaBlock);
+    // An empty content answers 204.
+    registerReply(ZRAccessorGet, ZRFunctionDownloadMediaContent, {200, 204}, &S::replyMediaContent);
+    registerReply(ZRAccessorPut, ZRFunctionUploadMediaContent, {200},
+                  &S::replyMediaContentUploaded);
+    registerReply(ZRAccessorPut, ZRFunctionUploadMediaFile, {200}, &S::replyMediaContentUploaded);
+    registerReply(ZRAccessorGet, ZRFunctionStreamingAddress, {200}, &S::replyStreamingAddress);
+}
+
+// ---- Requests ------------------------------------------------------------------------
+
+quint64 ZRRestfulCommunicationService::downloadMediaEntityAsOctet(qlonglong mediaID,
+                                                                  qlonglong blocksize)
+{
+    QMap<QString, QString> parameters{{kMediaId, QString::number(mediaID)}};
+    if (blocksize > 0) {
+        parameters.insert(kBlockSize, QString::number(blocksize));
+    }
+    return serialOf(startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionDownloadMediaContent,
+                                 parameters, {}, QByteArray()));
+}
+
+quint64 ZRRestfulCommunicationService::downloadMediaEntityAsOctet(qlonglong mediaID)
+{
+    return downloadMediaEntityAsOctet(mediaID, 0);
+}
+
+quint64 ZRRestfulCommunicationService::updateMediaEntityAsOctet(ZRMedia* media, qlonglong blocksize)
+{
+    if (media == nullptr) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRRestfulCommunicationService::updateMediaEntityAsOctet: no media"));
+        return 0;
+    }
+    QMap<QString, QString> parameters{{kMediaId, QString::number(media->cloudID())}};
+    if (blocksize > 0) {
+        parameters.insert(kBlockSize, QString::number(blocksize));
+    }
+    const QMap<QString, QString> headers{
+        {QStringLiteral("Content-Type"), QStringLiteral("application/octet-stream")}};
+
+    ZRServiceAccessor* accessor = nullptr;
+    const int type = media->typeValue();
+    switch (type) {
+    case IMAGE:
+    case FONT:
+    case EPUB:
+        accessor = startRequest(ZRAccessorPut, ZRServiceKindUser, ZRFunctionUploadMediaContent,
+                                parameters, headers, media->data());
+        break;
+    case VIDEO:
+    case AUDIO:
+    case STREAMINGVIDEO:
+    case ATTACHMENT: {
+        // The name comes from a record the server may have written: only one plain file
+        // name inside the media folder is ever read.
+        if (!ZRJsonParser::isPlainFileName(media->mediaName())) {
+            ZRLogger::instance()->error(
+                QStringLiteral("ZRRestfulCommunicationService::updateMediaEntityAsOctet: the "
+                               "media name \"%1\" is no plain file name; nothing is sent")
+                    .arg(media->mediaName()));
+            return 0;
+        }
+        QString folder;
+        try {
+            folder = ZRSettingsService::getMediaDirectory();
+        } catch (const ZRException&) {
+            folder.clear();
+        }
+        if (folder.isEmpty()) {
+            ZRLogger::instance()->error(
+                QStringLiteral("ZRRestfulCommunicationService::updateMediaEntityAsOctet: Could "
+                               "not get the default media directory path!"));
+            return 0;
+        }
+        const QString path = QStringLiteral("%1/%2").arg(folder, media->mediaName());
+        if (type == STREAMINGVIDEO || type == ATTACHMENT) {
+            // The plain file, unchanged.
+            accessor =
+                startDeviceRequest(ZRAccessorPut, ZRServiceKindUser, ZRFunctionUploadMediaFile,
+                                   parameters, headers, new QFile(path));
+        } else {
+            // The stored file as it lies in the media folder, in its block form.
+            accessor = startDeviceRequest(ZRAccessorPut, ZRServiceKindUser,
+                                          ZRFunctionUploadMediaContent, parameters, headers,
+                                          new ZRIODevice(path, nullptr, ZRIODevice::PassThrough));
+        }
+        break;
+    }
+    default:
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRRestfulCommunicationService::updateMediaEntityAsOctet: media %1 "
+                           "has type %2, whose content is not sent")
+                .arg(media->cloudID())
+                .arg(type));
+        return 0;
+    }
+    const quint64 serial = serialOf(accessor);
+    if (serial != 0) {
+        m_mediaToUpdate.add(serial, media);
+    }
+    return serial;
+}
+
+quint64 ZRRestfulCommunicationService::updateMediaEntityAsOctet(ZRMedia* media)
+{
+    return updateMediaEntityAsOctet(media, 0);
+}
+
+quint64 ZRRestfulCommunicationService::getVideostreamingUrl(qlonglong mediaCloudID)
+{
+    return serialOf(startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionStreamingAddress,
+                                 {{kMediaId, QString::number(mediaCloudID)}}, {}, QByteArray()));
+}
+
+// ---- Replies -------------------------------------------------------------------------
+
+void ZRRestfulCommunicationService::replyMediaBlock(const Reply& reply)
+{
+    emit signalMediaPartDownloaded(reply.bytes);
+}
+
+void ZRRestfulCommunicationService::replyMediaContent(const Reply& reply)
+{
+    emit signalSingleMediaDownloadedAsOctet(reply.bytes);
+}
+
+void ZRRestfulCommunicationService::replyMediaContentUploaded(const Reply& reply)
+{
+    const ZRMediaList uploaded = m_mediaToUpdate.take(reply.requestSerial);
+    if (uploaded.isEmpty()) {
+        ZRLogger::instance()->warn(
+            QStringLiteral("ZRRestfulCommunicationService::handlePutResponse "
+                           "UpdateMediaAsOctet: No media object found"));
+        emit signalSingleMediaUpdated(nullptr);
+        return;
+    }
+    emit signalSingleMediaUpdated(uploaded.first());
+}
+
+void ZRRestfulCommunicationService::replyStreamingAddress(const Reply& reply)
+{
+    emit signalVideostreamingUrlLoaded(QString::fromUtf8(reply.bytes));
+}

@@ -1,0 +1,3 @@
+#include "ZRAdBannerHBoxLayout.h"
+
+ZRAdBannerHBoxLayout::ZRAdBannerHBoxLayout(QWidget* parent) : QHBoxLayout(parent) {}

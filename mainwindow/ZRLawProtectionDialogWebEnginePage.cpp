@@ -1,0 +1,30 @@
+#include "ZRLawProtectionDialogWebEnginePage.h"
+
+#include "ZRExternalLink.h"
+#include "ZRExternalLinkCatcherPage.h"
+
+ZRLawProtectionDialogWebEnginePage::ZRLawProtectionDialogWebEnginePage(QObject* parent)
+    : QWebEnginePage(parent)
+{}
+
+bool ZRLawProtectionDialogWebEnginePage::acceptNavigationRequest(const QUrl& url,
+                                                                 NavigationType type,
+                                                                 bool isMainFrame)
+{
+    Q_UNUSED(isMainFrame);
+    if (type == NavigationTypeLinkClicked) {
+        ZRExternalLink::open(url);
+        return false;
+    }
+    return true;
+}
+
+QWebEnginePage* ZRLawProtectionDialogWebEnginePage::createWindow(WebWindowType type)
+{
+    Q_UNUSED(type);
+    auto* catcher = new ZRExternalLinkCatcherPage(
+        profile(), ZRExternalLinkCatcherPage::WebAndMailAddresses, this);
+    connect(catcher, &ZRExternalLinkCatcherPage::signalNavigationCaught, catcher,
+            &QObject::deleteLater);
+    return catcher;
+}
