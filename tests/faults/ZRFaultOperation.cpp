@@ -1,6 +1,7 @@
 #include "ZRFaultOperation.h"
 
 #include "ZRBrokenStoreOperation.h"
+#include "ZRLearningSessionOperation.h"
 #include "ZRLessonTreeOperation.h"
 #include "ZRRegistrationIdOperation.h"
 #include "ZRSchemaUpgradeOperation.h"
@@ -36,17 +37,14 @@ Entry brokenStore(ZRBrokenStoreOperation::Fault fault)
 
 // One line per operation the harness covers. An operation still to come adds a class of
 // its own beside these (prepare, run, check) and its line here:
-//  - booking answers in a learning session: the learn controller's answer statistics, box
-//    moves and learning history of each answer, acknowledged answer by answer;
 //  - the XML import and the CSV import of 5,000 cards, each all or nothing;
 //  - the full sync (download and upload) of 10,000 changed cards against the local test
 //    server, whose faults() add its dropped and stalled connections.
 const std::vector<Entry>& operations()
 {
     static const std::vector<Entry> table{
-        entry<ZRLessonTreeOperation>(),
-        entry<ZRRegistrationIdOperation>(),
-        entry<ZRSchemaUpgradeOperation>(),
+        entry<ZRLessonTreeOperation>(),     entry<ZRLearningSessionOperation>(),
+        entry<ZRRegistrationIdOperation>(), entry<ZRSchemaUpgradeOperation>(),
         entry<ZRSelfRepairOperation>(),
     };
     return table;
