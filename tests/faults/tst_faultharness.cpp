@@ -12,6 +12,9 @@
 //   ZR_FAULT_REPLAY      "<operation>:<seed>,..." runs just those points and keeps their
 //                        folders
 //   ZR_FAULT_WORK        the folder for the sandboxes (a temporary one)
+//   ZR_FAULT_OWN_ENTRIES the operations CTest runs in entries of their own
+//                        (tst_faultharness operation:<name>): a run of every function
+//                        skips them and fails for an operation that is not among them
 
 #include "ZRFaultHarness.h"
 
@@ -79,6 +82,7 @@ private:
     int m_points = 20;
     int m_jobs = 2;
     QStringList m_only;
+    QStringList m_ownEntries;
     QMultiMap<QString, quint64> m_replays;
     QStringList m_summary;
 };
@@ -105,6 +109,11 @@ void tst_FaultHarness::initTestCase()
     }
     m_only =
         qEnvironmentVariable("ZR_FAULT_OPERATIONS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    // An entry that selects its operation on the command line runs it.
+    if (QCoreApplication::arguments().size() <= 1) {
+        m_ownEntries = qEnvironmentVariable("ZR_FAULT_OWN_ENTRIES")
+                           .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    }
     for (const QString& point :
          qEnvironmentVariable("ZR_FAULT_REPLAY").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const quint64 seed = ZRFaultHarness::parseSeed(point.section(QLatin1Char(':'), 1));
@@ -149,6 +158,13 @@ void tst_FaultHarness::operation()
     }
     if (m_replays.isEmpty() && !m_only.isEmpty() && !m_only.contains(operation)) {
         QSKIP("not among ZR_FAULT_OPERATIONS");
+    }
+    if (m_replays.isEmpty() && !m_ownEntries.isEmpty()) {
+        QVERIFY2(m_ownEntries.contains(operation),
+                 qPrintable(operation + QStringLiteral(" has no CTest entry of its own: add it "
+                                                       "to MINDORRA_FAULT_OPERATIONS in "
+                                                       "tests/faults/CMakeLists.txt")));
+        QSKIP("runs in the CTest entry of its own");
     }
     QVERIFY2(m_pHarness->prepare(operation), qPrintable(m_pHarness->error()));
     const ZRFaultCalibration figures = m_pHarness->calibration(operation);
