@@ -4,9 +4,10 @@
 //   faultdriver list | list-selftests
 //   faultdriver prepare <operation>
 //   faultdriver run <operation> <round> [--kill-after-statement N] [--file-size-limit BYTES]
-//                   [--kill-at-journal-size BYTES]
+//                   [--kill-at-journal-size BYTES] [--drop-at-request N]
+//                   [--stall-at-request N]
 //   faultdriver check <operation> <round> --acknowledged FILE --before FOLDER
-//                     [--disturbance none|killed|disk-full]
+//                     [--disturbance none|killed|disk-full|connection-lost]
 //
 // "prepare" says "faults <names>" (the disturbances that fit the operation) and "end ok".
 // "run" says "begin" on the acknowledgement channel once its fault is armed, "ack <step>"
@@ -36,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -58,9 +60,9 @@ int usage()
 {
     std::fputs("usage: faultdriver list | list-selftests | prepare <operation> | "
                "run <operation> <round> [--kill-after-statement N] [--file-size-limit BYTES] "
-               "[--kill-at-journal-size BYTES] | "
+               "[--kill-at-journal-size BYTES] [--drop-at-request N] [--stall-at-request N] | "
                "check <operation> <round> --acknowledged FILE --before FOLDER "
-               "[--disturbance none|killed|disk-full]\n",
+               "[--disturbance none|killed|disk-full|connection-lost]\n",
                stderr);
     return 2;
 }
@@ -157,6 +159,16 @@ int runOperation(ZRFaultOperation& operation, ZRFaultEnvironment& env, int round
     if (!journalSize.isEmpty()) {
         killInJournal(journalSize.toLongLong());
     }
+    // The operation arms a connection fault on its local test server itself.
+    for (const auto& [name, kind] : {std::pair{QStringLiteral("--drop-at-request"),
+                                               ZRFaultEnvironment::ConnectionFault::Kind::Drop},
+                                     std::pair{QStringLiteral("--stall-at-request"),
+                                               ZRFaultEnvironment::ConnectionFault::Kind::Stall}}) {
+        const QString request = option(arguments, name);
+        if (!request.isEmpty()) {
+            env.setConnectionFault({kind, request.toInt()});
+        }
+    }
     env.send(QStringLiteral("begin"));
     QElapsedTimer timer;
     timer.start();
@@ -184,7 +196,9 @@ int checkOperation(ZRFaultOperation& operation, ZRFaultEnvironment& env, int rou
     env.setDisturbance(
         disturbance == QLatin1String("killed")      ? ZRFaultEnvironment::Disturbance::Killed
         : disturbance == QLatin1String("disk-full") ? ZRFaultEnvironment::Disturbance::DiskFull
-                                                    : ZRFaultEnvironment::Disturbance::None);
+        : disturbance == QLatin1String("connection-lost")
+            ? ZRFaultEnvironment::Disturbance::ConnectionLost
+            : ZRFaultEnvironment::Disturbance::None);
     operation.check(env, round, acknowledged);
     env.send(QStringLiteral("checked"));
     return env.hasFailed() ? 1 : 0;
