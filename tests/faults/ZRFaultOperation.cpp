@@ -1,6 +1,7 @@
 #include "ZRFaultOperation.h"
 
 #include "ZRBrokenStoreOperation.h"
+#include "ZRCsvImportOperation.h"
 #include "ZRLearningSessionOperation.h"
 #include "ZRLessonTreeOperation.h"
 #include "ZRRegistrationIdOperation.h"
@@ -38,8 +39,8 @@ Entry brokenStore(ZRBrokenStoreOperation::Fault fault)
 // One line per operation the harness covers (and its name in MINDORRA_FAULT_OPERATIONS of
 // tests/faults/CMakeLists.txt). An operation still to come adds a class of its own beside
 // these (prepare, run, check) and its line here:
-//  - the XML import and the CSV import of 5,000 cards, each all or nothing, as
-//    ZRLessonTreeOperation checks its tree: the states of an undisturbed import on a copy;
+//  - the XML import of 5,000 cards, all or nothing, as ZRCsvImportOperation checks the
+//    CSV import: the states of an undisturbed import on a copy;
 //  - the full sync (download and upload) of 10,000 changed cards against the local test
 //    server: its faults() add "drop-connection" and "stall-connection", its run arms
 //    env.serverFault() on the server and reports its requests, and its check finds the
@@ -50,7 +51,7 @@ const std::vector<Entry>& operations()
     static const std::vector<Entry> table{
         entry<ZRLessonTreeOperation>(),     entry<ZRLearningSessionOperation>(),
         entry<ZRRegistrationIdOperation>(), entry<ZRSchemaUpgradeOperation>(),
-        entry<ZRSelfRepairOperation>(),
+        entry<ZRSelfRepairOperation>(),     entry<ZRCsvImportOperation>(),
     };
     return table;
 }

@@ -37,6 +37,9 @@ public:
     // and arms env.serverFault() on its local test server before it syncs; its check then
     // sees Disturbance::ConnectionLost.
     virtual QStringList faults() const;
+    // Whether the operation needs a GUI application (fonts, for example); the driver then
+    // runs on the offscreen platform.
+    virtual bool needsGui() const { return false; }
 
     virtual bool prepare(ZRFaultEnvironment& env) = 0;
     virtual bool run(ZRFaultEnvironment& env, int round) = 0;

@@ -33,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <chrono>
 #include <cstdio>
@@ -208,8 +209,19 @@ int checkOperation(ZRFaultOperation& operation, ZRFaultEnvironment& env, int rou
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments().mid(1);
+    // The operation chooses the kind of application, so it is known before there is one.
+    std::unique_ptr<ZRFaultOperation> operation =
+        argc > 2 ? ZRFaultOperation::create(QString::fromLocal8Bit(argv[2])) : nullptr;
+    std::unique_ptr<QCoreApplication> pApp;
+    if (operation && operation->needsGui()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        pApp = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        pApp = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    const QStringList arguments = pApp->arguments().mid(1);
     const QString mode = arguments.value(0);
     if (mode == QLatin1String("list") || mode == QLatin1String("list-selftests")) {
         const auto& names = mode == QLatin1String("list") ? ZRFaultOperation::names()
@@ -219,8 +231,6 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    const std::unique_ptr<ZRFaultOperation> operation =
-        ZRFaultOperation::create(arguments.value(1));
     if (!operation) {
         return usage();
     }
