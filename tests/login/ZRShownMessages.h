@@ -53,7 +53,11 @@ public:
                 Message message;
                 message.title = labelText(dialog, "title");
                 message.text = labelText(dialog, "label");
-                message.ticket = labelText(dialog, "labelTicket");
+                // The ticket row is hidden when the error has none.
+                auto* ticketRow = dialog->findChild<QWidget*>(QStringLiteral("widget"));
+                if (ticketRow && !ticketRow->isHidden()) {
+                    message.ticket = labelText(dialog, "labelTicket");
+                }
                 if (auto* yes = dialog->findChild<QPushButton*>(QStringLiteral("yes"))) {
                     message.button = yes->text();
                 }
