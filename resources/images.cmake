@@ -20,6 +20,13 @@ set(MINDORRA_IMAGES
     "assets/toolbar/lupe.svg|42|34|/images|recources/img/assets/toolbar/lupe.png"
     "app/mindorra_icon.svg|256|256|/images|Mindorra_Icon"
     "assets/dialog/close2.svg|20|20|/images|recources/img/assets/dialog/close2.png"
+    "assets/homescreen/lernen_active-123x111.svg|123|111|/images|recources/img/assets/homescreen/lernen_active-123x111.png"
+    "assets/homescreen/lernen_inactive-123x111.svg|123|111|/images|recources/img/assets/homescreen/lernen_inactive-123x111.png"
+    "assets/homescreen/icon_news.svg|36|36|/images|recources/img/assets/homescreen/icon_news.png"
+    "assets/home/editOrange.svg|128|128|/images|editOrange"
+    "assets/home/editGrey.svg|128|128|/images|editGrey"
+    "assets/home/todoIcon.svg|36|36|/images|todoIcon.png"
+    "assets/sizegrip.svg|16|16|/images|recources/img/assets/sizegrip.png"
     "assets/AboutDialog.svg|362|232|/images|recources/img/assets/AboutDialog.png"
     "advertisements/mindorra_shop.svg|157|602|/images|mindorra_shop_160x600.png")
 

@@ -115,11 +115,17 @@ public:
     //  2. the new id is stored ("Users/<group>/RegId");
     //  3. the file is re-keyed to the key material of the new id (one transaction, so a
     //     process that dies during it leaves the file with its old key);
-    //  4. the previous id is removed.
+    //  4. the enciphered media files that the database's media rows name are moved to the
+    //     new key, one file at a time, each renamed whole into place (ZRMediaKeyChange);
+    //  5. the previous id is removed.
+    // Until step 5 the media file device reads a file that does not decipher under the new
+    // key with the previous id's key, so no media file is unreadable at any point.
     // initDatabaseConnection completes a change that a dead process left: when the stored
     // id does not read the file it tries the previous id and re-keys the file to the stored
-    // one, and once the file reads with the stored id it removes the previous one. So the
-    // next opening reads the file with all its rows after a crash at any point.
+    // one, moves the media files that still have the previous key, and once both are done
+    // it removes the previous one. So the next opening reads the file with all its rows
+    // and every media file after a crash at any point. A change that finds an earlier one
+    // unfinished completes that first and refuses when its media files cannot be moved.
     //
     // Answers true when the new id is stored and the file is keyed with it (at once when
     // the new id is the current one; a user without any id yet only has the id stored,
@@ -131,6 +137,9 @@ public:
     //    stays;
     //  - when the re-key fails: the new id stays stored and the previous one kept; the open
     //    connection reads on with the old key and the next opening finishes the change.
+    // When only moving media files fails (the disk is full), the answer is true: the id and
+    // the database have changed, the previous id stays stored for the files left, and the
+    // next opening moves them.
     // Never throws. Key material built afterwards (message bodies, media) follows the new id.
     bool changeRegistrationID(const QString& userName, const QString& registrationId);
 

@@ -256,6 +256,10 @@ enum : qint64
     DeleteOne = 30856,
     DeleteOfCard = 30857,
     DeleteFormulasOfCard = 30858,
+    // The names of the media whose files the media service enciphered (every kind but
+    // streaming videos and attachments, which lie plain), for a change of the key
+    // (media.tsv).
+    EncipheredFileNames = 12907,
 };
 } // namespace Media
 
@@ -437,8 +441,10 @@ enum : qint64
     MethodCondition = 3800,
     // %1 the history table.
     DurationPerDay = 791,
+    // The home page's due cards of a method per day, from :today to :last (the box
+    // intervals :days1 to :days6, the never-learned text :never, the method :method).
+    HomePageDueDays = 19997,
     // Due cards: last-learned text and box of the learning-method rows.
-    DueCardsOfMethod = 19997,
     DueCardsAll = 29004,
     DueCardsOneMethod = 22869,
     // %1 the card learning-method table, %2 the card table, %3 "(ids)", %4 the methods.

@@ -7,6 +7,7 @@
 #include "ZRException.h"
 #include "ZRKeyMaterial.h"
 #include "ZRLogger.h"
+#include "ZRMediaKeyChange.h"
 #include "ZRRegistrationIdSource.h"
 #include "ZRRegistryDAOAccessor.h"
 #include "ZRRegistryKeys.h"
@@ -328,6 +329,17 @@ void ZRInternalDatabaseController::finishRegistrationIdChange(const QString& use
                 QStringLiteral("ZRDatabase::initDatabaseConnectionPrivate: the database is "
                                "re-keyed to the current registration id."));
         }
+        // The media files follow the database; until they all have, the previous id stays
+        // and the media file device reads the rest with it.
+        const QByteArray previousMediaKey =
+            ZRCryptoService::instance()->getPreviousUserKeyMaterial(userName);
+        if (!ZRMediaKeyChange::moveToNewKey(database(), previousMediaKey, currentKey.toLatin1(),
+                                            ZRMediaKeyChange::Order::NewKeyFirst)) {
+            ZRLogger::instance()->error(QStringLiteral(
+                "ZRDatabase: media files keep the key of the previous registration id; the "
+                "next opening moves them."));
+            return;
+        }
         if (ids->setPreviousRegistrationID(userName, QString())) {
             ZRLogger::instance()->info(QStringLiteral(
                 "ZRDatabase: the change of the registration id is complete; the previous id is "
@@ -378,6 +390,15 @@ bool ZRInternalDatabaseController::changeRegistrationID(const QString& userName,
         if (inTransaction()) {
             return refuse(QStringLiteral("a transaction is open on the user's database"));
         }
+        // An earlier change whose media files did not all move yet is completed first: its
+        // previous id is the only key of those files.
+        if (!ids->getPreviousRegistrationID(userName).isEmpty()) {
+            finishRegistrationIdChange(userName);
+            if (!ids->getPreviousRegistrationID(userName).isEmpty()) {
+                return refuse(QStringLiteral("media files of an earlier change still wait for "
+                                             "their new key"));
+            }
+        }
 
         // Each step is on disk before the next begins, so the next opening finds either
         // a file that reads with the stored id or one that reads with the previous id.
@@ -406,6 +427,14 @@ bool ZRInternalDatabaseController::changeRegistrationID(const QString& userName,
             return false;
         }
         reachStep(Step::Rekeyed);
+        if (!ZRMediaKeyChange::moveToNewKey(database(), currentKey.toLatin1(), newKey.toLatin1(),
+                                            ZRMediaKeyChange::Order::PreviousKeyFirst)) {
+            ZRLogger::instance()->error(QStringLiteral(
+                "ZRDatabase::changeRegistrationID: the database has the new key, but media files "
+                "keep the key of the previous registration id, which stays stored; the next "
+                "opening moves them."));
+            return true;
+        }
         reachStep(Step::DroppingPreviousId);
         if (!ids->setPreviousRegistrationID(userName, QString())) {
             ZRLogger::instance()->warn(QStringLiteral(

@@ -258,6 +258,37 @@ QDate learnedDay(const QString& text)
 
 } // namespace
 
+namespace {
+
+// The day a card in box 1 to 6 falls due: the day it was last learned plus the box's
+// interval when that lies after today; today plus the interval when it was never learned
+// and the box is above 1; else today.
+QDate dueDay(const QString& lastLearned, int box, const QVector<int>& days, const QDate& today,
+             const QString& neverBefore)
+{
+    const int interval = days.at(box);
+    if (lastLearned.isEmpty() || lastLearned < neverBefore) {
+        return box > 1 ? today.addDays(interval) : today;
+    }
+    const QDate learned = learnedDay(lastLearned);
+    if (learned.isValid() && learned.addDays(interval) > today) {
+        return learned.addDays(interval);
+    }
+    return today;
+}
+
+void logSkippedBoxes(qlonglong skipped, const char* caller)
+{
+    if (skipped > 0) {
+        ZRLogger::instance()->notice(
+            QStringLiteral("%1: %2 learning-method rows in a box outside 1 to 6 are not counted.")
+                .arg(QLatin1String(caller))
+                .arg(skipped));
+    }
+}
+
+} // namespace
+
 void ZRStatisticsDao::countDueCards(QSqlQuery& query, QMap<QDate, int>& out, bool insertDays,
                                     const char* caller)
 {
@@ -271,19 +302,7 @@ void ZRStatisticsDao::countDueCards(QSqlQuery& query, QMap<QDate, int>& out, boo
             ++skipped;
             continue;
         }
-        const int interval = days.at(box);
-        const QString lastLearned = query.value(0).toString();
-        QDate due = today;
-        if (lastLearned.isEmpty() || lastLearned < neverBefore) {
-            if (box > 1) {
-                due = today.addDays(interval);
-            }
-        } else {
-            const QDate learned = learnedDay(lastLearned);
-            if (learned.isValid() && learned.addDays(interval) > today) {
-                due = learned.addDays(interval);
-            }
-        }
+        const QDate due = dueDay(query.value(0).toString(), box, days, today, neverBefore);
         if (insertDays) {
             ++out[due];
         } else {
@@ -293,12 +312,7 @@ void ZRStatisticsDao::countDueCards(QSqlQuery& query, QMap<QDate, int>& out, boo
             }
         }
     }
-    if (skipped > 0) {
-        ZRLogger::instance()->notice(
-            QStringLiteral("%1: %2 learning-method rows in a box outside 1 to 6 are not counted.")
-                .arg(QLatin1String(caller))
-                .arg(skipped));
-    }
+    logSkippedBoxes(skipped, caller);
 }
 
 bool ZRStatisticsDao::countCardsLearnedPerDay(QMap<QDate, int>& out)
@@ -306,15 +320,44 @@ bool ZRStatisticsDao::countCardsLearnedPerDay(QMap<QDate, int>& out)
     if (!isValid()) {
         return false;
     }
+    const QVector<int> days = boxDays();
+    const QDate today = ZRLearningHistoryDao::today();
+    const QDate last = today.addDays(kHomePageDays - 1);
+    const QString neverBefore = neverLearnedBefore().toString();
+    // The statement works out the due day of every row whose last-learned text is one the
+    // card learning-method store writes (the date written in it, no zone) and counts the
+    // rows per day of the window; a text of another form comes back as it is and is read
+    // here, and a row in a box outside 1 to 6 comes back without a box.
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    query.prepare(ZRTextTable::systemText(S::DueCardsOfMethod));
-    query.bindValue(0, ZRLearningMethod::longTime().id());
+    query.prepare(ZRTextTable::systemText(S::HomePageDueDays));
+    for (int box = 1; box <= 6; ++box) {
+        query.bindValue(QStringLiteral(":days%1").arg(box), days.at(box));
+    }
+    query.bindValue(QStringLiteral(":never"), neverBefore);
+    query.bindValue(QStringLiteral(":method"), ZRLearningMethod::longTime().id());
+    query.bindValue(QStringLiteral(":today"), today.toString(Qt::ISODate));
+    query.bindValue(QStringLiteral(":last"), last.toString(Qt::ISODate));
     if (!query.exec()) {
         logSqlError(query);
         return false;
     }
-    countDueCards(query, out, true, "ZRStatisticsDao::countCardsLearnedPerDay");
+    qlonglong skipped = 0;
+    while (query.next()) {
+        const int count = query.value(3).toInt();
+        if (query.value(1).isNull()) {
+            skipped += count;
+            continue;
+        }
+        const QDate due = query.value(2).isNull()
+                              ? QDate::fromString(query.value(0).toString(), Qt::ISODate)
+                              : dueDay(query.value(2).toString(), query.value(1).toInt(), days,
+                                       today, neverBefore);
+        if (due >= today && due <= last) {
+            out[due] += count;
+        }
+    }
+    logSkippedBoxes(skipped, "ZRStatisticsDao::countCardsLearnedPerDay");
     return true;
 }
 

@@ -62,8 +62,10 @@ public:
     // skipped. False when there is no such row.
     bool getLearndurationPerDaySince(qlonglong sinceInMs, QMap<qlonglong, qlonglong>& stat);
     // The home page's to-do list: adds the number of cards due in the long-time method
-    // on each day to the map entry of that day, inserting days that are missing; overdue
-    // cards are due today.
+    // today and on each of the following days up to kHomePageDays in all to the map entry
+    // of that day, inserting days that are missing (a day without cards stays absent);
+    // overdue cards are due today. One statement counts the rows per day; the answer is
+    // the same as the outlook's (countCardsLearnedPerDayAndBox) for the long-time method.
     bool countCardsLearnedPerDay(QMap<QDate, int>& out);
     // The statistics page's outlook: adds the number of cards of the lessons (none, or a
     // first id -1: all lessons) due in the learning method (-1: all methods) on each day
@@ -73,6 +75,8 @@ public:
 
     // The last-learned text below which a card was never learned, as bound.
     static QVariant neverLearnedBefore();
+    // The days the home page's to-do list counts, today first.
+    static constexpr int kHomePageDays = 7;
 
 private:
     // Counts the due-card rows (last-learned text, box) of an executed query into out;

@@ -276,6 +276,32 @@ void BM_DueCardsHomePage_BareSQL(benchmark::State& state)
     }
 }
 
+// The same seven days counted as the outlook counts them: every row of the long-time method
+// read and its due day worked out here, one row at a time.
+void BM_DueCardsHomePage_RowByRow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QMap<QDate, int> due = nextSevenDays();
+        if (!getDatabase()->countCardsLearnedPerDayAndBox(due, {}, 1)) {
+            state.SkipWithError("query failed");
+        }
+        benchmark::DoNotOptimize(due.size());
+    }
+}
+
+// The least a count per day can do in bare SQL: the same rows grouped by the date written
+// in their last-learned text and their box, without working out a due day.
+void BM_DueCardsHomePage_BareSQLGrouped(benchmark::State& state)
+{
+    const QString statement = QStringLiteral(
+        "SELECT substr(m.lastLearned, 1, 10), m.currentBox, COUNT(*) FROM "
+        "ZRFilecardLearningMethod AS m JOIN ZRFileCard AS f ON (m.fk_filecard = f.id) WHERE "
+        "f.deleted = 0 AND m.fk_learning_method_id = 1 GROUP BY 1, 2");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readAll(statement, 3));
+    }
+}
+
 // Arg 0: all lessons and methods; arg 1: the 20 lessons in the long-time method.
 void BM_DueCardsOutlook_DAO(benchmark::State& state)
 {
@@ -317,6 +343,8 @@ BENCHMARK(BM_CardsNeverSeen_DAO)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CardsNeverSeen_BareSQL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DueCardsHomePage_DAO)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DueCardsHomePage_BareSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DueCardsHomePage_BareSQLGrouped)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DueCardsHomePage_RowByRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DueCardsOutlook_DAO)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DueCardsOutlook_BareSQL)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FactorOfSuccess_DAO)->Unit(benchmark::kMillisecond);

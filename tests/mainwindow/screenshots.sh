@@ -1,7 +1,8 @@
 #!/bin/sh
 # Photographs the main window's kit on a virtual X screen: the advertisement banner
 # with an ad of the local cloud test server and with its fallback page, the
-# legal-document dialog and the about box.
+# legal-document dialog, the about box, and the home page with its columns filled,
+# without news and with a news pop-up open.
 #   tests/mainwindow/screenshots.sh [BUILD_DIR [OUT_DIR [NAME ...]]]
 # Needs xvfb-run and ImageMagick's import. Writes OUT_DIR/NAME.png.
 set -eu
@@ -11,9 +12,10 @@ build=${1:-$here/../../build}
 out=${2:-$build/screenshots}
 [ $# -gt 0 ] && shift
 [ $# -gt 0 ] && shift
-names=${*:-banner-image banner-fallback legal about}
-program=$build/tests/zrmainwindowshots
-[ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }
+names=${*:-banner-image banner-fallback legal about home home-nonews home-popup}
+for program in $build/tests/zrmainwindowshots $build/tests/zrhomeshots; do
+    [ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }
+done
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -41,6 +43,10 @@ chmod +x "$work/shoot.sh"
 
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 for name in $names; do
+    case $name in
+    home*) program=$build/tests/zrhomeshots ;;
+    *) program=$build/tests/zrmainwindowshots ;;
+    esac
     rm -f "$work/ready"
     rm -rf "$work/home"
     mkdir -p "$work/home"

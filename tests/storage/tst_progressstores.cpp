@@ -59,6 +59,8 @@ private slots:
     void dueOutlookChoosesItsRows();
     void dueOutlookStopsAtTheFirstMissingInterval();
     void homePageDueCards();
+    void homePageDueDaysAgreeWithTheOutlook_data();
+    void homePageDueDaysAgreeWithTheOutlook();
     void historyStatistics_data();
     void historyStatistics();
 
@@ -712,9 +714,86 @@ void TestProgressStores::homePageDueCards()
     QVERIFY(storeMethodRow(8, 1, 2, QDateTime(today.addDays(-30), QTime(9, 0)))); // overdue
     QVERIFY(storeMethodRow(7, 0, 2, QDateTime()));  // not the long-time method
     QVERIFY(storeMethodRow(11, 1, 1, QDateTime())); // deleted card
+    QVERIFY(m_db.addCard(12, 1, 0));
+    QVERIFY(storeMethodRow(12, 1, 7, QDateTime())); // no box
+    QVERIFY(m_db.addCard(13, 1, 0));
+    QVERIFY(storeMethodRow(13, 1, 6, QDateTime(today, QTime(9, 0)))); // in 80 days
     QMap<QDate, int> due{{today.addDays(-1), 5}};
+    const qint64 logged = ZRTestLog::size();
     QVERIFY(db()->countCardsLearnedPerDay(due));
     QCOMPARE(due, (QMap<QDate, int>{{today.addDays(-1), 5}, {today, 1}, {today.addDays(2), 1}}));
+    QVERIFY(ZRTestLog::since(logged).contains(
+        QStringLiteral("ZRStatisticsDao::countCardsLearnedPerDay: 1 learning-method rows in a box "
+                       "outside 1 to 6 are not counted")));
+}
+
+void TestProgressStores::homePageDueDaysAgreeWithTheOutlook_data()
+{
+    QTest::addColumn<QString>("lastLearned");
+    QTest::addColumn<int>("box");
+    QTest::addColumn<int>("dueInDays");
+    // Intervals 1, 3, 10, 30, 50 and 80 days; today is 2026-06-10 (Berlin and New York).
+    QTest::newRow("local, milliseconds") << "'2026-06-09T10:00:00.000'" << 2 << 2;
+    QTest::newRow("local, seconds") << "'2026-06-09T23:59:59'" << 2 << 2;
+    QTest::newRow("learned today, box 1") << "'2026-06-10T08:00:00.000'" << 1 << 1;
+    QTest::newRow("last day of the week") << "'2026-06-06T10:00:00.000'" << 3 << 6;
+    QTest::newRow("the day after the week") << "'2026-06-07T10:00:00.000'" << 3 << -1;
+    QTest::newRow("overdue") << "'2026-05-01T10:00:00.000'" << 2 << 0;
+    QTest::newRow("never learned: epoch") << "'1970-01-01T01:00:00.000'" << 2 << 3;
+    QTest::newRow("never learned: New York's epoch") << "'1969-12-31T19:00:00.000'" << 1 << 0;
+    QTest::newRow("never learned: empty") << "''" << 2 << 3;
+    QTest::newRow("never learned: no text") << "NULL" << 3 << -1;
+    QTest::newRow("UTC form") << "'2026-06-08T22:30:00.000Z'" << 2 << -2;
+    QTest::newRow("offset form") << "'2026-06-09T02:00:00+05:00'" << 2 << -2;
+    QTest::newRow("date only") << "'2026-06-09'" << 2 << 2;
+    QTest::newRow("minutes only") << "'2026-06-09T10:00'" << 2 << 2;
+    QTest::newRow("no such day") << "'2026-02-30T10:00:00'" << 6 << 0;
+    QTest::newRow("hour out of range") << "'2026-06-09T25:00:00'" << 2 << 0;
+    QTest::newRow("hour 24") << "'2026-06-09T24:00:00'" << 2 << -2;
+    QTest::newRow("unparsable") << "'yesterday'" << 2 << 0;
+    QTest::newRow("a number") << "5000" << 2 << 0;
+    QTest::newRow("last year of the calendar") << "'9999-12-30T10:00:00.000'" << 6 << -1;
+    QTest::newRow("box 0") << "'2026-06-09T10:00:00.000'" << 0 << -1;
+    QTest::newRow("box 7") << "'1970-01-01T01:00:00.000'" << 7 << -1;
+}
+
+// The one statement of the to-do list counts every row as the outlook's row-by-row reading
+// does for the long-time method over the same seven days (-2: the zone decides, -1: none).
+void TestProgressStores::homePageDueDaysAgreeWithTheOutlook()
+{
+    QFETCH(QString, lastLearned);
+    QFETCH(int, box);
+    QFETCH(int, dueInDays);
+    storeBoxDays();
+    QVERIFY(exec(QStringLiteral("INSERT INTO ZRFilecardLearningMethod (fk_filecard, currentBox, "
+                                "lastLearned, fk_learning_method_id) VALUES (7, %1, %2, 1)")
+                     .arg(box)
+                     .arg(lastLearned)));
+    for (const QByteArray& zone : {QByteArray("Europe/Berlin"), QByteArray("America/New_York")}) {
+        ZRTestTimeZone reader(zone);
+        const ZRTestClock clock(QDateTime(QDate(2026, 6, 10), QTime(14, 0), Qt::UTC));
+        const QDate today = ZRLearningHistoryDao::today();
+        QCOMPARE(today, QDate(2026, 6, 10));
+        QMap<QDate, int> outlook;
+        for (int day = 0; day < ZRStatisticsDao::kHomePageDays; ++day) {
+            outlook.insert(today.addDays(day), 0);
+        }
+        QVERIFY(db()->countCardsLearnedPerDayAndBox(outlook, {}, 1));
+        QMap<QDate, int> expected;
+        for (auto entry = outlook.cbegin(); entry != outlook.cend(); ++entry) {
+            if (entry.value() > 0) {
+                expected.insert(entry.key(), entry.value());
+            }
+        }
+        QMap<QDate, int> due;
+        QVERIFY(db()->countCardsLearnedPerDay(due));
+        QCOMPARE(due, expected);
+        if (dueInDays == -1) {
+            QVERIFY(due.isEmpty());
+        } else if (dueInDays >= 0) {
+            QCOMPARE(due, (QMap<QDate, int>{{today.addDays(dueInDays), 1}}));
+        }
+    }
 }
 
 void TestProgressStores::historyStatistics_data()
