@@ -2,6 +2,7 @@
 #include "ZRCommunicationUserService.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRDesktopUrlRecorder.h"
 #include "ZRErrorDialog.h"
 #include "ZRErrorObj.h"
 #include "ZRErrorService.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -88,6 +90,7 @@ private slots:
     void otherRequestsAnswersPassTheFormBy();
     void anErrorWhileAskingAboutMaintenanceEndsTheSignUp();
     void cancelClearsTheFormAndGoesBack();
+    void introductionLinksLeaveOnlyAsWebAddresses();
 
 private:
     QLineEdit* edit(const char* name) const
@@ -107,6 +110,8 @@ private:
     void signUp() { QTest::mouseClick(button("pushButtonSignUp"), Qt::LeftButton); }
     // The logged requests of the function since the sequence number.
     QJsonArray requestsOf(int function, qlonglong since);
+    // Whether a request has met the fault (it waits no more).
+    bool faultMet(int id);
 
     ZRCloudTestServer* m_pServer = nullptr;
     RecordingErrorDialog m_serverMessages;
@@ -179,6 +184,17 @@ QJsonArray TestRegisterForm::requestsOf(int function, qlonglong since)
         }
     }
     return found;
+}
+
+bool TestRegisterForm::faultMet(int id)
+{
+    for (const QJsonValue& fault :
+         m_pServer->control("GET", "/_control/faults").object().value("faults").toArray()) {
+        if (fault.toObject().value("id").toInt() == id) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void TestRegisterForm::validationShowsTheFirstFailureOnly_data()
@@ -454,7 +470,8 @@ void TestRegisterForm::otherRequestsAnswersPassTheFormBy()
 {
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     // The form's own maintenance answer and its registration come late.
-    m_pServer->addFault({{"kind", "delay"}, {"function", 51}, {"ms", 700}, {"count", 1}});
+    const int lateAnswer =
+        m_pServer->addFault({{"kind", "delay"}, {"function", 51}, {"ms", 700}, {"count", 1}});
     m_pServer->addFault({{"kind", "delay"}, {"function", 1}, {"ms", 700}, {"count", 1}});
     type({kNewUser, kNewUser, kPassword, kPassword});
     const qlonglong before = m_pServer->nextRequestSeq();
@@ -462,6 +479,8 @@ void TestRegisterForm::otherRequestsAnswersPassTheFormBy()
     auto answer = shown.answer(ZRShownMessages::kTurnsForAServerReply);
     signUp();
     QVERIFY(m_pForm->isWaitingForMaintenance());
+    // The form's question holds the delay before the other one goes out.
+    QTRY_VERIFY_WITH_TIMEOUT(faultMet(lateAnswer), kWait);
 
     // Another caller's maintenance answer does not start the registration.
     QSignalSpy maintenance(rest, &ZRRestfulCommunicationService::signalMaintenanceModeReceived);
@@ -544,6 +563,18 @@ void TestRegisterForm::cancelClearsTheFormAndGoesBack()
     }
     // The form never hides itself: the login window takes over.
     QVERIFY(m_pForm->isVisible());
+}
+
+void TestRegisterForm::introductionLinksLeaveOnlyAsWebAddresses()
+{
+    auto* description = m_pForm->findChild<QLabel*>("descriptionLabel");
+    QCOMPARE(description->text(), text(27001).arg(text(7421)));
+    QVERIFY(!description->openExternalLinks());
+    ZRDesktopUrlRecorder desktop;
+    emit description->linkActivated(QStringLiteral("https://www.halvoren.example/mindorra/"));
+    emit description->linkActivated(QStringLiteral("file:///etc/passwd"));
+    emit description->linkActivated(QStringLiteral("javascript:alert(1)"));
+    QCOMPARE(desktop.urls, QList<QUrl>{QUrl("https://www.halvoren.example/mindorra/")});
 }
 
 QTEST_MAIN(TestRegisterForm)
