@@ -5,10 +5,15 @@
 #include <QDebug>
 
 namespace {
-// Text ids of the code messages; the general message stands for every other code.
-constexpr qint64 kGeneralMessageId = 29809;
-constexpr int kCodesWithMessage[] = {1,  2,  4,  5,  6,  7,  13, 14, 15, 16, 17, 19, 24, 25,
-                                     26, 27, 28, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39};
+// The general message stands for every code without a message of its own.
+constexpr qint64 kGeneralMessageId = 11355;
+// Most code messages lie at this base plus the code; the two of the delimited-text
+// import have ids of their own.
+constexpr qint64 kCodeMessageBase = 29809;
+constexpr qint64 kNoSeparatorMessageId = 22786;
+constexpr qint64 kNotANumberMessageId = 20069;
+constexpr int kCodesWithMessage[] = {1,  2,  4,  5,  6,  7,  13, 14, 15, 16, 17, 19, 24,
+                                     25, 26, 27, 28, 30, 31, 32, 33, 36, 37, 38, 39};
 } // namespace
 
 ZRException::ZRException(const QString& message, const ErrorCode& code)
@@ -36,9 +41,15 @@ const char* ZRException::what() const noexcept
 
 QString ZRException::messageForCode(const ErrorCode& code)
 {
+    if (code == NoSeparator) {
+        return ZRTextTable::text(kNoSeparatorMessageId);
+    }
+    if (code == NotANumber) {
+        return ZRTextTable::text(kNotANumberMessageId);
+    }
     for (int own : kCodesWithMessage) {
         if (own == code) {
-            return ZRTextTable::text(kGeneralMessageId + code);
+            return ZRTextTable::text(kCodeMessageBase + code);
         }
     }
     return ZRTextTable::text(kGeneralMessageId);

@@ -48,6 +48,25 @@ private slots:
         QCOMPARE(message != general, ownMessage);
     }
 
+    // The messages whose ids other parts of the program name.
+    void namedMessageIds_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<qint64>("textId");
+        QTest::newRow("general") << int(ZRException::General) << qint64(11355);
+        QTest::newRow("code without a message") << 3 << qint64(11355);
+        QTest::newRow("no separator") << int(ZRException::NoSeparator) << qint64(22786);
+        QTest::newRow("not a number") << int(ZRException::NotANumber) << qint64(20069);
+    }
+    void namedMessageIds()
+    {
+        QFETCH(int, code);
+        QFETCH(qint64, textId);
+        QVERIFY(!ZRTextTable::text(textId).isEmpty());
+        QCOMPARE(ZRException::messageForCode(ZRException::ErrorCode(code)),
+                 ZRTextTable::text(textId));
+    }
+
     void ownMessagesDiffer()
     {
         QSet<QString> seen;

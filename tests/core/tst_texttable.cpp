@@ -76,10 +76,10 @@ private slots:
     void lookUp()
     {
         QCOMPARE(ZRTextTable::systemText(29861), QStringLiteral("internal_database_version"));
-        QCOMPARE(ZRTextTable::text(29809), QStringLiteral("Es ist ein Fehler aufgetreten."));
-        QCOMPARE(ZRTextTable::textForLanguage(29809, QStringLiteral("EN")),
+        QCOMPARE(ZRTextTable::text(11355), QStringLiteral("Es ist ein Fehler aufgetreten."));
+        QCOMPARE(ZRTextTable::textForLanguage(11355, QStringLiteral("EN")),
                  QStringLiteral("An error has occurred."));
-        QCOMPARE(ZRTextTable::textForLanguage(29809, QStringLiteral("PT")),
+        QCOMPARE(ZRTextTable::textForLanguage(11355, QStringLiteral("PT")),
                  QStringLiteral("Ocorreu um erro."));
     }
 
@@ -89,9 +89,9 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::newRow("absent id, DE") << qint64(32767) << QStringLiteral("DE");
         QTest::newRow("absent id, SYS") << qint64(32767) << QStringLiteral("SYS");
-        QTest::newRow("user text as SYS") << qint64(29809) << QStringLiteral("SYS");
+        QTest::newRow("user text as SYS") << qint64(11355) << QStringLiteral("SYS");
         QTest::newRow("system text as DE") << qint64(29861) << QStringLiteral("DE");
-        QTest::newRow("unknown language") << qint64(29809) << QStringLiteral("FR");
+        QTest::newRow("unknown language") << qint64(11355) << QStringLiteral("FR");
     }
     void missingGivesEmptyText()
     {

@@ -1,0 +1,84 @@
+#include "ZRCsvCardHtml.h"
+
+#include <QTextDocumentFragment>
+
+namespace {
+const QString kPlaceholder = QStringLiteral("%1");
+const QString kBodyStart = QStringLiteral("</style></head><body");
+
+bool staysAsItIs(char16_t unit)
+{
+    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
+           (unit >= u'0' && unit <= u'9');
+}
+
+void appendReference(QString& out, uint codePoint)
+{
+    static const char digits[] = "0123456789abcdef";
+    char buffer[8];
+    int length = 0;
+    do {
+        buffer[length++] = digits[codePoint & 0xf];
+        codePoint >>= 4;
+    } while (codePoint != 0);
+    out.append(QLatin1String("&#x"));
+    while (length > 0) {
+        out.append(QLatin1Char(buffer[--length]));
+    }
+    out.append(QLatin1Char(';'));
+}
+} // namespace
+
+ZRCsvCardHtml::ZRCsvCardHtml(const QFont& font)
+{
+    QString page = QTextDocumentFragment::fromPlainText(kPlaceholder).toHtml();
+    page.remove(QLatin1Char('\n'));
+    const int bodyStart = page.indexOf(kBodyStart);
+    if (bodyStart >= 0) {
+        page.insert(bodyStart + kBodyStart.size(),
+                    QStringLiteral(" style=\" font-family:'%1'; font-size:%2pt; font-weight:400; "
+                                   "font-style:normal;\"")
+                        .arg(font.family(), QString::number(font.pointSizeF(), 'g', 6)));
+    }
+    page.remove(QStringLiteral("<!--StartFragment-->"));
+    page.remove(QStringLiteral("<!--EndFragment-->"));
+    const int placeholder = page.indexOf(kPlaceholder);
+    if (placeholder < 0) {
+        m_head = page;
+        return;
+    }
+    m_head = page.left(placeholder);
+    m_tail = page.mid(placeholder + kPlaceholder.size());
+}
+
+QString ZRCsvCardHtml::toHtml(const QString& text) const
+{
+    const QString escaped = escape(text);
+    QString html;
+    html.reserve(m_head.size() + escaped.size() + m_tail.size());
+    html.append(m_head).append(escaped).append(m_tail);
+    return html;
+}
+
+QString ZRCsvCardHtml::escape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() * 2);
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        const char16_t unit = c.unicode();
+        if (staysAsItIs(unit)) {
+            out.append(c);
+        } else if (unit == u'\n') {
+            out.append(QLatin1String("<br/>"));
+        } else if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            appendReference(out, QChar::surrogateToUcs4(c, text.at(i + 1)));
+            ++i;
+        } else {
+            // Lone surrogates included: each unit as it stands.
+            appendReference(out, unit);
+        }
+    }
+    return out;
+}

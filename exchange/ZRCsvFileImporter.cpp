@@ -1,0 +1,298 @@
+#include "ZRCsvFileImporter.h"
+
+#include "ZRCategory.h"
+#include "ZRCsvCardHtml.h"
+#include "ZRCsvRecordReader.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRException.h"
+#include "ZRFileCard.h"
+#include "ZRLesson.h"
+#include "ZRLogger.h"
+#include "ZRMultipleChoiceOption.h"
+#include "ZRTextTable.h"
+#include "ZRTransactionGuard.h"
+
+#include <QIODevice>
+#include <QTextStream>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+constexpr qint64 kTextNoCategory = 2243;
+constexpr qint64 kTextFileNotOpened = 18171;
+constexpr qint64 kTextFaultyRecord = 25519;
+constexpr qint64 kTextNotStored = 21300;
+// Cards go to the store in lists of this many; a list that fails is stored card by card.
+constexpr int kCardsPerStore = 250;
+
+// A lesson made for an import that has not landed: it leaves its category's lessons
+// again, and is deleted, unless the import keeps it.
+class PendingLesson
+{
+public:
+    PendingLesson(ZRCategory& category, ZRLesson* lesson) : m_category(category), m_pLesson(lesson)
+    {}
+    ~PendingLesson()
+    {
+        if (m_pLesson) {
+            m_category.lessons().removeOne(m_pLesson);
+            delete m_pLesson;
+        }
+    }
+    PendingLesson(const PendingLesson&) = delete;
+    PendingLesson& operator=(const PendingLesson&) = delete;
+
+    void keep() { m_pLesson = nullptr; }
+
+private:
+    ZRCategory& m_category;
+    ZRLesson* m_pLesson;
+};
+
+ZRException notStored(const QString& why)
+{
+    ZRLogger::instance()->error(
+        QStringLiteral("ZRCsvFileImporter::importLesson: %1; nothing is imported").arg(why));
+    return ZRException(ZRTextTable::text(kTextNotStored), ZRException::DatabaseQueryFailed);
+}
+
+QString faultyRecordLine(int recordNumber)
+{
+    return ZRTextTable::text(kTextFaultyRecord) + QLatin1Char(' ') + QString::number(recordNumber);
+}
+} // namespace
+
+ZRCsvFileImporter::ZRCsvFileImporter(QIODevice* device, QObject* parent)
+    : QObject(parent), m_pDevice(device)
+{}
+
+ZRCsvFileImporter::~ZRCsvFileImporter() = default;
+
+bool ZRCsvFileImporter::importLesson(ZRCategory* category, const QString& lessonName)
+{
+    m_report.clear();
+    m_recordCount = 0;
+    if (!category) {
+        throw ZRException(ZRTextTable::text(kTextNoCategory), ZRException::General);
+    }
+    QVector<ZRCsvRecord> records;
+    {
+        const QString text = readText();
+        if (!text.contains(m_delimiter)) {
+            throw ZRException(ZRException::messageForCode(ZRException::NoSeparator),
+                              ZRException::NoSeparator);
+        }
+        records = readRecords(text);
+    }
+
+    ZRLesson* lesson = category->createLesson(lessonName);
+    PendingLesson pending(*category, lesson);
+    {
+        // Declared after the pending lesson, so a failed share is rolled back (and the
+        // objects get their ids back) before the lesson is deleted.
+        ZRTransactionGuard transaction(getDatabase()->connectionName());
+        if (!transaction.isActive()) {
+            throw notStored(QStringLiteral("the transaction could not begin: %1")
+                                .arg(transaction.lastError().text()));
+        }
+        storeLesson(category, lesson);
+        createCards(lesson, records);
+        if (!transaction.commit()) {
+            throw notStored(
+                QStringLiteral("the commit failed: %1").arg(transaction.lastError().text()));
+        }
+    }
+    pending.keep();
+    emit signalImportComplete(lesson, m_report);
+    return true;
+}
+
+QString ZRCsvFileImporter::readText()
+{
+    if (!m_pDevice || !m_pDevice->open(QIODevice::ReadOnly)) {
+        throw ZRException(ZRTextTable::text(kTextFileNotOpened), ZRException::General);
+    }
+    QByteArray bytes = m_pDevice->readAll();
+    m_pDevice->close();
+    // The stream keeps its Unicode detection: a byte-order mark picks its codec.
+    QTextStream stream(&bytes, QIODevice::ReadOnly);
+    if (!m_encoding.isEmpty()) {
+        stream.setCodec(m_encoding.toLatin1().constData());
+    }
+    return stream.readAll();
+}
+
+QVector<ZRCsvRecord> ZRCsvFileImporter::readRecords(const QString& text)
+{
+    QVector<ZRCsvRecord> records;
+    ZRCsvRecordReader reader(text, m_delimiter);
+    QStringList fields;
+    while (reader.readRecord(fields)) {
+        m_recordCount = reader.recordCount();
+        ZRCsvRecord record;
+        if (toCardRecord(fields, record)) {
+            record.recordNumber = m_recordCount;
+            records.append(std::move(record));
+        }
+    }
+    return records;
+}
+
+bool ZRCsvFileImporter::toCardRecord(const QStringList& fields, ZRCsvRecord& record)
+{
+    const bool blank = std::all_of(fields.cbegin(), fields.cend(),
+                                   [](const QString& field) { return field.isEmpty(); });
+    if (blank) {
+        return false;
+    }
+    const int count = fields.size();
+    if (count < 2) {
+        // A line without the delimiter has no card kind.
+        m_report.append(faultyRecordLine(m_recordCount));
+        return false;
+    }
+    auto field = [&fields](int number) {
+        return number <= fields.size() ? fields.at(number - 1) : QString();
+    };
+    record.question = field(1);
+    if (count < 4) {
+        record.answer = field(2);
+        record.crib = field(3);
+        return true;
+    }
+    record.multipleChoice = true;
+    record.crib = field(2);
+    const int right = readCount(fields, 3, QStringLiteral(" "));
+    const int wrong = readCount(fields, 4, QStringLiteral(", "));
+    const int step = m_withExplanations ? 2 : 1;
+    int next = 5;
+    for (int kind = 0; kind < 2; ++kind) {
+        const bool isRight = kind == 0;
+        for (int i = 0; i < (isRight ? right : wrong); ++i, next += step) {
+            ZRCsvRecord::Option option;
+            option.text = field(next);
+            if (m_withExplanations) {
+                option.explanation = field(next + 1);
+            }
+            option.right = isRight;
+            record.options.append(option);
+        }
+    }
+    return true;
+}
+
+int ZRCsvFileImporter::readCount(const QStringList& fields, int number, const QString& separator)
+{
+    const QString& text = fields.at(number - 1);
+    bool isNumber = false;
+    const int value = text.toInt(&isNumber, 10);
+    // A count above the record's fields would make options from nothing without end.
+    if (!isNumber || value > fields.size()) {
+        m_report.append(ZRTextTable::text(kTextFaultyRecord) + separator + text);
+        throw ZRException(ZRException::messageForCode(ZRException::NotANumber),
+                          ZRException::NotANumber);
+    }
+    return std::max(value, 0);
+}
+
+void ZRCsvFileImporter::storeLesson(ZRCategory* category, ZRLesson* lesson)
+{
+    lesson->setChanged(true);
+    if (!getDatabase()->storeLesson(lesson, category->id(), 0)) {
+        throw notStored(QStringLiteral("the lesson could not be stored"));
+    }
+}
+
+void ZRCsvFileImporter::createCards(ZRLesson* lesson, const QVector<ZRCsvRecord>& records)
+{
+    const ZRCsvCardHtml html(m_font);
+    const int total = records.size();
+    emit signalImportProgress(0, total);
+    for (int start = 0; start < total; start += kCardsPerStore) {
+        const int end = std::min(total, start + kCardsPerStore);
+        // The cards of the records from start to end; null where creating one failed.
+        QVector<ZRFileCard*> cards;
+        QList<ZRFileCard*> created;
+        for (int i = start; i < end; ++i) {
+            ZRFileCard* card = createCard(lesson, records.at(i), html);
+            cards.append(card);
+            if (card) {
+                created.append(card);
+            }
+        }
+        if (!created.isEmpty() && !getDatabase()->storeFilecard(created, lesson->id(), false)) {
+            // The list's share is rolled back whole: find the cards that fail on their own.
+            storeOneByOne(lesson, cards);
+        }
+        for (int i = start; i < end; ++i) {
+            if (!cards.at(i - start)) {
+                m_report.append(faultyRecordLine(records.at(i).recordNumber));
+            }
+        }
+        emit signalImportProgress(end, total);
+    }
+}
+
+void ZRCsvFileImporter::storeOneByOne(ZRLesson* lesson, QVector<ZRFileCard*>& cards)
+{
+    int orderID = lesson->filecards().size() -
+                  int(std::count_if(cards.cbegin(), cards.cend(),
+                                    [](const ZRFileCard* card) { return card; }));
+    for (ZRFileCard*& card : cards) {
+        if (!card) {
+            continue;
+        }
+        card->setOrderID(orderID);
+        if (getDatabase()->storeFilecard(card, lesson->id(), false)) {
+            ++orderID;
+            continue;
+        }
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRCsvFileImporter: a card could not be stored (its record is "
+                           "reported)"));
+        lesson->removeFileCard(card);
+        delete card;
+        card = nullptr;
+    }
+}
+
+ZRFileCard* ZRCsvFileImporter::createCard(ZRLesson* lesson, const ZRCsvRecord& record,
+                                          const ZRCsvCardHtml& html)
+{
+    ZRFileCard* card = nullptr;
+    try {
+        if (record.multipleChoice) {
+            card = lesson->createFileCard(QString(), html.toHtml(record.question), QString(),
+                                          html.toHtml(record.crib), -1);
+            card->setTypeValue(FILECARD_MULTIPLECHOICE);
+            for (const ZRCsvRecord::Option& given : record.options) {
+                // The card owns its options.
+                auto* option = new ZRMultipleChoiceOption(card);
+                option->setAnswerHtml(html.toHtml(given.text));
+                option->setState(given.right);
+                if (m_withExplanations) {
+                    option->setExplanationHtml(html.toHtml(given.explanation));
+                    option->setHasExplanation(true);
+                }
+                card->addMultipleChoiceOption(option);
+            }
+        } else {
+            card = lesson->createFileCard(QString(), html.toHtml(record.question),
+                                          html.toHtml(record.answer), html.toHtml(record.crib), -1);
+        }
+        card->setChanged(true);
+        return card;
+    } catch (const std::exception& e) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRCsvFileImporter: the card of record %1 could not be created: %2")
+                .arg(record.recordNumber)
+                .arg(QString::fromUtf8(e.what())));
+    }
+    if (card) {
+        lesson->removeFileCard(card);
+        delete card;
+    }
+    return nullptr;
+}
