@@ -15,6 +15,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <utility>
+
 namespace T = ZRDatabaseTexts;
 namespace S = ZRDatabaseTexts::Statistics;
 
@@ -277,6 +279,24 @@ QDate dueDay(const QString& lastLearned, int box, const QVector<int>& days, cons
     return today;
 }
 
+// The last-learned dates (ISO texts) that bound the home page's week for a box of the
+// given interval: a card learned on or before the first is due today, one learned after the
+// second falls due after the week. Intervals that reach past the calendar's years give
+// bounds that put every date today ("99999") or after the week ("").
+std::pair<QString, QString> dueDayBounds(const QDate& today, int interval)
+{
+    const QDate first = today.addDays(-qint64(interval));
+    const QDate last = first.addDays(ZRStatisticsDao::kHomePageDays - 1);
+    const auto inCalendar = [](const QDate& day) {
+        return day.isValid() && day.year() >= 1 && day.year() <= 9999;
+    };
+    if (inCalendar(first) && inCalendar(last)) {
+        return {first.toString(Qt::ISODate), last.toString(Qt::ISODate)};
+    }
+    const QString bound = interval > 0 ? QString() : QStringLiteral("99999");
+    return {bound, bound};
+}
+
 void logSkippedBoxes(qlonglong skipped, const char* caller)
 {
     if (skipped > 0) {
@@ -324,40 +344,52 @@ bool ZRStatisticsDao::countCardsLearnedPerDay(QMap<QDate, int>& out)
     const QDate today = ZRLearningHistoryDao::today();
     const QDate last = today.addDays(kHomePageDays - 1);
     const QString neverBefore = neverLearnedBefore().toString();
-    // The statement works out the due day of every row whose last-learned text is one the
-    // card learning-method store writes (the date written in it, no zone) and counts the
-    // rows per day of the window; a text of another form comes back as it is and is read
-    // here, and a row in a box outside 1 to 6 comes back without a box.
+    // One pass over the long-time method's rows, without sorting them. A row whose
+    // last-learned text is one the card learning-method store writes is counted by the
+    // date written in it (no zone): in box b it is due today when that date is on or before
+    // today - days(b), and on day k of the week when it is k days later. The statement
+    // answers one row: the cards due on each day of the week, the never-learned cards of
+    // each box, the rows in a box outside 1 to 6, and the rows of any other last-learned
+    // form as "box:hex(text)" for dueDay() here.
     QSqlQuery query(database());
     query.setForwardOnly(true);
     query.prepare(ZRTextTable::systemText(S::HomePageDueDays));
     for (int box = 1; box <= 6; ++box) {
-        query.bindValue(QStringLiteral(":days%1").arg(box), days.at(box));
+        const auto [dueToday, dueLast] = dueDayBounds(today, days.at(box));
+        query.bindValue(QStringLiteral(":today%1").arg(box), dueToday);
+        query.bindValue(QStringLiteral(":last%1").arg(box), dueLast);
     }
     query.bindValue(QStringLiteral(":never"), neverBefore);
     query.bindValue(QStringLiteral(":method"), ZRLearningMethod::longTime().id());
-    query.bindValue(QStringLiteral(":today"), today.toString(Qt::ISODate));
-    query.bindValue(QStringLiteral(":last"), last.toString(Qt::ISODate));
-    if (!query.exec()) {
+    if (!query.exec() || !query.next()) {
         logSqlError(query);
         return false;
     }
-    qlonglong skipped = 0;
-    while (query.next()) {
-        const int count = query.value(3).toInt();
-        if (query.value(1).isNull()) {
-            skipped += count;
-            continue;
+    const auto add = [&out](const QDate& day, int count) {
+        if (count > 0) {
+            out[day] += count;
         }
-        const QDate due = query.value(2).isNull()
-                              ? QDate::fromString(query.value(0).toString(), Qt::ISODate)
-                              : dueDay(query.value(2).toString(), query.value(1).toInt(), days,
-                                       today, neverBefore);
+    };
+    for (int day = 0; day < kHomePageDays; ++day) {
+        add(today.addDays(day), query.value(day).toInt());
+    }
+    for (int box = 1; box <= 6; ++box) {
+        const QDate due = dueDay(QString(), box, days, today, neverBefore);
         if (due >= today && due <= last) {
-            out[due] += count;
+            add(due, query.value(kHomePageDays + box - 1).toInt());
         }
     }
-    logSkippedBoxes(skipped, "ZRStatisticsDao::countCardsLearnedPerDay");
+    logSkippedBoxes(query.value(13).toLongLong(), "ZRStatisticsDao::countCardsLearnedPerDay");
+    const QString others = query.value(14).toString();
+    for (const QStringRef& row : others.splitRef(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int colon = row.indexOf(QLatin1Char(':'));
+        const int box = row.left(colon).toInt();
+        const QString text = QString::fromUtf8(QByteArray::fromHex(row.mid(colon + 1).toLatin1()));
+        const QDate due = dueDay(text, box, days, today, neverBefore);
+        if (due >= today && due <= last) {
+            add(due, 1);
+        }
+    }
     return true;
 }
 

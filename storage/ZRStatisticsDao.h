@@ -64,8 +64,9 @@ public:
     // The home page's to-do list: adds the number of cards due in the long-time method
     // today and on each of the following days up to kHomePageDays in all to the map entry
     // of that day, inserting days that are missing (a day without cards stays absent);
-    // overdue cards are due today. One statement counts the rows per day; the answer is
-    // the same as the outlook's (countCardsLearnedPerDayAndBox) for the long-time method.
+    // overdue cards are due today. One statement counts the rows per day in one pass,
+    // comparing the stored calendar dates without zone; the answer is the same as the
+    // outlook's (countCardsLearnedPerDayAndBox) for the long-time method.
     bool countCardsLearnedPerDay(QMap<QDate, int>& out);
     // The statistics page's outlook: adds the number of cards of the lessons (none, or a
     // first id -1: all lessons) due in the learning method (-1: all methods) on each day

@@ -154,6 +154,7 @@ private slots:
     void formAndHeading();
     void newsStyleAndClearing();
     void newsScriptsDoNotRun();
+    void newsDoNotLeaveByThemselves();
     void linksLeaveOnlyForWebAndMail_data();
     void linksLeaveOnlyForWebAndMail();
 
@@ -314,6 +315,29 @@ void TestNewsPopup::newsScriptsDoNotRun()
     QVERIFY(showNews(popup, html));
     QCOMPARE(plainText(popup.webView()->page()).trimmed(), QStringLiteral("vorher"));
     QVERIFY(popup.webView()->page()->title() != QStringLiteral("lief"));
+}
+
+void TestNewsPopup::newsDoNotLeaveByThemselves()
+{
+    // A news text that asks to be replaced by another page at once, without a click.
+    ZRDesktopUrlRecorder desktop;
+    ZRNewsPopup popup;
+    popup.resize(800, 600);
+    popup.show();
+    const QString news = QStringLiteral("Die Neuigkeit bleibt stehen.");
+    QVERIFY(showNews(popup, QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; "
+                                           "url=https://127.0.0.1:9/anderswo\"><p>%1</p>")
+                                .arg(news)));
+    QWebEnginePage* web = popup.webView()->page();
+    const QUrl shown = web->url();
+    QSignalSpy started(web, &QWebEnginePage::loadStarted);
+    QTest::qWait(1500);
+    QCOMPARE(web->url(), shown);
+    QVERIFY(plainText(web).contains(news));
+    QCOMPARE(desktop.urls, QList<QUrl>());
+    // The pop-up still shows the next news and empties itself.
+    QVERIFY(showNews(popup, QStringLiteral("<p>Die zweite.</p>")));
+    QVERIFY(plainText(web).contains(QStringLiteral("Die zweite.")));
 }
 
 void TestNewsPopup::linksLeaveOnlyForWebAndMail_data()

@@ -61,6 +61,7 @@ private slots:
     void homePageDueCards();
     void homePageDueDaysAgreeWithTheOutlook_data();
     void homePageDueDaysAgreeWithTheOutlook();
+    void homePageDueDaysWithUnusualIntervals();
     void historyStatistics_data();
     void historyStatistics();
 
@@ -748,6 +749,9 @@ void TestProgressStores::homePageDueDaysAgreeWithTheOutlook_data()
     QTest::newRow("date only") << "'2026-06-09'" << 2 << 2;
     QTest::newRow("minutes only") << "'2026-06-09T10:00'" << 2 << 2;
     QTest::newRow("no such day") << "'2026-02-30T10:00:00'" << 6 << 0;
+    QTest::newRow("the 31st") << "'2026-05-31T10:00:00.000'" << 3 << 0;
+    QTest::newRow("a 31st that does not exist") << "'2026-06-31T10:00:00'" << 2 << 0;
+    QTest::newRow("the 29th of a leap year") << "'2024-02-29T10:00:00'" << 2 << 0;
     QTest::newRow("hour out of range") << "'2026-06-09T25:00:00'" << 2 << 0;
     QTest::newRow("hour 24") << "'2026-06-09T24:00:00'" << 2 << -2;
     QTest::newRow("unparsable") << "'yesterday'" << 2 << 0;
@@ -794,6 +798,54 @@ void TestProgressStores::homePageDueDaysAgreeWithTheOutlook()
             QCOMPARE(due, (QMap<QDate, int>{{today.addDays(dueInDays), 1}}));
         }
     }
+}
+
+// Intervals of none, negative and beyond the calendar's years still count as the outlook
+// counts: every learned day of a month around today in each box.
+void TestProgressStores::homePageDueDaysWithUnusualIntervals()
+{
+    const int days[] = {0, -2, 5000000, -5000000, 6, 7};
+    for (int box = 1; box <= 6; ++box) {
+        QVERIFY(db()->storeOption(QStringLiteral("box_%1_days").arg(box),
+                                  QString::number(days[box - 1]), QDateTime::currentDateTimeUtc(),
+                                  false));
+    }
+    const ZRTestClock clock(QDateTime(QDate(2026, 6, 10), QTime(14, 0), Qt::UTC));
+    const QDate today = ZRLearningHistoryDao::today();
+    int card = 500;
+    for (int box = 1; box <= 6; ++box) {
+        for (int offset = -20; offset <= 10; ++offset) {
+            QVERIFY(m_db.addCard(card, 1, 0));
+            QVERIFY(exec(QStringLiteral("INSERT INTO ZRFilecardLearningMethod (fk_filecard, "
+                                        "currentBox, lastLearned, fk_learning_method_id) VALUES "
+                                        "(%1, %2, '%3T09:30:00.000', 1)")
+                             .arg(card++)
+                             .arg(box)
+                             .arg(today.addDays(offset).toString(Qt::ISODate))));
+        }
+        QVERIFY(m_db.addCard(card, 1, 0));
+        QVERIFY(storeMethodRow(card++, 1, box, QDateTime()));
+    }
+    QMap<QDate, int> outlook;
+    for (int day = 0; day < ZRStatisticsDao::kHomePageDays; ++day) {
+        outlook.insert(today.addDays(day), 0);
+    }
+    QVERIFY(db()->countCardsLearnedPerDayAndBox(outlook, {}, 1));
+    QMap<QDate, int> expected;
+    for (auto entry = outlook.cbegin(); entry != outlook.cend(); ++entry) {
+        if (entry.value() > 0) {
+            expected.insert(entry.key(), entry.value());
+        }
+    }
+    QMap<QDate, int> due;
+    QVERIFY(db()->countCardsLearnedPerDay(due));
+    QCOMPARE(due, expected);
+    // Due today: in box 1 (no interval) the 21 cards learned up to today and the one never
+    // learned; in box 2 (-2 days) those learned up to two days ahead (23); in box 4 all 31
+    // learned ones; in boxes 5 and 6 those learned 6 or 7 days ago and earlier (15, 14).
+    // Box 3 puts every card after the week.
+    QCOMPARE(due.value(today), 22 + 23 + 31 + 15 + 14);
+    QCOMPARE(due.value(today.addDays(6)), 1 + 1 + 1 + 1 + 1);
 }
 
 void TestProgressStores::historyStatistics_data()
