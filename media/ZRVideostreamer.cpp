@@ -687,10 +687,11 @@ void ZRVideostreamer::enterFullscreen()
     const QRect area = screen->geometry();
     m_pRenderer->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     m_pRenderer->move(area.center() - QPoint(m_pRenderer->width() / 2, m_pRenderer->height() / 2));
+    // Sized before it goes full screen: resizing a window afterwards ends its full screen.
+    m_pRenderer->resize(area.width(), area.height());
     m_pRenderer->setWindowState(Qt::WindowFullScreen);
     m_pRenderer->showFullScreen();
     m_pRenderer->show();
-    m_pRenderer->resize(area.width(), area.height());
     m_fullscreen = true;
     setButtonImage(m_pFullscreen, QStringLiteral(":/AV/MinimizeVideo"));
     m_pResizeWidget->hide();
@@ -867,7 +868,9 @@ void ZRVideostreamer::mousePressEvent(QMouseEvent* event)
 void ZRVideostreamer::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_resizing && event->pos().x() > pos().x() && event->pos().y() > pos().y()) {
-        m_pRubberBand->setGeometry(QRect(m_resizeOrigin, event->pos()).normalized());
+        const QPoint extent = event->pos() - m_resizeOrigin;
+        m_pRubberBand->setGeometry(
+            QRect(m_resizeOrigin, QSize(extent.x(), extent.y())).normalized());
         resize(m_pRubberBand->size().expandedTo(QSize(kMinimumWidth, kMinimumHeight)));
         emit signalSizeChanged(size());
         return;

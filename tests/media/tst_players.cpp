@@ -119,6 +119,16 @@ private slots:
     void placement_data();
     void placement();
 
+    // The video streamer, on the fake engine.
+    void streamerPlayPauseAndTheLock();
+    void streamerStop();
+    void streamerFullscreen();
+    void streamerGripResizesInModeZero();
+    void streamerErrorsLeavePlayWithoutEffect();
+    void streamerWithoutRenderer();
+    void streamerLocalPlainVideo();
+    void videoControllerStopsRegisteredStreamers();
+
     // Real playback through Qt Multimedia.
     void realAudioPlayback();
     void realVideoPlayback();
@@ -598,6 +608,321 @@ void TestPlayers::placement()
     for (auto it = views.cbegin(); it != views.cend(); ++it) {
         QCOMPARE(it.value()->deleted.size(), it.key() == receiver ? 1 : 0);
     }
+}
+
+// ---- The video streamer ----------------------------------------------------------------
+
+void TestPlayers::streamerPlayPauseAndTheLock()
+{
+    const QByteArray clip("bild");
+    const auto media = medium(2, QStringLiteral("f1.webm"), QStringLiteral("Film.webm"), clip);
+    ZRVideostreamer streamer(media.get(), 0);
+    streamer.setTimings(150, 800, 2000);
+    streamer.loadStreamUrl(m_mediaFolder + QStringLiteral("/f1.webm"));
+    streamer.show();
+    ZRFakeMediaEngine* engine = ZRFakeMediaEngine::last();
+    // The local file is deciphered at the first play, not before.
+    QVERIFY(engine->loads.isEmpty());
+    auto* play = streamer.findChild<QPushButton*>(QStringLiteral("toolButtonPlayPause"));
+    QTest::mouseClick(play, Qt::LeftButton);
+    QCOMPARE(engine->state(), ZRMediaEngine::PlayingState);
+    const QString copy = streamer.temporaryCopyPath();
+    QCOMPARE(engine->source(), QUrl::fromLocalFile(copy));
+    QCOMPARE(fileMode(copy), 0600);
+    {
+        QFile plain(copy);
+        QVERIFY(plain.open(QIODevice::ReadOnly));
+        QCOMPARE(plain.readAll(), clip);
+    }
+    QVERIFY(shows(play, QStringLiteral(":/AV/ButtonPause")));
+    // Within the lock a second click and Space do nothing.
+    QVERIFY(!play->isEnabled());
+    play->click();
+    QTest::keyClick(streamer.renderer(), Qt::Key_Space);
+    QCOMPARE(engine->state(), ZRMediaEngine::PlayingState);
+    // After it, both pause and resume.
+    QTRY_VERIFY(play->isEnabled());
+    QTest::mouseClick(play, Qt::LeftButton);
+    QCOMPARE(engine->state(), ZRMediaEngine::PausedState);
+    QTRY_VERIFY(play->isEnabled());
+    QTest::keyClick(streamer.renderer(), Qt::Key_Space);
+    QCOMPARE(engine->state(), ZRMediaEngine::PlayingState);
+
+    // The duration reaches the seek slider in milliseconds; a released drag seeks.
+    engine->setDuration(5000);
+    auto* seek = streamer.findChild<QSlider*>(QStringLiteral("widgetSeekSlider"));
+    QCOMPARE(seek->maximum(), 5000);
+    QTRY_VERIFY(seek->isEnabled());
+    seek->setSliderDown(true);
+    seek->setSliderPosition(2500);
+    engine->tick(1000);
+    QCOMPARE(seek->value(), 2500);
+    seek->setSliderDown(false);
+    QCOMPARE(engine->positions.last(), qint64(2500));
+    QCOMPARE(engine->state(), ZRMediaEngine::PlayingState);
+    QVERIFY(!seek->isEnabled());
+    QCOMPARE(streamer.findChild<QLabel*>(QStringLiteral("labelTime"))->text(),
+             QStringLiteral("00:02 / 00:05"));
+}
+
+void TestPlayers::streamerStop()
+{
+    const auto media = medium(2, QStringLiteral("f2.webm"), QStringLiteral("Film.webm"));
+    ZRVideostreamer streamer(media.get(), 1);
+    streamer.setTimings(10, 800, 2000);
+    streamer.loadStreamUrl(m_mediaFolder + QStringLiteral("/f2.webm"));
+    streamer.show();
+    ZRFakeMediaEngine* engine = ZRFakeMediaEngine::last();
+    auto* stop = streamer.findChild<QPushButton*>(QStringLiteral("toolButtonStop"));
+    auto* play = streamer.findChild<QPushButton*>(QStringLiteral("toolButtonPlayPause"));
+    // Nothing plays and the slider stands at 0: stop does nothing.
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QCOMPARE(engine->stops, 0);
+    QVERIFY(play->isEnabled());
+
+    QTest::mouseClick(play, Qt::LeftButton);
+    engine->setDuration(4000);
+    engine->tick(1500);
+    QTRY_VERIFY(play->isEnabled());
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QCOMPARE(engine->state(), ZRMediaEngine::StoppedState);
+    // One stop: the engine's own stopped() afterwards finds nothing more to do.
+    QCOMPARE(engine->stops, 1);
+    QCOMPARE(engine->positions.last(), qint64(0));
+    QCOMPARE(streamer.findChild<QSlider*>(QStringLiteral("widgetSeekSlider"))->value(), 0);
+    QCOMPARE(streamer.findChild<QLabel*>(QStringLiteral("labelTime"))->text(),
+             QStringLiteral("00:00 / 00:04"));
+    QVERIFY(shows(play, QStringLiteral(":/AV/ButtonPlay")));
+    // Played again, the loaded medium plays from the start.
+    QTRY_VERIFY(play->isEnabled());
+    QTest::mouseClick(play, Qt::LeftButton);
+    QCOMPARE(engine->state(), ZRMediaEngine::PlayingState);
+    QCOMPARE(engine->loads.size(), 1);
+}
+
+void TestPlayers::streamerFullscreen()
+{
+    const auto media = medium(2, QStringLiteral("f3.webm"), QStringLiteral("Film.webm"));
+    QWidget page;
+    auto* streamer = new ZRVideostreamer(media.get(), 0, &page);
+    streamer->setTimings(10, 40, 60);
+    streamer->loadStreamUrl(m_mediaFolder + QStringLiteral("/f3.webm"));
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QWidget* renderer = streamer->renderer();
+    auto* controls = streamer->findChild<QWidget*>(QStringLiteral("controlWidget"));
+    auto* grip = streamer->findChild<QWidget*>(QStringLiteral("resizeWidget"));
+    auto* button = streamer->findChild<QPushButton*>(QStringLiteral("pushButtonFullscreen"));
+    QSignalSpy entering(ZRGlobalObjectNotifier::instance(),
+                        &ZRGlobalObjectNotifier::signalVideoplayerIsEnteringFullscreen);
+    QSignalSpy leaving(ZRGlobalObjectNotifier::instance(),
+                       &ZRGlobalObjectNotifier::signalVideoplayerIsLeavingFullscreen);
+
+    // A single click on the picture does nothing; Escape outside full screen neither.
+    QTest::mouseClick(renderer, Qt::LeftButton);
+    QTest::keyClick(renderer, Qt::Key_Escape);
+    QVERIFY(!streamer->isFullscreen());
+
+    QTest::keyClick(renderer, Qt::Key_F);
+    QVERIFY(streamer->isFullscreen());
+    QVERIFY(renderer->isWindow());
+    QVERIFY(renderer->windowState() & Qt::WindowFullScreen);
+    QCOMPARE(controls->parentWidget(), renderer);
+    QVERIFY(shows(button, QStringLiteral(":/AV/MinimizeVideo")));
+    QVERIFY(!grip->isVisible());
+    QCOMPARE(entering.size(), 1);
+    // The floating control bar hides itself, and the cursor, until the mouse moves.
+    QTRY_VERIFY(controls->isHidden());
+    QTRY_VERIFY(QApplication::overrideCursor() &&
+                QApplication::overrideCursor()->shape() == Qt::BlankCursor);
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(renderer, &move);
+    QVERIFY(controls->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+
+    QTest::keyClick(renderer, Qt::Key_Escape);
+    QVERIFY(!streamer->isFullscreen());
+    QVERIFY(!renderer->isWindow());
+    QCOMPARE(controls->parentWidget(),
+             streamer->findChild<QWidget*>(QStringLiteral("contentWidgetVideoStreamer")));
+    QVERIFY(grip->isVisible());
+    QVERIFY(shows(button, QStringLiteral(":/AV/MaximizeVideo")));
+    QCOMPARE(leaving.size(), 1);
+
+    // F toggles both ways, and so does a double click.
+    QTest::keyClick(renderer, Qt::Key_F);
+    QVERIFY(streamer->isFullscreen());
+    QTest::keyClick(renderer, Qt::Key_F);
+    QVERIFY(!streamer->isFullscreen());
+    QTest::mouseDClick(renderer, Qt::LeftButton);
+    QVERIFY(streamer->isFullscreen());
+
+    // Leaving full screen while playing goes on playing; closing the full-screen window
+    // only leaves full screen: the program and the streamer go on.
+    auto* play = streamer->findChild<QPushButton*>(QStringLiteral("toolButtonPlayPause"));
+    play->click();
+    ZRFakeMediaEngine* engine = ZRFakeMediaEngine::last();
+    QCOMPARE(engine->state(), ZRMediaEngine::PlayingState);
+    QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+    QVERIFY(!renderer->close());
+    QTest::qWait(20);
+    QVERIFY(quitting.isEmpty());
+    QVERIFY(!streamer->isFullscreen());
+    QVERIFY(streamer->renderer());
+    QCOMPARE(engine->state(), ZRMediaEngine::PlayingState);
+    QTest::mouseDClick(renderer, Qt::LeftButton);
+    QVERIFY(streamer->isFullscreen());
+    // Deleted in full screen: once, with its picture.
+    QPointer<QWidget> picture(renderer);
+    delete streamer;
+    QVERIFY(!picture);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestPlayers::streamerGripResizesInModeZero()
+{
+    const auto media = medium(2, QStringLiteral("f4.webm"), QStringLiteral("Film.webm"));
+    QWidget page;
+    page.resize(900, 700);
+    auto* streamer = new ZRVideostreamer(media.get(), 0, &page);
+    streamer->resize(429, 293);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QSignalSpy sized(streamer, &ZRVideostreamer::signalSizeChanged);
+    auto* grip = streamer->findChild<QLabel*>(QStringLiteral("labelResizeBottomRight"));
+    QVERIFY(grip->isVisible());
+    const QPoint onGrip = grip->mapTo(streamer, grip->rect().center());
+    QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, grip->rect().center());
+    QMouseEvent drag(QEvent::MouseMove, QPointF(600, 400), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(streamer, &drag);
+    QCOMPARE(streamer->size(), QSize(600, 400));
+    QCOMPARE(sized.size(), 1);
+    QCOMPARE(sized.last().first().toSize(), QSize(600, 400));
+    // Never below 400 x 200.
+    QMouseEvent shrink(QEvent::MouseMove, QPointF(120, 90), Qt::NoButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(streamer, &shrink);
+    QCOMPARE(streamer->size(), QSize(400, 200));
+    QTest::mouseRelease(streamer, Qt::LeftButton, Qt::NoModifier, QPoint(120, 90));
+    // Released: moves resize nothing any more.
+    QApplication::sendEvent(streamer, &drag);
+    QCOMPARE(streamer->size(), QSize(400, 200));
+    QCOMPARE(sized.size(), 2);
+    Q_UNUSED(onGrip)
+
+    // The lessons page's streamer has no grip.
+    ZRVideostreamer lessons(media.get(), 1, &page);
+    lessons.show();
+    QVERIFY(!lessons.findChild<QLabel*>(QStringLiteral("labelResizeBottomRight"))->isVisible());
+    QVERIFY(
+        lessons.findChild<QWidget*>(QStringLiteral("toolButtonSwitchToLearnview"))->isVisible());
+    QSignalSpy learn(&lessons, &ZRVideostreamer::signalSwitchToLearnview);
+    lessons.setSwitchToLearnviewToolTip(QStringLiteral("Spanisch"));
+    auto* toLearn =
+        lessons.findChild<QAbstractButton*>(QStringLiteral("toolButtonSwitchToLearnview"));
+    QCOMPARE(toLearn->toolTip(), QStringLiteral("Lektion „Spanisch“ lernen"));
+    QTest::mouseClick(toLearn, Qt::LeftButton);
+    QCOMPARE(learn.size(), 1);
+}
+
+void TestPlayers::streamerErrorsLeavePlayWithoutEffect()
+{
+    const auto media = medium(2, QStringLiteral("f5.webm"), QStringLiteral("Film.webm"));
+    ZRVideostreamer streamer(media.get(), 0);
+    streamer.setTimings(10, 800, 2000);
+    streamer.loadStreamUrl(m_mediaFolder + QStringLiteral("/f5.webm"));
+    streamer.show();
+    ZRFakeMediaEngine* engine = ZRFakeMediaEngine::last();
+    auto* play = streamer.findChild<QPushButton*>(QStringLiteral("toolButtonPlayPause"));
+    QTest::mouseClick(play, Qt::LeftButton);
+    engine->setDuration(3000);
+    engine->tick(1200);
+    const qint64 logged = ZRTestLog::size();
+    engine->fail(3, QStringLiteral("Could not decode stream."));
+    QVERIFY(streamer.hasFailed());
+    QVERIFY(shows(play, QStringLiteral(":/AV/ButtonPlay")));
+    QCOMPARE(streamer.findChild<QLabel*>(QStringLiteral("labelTime"))->text(),
+             QStringLiteral("00:00 / 00:03"));
+    QVERIFY(ZRTestLog::since(logged).contains(
+        QStringLiteral("Error in ZRVideostreamer occured: Could not decode stream.")));
+    QTRY_VERIFY(play->isEnabled());
+    const int plays = engine->plays;
+    QTest::mouseClick(play, Qt::LeftButton);
+    QTest::keyClick(streamer.renderer(), Qt::Key_Space);
+    QCOMPARE(engine->plays, plays);
+    QCOMPARE(engine->state(), ZRMediaEngine::StoppedState);
+}
+
+void TestPlayers::streamerWithoutRenderer()
+{
+    ZRFakeMediaEngine::install(false);
+    const auto media = medium(2, QStringLiteral("f6.webm"), QStringLiteral("Film.webm"));
+    QString texts;
+    ZRModalResponder responder([&](QWidget* dialog) {
+        texts = labelTexts(dialog);
+        dialog->findChild<QAbstractButton*>(QStringLiteral("yes"))->click();
+    });
+    ZRVideostreamer streamer(media.get(), 0);
+    QVERIFY(responder.answered());
+    QVERIFY2(texts.contains(QStringLiteral("Die Videoanzeige kann nicht erstellt werden.")),
+             qPrintable(texts));
+    streamer.loadStreamUrl(m_mediaFolder + QStringLiteral("/f6.webm"));
+    streamer.show();
+    QVERIFY(!streamer.engine());
+    auto* play = streamer.findChild<QPushButton*>(QStringLiteral("toolButtonPlayPause"));
+    QVERIFY(!play->isEnabled());
+    QVERIFY(!streamer.findChild<QWidget*>(QStringLiteral("controlWidget"))->isEnabled());
+    streamer.on_toolButtonPlayPause_clicked();
+    streamer.on_pushButtonFullscreen_clicked();
+    QVERIFY(!streamer.isFullscreen());
+}
+
+void TestPlayers::streamerLocalPlainVideo()
+{
+    // The video import keeps plain copies in the media folder: those play as they are.
+    const QString path = m_mediaFolder + QStringLiteral("/plain.webm");
+    {
+        QFile plain(path);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.write("not enciphered at all, and longer than a block of the cipher");
+    }
+    const auto media =
+        medium(2, QStringLiteral("plain.webm"), QStringLiteral("Film.webm"), QByteArray());
+    ZRVideostreamer streamer(media.get(), 1);
+    streamer.loadStreamUrl(path);
+    streamer.on_toolButtonPlayPause_clicked();
+    ZRFakeMediaEngine* engine = ZRFakeMediaEngine::last();
+    QCOMPARE(engine->source(), QUrl::fromLocalFile(path));
+    QVERIFY(streamer.temporaryCopyPath().isEmpty());
+    QCOMPARE(engine->state(), ZRMediaEngine::PlayingState);
+}
+
+void TestPlayers::videoControllerStopsRegisteredStreamers()
+{
+    ZRVideoPlayerController* controller = ZRVideoPlayerController::instance();
+    QVERIFY(controller->stopAllVideos());
+    const auto media = medium(2, QStringLiteral("f7.webm"), QStringLiteral("Film.webm"));
+    auto card = std::make_unique<ZRVideostreamer>(media.get(), 0);
+    ZRFakeMediaEngine* cardEngine = ZRFakeMediaEngine::last();
+    ZRVideostreamer lessons(media.get(), 1);
+    ZRFakeMediaEngine* lessonsEngine = ZRFakeMediaEngine::last();
+    for (ZRVideostreamer* streamer : {card.get(), &lessons}) {
+        streamer->loadStreamUrl(m_mediaFolder + QStringLiteral("/f7.webm"));
+        streamer->on_toolButtonPlayPause_clicked();
+    }
+    controller->addVideostreamer(card.get());
+    QVERIFY(controller->stopAllVideos());
+    QCOMPARE(cardEngine->state(), ZRMediaEngine::StoppedState);
+    // The lessons page's streamer is never registered.
+    QCOMPARE(lessonsEngine->state(), ZRMediaEngine::PlayingState);
+    QVERIFY(controller->removeVideostreamer(card.get()));
+    QVERIFY(!controller->removeVideostreamer(card.get()));
+    controller->addVideostreamer(card.get());
+    card.reset();
+    QVERIFY(controller->videostreamers().isEmpty());
+    QVERIFY(controller->stopAllVideos());
 }
 
 // ---- Real playback ---------------------------------------------------------------------
