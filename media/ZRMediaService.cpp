@@ -272,6 +272,15 @@ void ZRMediaService::setMode(int mode)
     m_mode = mode;
 }
 
+bool ZRMediaService::mayRetryDeviceOpen() const
+{
+    // The open made by openSourceAndTarget on the GUI thread built the device's cipher,
+    // unless it found no key material; building it reads the settings stores, which belong
+    // to the GUI thread, so the worker does not try that again: the copy fails for want of
+    // a key.
+    return !m_pDevice->isOpen() && m_pDevice->lastFailure() != ZRIODevice::Failure::NoKeyMaterial;
+}
+
 qint64 ZRMediaService::readPiece(char* buffer)
 {
     qint64 filled = 0;
@@ -317,7 +326,7 @@ void ZRMediaService::processFileSourcePlain()
             QStringLiteral("ZRMediaService::processFileSourcePlain: no import was opened for "
                            "this copy."));
     } else {
-        if (!m_pDevice->isOpen()) {
+        if (mayRetryDeviceOpen()) {
             m_pDevice->open(QIODevice::WriteOnly);
             m_targetPending = m_pDevice->isOpen();
         }
@@ -367,7 +376,7 @@ void ZRMediaService::processFileSourceEncrypted()
             QStringLiteral("ZRMediaService::processFileSourceEncrypted: no export was opened "
                            "for this copy."));
     } else {
-        if (!m_pDevice->isOpen()) {
+        if (mayRetryDeviceOpen()) {
             m_pDevice->open(QIODevice::ReadOnly);
         }
         if (!m_pDevice->isOpen()) {

@@ -163,6 +163,9 @@ private:
     void finishCopy(const QString& failure);
     // The user message of a failing enciphered side, by the device's reason.
     QString deviceFailure(const QString& name, bool writing) const;
+    // Whether the copy on its worker may open the enciphered side again (it is closed and
+    // its cipher exists).
+    bool mayRetryDeviceOpen() const;
     // Reads up to one piece from the plain stream; -1 on a read error.
     qint64 readPiece(char* buffer);
     bool isImportWiring() const { return m_importWiring; }
