@@ -226,8 +226,9 @@ void ZRMediaPlayer2::repolish(QWidget* widget)
 
 void ZRMediaPlayer2::setLessonViewStyle()
 {
-    m_pWidget->setStyleSheet(
-        QStringLiteral("background:white;border: 1px solid lightgray;\n\tborder-radius:3px;"));
+    m_pWidget->setStyleSheet(QStringLiteral(
+        "QWidget#widget{background:white;border: 1px solid lightgray;\n\tborder-radius:"
+        "3px;}"));
     applyGroupBoxStyle(QStringLiteral("border: none;\n"));
 }
 

@@ -686,9 +686,10 @@ void ZRVideostreamer::enterFullscreen()
     QScreen* screen = screenOf(m_pRenderer);
     const QRect area = screen->geometry();
     m_pRenderer->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    m_pRenderer->move(area.center() - QPoint(m_pRenderer->width() / 2, m_pRenderer->height() / 2));
-    // Sized before it goes full screen: resizing a window afterwards ends its full screen.
+    // Sized and centred before it goes full screen: resizing a window afterwards ends its
+    // full screen, and without a window manager the window stays where it was put.
     m_pRenderer->resize(area.width(), area.height());
+    m_pRenderer->move(area.center() - QPoint(m_pRenderer->width() / 2, m_pRenderer->height() / 2));
     m_pRenderer->setWindowState(Qt::WindowFullScreen);
     m_pRenderer->showFullScreen();
     m_pRenderer->show();

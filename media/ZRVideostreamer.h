@@ -77,6 +77,8 @@ public:
     QString resolution() const { return m_resolution; }
     // The plain copy the current local video plays from, empty when none.
     QString temporaryCopyPath() const { return m_copy.path(); }
+    // The stream-address request under way (its serial), 0 when none.
+    quint64 pendingRequestSerial() const { return m_requestSerial; }
     // "00:00 / 00:00" style text of a position in milliseconds against the duration.
     QString formatTimeText(qint64 position) const;
 
