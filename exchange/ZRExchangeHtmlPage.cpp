@@ -38,9 +38,10 @@ QString jsonLiteral(const QJsonValue& value)
 } // namespace
 
 ZRExchangeHtmlPage::ZRExchangeHtmlPage(QObject* parent)
-    : QObject(parent), m_pGuard(std::make_unique<ZRWebRequestGuard>()),
-      m_pProfile(std::make_unique<QWebEngineProfile>()),
-      m_pPage(std::make_unique<QWebEnginePage>(m_pProfile.get()))
+    : QObject(parent)
+    , m_pGuard(std::make_unique<ZRWebRequestGuard>())
+    , m_pProfile(std::make_unique<QWebEngineProfile>())
+    , m_pPage(std::make_unique<QWebEnginePage>(m_pProfile.get()))
 {
     QWebEngineSettings* s = m_pPage->settings();
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
@@ -132,8 +133,8 @@ bool ZRExchangeHtmlPage::run(qint64 scriptTextId, const QJsonValue& input, QJson
     const QJsonDocument document =
         QJsonDocument::fromJson(answer->value.toString().toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || document.isNull()) {
-        qDebug() << "ZRExchangeHtmlPage: script" << scriptTextId << "answered no JSON:"
-                 << error.errorString();
+        qDebug() << "ZRExchangeHtmlPage: script" << scriptTextId
+                 << "answered no JSON:" << error.errorString();
         return false;
     }
     output = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());

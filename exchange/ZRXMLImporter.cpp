@@ -26,9 +26,8 @@ bool ZRXMLImporter::importInto(int userID, int categoryID, int lessonID)
         m_failure = reader.failure();
     } else if (objects.size() == media) {
         m_failure = QStringLiteral("the document holds nothing to import");
-    } else if (getDatabase() == nullptr ||
-               !getDatabase()->storeBusinessLogicListRecursive(objects, userID, categoryID,
-                                                               lessonID)) {
+    } else if (getDatabase() == nullptr || !getDatabase()->storeBusinessLogicListRecursive(
+                                               objects, userID, categoryID, lessonID)) {
         m_failure = QStringLiteral("the import could not be stored");
     } else {
         m_storedObjects = objects.size() - media;

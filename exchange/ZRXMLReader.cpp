@@ -51,13 +51,12 @@ bool isCard(const QObject* object)
 bool isAllowedAttribute(const QObject* object, const QString& name)
 {
     static const QStringList category{QStringLiteral("title"), QStringLiteral("userCategoryID")};
-    static const QStringList lesson{QStringLiteral("title"), QStringLiteral("orderID"),
-                                    QStringLiteral("mediaType"), QStringLiteral("originalMediaName"),
-                                    QStringLiteral("userLessonID")};
-    static const QStringList card{QStringLiteral("orderID"), QStringLiteral("userCardID"),
-                                  QStringLiteral("displayType"),
-                                  QStringLiteral("pretendPossibleAnswers"),
-                                  QStringLiteral("casesensitive")};
+    static const QStringList lesson{
+        QStringLiteral("title"), QStringLiteral("orderID"), QStringLiteral("mediaType"),
+        QStringLiteral("originalMediaName"), QStringLiteral("userLessonID")};
+    static const QStringList card{
+        QStringLiteral("orderID"), QStringLiteral("userCardID"), QStringLiteral("displayType"),
+        QStringLiteral("pretendPossibleAnswers"), QStringLiteral("casesensitive")};
     static const QStringList option{QStringLiteral("correct")};
     static const QStringList item{QStringLiteral("answer"), QStringLiteral("clozetext"),
                                   QStringLiteral("uuid"), QStringLiteral("orderID")};
@@ -144,9 +143,10 @@ struct ZRXMLReader::TopLevel
 };
 
 ZRXMLReader::ZRXMLReader(QFile* file)
-    : QObject(nullptr), m_pFile(file),
-      m_documentFolder(QFileInfo(file->fileName()).absolutePath() + QLatin1Char('/')),
-      m_pPage(std::make_unique<ZRExchangeHtmlPage>())
+    : QObject(nullptr)
+    , m_pFile(file)
+    , m_documentFolder(QFileInfo(file->fileName()).absolutePath() + QLatin1Char('/'))
+    , m_pPage(std::make_unique<ZRExchangeHtmlPage>())
 {
     ZRXMLTypes::registerTypeNames();
 }
@@ -180,11 +180,10 @@ QList<ZRBusinessLogicObject*> ZRXMLReader::readAll()
     int line = 0;
     int column = 0;
     if (!document.setContent(m_pFile, &error, &line, &column)) {
-        m_failure =
-            QStringLiteral("the document is malformed (line %1, column %2: %3)")
-                .arg(line)
-                .arg(column)
-                .arg(error);
+        m_failure = QStringLiteral("the document is malformed (line %1, column %2: %3)")
+                        .arg(line)
+                        .arg(column)
+                        .arg(error);
         qDebug() << "ZRXMLReader:" << m_failure;
     }
 
@@ -390,9 +389,9 @@ void ZRXMLReader::setPlainText(const QString& name, const QString& text,
     static const QStringList cardTexts{QStringLiteral("question"), QStringLiteral("answer"),
                                        QStringLiteral("crib"), QStringLiteral("casesensitive")};
     static const QStringList optionTexts{QStringLiteral("answer"), QStringLiteral("explanation")};
-    const bool allowed = (isCard(object) && cardTexts.contains(name)) ||
-                         (qobject_cast<ZRMultipleChoiceOption*>(object) != nullptr &&
-                          optionTexts.contains(name));
+    const bool allowed =
+        (isCard(object) && cardTexts.contains(name)) ||
+        (qobject_cast<ZRMultipleChoiceOption*>(object) != nullptr && optionTexts.contains(name));
     if (!allowed || !object->setProperty(name.toUtf8().constData(), text)) {
         qDebug() << "Can't store Text <" << text.left(80) << ">";
     }
@@ -447,8 +446,8 @@ ZRXML_Media* ZRXMLReader::importMediaFile(const QString& path, int mediaType, ZR
         return nullptr;
     }
     if (mediaType == IMAGE) {
-        const int format = ZRMedia::imageFormatFromExtension(
-            QString::fromLatin1(QImageReader::imageFormat(path)));
+        const int format =
+            ZRMedia::imageFormatFromExtension(QString::fromLatin1(QImageReader::imageFormat(path)));
         if (format == ZRMedia::UNKNOWN_FORMAT) {
             qDebug() << "not supported image format or no file found on path <" << path << ">";
             return nullptr;
@@ -525,8 +524,9 @@ void ZRXMLReader::processBatch(int first, int count)
                 if (isImg && isPlaceholder(ref)) {
                     continue;
                 }
-                const int type = isImg ? int(IMAGE)
-                                       : mediaTypeOf(element.value(QStringLiteral("type")).toString());
+                const int type =
+                    isImg ? int(IMAGE)
+                          : mediaTypeOf(element.value(QStringLiteral("type")).toString());
                 const QString path = ZRExchangePath::resolveInside(m_documentFolder, ref);
                 ZRXML_Media* media = nullptr;
                 if (type == INVALID) {

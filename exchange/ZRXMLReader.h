@@ -90,8 +90,7 @@ private:
     void readElement(const QDomElement& element, ZRBusinessLogicObject* object, int top);
     bool readChildObject(const QDomElement& element, ZRBusinessLogicObject* parent, int top);
     void writeAttributes(const QDomElement& element, ZRBusinessLogicObject* object);
-    void setCData(const QString& name, const QString& text, ZRBusinessLogicObject* object,
-                  int top);
+    void setCData(const QString& name, const QString& text, ZRBusinessLogicObject* object, int top);
     void setPlainText(const QString& name, const QString& text, ZRBusinessLogicObject* object);
     void importMediaLesson(const QDomElement& element, ZRBusinessLogicObject* lesson, int top);
     // Imports the media of the collected card texts and sets the texts.

@@ -125,10 +125,12 @@ bool heldText(const ZRBusinessLogicObject* object, const QString& element, QStri
 } // namespace
 
 ZRXMLWriter::ZRXMLWriter(QIODevice* device)
-    : QObject(nullptr), m_pDevice(device), m_writer(device),
-      m_mediaFolder(QDir::currentPath()),
-      m_pMediaService(std::make_unique<ZRMediaService>(ZRMediaService::ExportMode)),
-      m_pPage(std::make_unique<ZRExchangeHtmlPage>())
+    : QObject(nullptr)
+    , m_pDevice(device)
+    , m_writer(device)
+    , m_mediaFolder(QDir::currentPath())
+    , m_pMediaService(std::make_unique<ZRMediaService>(ZRMediaService::ExportMode))
+    , m_pPage(std::make_unique<ZRExchangeHtmlPage>())
 {
     m_writer.setAutoFormatting(true);
     m_writer.setAutoFormattingIndent(4);
@@ -171,7 +173,8 @@ void ZRXMLWriter::writeStart()
 
 void ZRXMLWriter::writeObject(ZRBusinessLogicObject* object)
 {
-    if (qobject_cast<ZRCategory*>(object) == nullptr && qobject_cast<ZRLesson*>(object) == nullptr) {
+    if (qobject_cast<ZRCategory*>(object) == nullptr &&
+        qobject_cast<ZRLesson*>(object) == nullptr) {
         return;
     }
     const std::unique_ptr<ZRBusinessLogicObject> exchange = toExchangeObject(object);
@@ -247,18 +250,16 @@ QString ZRXMLWriter::elementName(const ZRBusinessLogicObject* object, const QStr
     return QString();
 }
 
-bool ZRXMLWriter::isWrittenAttribute(const ZRBusinessLogicObject* object,
-                                     const QString& name) const
+bool ZRXMLWriter::isWrittenAttribute(const ZRBusinessLogicObject* object, const QString& name) const
 {
     if (qobject_cast<const ZRCategory*>(object) != nullptr) {
         return name == QLatin1String("title") ||
                (m_writeUserIds && name == QLatin1String("userCategoryID"));
     }
     if (qobject_cast<const ZRLesson*>(object) != nullptr) {
-        static const QStringList names{QStringLiteral("title"), QStringLiteral("orderID"),
-                                       QStringLiteral("mediaType"),
-                                       QStringLiteral("xmlUniqueMediaName"),
-                                       QStringLiteral("originalMediaName")};
+        static const QStringList names{
+            QStringLiteral("title"), QStringLiteral("orderID"), QStringLiteral("mediaType"),
+            QStringLiteral("xmlUniqueMediaName"), QStringLiteral("originalMediaName")};
         return names.contains(name) || (m_writeUserIds && name == QLatin1String("userLessonID"));
     }
     if (qobject_cast<const ZRMultipleChoiceOption*>(object) != nullptr) {
@@ -303,8 +304,8 @@ void ZRXMLWriter::writeMedia(ZRMedia* media)
     if (media->typeValue() == IMAGE) {
         QFile file(target);
         if (!file.open(QIODevice::WriteOnly) || file.write(media->data()) != media->data().size()) {
-            m_failures.append(QStringLiteral("the image %1 was not written: %2")
-                                  .arg(target, file.errorString()));
+            m_failures.append(
+                QStringLiteral("the image %1 was not written: %2").arg(target, file.errorString()));
         }
         return;
     }
@@ -470,10 +471,8 @@ void ZRXMLWriter::rewriteTexts(const QStringList& texts)
             batch.append(unique.at(i));
         }
         QJsonValue answer;
-        const QJsonObject input{{QStringLiteral("files"), files},
-                                {QStringLiteral("texts"), batch}};
-        if (!m_pPage->run(ExportMediaScript, input, answer) ||
-            answer.toArray().size() != count) {
+        const QJsonObject input{{QStringLiteral("files"), files}, {QStringLiteral("texts"), batch}};
+        if (!m_pPage->run(ExportMediaScript, input, answer) || answer.toArray().size() != count) {
             m_failures.append(QStringLiteral("%1 card texts were not rewritten").arg(count));
             continue;
         }

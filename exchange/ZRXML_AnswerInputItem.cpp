@@ -1,6 +1,5 @@
 #include "ZRXML_AnswerInputItem.h"
 
-
 ZRXML_AnswerInputItem::ZRXML_AnswerInputItem() : ZRAnswerInputItem(nullptr) {}
 
 ZRXML_AnswerInputItem::ZRXML_AnswerInputItem(const ZRAnswerInputItem& source)

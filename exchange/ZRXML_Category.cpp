@@ -1,7 +1,7 @@
 #include "ZRXML_Category.h"
 
-#include "ZRXML_Lesson.h"
 #include "ZRXMLTypes.h"
+#include "ZRXML_Lesson.h"
 
 ZRXML_Category::ZRXML_Category() : ZRCategory(nullptr) {}
 
