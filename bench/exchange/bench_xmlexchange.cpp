@@ -299,12 +299,12 @@ void BM_Read1k_Batched(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Export10k)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Import10k)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_StoreSameCards10k_Facade)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Read10k_Batched)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Read1k_Batched)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Read1k_OneTextPerRun)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Export10k)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Import10k)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_StoreSameCards10k_Facade)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Read10k_Batched)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Read1k_Batched)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Read1k_OneTextPerRun)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -912,7 +912,15 @@ void tst_XmlExchange::hostileDocuments()
     if (content.startsWith(QLatin1String("<textfilecard"))) {
         QVERIFY(result->objects.isEmpty());
     }
-    QTRY_COMPARE_WITH_TIMEOUT(server.connections, 0, 300);
+    if (content.contains(server.url(QString()))) {
+        // A request would have arrived by now: the page answers in far less.
+        QTest::qWait(200);
+    }
+    QCOMPARE(server.connections, 0);
+    // The server does count what reaches it.
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QTRY_COMPARE(server.connections, 1);
 }
 
 // The page's own JavaScript is off and ours still runs.
