@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QMutexLocker>
+#include <QThread>
 
 #include <cstring>
 
@@ -136,10 +137,14 @@ bool ZRIODevice::openEnciphered(OpenMode access)
 
 bool ZRIODevice::buildCiphers()
 {
-    if (m_pCipher) {
-        return true;
+    // The settings stores that hold the registration ids belong to the device's own
+    // thread; an open on another one (a copy's worker) works with the ciphers it has.
+    if (QThread::currentThread() != thread()) {
+        return m_pCipher != nullptr;
     }
-    const QString userName = ZRUserController::instance()->getCurrentUser()->username();
+    const QString userName = m_keyUser.isEmpty()
+                                 ? ZRUserController::instance()->getCurrentUser()->username()
+                                 : m_keyUser;
     QByteArray current;
     QByteArray previous;
     try {
@@ -148,7 +153,15 @@ bool ZRIODevice::buildCiphers()
     } catch (const ZRException&) {
         // No profile for the user name: no key material either.
         current.clear();
+        previous.clear();
     }
+    if (m_pCipher && current == m_keyMaterial && previous == m_previousKeyMaterial) {
+        return true;
+    }
+    m_pFileCipher = nullptr;
+    m_pPreviousCipher.reset();
+    m_keyMaterial.clear();
+    m_previousKeyMaterial.clear();
     m_pCipher = ZRMediaFileFormat::cipherFor(current);
     if (!m_pCipher) {
         return false;
@@ -156,6 +169,9 @@ bool ZRIODevice::buildCiphers()
     if (previous != current) {
         m_pPreviousCipher = ZRMediaFileFormat::cipherFor(previous);
     }
+    m_keyUser = userName;
+    m_keyMaterial = current;
+    m_previousKeyMaterial = previous;
     return true;
 }
 

@@ -29,12 +29,16 @@ class ZROpenSslAes;
 // itself never buffers: its position is what readData and writeData work from.
 //
 // Enciphered mode, in detail:
-// - Key: at the first open the device takes the key material of the signed-in user and,
-//   while a change of the user's registration id is under way
-//   (ZRDatabase::changeRegistrationID), that of the previous id; later opens keep both,
-//   whoever is signed in by then. Without usable key material (no registration id, or no
-//   profile for the user name) the open fails with a log line before the file is touched,
-//   so nothing is ever written under a key anyone could derive.
+// - Key: the device belongs to the user signed in at its first open that found key
+//   material; later opens keep that user, whoever is signed in by then. Each open on the
+//   device's own thread takes that user's key material afresh: the current registration
+//   id's and, while a change of the id is under way (ZRDatabase::changeRegistrationID),
+//   the previous id's. So a device kept open and closed across a change writes new files
+//   under the new id's key, which stays readable once the previous id is dropped. An open
+//   on another thread (a copy's worker) uses the keys of the last open, since the
+//   registration ids lie in settings stores of the device's thread. Without usable key material (no
+//   registration id, or no profile for the user name) the open fails with a log line before the
+//   file is touched, so nothing is ever written under a key anyone could derive.
 // - Open read-only: the file must decipher under the current key, else under the previous
 //   one (its first full block and its tail are checked); a file that deciphers under
 //   neither (another user's, damaged, or not enciphered) fails to open. size() is then the
@@ -115,8 +119,8 @@ protected:
 
 private:
     bool openEnciphered(OpenMode access);
-    // Builds the ciphers at the first open; false, with a log line, without usable key
-    // material.
+    // Builds the ciphers for the key material of the device's user, anew when it changed
+    // since the last open; false without usable key material.
     bool buildCiphers();
     // Opens the inner device in the access mode (or checks the mode of one already open).
     bool openInner(OpenMode access);
@@ -134,10 +138,14 @@ private:
     // failed open. Not used in pass-through mode.
     qint64 m_plainSize = 0;
     // The ciphers of the current and of the previous registration id (null when no change
-    // is under way), built at the first open in enciphered mode; m_pFileCipher is the one
-    // the open file reads or writes with.
+    // is under way), built by an open in enciphered mode from the key material beside
+    // them, of the user the device belongs to; m_pFileCipher is the one the open file
+    // reads or writes with.
     std::unique_ptr<ZROpenSslAes> m_pCipher;
     std::unique_ptr<ZROpenSslAes> m_pPreviousCipher;
+    QString m_keyUser;
+    QByteArray m_keyMaterial;
+    QByteArray m_previousKeyMaterial;
     ZROpenSslAes* m_pFileCipher = nullptr;
     QString m_fileName;
     int m_mode;

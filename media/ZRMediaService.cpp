@@ -5,6 +5,7 @@
 #include "ZRIODevice.h"
 #include "ZRLogger.h"
 #include "ZRMediaCopyRules.h"
+#include "ZRMediaKeyChange.h"
 #include "ZRSettingsService.h"
 #include "ZRShopDialogHandler.h"
 #include "ZRTextTable.h"
@@ -126,12 +127,28 @@ ZRMediaService::~ZRMediaService()
     m_cancelled = true;
     m_future.waitForFinished();
     discardTarget();
+    endKeyedWrite();
+}
+
+void ZRMediaService::beginKeyedWrite()
+{
+    if (!m_keyedWrite.exchange(true)) {
+        ZRMediaKeyChange::beginWrite();
+    }
+}
+
+void ZRMediaService::endKeyedWrite()
+{
+    if (m_keyedWrite.exchange(false)) {
+        ZRMediaKeyChange::endWrite();
+    }
 }
 
 void ZRMediaService::prepareOpen()
 {
     m_future.waitForFinished();
     discardTarget();
+    endKeyedWrite();
     m_cancelled = false;
     m_succeeded = false;
     m_opened = false;
@@ -192,6 +209,9 @@ void ZRMediaService::openSourceAndTarget(const QString& sourcePath, const QStrin
         m_importWiring ? QFileInfo(sourcePath).fileName() : QFileInfo(finalPath).fileName();
     // An import opens the file it writes (beside the target); an export only finds the
     // plain size of its source. The copy looks at the device again.
+    if (m_importWiring) {
+        beginKeyedWrite();
+    }
     m_pDevice->open(m_importWiring ? QIODevice::WriteOnly : QIODevice::ReadOnly);
     m_targetPending = m_importWiring && m_pDevice->isOpen();
     m_opened = true;
@@ -272,6 +292,15 @@ void ZRMediaService::setMode(int mode)
     m_mode = mode;
 }
 
+bool ZRMediaService::mayRetryDeviceOpen() const
+{
+    // The open made by openSourceAndTarget on the GUI thread built the device's cipher,
+    // unless it found no key material; building it reads the settings stores, which belong
+    // to the GUI thread, so the worker does not try that again: the copy fails for want of
+    // a key.
+    return !m_pDevice->isOpen() && m_pDevice->lastFailure() != ZRIODevice::Failure::NoKeyMaterial;
+}
+
 qint64 ZRMediaService::readPiece(char* buffer)
 {
     qint64 filled = 0;
@@ -317,7 +346,7 @@ void ZRMediaService::processFileSourcePlain()
             QStringLiteral("ZRMediaService::processFileSourcePlain: no import was opened for "
                            "this copy."));
     } else {
-        if (!m_pDevice->isOpen()) {
+        if (mayRetryDeviceOpen()) {
             m_pDevice->open(QIODevice::WriteOnly);
             m_targetPending = m_pDevice->isOpen();
         }
@@ -367,7 +396,7 @@ void ZRMediaService::processFileSourceEncrypted()
             QStringLiteral("ZRMediaService::processFileSourceEncrypted: no export was opened "
                            "for this copy."));
     } else {
-        if (!m_pDevice->isOpen()) {
+        if (mayRetryDeviceOpen()) {
             m_pDevice->open(QIODevice::ReadOnly);
         }
         if (!m_pDevice->isOpen()) {
@@ -471,6 +500,7 @@ void ZRMediaService::finishCopy(const QString& failure)
 {
     m_opened = false;
     m_dataToStore.clear();
+    endKeyedWrite();
     {
         QMutexLocker locker(&m_outcomeMutex);
         m_lastError = failure;
@@ -502,6 +532,7 @@ bool ZRMediaService::openTargetForData(const QByteArray& data, const QString& me
     m_dataToStore = data;
     nameTarget(finalPath);
     m_displayName = mediaName;
+    beginKeyedWrite();
     m_pDevice->open(QIODevice::WriteOnly);
     m_targetPending = m_pDevice->isOpen();
     m_opened = true;

@@ -29,9 +29,11 @@ ZRStatistic::ZRStatistic(int mode, QObject* parent) : QObject(parent), m_mode(mo
         }
     } else if (mode == LAST_4_WEEKS) {
         for (int i = 0; i < 4; ++i) {
-            const int week = cursor.date().weekNumber();
+            int year = 0;
+            const int week = cursor.date().weekNumber(&year);
             m_periodKeys.prepend(week);
             m_periodCounts.insert(week, QList<qlonglong>());
+            m_yearOfPeriod.insert(week, year);
             cursor = cursor.addDays(-7);
         }
     } else {
@@ -40,6 +42,7 @@ ZRStatistic::ZRStatistic(int mode, QObject* parent) : QObject(parent), m_mode(mo
             const int month = cursor.date().month();
             m_periodKeys.prepend(month);
             m_periodCounts.insert(month, QList<qlonglong>());
+            m_yearOfPeriod.insert(month, cursor.date().year());
             cursor = cursor.addMonths(-1);
         }
     }
@@ -52,9 +55,21 @@ void ZRStatistic::addTo(QList<qlonglong>& entry, qlonglong right, qlonglong wron
     entry = {oldRight + right, oldWrong + wrong};
 }
 
-int ZRStatistic::periodKeyOf(const QDate& date) const
+int ZRStatistic::periodKeyOf(const QDate& date, int& year) const
 {
-    return m_mode == LAST_4_WEEKS ? date.weekNumber() : date.month();
+    if (m_mode == LAST_4_WEEKS) {
+        return date.weekNumber(&year);
+    }
+    year = date.year();
+    return date.month();
+}
+
+bool ZRStatistic::inPeriodBucket(const QDate& date, int& key) const
+{
+    int year = 0;
+    key = periodKeyOf(date, year);
+    const auto bucket = m_yearOfPeriod.constFind(key);
+    return bucket != m_yearOfPeriod.constEnd() && bucket.value() == year;
 }
 
 void ZRStatistic::addAnswerCounts(const QDate& date, qlonglong right, qlonglong wrong)
@@ -65,23 +80,10 @@ void ZRStatistic::addAnswerCounts(const QDate& date, qlonglong right, qlonglong 
         }
         return;
     }
-    const int key = periodKeyOf(date);
-    if (!m_periodKeys.contains(key)) {
-        return;
+    int key = 0;
+    if (inPeriodBucket(date, key)) {
+        addTo(m_periodCounts[key], right, wrong);
     }
-    if (m_mode == LAST_12_MONTHS) {
-        const auto noted = m_yearOfMonth.constFind(key);
-        if (noted != m_yearOfMonth.constEnd()) {
-            if (noted.value() > date.year()) {
-                return;
-            }
-            if (noted.value() < date.year()) {
-                m_periodCounts[key].clear();
-            }
-        }
-        m_yearOfMonth.insert(key, date.year());
-    }
-    addTo(m_periodCounts[key], right, wrong);
 }
 
 void ZRStatistic::addDuration(const QDate& date, double duration)
@@ -92,8 +94,8 @@ void ZRStatistic::addDuration(const QDate& date, double duration)
         }
         return;
     }
-    const int key = periodKeyOf(date);
-    if (m_periodKeys.contains(key)) {
+    int key = 0;
+    if (inPeriodBucket(date, key)) {
         m_periodDurations[key] += duration;
     }
 }

@@ -9,7 +9,9 @@
 // Answer counts and learning durations of a period for the statistics page,
 // bucketed by day (mode 0: the last 7 days), week (mode 1: the last 4 weeks) or
 // month (mode 2: the last 4 months; mode 3: the last 12 months). The buckets are
-// laid out from the model clock's current time in local time.
+// laid out from the model clock's current time in local time. A week or month bucket
+// stands for that week or month of one year (the ISO week year for weeks): values of
+// the same week or month number in another year belong to no bucket.
 class ZRStatistic : public QObject
 {
     Q_OBJECT
@@ -37,8 +39,8 @@ public:
     QMap<int, QList<qlonglong>> periodCounts() const { return m_periodCounts; }
     QMap<int, double> periodDurations() const { return m_periodDurations; }
 
-    // Adds to the bucket of the date; dates outside the buckets are ignored. In
-    // mode 3 a month holds the counts of the newest year seen for it.
+    // Adds to the bucket of the date; dates outside the buckets are ignored, so are
+    // dates of a week or month number a bucket has in another year.
     void addAnswerCounts(const QDate& date, qlonglong right, qlonglong wrong);
     void addDuration(const QDate& date, double duration);
 
@@ -60,7 +62,11 @@ public:
 
 private:
     static void addTo(QList<qlonglong>& entry, qlonglong right, qlonglong wrong);
-    int periodKeyOf(const QDate& date) const;
+    // The week or month number of the date, and the year it lies in (the ISO week
+    // year for weeks).
+    int periodKeyOf(const QDate& date, int& year) const;
+    // Whether the date lies in one of the week or month buckets; key becomes its number.
+    bool inPeriodBucket(const QDate& date, int& key) const;
 
     int m_mode;
     QDateTime m_startTime;
@@ -70,5 +76,6 @@ private:
     QList<int> m_periodKeys;
     QMap<int, QList<qlonglong>> m_periodCounts;
     QMap<int, double> m_periodDurations;
-    QMap<int, int> m_yearOfMonth;
+    // The year each week or month bucket stands for.
+    QMap<int, int> m_yearOfPeriod;
 };

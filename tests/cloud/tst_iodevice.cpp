@@ -131,6 +131,7 @@ private slots:
     void damagedBlocksFailTheRead();
     void firstOpenKeepsItsCipher();
     void previousRegistrationIdStillReads();
+    void keptDeviceFollowsTheNewRegistrationId();
     void passThroughMovesStoredBytes();
     void missingFileDoesNotOpen();
     void givenDeviceIsClosedAndOwned();
@@ -410,6 +411,44 @@ void TestIODevice::previousRegistrationIdStillReads()
     QVERIFY(!device.readsWithPreviousKey());
     ZRIODevice stale(oldFile, nullptr, ZRIODevice::Enciphered);
     QVERIFY(!stale.open(QIODevice::ReadOnly));
+}
+
+// A device kept across a change of the id, as the services of the card editor keep theirs:
+// it belongs to its first user still, but writes what it writes after the change under the
+// new id's key, so the file reads once the previous id is gone.
+void TestIODevice::keptDeviceFollowsTheNewRegistrationId()
+{
+    const QByteArray before = content(20000);
+    const QByteArray after = content(30000).mid(7);
+    const QString file = path(QStringLiteral("kept.mp3"));
+    ZRIODevice device(file, nullptr, ZRIODevice::Enciphered);
+    QVERIFY(device.open(QIODevice::WriteOnly));
+    QVERIFY(writeInPieces(device, before));
+    device.close();
+
+    ZRRegistrationIdSource* ids = ZRRegistrationIdSource::instance();
+    QVERIFY(ids->setPreviousRegistrationID(kUserA, kIdA));
+    QVERIFY(ids->setRegistrationID(kUserA, kIdNew));
+    // Another user signed in meanwhile changes nothing of whose keys the device uses.
+    signIn(kUserB);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QVERIFY(device.readsWithPreviousKey());
+    QCOMPARE(device.readAll(), before);
+    device.close();
+    QVERIFY(device.open(QIODevice::WriteOnly));
+    QVERIFY(writeInPieces(device, after));
+    device.close();
+
+    // The change is complete: only the new id's key is left.
+    QVERIFY(ids->setPreviousRegistrationID(kUserA, QString()));
+    signIn(kUserA);
+    ZRIODevice fresh(file, nullptr, ZRIODevice::Enciphered);
+    QVERIFY(fresh.open(QIODevice::ReadOnly));
+    QVERIFY(!fresh.readsWithPreviousKey());
+    QCOMPARE(fresh.readAll(), after);
+    signIn(kUserB);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QCOMPARE(device.readAll(), after);
 }
 
 void TestIODevice::passThroughMovesStoredBytes()

@@ -1293,23 +1293,42 @@ void TestEntities::statisticBuckets()
     ZRStatistic weeks(1);
     QCOMPARE(weeks.periodKeys(), QList<int>({7, 8, 9, 10}));
     weeks.addAnswerCounts(QDate(2026, 3, 3), 1, 2);
+    // Week 10 of 2025 is not this week 10.
+    weeks.addAnswerCounts(QDate(2025, 3, 4), 5, 5);
+    weeks.addDuration(QDate(2025, 3, 4), 5);
     QCOMPARE(weeks.answersOfPeriod(10), QList<qlonglong>({1, 2}));
+    QVERIFY(weeks.periodDurations().isEmpty());
 
+    // Twelve months back from March 2026 reach 5 March 2025, but the March bucket is this
+    // March's: the days of March 2025 belong to no bucket, in whatever order they come.
     ZRStatistic months(3);
     QCOMPARE(months.periodKeys().size(), 12);
     QCOMPARE(months.periodKeys().last(), 3);
     QCOMPARE(months.periodKeys().first(), 4);
+    QCOMPARE(months.since(), QDateTime(QDate(2025, 3, 5), QTime(0, 30), Qt::UTC));
+    months.addAnswerCounts(QDate(2025, 3, 20), 9, 9);
+    months.addDuration(QDate(2025, 3, 20), 90);
+    months.addAnswerCounts(QDate(2026, 3, 2), 2, 1);
+    months.addDuration(QDate(2026, 3, 2), 1.5);
+    months.addAnswerCounts(QDate(2025, 3, 31), 9, 9);
+    months.addDuration(QDate(2025, 3, 31), 90);
+    QCOMPARE(months.answersOfPeriod(3), QList<qlonglong>({2, 1}));
+    QCOMPARE(months.durationOfPeriod(3), 1.5);
     months.addAnswerCounts(QDate(2025, 4, 10), 7, 7);
-    QCOMPARE(months.answersOfPeriod(4), QList<qlonglong>({7, 7}));
-    months.addAnswerCounts(QDate(2026, 4, 1), 1, 0);
-    QCOMPARE(months.answersOfPeriod(4), QList<qlonglong>({1, 0}));
     months.addAnswerCounts(QDate(2025, 4, 11), 5, 5);
-    QCOMPARE(months.answersOfPeriod(4), QList<qlonglong>({1, 0}));
+    QCOMPARE(months.answersOfPeriod(4), QList<qlonglong>({12, 12}));
+    months.addAnswerCounts(QDate(2026, 4, 1), 1, 0);
+    months.addAnswerCounts(QDate(2024, 4, 1), 1, 0);
+    QCOMPARE(months.answersOfPeriod(4), QList<qlonglong>({12, 12}));
 
+    // Across the turn of the year: December is last year's.
     ZRStatistic four(2);
     QCOMPARE(four.periodKeys(), QList<int>({12, 1, 2, 3}));
     four.addAnswerCounts(QDate(2025, 6, 1), 1, 1);
+    four.addDuration(QDate(2025, 12, 24), 3);
+    four.addDuration(QDate(2026, 12, 24), 4);
     QVERIFY(four.answersOfPeriod(6).isEmpty());
+    QCOMPARE(four.durationOfPeriod(12), 3.0);
 }
 
 void TestEntities::learnSelection()
