@@ -633,6 +633,7 @@ void tst_XmlExchange::readerFollowsTheFormat()
     const QString folder = makeDir(QStringLiteral("format"));
     ZRTestSupport::writeFile(folder + QStringLiteral("/p.png"), pngBytes(Qt::red));
     const QString xml = document(QStringLiteral(
+        "<MCAnswer><Answer><![CDATA[<p><img src=\"p.png\"></p>]]></Answer></MCAnswer>"
         "<Lesson title=\"Eins\" orderID=\"4\" foo=\"bar\">"
         "  <Multiplechoicefilecard orderID=\"3\">"
         "    <Question><![CDATA[<p>a]]]]><![CDATA[>b</p>]]></Question>"
@@ -650,11 +651,14 @@ void tst_XmlExchange::readerFollowsTheFormat()
         "<Unknown/>"));
     auto result = readFile(writeDocument(folder, xml));
     QVERIFY(!result->failed);
-    QCOMPARE(result->objects.size(), 3);
-    auto* media = qobject_cast<ZRXML_Media*>(result->objects.at(0));
-    auto* lesson = qobject_cast<ZRXML_Lesson*>(result->objects.at(1));
-    auto* category = qobject_cast<ZRXML_Category*>(result->objects.at(2));
-    QVERIFY(media && lesson && category);
+    QCOMPARE(result->objects.size(), 4);
+    // An image in an option read before any card has no card to belong to: dropped.
+    auto* loose = qobject_cast<ZRXML_MCAnswer*>(result->objects.at(0));
+    auto* media = qobject_cast<ZRXML_Media*>(result->objects.at(1));
+    auto* lesson = qobject_cast<ZRXML_Lesson*>(result->objects.at(2));
+    auto* category = qobject_cast<ZRXML_Category*>(result->objects.at(3));
+    QVERIFY(loose && media && lesson && category);
+    QCOMPARE(loose->answerHtml(), page(QStringLiteral("<p></p>")));
 
     // The lower-case card is a plain element of the lesson: its orderID becomes the lesson's.
     QCOMPARE(lesson->title(), QStringLiteral("Eins"));
