@@ -58,6 +58,13 @@ void TestSyncDownload::init()
 void TestSyncDownload::everyKindArrives()
 {
     const Tree tree = seedTree(true);
+    // A file of the new audio's name is already there: it is replaced, not appended to.
+    QVERIFY(QDir().mkpath(ZRSettingsService::getMediaDirectory()));
+    {
+        QFile stale(mediaPath("herz.mp3"));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write(QByteArray(70000, 'x'));
+    }
     const Outcome outcome = download();
     QVERIFY2(outcome.succeeded, qPrintable(outcome.message));
 
