@@ -386,15 +386,23 @@ bool ZRFileCardsTableModel::removeRows(int row, int count, const QModelIndex&)
     if (last < first) {
         return true;
     }
-    // Rows of the favourites view are not list positions: announce a layout change.
-    emit layoutAboutToBeChanged();
+    // Rows of the favourites view are no list positions: there a layout change tells.
+    const bool byRows = m_modelMode == ALL_FILECARDS;
+    if (byRows) {
+        beginRemoveRows(QModelIndex(), first, last);
+    } else {
+        emit layoutAboutToBeChanged();
+    }
     QList<ZRTableViewItem*> taken;
     for (int i = last; i >= first; --i) {
         taken << m_items.takeAt(i);
     }
-    emit layoutChanged();
-    // Taken items are not deleted while views may still hold their indexes; they go
-    // with the model or at the next clear.
+    if (byRows) {
+        endRemoveRows();
+    } else {
+        emit layoutChanged();
+    }
+    // Taken items go once the views have let go of their indexes.
     for (ZRTableViewItem* item : taken) {
         item->setFileCard(nullptr);
         item->deleteLater();
@@ -511,6 +519,7 @@ void ZRFileCardsTableModel::loadLesson(ZRLesson* lesson)
         return;
     }
     clear();
+    m_pLesson = lesson;
     beginResetModel();
     const auto& cards = lesson->filecards();
     for (int i = 0; i < cards.size(); ++i) {
@@ -527,6 +536,7 @@ void ZRFileCardsTableModel::loadLesson(ZRLesson* lesson)
 void ZRFileCardsTableModel::loadSearchResult(const QString& searchFor, int searchFilter)
 {
     m_showsLesson = false;
+    m_pLesson.clear();
     QList<ZRFileCard*> found;
     if (ZRDatabase* database = getDatabase()) {
         database->loadFilecardsBySearch(searchFor, &found, searchFilter);
@@ -582,7 +592,8 @@ void ZRFileCardsTableModel::storeRowOrder()
     }
     ZRDatabase* database = getDatabase();
     if (!cards.isEmpty() && database) {
-        database->storeFilecard(cards, cards.first()->lessonKey(), true);
+        database->storeFilecard(cards, m_pLesson ? m_pLesson->id() : cards.first()->lessonKey(),
+                                true);
     }
 }
 

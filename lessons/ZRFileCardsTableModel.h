@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVector>
 
@@ -136,6 +137,8 @@ private:
     bool m_sortedByColumn = false;
     // The cards of the search result shown, owned here.
     std::vector<std::unique_ptr<ZRFileCard>> m_searchCards;
+    // The lesson shown (a lesson view); its id is the key the row order is stored with.
+    QPointer<ZRLesson> m_pLesson;
     // The box intervals the due column shows, read again at every layout update.
     QVector<int> m_boxDays;
 };

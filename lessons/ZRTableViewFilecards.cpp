@@ -74,6 +74,8 @@ ZRTableViewFilecards::ZRTableViewFilecards(QWidget* parent)
     setObjectName(QStringLiteral("tableViewFilecards"));
     QHeaderView* header = horizontalHeader();
     header->setSectionsMovable(true);
+    // The width rule gives narrow columns (30 pixels): the style's minimum must not widen them.
+    header->setMinimumSectionSize(0);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this,
             &ZRTableViewFilecards::slotContextMenu);
@@ -160,7 +162,7 @@ void ZRTableViewFilecards::sortFileCards(int column, Qt::SortOrder order)
     if (column >= ZRFileCardsTableModel::SortLessonOrder && current) {
         const QModelIndex index = m_fileCardsModel.indexOfFileCard(current);
         if (index.isValid()) {
-            selectRow(index.row());
+            selectWholeRow(index.row());
         }
     }
 }
@@ -254,7 +256,7 @@ int ZRTableViewFilecards::insertPosition() const
     return rows.isEmpty() ? m_fileCardsModel.itemCount() : rows.last() + 1;
 }
 
-void ZRTableViewFilecards::selectRow(int row)
+void ZRTableViewFilecards::selectWholeRow(int row)
 {
     if (selectionModel()) {
         selectionModel()->setCurrentIndex(m_fileCardsModel.index(row, 0),
@@ -290,7 +292,7 @@ void ZRTableViewFilecards::menuActionAddFileCard()
     emit signalCurrentFilecardChanged(card);
     emit signalDataChanged(true);
     const QModelIndex index = m_fileCardsModel.indexOfFileCard(card);
-    selectRow(index.isValid() ? index.row() : position);
+    selectWholeRow(index.isValid() ? index.row() : position);
 }
 
 void ZRTableViewFilecards::menuActionRemoveFilecard()
@@ -423,7 +425,7 @@ void ZRTableViewFilecards::nextOrNewFileCard(bool forward)
         menuActionAddFileCard();
         return;
     }
-    selectRow(row);
+    selectWholeRow(row);
 }
 
 void ZRTableViewFilecards::slotLessonWillBeDeleted(ZRLesson* lesson)
@@ -652,7 +654,7 @@ void ZRTableViewFilecards::dropEvent(QDropEvent* event)
         if (accepted && moved) {
             const QModelIndex index = m_fileCardsModel.indexOfFileCard(moved);
             if (index.isValid()) {
-                selectRow(index.row());
+                selectWholeRow(index.row());
             }
         }
         emit signalDataChanged(true);

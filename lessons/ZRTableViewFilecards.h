@@ -3,12 +3,12 @@
 #include "ZRContextMenuOwner.h"
 #include "ZRFileCardsTableModel.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QSize>
 #include <QTableView>
 
 class QAction;
-class QMenu;
 class ZRFileCard;
 class ZRLesson;
 
@@ -56,6 +56,8 @@ public:
     static void moveFileCardToBox(ZRFileCard* card, int box);
     void clearView();
     void clearCurrentFileCard();
+    // Makes the row current and selects it whole, alone.
+    void selectWholeRow(int row);
     // The entry of the menu of the rows that stores a sorted order (text 23650).
     QAction* saveSortOrderAction() const { return m_pSaveSortOrderAction; }
 
@@ -110,7 +112,6 @@ private:
     int insertPosition() const;
     QList<int> selectedRowsInOrder() const;
     void toggleSection(int section);
-    void selectRow(int row);
 
     ZRFileCardsTableModel m_fileCardsModel;
     QPointer<QMenu> m_pContextMenu;

@@ -5,13 +5,13 @@
 #include "ZREnumMapping.h"
 #include "ZRMediaLessonTarget.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QTreeView>
 
 #include <memory>
 
 class QAction;
-class QMenu;
 class QProgressBar;
 class ZRCategory;
 class ZRDialog;
