@@ -36,8 +36,7 @@ int localUserKey()
 }
 } // namespace
 
-ZRComboBoxCategoryFilter::ZRComboBoxCategoryFilter(QWidget* parent)
-    : QComboBox(parent)
+ZRComboBoxCategoryFilter::ZRComboBoxCategoryFilter(QWidget* parent) : QComboBox(parent)
 {
     setObjectName(QStringLiteral("comboBoxCategoryFilter"));
     connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -93,8 +92,8 @@ ZRCategory* ZRComboBoxCategoryFilter::categoryAt(int index) const
     if (index < 0 || !modelIndex.isValid()) {
         return nullptr;
     }
-    const auto* object = qobject_cast<const ZRCategory*>(
-        m_categoryLessonModel.objectFromIndex(modelIndex));
+    const auto* object =
+        qobject_cast<const ZRCategory*>(m_categoryLessonModel.objectFromIndex(modelIndex));
     return object ? signedInUser()->categoryById(object->id()) : nullptr;
 }
 
@@ -187,9 +186,9 @@ void ZRComboBoxCategoryFilter::slotSetCurrentCategory(int index)
 void ZRComboBoxCategoryFilter::slotMenuActionAddCategory()
 {
     bool ok = false;
-    const QString text = ZRInputDialog::getText(this, ZRTextTable::text(kAddTitle),
-                                                ZRTextTable::text(kAddText),
-                                                ZRTextTable::text(kAddProposal), &ok);
+    const QString text =
+        ZRInputDialog::getText(this, ZRTextTable::text(kAddTitle), ZRTextTable::text(kAddText),
+                               ZRTextTable::text(kAddProposal), &ok);
     if (ok && !text.isEmpty()) {
         slotAddCategory(text);
     }

@@ -15,8 +15,8 @@
 #include "ZRTextTable.h"
 
 #include <QDataStream>
-#include <QIcon>
 #include <QIODevice>
+#include <QIcon>
 #include <QMimeData>
 #include <QSet>
 
@@ -86,8 +86,7 @@ struct SortKey
 } // namespace
 
 ZRFileCardsTableModel::ZRFileCardsTableModel(QObject* parent)
-    : QAbstractTableModel(parent)
-    , m_learningMethod(ZRLearningMethod::longTime())
+    : QAbstractTableModel(parent), m_learningMethod(ZRLearningMethod::longTime())
 {}
 
 ZRFileCardsTableModel::~ZRFileCardsTableModel()
@@ -123,8 +122,8 @@ QModelIndex ZRFileCardsTableModel::index(int row, int column, const QModelIndex&
     if (!hasIndex(row, column, parent)) {
         return QModelIndex();
     }
-    ZRTableViewItem* item = m_modelMode == FAVOURITE_FILECARDS ? favouriteItemAt(row)
-                                                               : m_items.value(row);
+    ZRTableViewItem* item =
+        m_modelMode == FAVOURITE_FILECARDS ? favouriteItemAt(row) : m_items.value(row);
     return item ? createIndex(row, column, item) : QModelIndex();
 }
 
@@ -169,7 +168,8 @@ QVariant ZRFileCardsTableModel::data(const QModelIndex& index, int role) const
         return QVariant();
     }
     if (role == Qt::ToolTipRole) {
-        return column == ColumnOpenCard ? QVariant(ZRTextTable::text(kOpenCardToolTip)) : QVariant();
+        return column == ColumnOpenCard ? QVariant(ZRTextTable::text(kOpenCardToolTip))
+                                        : QVariant();
     }
     if (role == Qt::DecorationRole) {
         if (column != ColumnType) {
@@ -248,7 +248,8 @@ QVariant ZRFileCardsTableModel::headerData(int section, Qt::Orientation orientat
         }
         return section >= 0 && section < ColumnQuestion ? QVariant(QString()) : QVariant();
     case Qt::ToolTipRole:
-        return section == ColumnOpenCard ? QVariant(ZRTextTable::text(kOpenCardToolTip)) : QVariant();
+        return section == ColumnOpenCard ? QVariant(ZRTextTable::text(kOpenCardToolTip))
+                                         : QVariant();
     case Qt::TextAlignmentRole:
         if (section == ColumnOpenCard) {
             return int(Qt::AlignCenter);
@@ -263,10 +264,10 @@ Qt::ItemFlags ZRFileCardsTableModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags result = QAbstractTableModel::flags(index);
     const ZRCurrentSelection* selection = ZRCurrentSelection::instance();
-    if (index.isValid() && !selection->hasNoCategory() && !selection->isCategoryReadOnly()
-        && m_modelMode != FAVOURITE_FILECARDS) {
-        result |= Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled
-                  | Qt::ItemIsDropEnabled;
+    if (index.isValid() && !selection->hasNoCategory() && !selection->isCategoryReadOnly() &&
+        m_modelMode != FAVOURITE_FILECARDS) {
+        result |= Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled |
+                  Qt::ItemIsDropEnabled;
     }
     return result;
 }
@@ -308,14 +309,14 @@ bool ZRFileCardsTableModel::refuseDrop() const
     return true;
 }
 
-bool ZRFileCardsTableModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row,
-                                         int, const QModelIndex& parent)
+bool ZRFileCardsTableModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int,
+                                         const QModelIndex& parent)
 {
     if (refuseDrop() || action == Qt::IgnoreAction) {
         return true;
     }
-    if (!data || !parent.isValid() || !data->hasFormat(fileCardMimeType())
-        || m_modelMode == FAVOURITE_FILECARDS) {
+    if (!data || !parent.isValid() || !data->hasFormat(fileCardMimeType()) ||
+        m_modelMode == FAVOURITE_FILECARDS) {
         return false;
     }
     const ZRTableViewItem* parentItem = itemForIndex(parent);

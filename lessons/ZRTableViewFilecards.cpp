@@ -54,11 +54,11 @@ constexpr qint64 kFavouriteNotice = 32337;
 constexpr qint64 kColumnTexts[] = {14120, 32192, 25758, 2174, 31576, 8376};
 constexpr int kMaximumHiddenSections = 5;
 
-const char* const kHeaderStyle
-    = " QHeaderView::section:hover {background-color: rgb(64,64,64)}  QHeaderView::down-arrow "
-      "{image: url(:/images/recources/img/assets/toolbar/addArrow.png);;width: 10px;height: "
-      "10px; color:red;} QHeaderView::up-arrow {image: "
-      "url(:/images/recources/img/assets/toolbar/removeArrow.png);width: 10px;height: 10px;}";
+const char* const kHeaderStyle =
+    " QHeaderView::section:hover {background-color: rgb(64,64,64)}  QHeaderView::down-arrow "
+    "{image: url(:/images/recources/img/assets/toolbar/addArrow.png);;width: 10px;height: "
+    "10px; color:red;} QHeaderView::up-arrow {image: "
+    "url(:/images/recources/img/assets/toolbar/removeArrow.png);width: 10px;height: 10px;}";
 
 void showMessage(qint64 title, const QString& text)
 {
@@ -84,6 +84,7 @@ ZRTableViewFilecards::ZRTableViewFilecards(QWidget* parent)
     header->setStyleSheet(QString::fromLatin1(kHeaderStyle));
     setDropIndicatorShown(true);
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     setItemDelegateForColumn(ZRFileCardsTableModel::ColumnFavourite,
                              new ZRTableviewFilecardsDelegate(&m_fileCardsModel, this));
@@ -120,9 +121,8 @@ void ZRTableViewFilecards::adjustColumnWidths()
     }
     // Widths of 101 to 149 would give negative text columns: they get none.
     const float x = float(std::max(0, w - 150));
-    const int widths[ZRFileCardsTableModel::ColumnCount]
-        = {50, 30, 30, int(0.3f * x), int(0.3f * x), 60, int(0.2f * x), int(0.2f * x),
-           int(0.1f * x)};
+    const int widths[ZRFileCardsTableModel::ColumnCount] = {
+        50, 30, 30, int(0.3f * x), int(0.3f * x), 60, int(0.2f * x), int(0.2f * x), int(0.1f * x)};
     for (int column = 0; column < ZRFileCardsTableModel::ColumnCount; ++column) {
         setColumnWidth(column, widths[column]);
     }
@@ -260,8 +260,8 @@ void ZRTableViewFilecards::selectWholeRow(int row)
 {
     if (selectionModel()) {
         selectionModel()->setCurrentIndex(m_fileCardsModel.index(row, 0),
-                                          QItemSelectionModel::ClearAndSelect
-                                              | QItemSelectionModel::Rows);
+                                          QItemSelectionModel::ClearAndSelect |
+                                              QItemSelectionModel::Rows);
     }
 }
 
@@ -369,8 +369,8 @@ void ZRTableViewFilecards::menuActionCopyFilecardSelection()
         QMap<QString, ZRMedia*> media;
         database->loadAllMediaForFilecard(media, *card);
         for (const ZRMedia* medium : qAsConst(media)) {
-            videoFound = videoFound
-                         || ZRFileCardClipboard::isNonCopyableMediaType(medium->typeValue());
+            videoFound =
+                videoFound || ZRFileCardClipboard::isNonCopyableMediaType(medium->typeValue());
         }
         qDeleteAll(media);
     }
@@ -449,12 +449,10 @@ void ZRTableViewFilecards::slotContextMenu(const QPoint&)
     QAction* heading = menu->addAction(ZRTextTable::text(kColumnMenuHeading));
     heading->setCheckable(false);
     using Slot = void (ZRTableViewFilecards::*)();
-    const Slot handlers[] = {&ZRTableViewFilecards::slotHideQuestion,
-                          &ZRTableViewFilecards::slotHideAnswer,
-                          &ZRTableViewFilecards::slotHideStack,
-                          &ZRTableViewFilecards::slotHideLastLearned,
-                          &ZRTableViewFilecards::slotHideDueOn,
-                          &ZRTableViewFilecards::slotHideType};
+    const Slot handlers[] = {
+        &ZRTableViewFilecards::slotHideQuestion, &ZRTableViewFilecards::slotHideAnswer,
+        &ZRTableViewFilecards::slotHideStack,    &ZRTableViewFilecards::slotHideLastLearned,
+        &ZRTableViewFilecards::slotHideDueOn,    &ZRTableViewFilecards::slotHideType};
     for (int i = 0; i < 6; ++i) {
         const int section = ZRFileCardsTableModel::ColumnQuestion + i;
         QAction* action = menu->addAction(ZRTextTable::text(kColumnTexts[i]));
@@ -536,16 +534,16 @@ void ZRTableViewFilecards::mousePressEvent(QMouseEvent* event)
         QTableView::mousePressEvent(event);
         return;
     }
-    const QModelIndexList selected = selectionModel() ? selectionModel()->selectedRows()
-                                                      : QModelIndexList();
-    if (event->modifiers() == Qt::ControlModifier && event->button() == Qt::LeftButton
-        && selected.size() == 1 && selected.first().row() == index.row()) {
+    const QModelIndexList selected =
+        selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+    if (event->modifiers() == Qt::ControlModifier && event->button() == Qt::LeftButton &&
+        selected.size() == 1 && selected.first().row() == index.row()) {
         clearCurrentFileCard();
     }
     m_focusQuestionOnNextSelection = false;
     ZRFileCard* card = m_fileCardsModel.fileCardForIndex(index);
-    if (event->button() == Qt::LeftButton && card
-        && index.column() == ZRFileCardsTableModel::ColumnFavourite) {
+    if (event->button() == Qt::LeftButton && card &&
+        index.column() == ZRFileCardsTableModel::ColumnFavourite) {
         ZRFilecardUserdata& userdata = card->userdata();
         if (!userdata.is_favourite()) {
             ZRInternalEventService::instance()->showEventNotice(
@@ -559,8 +557,8 @@ void ZRTableViewFilecards::mousePressEvent(QMouseEvent* event)
         }
         m_fileCardsModel.notifyRowChanged(index.row());
         emit signalToggleFavourite(userdata.is_favourite());
-    } else if (event->button() == Qt::LeftButton && card
-               && index.column() == ZRFileCardsTableModel::ColumnOpenCard) {
+    } else if (event->button() == Qt::LeftButton && card &&
+               index.column() == ZRFileCardsTableModel::ColumnOpenCard) {
         ZRLesson lesson;
         ZRDatabase* database = getDatabase();
         if (database && database->loadLesson(nullptr, card->lessonKey(), lesson, false)) {
@@ -585,8 +583,8 @@ void ZRTableViewFilecards::mouseMoveEvent(QMouseEvent* event)
     QHeaderView* header = horizontalHeader();
     header->setDefaultAlignment(Qt::AlignCenter);
     const int section = header->logicalIndexAt(event->pos().x());
-    const bool pointing = section == ZRFileCardsTableModel::ColumnOpenCard
-                          || section == ZRFileCardsTableModel::ColumnFavourite;
+    const bool pointing = section == ZRFileCardsTableModel::ColumnOpenCard ||
+                          section == ZRFileCardsTableModel::ColumnFavourite;
     setCursor(pointing ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QTableView::mouseMoveEvent(event);
 }
@@ -606,8 +604,8 @@ void ZRTableViewFilecards::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     m_pContextMenu->removeAction(m_pSaveSortOrderAction);
-    if (m_fileCardsModel.isSortedByColumn()
-        && !ZRCurrentSelection::instance()->isCategoryReadOnly()) {
+    if (m_fileCardsModel.isSortedByColumn() &&
+        !ZRCurrentSelection::instance()->isCategoryReadOnly()) {
         m_pContextMenu->addAction(m_pSaveSortOrderAction);
     }
     m_pContextMenu->exec(event->globalPos());
@@ -616,7 +614,8 @@ void ZRTableViewFilecards::contextMenuEvent(QContextMenuEvent* event)
 void ZRTableViewFilecards::dragEnterEvent(QDragEnterEvent* event)
 {
     // Card rows come only from this table; anything else is not taken.
-    if (event->source() != this || event->mimeData()->hasFormat(QStringLiteral("application/x-qt-image"))) {
+    if (event->source() != this ||
+        event->mimeData()->hasFormat(QStringLiteral("application/x-qt-image"))) {
         event->ignore();
         return;
     }
@@ -643,11 +642,11 @@ void ZRTableViewFilecards::dropEvent(QDropEvent* event)
     const ZRTableViewItem* currentItem = m_fileCardsModel.itemForIndex(current);
     const ZRTableViewItem* targetItem = m_fileCardsModel.itemForIndex(target);
     ZRFileCard* currentCard = ZRCurrentSelection::instance()->getCurrentFileCard();
-    if (target.isValid() && target.row() != current.row() && currentItem
-        && currentItem->fileCard() && targetItem && targetItem->fileCard() && currentCard
-        && m_fileCardsModel.showsLesson() && !m_fileCardsModel.isSortedByColumn()) {
-        const bool accepted = m_fileCardsModel.dropMimeData(event->mimeData(), Qt::MoveAction, -1,
-                                                            -1, target);
+    if (target.isValid() && target.row() != current.row() && currentItem &&
+        currentItem->fileCard() && targetItem && targetItem->fileCard() && currentCard &&
+        m_fileCardsModel.showsLesson() && !m_fileCardsModel.isSortedByColumn()) {
+        const bool accepted =
+            m_fileCardsModel.dropMimeData(event->mimeData(), Qt::MoveAction, -1, -1, target);
         event->setDropAction(Qt::CopyAction); // the model moved the rows itself
         event->accept();
         ZRFileCard* moved = ZRCurrentSelection::instance()->getCurrentFileCard();

@@ -3,8 +3,7 @@
 #include "ZRFileCard.h"
 
 ZRTableViewItem::ZRTableViewItem(ZRFileCard* card, QObject* parent)
-    : QObject(parent)
-    , m_pFileCard(card)
+    : QObject(parent), m_pFileCard(card)
 {}
 
 ZRFileCard* ZRTableViewItem::fileCard() const

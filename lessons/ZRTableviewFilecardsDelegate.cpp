@@ -77,7 +77,8 @@ void ZRTableviewFilecardsDelegate::paint(QPainter* painter, const QStyleOptionVi
         QStyleOptionViewItem narrowed(option);
         initStyleOption(&narrowed, index);
         const QStyle* style = narrowed.widget ? narrowed.widget->style() : QApplication::style();
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &narrowed, narrowed.widget) + 1;
+        const int margin =
+            style->pixelMetric(QStyle::PM_FocusFrameHMargin, &narrowed, narrowed.widget) + 1;
         const QRect cell = option.rect.adjusted(margin, 0, -margin, 0);
         const QSize size(narrowed.decorationSize.width() + 5, narrowed.decorationSize.height());
         QStyleOptionViewItem shifted(option);

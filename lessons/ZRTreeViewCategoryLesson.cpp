@@ -99,6 +99,7 @@ ZRTreeViewCategoryLesson::ZRTreeViewCategoryLesson(QWidget* parent)
             &ZRTreeViewCategoryLesson::slotLessonHasToBeRenamed);
     setDragEnabled(true);
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     auto* indicator = new ZRCustomTreeviewDropIndicator(style());
     indicator->setParent(this);
     setStyle(indicator);
@@ -214,8 +215,8 @@ void ZRTreeViewCategoryLesson::keyPressEvent(QKeyEvent* event)
 void ZRTreeViewCategoryLesson::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->pos());
-    if ((event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
-        && !index.isValid()) {
+    if ((event->button() == Qt::LeftButton || event->button() == Qt::RightButton) &&
+        !index.isValid()) {
         clearCurrentLesson();
     }
     m_categoryLessonModel.refreshLayout();
@@ -398,8 +399,8 @@ void ZRTreeViewCategoryLesson::slotMoveLesson(QAction* action)
     ZRLesson* lesson = selection->getCurrentLesson();
     bool ok = false;
     const int targetId = action->data().toInt(&ok);
-    ZRCategory* target = ok ? ZRUserController::instance()->getCurrentUser()->categoryById(targetId)
-                            : nullptr;
+    ZRCategory* target =
+        ok ? ZRUserController::instance()->getCurrentUser()->categoryById(targetId) : nullptr;
     if (!target || target->isReadOnly() || target->id() == source->id()) {
         return;
     }
@@ -562,7 +563,8 @@ bool ZRTreeViewCategoryLesson::dropFiles(const QList<QUrl>& urls, bool& ignoreEv
         const QByteArray suffix = info.suffix().toLower().toLatin1();
         if (!suffix.isEmpty() && imageFormats.contains(suffix)) {
             ZRInputDialog::showError(this, ZRTextTable::text(kNoticeTitle),
-                                     ZRTextTable::text(kImageRefused), ZRTextTable::text(kButtonOk));
+                                     ZRTextTable::text(kImageRefused),
+                                     ZRTextTable::text(kButtonOk));
             ignoreEvent = true;
             return false;
         }
@@ -585,7 +587,8 @@ bool ZRTreeViewCategoryLesson::dropFiles(const QList<QUrl>& urls, bool& ignoreEv
             return false;
         case VIDEO:
             ZRInputDialog::showError(this, ZRTextTable::text(kNoticeTitle),
-                                     ZRTextTable::text(kVideoRefused), ZRTextTable::text(kButtonOk));
+                                     ZRTextTable::text(kVideoRefused),
+                                     ZRTextTable::text(kButtonOk));
             return false;
         case ATTACHMENT:
             m_pMediaService->importAttachmentIntoLesson(this, info.filePath());
@@ -625,7 +628,8 @@ bool ZRTreeViewCategoryLesson::importDroppedAudio(const QUrl& url)
         m_pDropMediaService->startCopyInBackground();
     } catch (const std::runtime_error& error) {
         const QString text = QString::fromUtf8(error.what());
-        ZRLogger::instance()->error(QStringLiteral("Media can not be imported into tree (%1)").arg(text));
+        ZRLogger::instance()->error(
+            QStringLiteral("Media can not be imported into tree (%1)").arg(text));
         ZRInputDialog::showError(nullptr, ZRTextTable::text(kErrorTitle), text,
                                  ZRTextTable::text(kButtonOk));
         return false;

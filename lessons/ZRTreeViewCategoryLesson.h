@@ -106,7 +106,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void selectionChanged(const QItemSelection& selected,
-                         const QItemSelection& deselected) override;
+                          const QItemSelection& deselected) override;
 
 private:
     bool mayChangeLessons() const;

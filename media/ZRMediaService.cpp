@@ -722,7 +722,8 @@ bool ZRMediaService::copyIntoMediaFolder(const QString& sourcePath, const QStrin
     }
     QFile::remove(target);
     ZRLogger::instance()->error(
-        QStringLiteral("ZRMediaService::copyIntoMediaFolder: %1 could not be copied").arg(mediaName));
+        QStringLiteral("ZRMediaService::copyIntoMediaFolder: %1 could not be copied")
+            .arg(mediaName));
     return false;
 }
 
@@ -736,8 +737,8 @@ bool ZRMediaService::importVideoIntoFilecard(ZRFileCard* card, ZRMediaObjectInse
         return false;
     }
     const QFileInfo info(path);
-    if (!hasSuffixIn(m_videoSuffixes, info.suffix()) || info.size() < 1
-        || info.size() >= MaximumMediaFileSize) {
+    if (!hasSuffixIn(m_videoSuffixes, info.suffix()) || info.size() < 1 ||
+        info.size() >= MaximumMediaFileSize) {
         showImportError(kImportErrorTitle, ZRTextTable::text(kVideoRefused));
         return false;
     }
@@ -829,8 +830,9 @@ bool ZRMediaService::importAttachmentIntoLesson(ZRMediaLessonTarget* tree, const
         for (const QString& suffix : qAsConst(m_documentSuffixes)) {
             dotted << QLatin1Char('.') + suffix;
         }
-        showImportError(kImportErrorTitle,
-                        ZRTextTable::text(kAttachmentWrongType).arg(dotted.join(QStringLiteral(", "))));
+        showImportError(
+            kImportErrorTitle,
+            ZRTextTable::text(kAttachmentWrongType).arg(dotted.join(QStringLiteral(", "))));
         return false;
     }
     if (info.size() > MaximumAttachmentSize) {

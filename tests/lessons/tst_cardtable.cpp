@@ -2,25 +2,25 @@
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRException.h"
 #include "ZRFileCard.h"
 #include "ZRFileCardClipboard.h"
 #include "ZRFileCardsTableModel.h"
+#include "ZRFilecardDao.h"
+#include "ZRFilecardLearningMethod.h"
 #include "ZRFilecardUserdata.h"
-#include "ZRLessonTreeFixture.h"
+#include "ZRGenericDao.h"
+#include "ZRLearningOptions.h"
 #include "ZRLesson.h"
+#include "ZRLessonTreeFixture.h"
 #include "ZRMedia.h"
 #include "ZRModalResponder.h"
 #include "ZRTableViewFilecards.h"
 #include "ZRTableViewItem.h"
+#include "ZRTestDatabase.h"
 #include "ZRTextTable.h"
-#include "ZRFilecardLearningMethod.h"
-#include "ZRLearningOptions.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
-#include "ZRException.h"
-#include "ZRTestDatabase.h"
-#include "ZRGenericDao.h"
-#include "ZRFilecardDao.h"
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -89,6 +89,14 @@ QByteArray dragOfRows(const QList<int>& rows)
     return bytes;
 }
 } // namespace
+
+// The table with its drop handling in reach: a drop event sent from outside a running
+// drag never reaches a widget.
+class DropTable : public ZRTableViewFilecards
+{
+public:
+    using ZRTableViewFilecards::dropEvent;
+};
 
 // The card table over a real enciphered database: rows and columns, sorting,
 // reordering drops and their refusals, the row order in storage, copy and paste
@@ -207,7 +215,8 @@ QStringList tst_CardTable::storedOrder() const
 
 void tst_CardTable::columnsOfEveryCardType()
 {
-    buildLesson({QStringLiteral("text"), QString(), QStringLiteral("cloze"), QStringLiteral("vocab")});
+    buildLesson(
+        {QStringLiteral("text"), QString(), QStringLiteral("cloze"), QStringLiteral("vocab")});
     const auto& cards = m_pLesson->filecards();
     cards.at(1)->setTypeValue(FILECARD_MULTIPLECHOICE);
     cards.at(2)->setTypeValue(FILECARD_CLOZE);
@@ -229,7 +238,8 @@ void tst_CardTable::columnsOfEveryCardType()
     // A multiple-choice card without options shows nothing as answer.
     QVERIFY(!cell(1, 4).isValid());
     QCOMPARE(cell(3, 4).toString(), ZRTextTable::text(10036));
-    QCOMPARE(cell(0, 5).toInt(), cards.at(0)->currentBoxForLearningMethod(ZRLearningMethod::longTime()));
+    QCOMPARE(cell(0, 5).toInt(),
+             cards.at(0)->currentBoxForLearningMethod(ZRLearningMethod::longTime()));
     QCOMPARE(cell(0, 6).toString(), QStringLiteral("-"));
     QCOMPARE(cell(0, 7).toString(), QStringLiteral("-"));
     QVERIFY(!qvariant_cast<QIcon>(cell(0, 8, Qt::DecorationRole)).isNull());
@@ -356,7 +366,8 @@ void tst_CardTable::searchResultOrderIsNeverStored()
     model.currentModelModeChanged(ALL_FILECARDS);
     model.slotSaveSortOrder();
     QCOMPARE(ZRLessonTreeFixture::scalar(
-                 QStringLiteral("SELECT fk_lesson_filecard FROM ZRFileCard WHERE id = %1").arg(foreign->id())),
+                 QStringLiteral("SELECT fk_lesson_filecard FROM ZRFileCard WHERE id = %1")
+                     .arg(foreign->id())),
              other->id());
 }
 
@@ -385,15 +396,24 @@ void tst_CardTable::sorting_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("order");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("question ascending") << 3 << int(Qt::AscendingOrder) << QStringList{"a", "B", "c", "d"};
-    QTest::newRow("question descending") << 3 << int(Qt::DescendingOrder) << QStringList{"d", "c", "B", "a"};
-    QTest::newRow("favourites first") << 2 << int(Qt::AscendingOrder) << QStringList{"c", "a", "B", "d"};
-    QTest::newRow("favourites last") << 2 << int(Qt::DescendingOrder) << QStringList{"B", "d", "c", "a"};
-    QTest::newRow("position descending") << 1 << int(Qt::DescendingOrder) << QStringList{"a", "d", "B", "c"};
-    QTest::newRow("lesson order") << -2 << int(Qt::DescendingOrder) << QStringList{"c", "B", "d", "a"};
-    QTest::newRow("type ascending") << 8 << int(Qt::AscendingOrder) << QStringList{"B", "d", "c", "a"};
-    QTest::newRow("due on ascending") << 7 << int(Qt::AscendingOrder) << QStringList{"B", "d", "c", "a"};
-    QTest::newRow("last learned descending") << 6 << int(Qt::DescendingOrder) << QStringList{"a", "c", "B", "d"};
+    QTest::newRow("question ascending")
+        << 3 << int(Qt::AscendingOrder) << QStringList{"a", "B", "c", "d"};
+    QTest::newRow("question descending")
+        << 3 << int(Qt::DescendingOrder) << QStringList{"d", "c", "B", "a"};
+    QTest::newRow("favourites first")
+        << 2 << int(Qt::AscendingOrder) << QStringList{"c", "a", "B", "d"};
+    QTest::newRow("favourites last")
+        << 2 << int(Qt::DescendingOrder) << QStringList{"B", "d", "c", "a"};
+    QTest::newRow("position descending")
+        << 1 << int(Qt::DescendingOrder) << QStringList{"a", "d", "B", "c"};
+    QTest::newRow("lesson order") << -2 << int(Qt::DescendingOrder)
+                                  << QStringList{"c", "B", "d", "a"};
+    QTest::newRow("type ascending")
+        << 8 << int(Qt::AscendingOrder) << QStringList{"B", "d", "c", "a"};
+    QTest::newRow("due on ascending")
+        << 7 << int(Qt::AscendingOrder) << QStringList{"B", "d", "c", "a"};
+    QTest::newRow("last learned descending")
+        << 6 << int(Qt::DescendingOrder) << QStringList{"a", "c", "B", "d"};
 }
 
 void tst_CardTable::sorting()
@@ -451,7 +471,8 @@ void tst_CardTable::columnWidths_data()
     QTest::newRow("1000") << 1000 << standard;
     QTest::newRow("never set") << -1 << standard;
     QTest::newRow("100") << 100 << standard;
-    QTest::newRow("120 gives no negative widths") << 120 << QList<int>{50, 30, 30, 0, 0, 60, 0, 0, 0};
+    QTest::newRow("120 gives no negative widths")
+        << 120 << QList<int>{50, 30, 30, 0, 0, 60, 0, 0, 0};
     QTest::newRow("1150") << 1150 << QList<int>{50, 30, 30, 300, 300, 60, 200, 200, 100};
 }
 
@@ -678,10 +699,11 @@ void tst_CardTable::mouseSelectsAndTogglesFavourites()
     }
     QCOMPARE(favourite.count(), 1);
     QVERIFY(favourite.first().first().toBool());
-    QCOMPARE(ZRLessonTreeFixture::scalar(
-                 QStringLiteral("SELECT is_favourite FROM ZRFilecardUserdata WHERE fk_filecard = %1")
-                     .arg(m_pLesson->filecards().at(0)->id())),
-             1);
+    QCOMPARE(
+        ZRLessonTreeFixture::scalar(
+            QStringLiteral("SELECT is_favourite FROM ZRFilecardUserdata WHERE fk_filecard = %1")
+                .arg(m_pLesson->filecards().at(0)->id())),
+        1);
     QTest::mouseClick(table.viewport(), Qt::LeftButton, Qt::NoModifier, star.center());
     QVERIFY(!favourite.last().first().toBool());
 }
@@ -689,7 +711,7 @@ void tst_CardTable::mouseSelectsAndTogglesFavourites()
 void tst_CardTable::dropFromAnotherSourceIsIgnored()
 {
     buildLesson({"A", "B", "C"});
-    ZRTableViewFilecards table;
+    DropTable table;
     table.setModel(table.fileCardsModel());
     table.showLesson(m_pLesson);
     table.resize(800, 300);
@@ -700,7 +722,8 @@ void tst_CardTable::dropFromAnotherSourceIsIgnored()
     data.setData(ZRFileCardsTableModel::fileCardMimeType(), dragOfRows({2}));
     const QPoint target = table.visualRect(table.fileCardsModel()->index(0, 3)).center();
     QDropEvent foreign(target, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(table.viewport(), &foreign);
+    foreign.accept();
+    table.dropEvent(&foreign);
     QVERIFY(!foreign.isAccepted());
     QCOMPARE(lessonQuestions(), (QStringList{"A", "B", "C"}));
 }
