@@ -36,9 +36,10 @@ class ZROpenSslAes;
 //   the previous id's. So a device kept open and closed across a change writes new files
 //   under the new id's key, which stays readable once the previous id is dropped. An open
 //   on another thread (a copy's worker) uses the keys of the last open, since the
-//   registration ids lie in settings stores of the device's thread. Without usable key material (no
-//   registration id, or no profile for the user name) the open fails with a log line before the
-//   file is touched, so nothing is ever written under a key anyone could derive.
+//   registration ids lie in settings stores of the device's thread. Without usable key
+//   material (no registration id, or no profile for the user name) the open fails with a
+//   log line before the file is touched, so nothing is ever written under a key anyone
+//   could derive.
 // - Open read-only: the file must decipher under the current key, else under the previous
 //   one (its first full block and its tail are checked); a file that deciphers under
 //   neither (another user's, damaged, or not enciphered) fails to open. size() is then the

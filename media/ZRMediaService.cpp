@@ -16,6 +16,7 @@
 #include "ZRIODevice.h"
 #include "ZRLogger.h"
 #include "ZRMediaCopyRules.h"
+#include "ZRMediaKeyChange.h"
 #include "ZRSettingsService.h"
 #include "ZRShopDialogHandler.h"
 #include "ZRTextTable.h"
@@ -138,12 +139,28 @@ ZRMediaService::~ZRMediaService()
     m_cancelled = true;
     m_future.waitForFinished();
     discardTarget();
+    endKeyedWrite();
+}
+
+void ZRMediaService::beginKeyedWrite()
+{
+    if (!m_keyedWrite.exchange(true)) {
+        ZRMediaKeyChange::beginWrite();
+    }
+}
+
+void ZRMediaService::endKeyedWrite()
+{
+    if (m_keyedWrite.exchange(false)) {
+        ZRMediaKeyChange::endWrite();
+    }
 }
 
 void ZRMediaService::prepareOpen()
 {
     m_future.waitForFinished();
     discardTarget();
+    endKeyedWrite();
     m_cancelled = false;
     m_succeeded = false;
     m_opened = false;
@@ -204,6 +221,9 @@ void ZRMediaService::openSourceAndTarget(const QString& sourcePath, const QStrin
         m_importWiring ? QFileInfo(sourcePath).fileName() : QFileInfo(finalPath).fileName();
     // An import opens the file it writes (beside the target); an export only finds the
     // plain size of its source. The copy looks at the device again.
+    if (m_importWiring) {
+        beginKeyedWrite();
+    }
     m_pDevice->open(m_importWiring ? QIODevice::WriteOnly : QIODevice::ReadOnly);
     m_targetPending = m_importWiring && m_pDevice->isOpen();
     m_opened = true;
@@ -492,6 +512,7 @@ void ZRMediaService::finishCopy(const QString& failure)
 {
     m_opened = false;
     m_dataToStore.clear();
+    endKeyedWrite();
     {
         QMutexLocker locker(&m_outcomeMutex);
         m_lastError = failure;
@@ -523,6 +544,7 @@ bool ZRMediaService::openTargetForData(const QByteArray& data, const QString& me
     m_dataToStore = data;
     nameTarget(finalPath);
     m_displayName = mediaName;
+    beginKeyedWrite();
     m_pDevice->open(QIODevice::WriteOnly);
     m_targetPending = m_pDevice->isOpen();
     m_opened = true;

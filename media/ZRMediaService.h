@@ -55,6 +55,10 @@ class ZRMediaObjectInserter;
 //   would leave the folder, makes openSourceAndTarget throw and nothing is written;
 // - without usable key material for the signed-in user the enciphered side does not
 //   open, so nothing is written under a key anyone could derive.
+// - a change of the registration id (ZRDatabase::changeRegistrationID) while an import is
+//   open or copying moves no media file and keeps the previous id stored, since the file
+//   being written may have its key; the device reads such files with it and the next
+//   opening of the database moves them all (ZRMediaKeyChange);
 // - a service is never destroyed under its running copy: the destructor cancels the copy
 //   and waits until the worker has left; opening the service again waits for the running
 //   copy to end first.
@@ -206,6 +210,11 @@ private:
     // Whether the copy on its worker may open the enciphered side again (it is closed and
     // its cipher exists).
     bool mayRetryDeviceOpen() const;
+    // An import counts itself as a writer of an enciphered media file from its open until
+    // its copy ends (ZRMediaKeyChange::beginWrite), so a change of the registration id
+    // meanwhile leaves the previous key stored for the file it writes.
+    void beginKeyedWrite();
+    void endKeyedWrite();
     // Reads up to one piece from the plain stream; -1 on a read error.
     qint64 readPiece(char* buffer);
     bool isImportWiring() const { return m_importWiring; }
@@ -237,6 +246,7 @@ private:
     bool m_opened = false;
     bool m_targetPending = false;
     std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_keyedWrite{false};
     std::atomic<bool> m_succeeded{false};
     mutable QMutex m_outcomeMutex;
     QString m_lastError;

@@ -137,9 +137,11 @@ public:
     //    stays;
     //  - when the re-key fails: the new id stays stored and the previous one kept; the open
     //    connection reads on with the old key and the next opening finishes the change.
-    // When only moving media files fails (the disk is full), the answer is true: the id and
-    // the database have changed, the previous id stays stored for the files left, and the
-    // next opening moves them.
+    // When only moving media files fails (the disk is full), or is put off because the media
+    // service is writing a media file that may have the previous key
+    // (ZRMediaKeyChange::writesUnderWay), the answer is true: the id and the database have
+    // changed, the previous id stays stored for the files left, and the next opening moves
+    // them.
     // Never throws. Key material built afterwards (message bodies, media) follows the new id.
     bool changeRegistrationID(const QString& userName, const QString& registrationId);
 

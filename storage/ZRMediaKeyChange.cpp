@@ -17,6 +17,7 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,8 @@
 #include <unistd.h>
 
 namespace {
+
+std::atomic<int> s_writesUnderWay{0};
 
 void logLine(int level, const QString& text)
 {
@@ -139,6 +142,13 @@ bool ZRMediaKeyChange::moveToNewKey(const QSqlDatabase& database,
         // Nothing was ever enciphered under a key that cannot key a file.
         return true;
     }
+    if (writesUnderWay() > 0) {
+        logLine(ZRLogger::NOTICE,
+                QStringLiteral("%1 media files are being written, perhaps under the previous "
+                               "key; the files move at the next opening.")
+                    .arg(writesUnderWay()));
+        return false;
+    }
     if (!next) {
         logLine(ZRLogger::ERROR, QStringLiteral("the new registration id gives no usable key."));
         return false;
@@ -188,4 +198,19 @@ bool ZRMediaKeyChange::moveToNewKey(const QSqlDatabase& database,
                 .arg(moved)
                 .arg(failed));
     return failed == 0;
+}
+
+void ZRMediaKeyChange::beginWrite()
+{
+    ++s_writesUnderWay;
+}
+
+void ZRMediaKeyChange::endWrite()
+{
+    --s_writesUnderWay;
+}
+
+int ZRMediaKeyChange::writesUnderWay()
+{
+    return s_writesUnderWay.load();
 }

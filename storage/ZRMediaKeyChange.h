@@ -51,4 +51,14 @@ public:
     // One file, as above.
     static FileOutcome moveFile(const QString& path, ZROpenSslAes& previous, ZROpenSslAes& next,
                                 Order order);
+
+    // Writers of enciphered media files that work beside the GUI thread (the media
+    // service's imports) count themselves from before their device takes its key until
+    // the file lies in place or is dropped. While one is under way moveToNewKey moves
+    // nothing and answers false (logged): the file being written may have the previous
+    // key, so that key stays stored, the media file device reads with it, and the next
+    // opening of the database moves every file, that one included. Any thread.
+    static void beginWrite();
+    static void endWrite();
+    static int writesUnderWay();
 };

@@ -1,6 +1,7 @@
 #include "ZREnumMapping.h"
 #include "ZRFileSizeLimitedProcess.h"
 #include "ZRIODevice.h"
+#include "ZRMediaKeyChange.h"
 #include "ZRMediaService.h"
 #include "ZROverlayType.h"
 #include "ZRSettingsService.h"
@@ -185,6 +186,7 @@ private slots:
     void failedExports_data();
     void failedExports();
     void serviceGivenUpWhileCopying();
+    void importsCountAsKeyedWrites();
     void storesDataFromMemory();
     void suffixTypes_data();
     void suffixTypes();
@@ -470,6 +472,50 @@ void TestMediaService::serviceGivenUpWhileCopying()
     QCOMPARE(recorder.events.at(recorder.events.size() - 2),
              QStringLiteral("failed ") + ZRTextTable::text(12906).arg(QStringLiteral("film.mp4")));
     QCOMPARE(mediaFolderNames(), QStringList());
+}
+
+// An import counts as a write under the signed-in user's key from its open to the end of
+// its copy, however it ends, so that a change of the registration id meanwhile keeps the
+// previous key; an export writes no enciphered file and does not count.
+void TestMediaService::importsCountAsKeyedWrites()
+{
+    const QString sourcePath = source(QStringLiteral("zaehlen.mp3"), content(40000));
+    {
+        ZRMediaService import(ZRMediaService::ImportMode);
+        import.openSourceAndTarget(sourcePath, QStringLiteral("gezaehlt.mp3"), false);
+        QCOMPARE(ZRMediaKeyChange::writesUnderWay(), 1);
+        import.startCopyInBackground();
+        QVERIFY(import.waitForCopyToEnd(60000));
+        QCOMPARE(ZRMediaKeyChange::writesUnderWay(), 0);
+
+        // A second open counts once; an open that throws leaves nothing counted.
+        import.openSourceAndTarget(sourcePath, QStringLiteral("zweimal.mp3"), false);
+        import.openSourceAndTarget(sourcePath, QStringLiteral("zweimal.mp3"), false);
+        QCOMPARE(ZRMediaKeyChange::writesUnderWay(), 1);
+        QVERIFY_EXCEPTION_THROWN(import.openSourceAndTarget(m_dir.filePath(QStringLiteral("fehlt")),
+                                                            QStringLiteral("fehlt.mp3"), false),
+                                 std::runtime_error);
+        QCOMPARE(ZRMediaKeyChange::writesUnderWay(), 0);
+
+        // Opened and given up without a copy.
+        import.openSourceAndTarget(sourcePath, QStringLiteral("verworfen.mp3"), false);
+        QCOMPARE(ZRMediaKeyChange::writesUnderWay(), 1);
+    }
+    QCOMPARE(ZRMediaKeyChange::writesUnderWay(), 0);
+
+    ZRMediaService memory(ZRMediaService::ImportMode);
+    QVERIFY(memory.openTargetForData(content(100), QStringLiteral("speicher.dat")));
+    QCOMPARE(ZRMediaKeyChange::writesUnderWay(), 1);
+    QVERIFY(memory.writeDataInBlocks());
+    QCOMPARE(ZRMediaKeyChange::writesUnderWay(), 0);
+
+    ZRMediaService exporter(ZRMediaService::ExportMode);
+    exporter.openSourceAndTarget(m_mediaFolder + QStringLiteral("/gezaehlt.mp3"),
+                                 m_dir.filePath(QStringLiteral("gezaehlt.mp3")), true);
+    QCOMPARE(ZRMediaKeyChange::writesUnderWay(), 0);
+    exporter.startCopyInBackground();
+    QVERIFY(exporter.waitForCopyToEnd(60000));
+    QCOMPARE(fileBytes(m_dir.filePath(QStringLiteral("gezaehlt.mp3"))), content(40000));
 }
 
 void TestMediaService::storesDataFromMemory()

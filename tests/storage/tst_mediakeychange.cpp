@@ -138,6 +138,7 @@ private slots:
     void changeMovesTheEncipheredMediaFiles();
     void openingCompletesAnInterruptedMove();
     void fullDiskKeepsThePreviousId();
+    void writeUnderWayPutsTheMoveOff();
 
 private:
     QString media(const QString& name) const { return m_mediaFolder + QLatin1Char('/') + name; }
@@ -297,6 +298,42 @@ void TestMediaKeyChange::fullDiskKeepsThePreviousId()
     QCOMPARE(deciphered(media(QStringLiteral("video.mp4")), keyOf(kNewId)), large);
     QCOMPARE(deciphered(media(QStringLiteral("audio.mp3")), keyOf(kNewId)),
              m_plain.value(QStringLiteral("audio.mp3")));
+}
+
+// A media import that opened under the old key is still writing when the id changes: no
+// file moves and the previous id stays, so the file it then leaves reads with that key;
+// the next opening moves it with the others.
+void TestMediaKeyChange::writeUnderWayPutsTheMoveOff()
+{
+    ZRMediaKeyChange::beginWrite();
+    QVERIFY(db()->changeRegistrationID(kUser, kNewId));
+    QCOMPARE(ZRRegistrationIdSource::instance()->getRegistrationID(kUser), kNewId);
+    QCOMPARE(storedPreviousId(), kOldId);
+    QCOMPARE(deciphered(media(QStringLiteral("audio.mp3")), keyOf(kOldId)),
+             m_plain.value(QStringLiteral("audio.mp3")));
+    // The import ends and its file, under the old key, is in place with its row.
+    const QByteArray imported = content(50000, 11);
+    QVERIFY(ZRTestSupport::writeFile(media(QStringLiteral("imported.mp3")),
+                                     enciphered(imported, keyOf(kOldId))));
+    {
+        QSqlQuery insert(QSqlDatabase::database(db()->connectionName()));
+        QVERIFY(insert.exec(QStringLiteral(
+            "INSERT INTO ZRMedia (type, mediaName, deleted) VALUES (3, 'imported.mp3', 0)")));
+    }
+    // Opened meanwhile, the database still puts the move off.
+    db()->closeDatabaseConnection();
+    db()->initDatabaseConnection(kUser);
+    QCOMPARE(storedPreviousId(), kOldId);
+    ZRMediaKeyChange::endWrite();
+    QCOMPARE(ZRMediaKeyChange::writesUnderWay(), 0);
+
+    db()->closeDatabaseConnection();
+    db()->initDatabaseConnection(kUser);
+    QVERIFY(storedPreviousId().isEmpty());
+    QCOMPARE(deciphered(media(QStringLiteral("imported.mp3")), keyOf(kNewId)), imported);
+    QCOMPARE(deciphered(media(QStringLiteral("audio.mp3")), keyOf(kNewId)),
+             m_plain.value(QStringLiteral("audio.mp3")));
+    QCOMPARE(hiddenLeftovers(), QStringList());
 }
 
 int main(int argc, char** argv)

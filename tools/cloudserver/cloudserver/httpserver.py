@@ -217,6 +217,9 @@ class App:
                         response.body, response.stream = b"", None
                 if fault is not None and fault["kind"] == "truncate":
                     response.truncate = True
+                if fault is not None and fault["kind"] == "chunks":
+                    response.chunks = ([max(1, int(size)) for size in fault.get("sizes", [1])],
+                                       int(fault.get("pauseMs", 5)) / 1000.0)
                 if fault is not None and fault["kind"] == "tamper" and response.enciphered:
                     body = bytearray(response.body)
                     if len(body) >= 32:
@@ -457,7 +460,7 @@ class App:
                     return {"faults": list(self.faults)}
             fault = dict(value)
             if fault.get("kind") not in ("error", "bare401", "delay", "drop", "status",
-                                         "truncate", "tamper"):
+                                         "truncate", "tamper", "chunks"):
                 raise ValueError("unknown fault kind")
             fault["remaining"] = int(fault.get("count", 1))
             with self.fault_lock:
@@ -573,7 +576,7 @@ class App:
         now = int(value.get("serverTime", store.now_ms()))
         ids = []
         for members in value.get("objects", []):
-            data = K.normalise(members, kind)
+            data = K.normalise(members, kind, not value.get("anyMediaName", False))
             if kind.by_cloud_id:
                 cloud_id = data.get("cloudID") or store.reserve(account["user_id"], kind.key,
                                                                 1)[0]
@@ -680,8 +683,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if request.method == "HEAD" or response.status == 204:
             return
         truncate = getattr(response, "truncate", False)
+        chunks = getattr(response, "chunks", None)
         try:
-            if response.stream is not None:
+            if chunks is not None:
+                # The reply in pieces of the given sizes (in turn), each flushed and
+                # followed by a pause, so that they reach the client as separate reads.
+                sizes, pause = chunks
+                pending = bytearray()
+                turn = 0
+                units = response.stream if response.stream is not None else [body]
+                for unit in units:
+                    pending += unit
+                    while len(pending) >= sizes[turn % len(sizes)]:
+                        size = sizes[turn % len(sizes)]
+                        self.wfile.write(bytes(pending[:size]))
+                        self.wfile.flush()
+                        del pending[:size]
+                        turn += 1
+                        time.sleep(pause)
+                if pending:
+                    self.wfile.write(bytes(pending))
+            elif response.stream is not None:
                 written = 0
                 for unit in response.stream:
                     if truncate and written + len(unit) > length // 2:

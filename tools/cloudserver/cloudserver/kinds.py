@@ -174,9 +174,10 @@ def element_members(element, kind):
     return element
 
 
-def normalise(members, kind):
+def normalise(members, kind, check_names=True):
     """Exactly the members the kind lists, converted, absent ones filled with their
-    defaults; extras kept as received. Raises ENTITY_NOT_VALID for a bad shape."""
+    defaults; extras kept as received. Raises ENTITY_NOT_VALID for a bad shape (and,
+    unless check_names is false, for a media name that is not one plain file name)."""
     if not isinstance(members, dict):
         raise ProtocolError("ENTITY_NOT_VALID")
     result = {}
@@ -191,7 +192,7 @@ def normalise(members, kind):
                     isinstance(entry, dict) for entry in members[name]):
                 raise ProtocolError("ENTITY_NOT_VALID")
             result[name] = members[name]
-    if "mediaName" in result and result["mediaName"] and not is_plain_file_name(
+    if check_names and "mediaName" in result and result["mediaName"] and not is_plain_file_name(
             result["mediaName"]):
         raise ProtocolError("ENTITY_NOT_VALID")
     return result

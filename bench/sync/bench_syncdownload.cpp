@@ -1,0 +1,454 @@
+// The download phase of a synchronisation at the scale of a large account: 100,000
+// cards in 20 lessons of one category, each card with its user data, a learning-method
+// record and a statistic (400,000 objects), brought from the local cloud test server over
+// TLS into an empty enciphered database. Beside it, in the same run:
+//  - RestOnly: the same eleven list requests made by the REST service alone, each answer
+//    deciphered and read into objects and then dropped: the transfer's share;
+//  - BareSQL: the same rows written into the database by bare prepared statements in one
+//    transaction: the storage's floor.
+// Each prints its time, how far the client's resident memory rose at its peak (read from
+// the kernel's high-water mark after resetting it) and the number of requests it sent.
+
+#include "ZRBenchDatabase.h"
+#include "ZRBenchSandbox.h"
+#include "ZRCloudTestServer.h"
+#include "ZRCommunicationUserService.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRErrorService.h"
+#include "ZRException.h"
+#include "ZRRegistrationIdSource.h"
+#include "ZRRestfulCommunicationService.h"
+#include "ZRSynchronizerDownload.h"
+#include "ZRSystemInformation.h"
+#include "ZRUser.h"
+#include "ZRUserController.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+const QString kUser = QStringLiteral("ann@example.org");
+const QString kRegistration = QStringLiteral("3f2a9c1e-7b44-4d0a-9e21-5c8d6b0f1a77");
+const QString kUserId = QStringLiteral("1000001");
+const QString kKeyMaterial = QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567");
+constexpr int kCards = 100000;
+constexpr int kLessons = 20;
+constexpr qlonglong kSeeded = 1600000000000LL;
+
+class FixedRegistrationIdSource : public ZRRegistrationIdSource
+{
+public:
+    QString getRegistrationID(const QString& userName) override
+    {
+        if (userName != kUser) {
+            throw ZRException(QStringLiteral("no profile"), ZRException::UserNotFound);
+        }
+        return kRegistration;
+    }
+    bool setRegistrationID(const QString&, const QString&) override { return false; }
+    QString getPreviousRegistrationID(const QString&) override { return QString(); }
+    bool setPreviousRegistrationID(const QString&, const QString&) override { return false; }
+};
+
+long statusKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.compare(0, prefix.size(), prefix) == 0) {
+            return std::stol(line.substr(prefix.size()));
+        }
+    }
+    return -1;
+}
+
+void resetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+ZRCloudTestServer* g_server = nullptr;
+qlonglong g_category = 0;
+QList<qlonglong> g_lessons;
+QList<qlonglong> g_cards;
+
+QList<qlonglong> seed(const QString& kind, const QJsonArray& objects)
+{
+    const QJsonObject reply = g_server
+                                  ->control("POST", QStringLiteral("/_control/objects"),
+                                            {{"username", kUser},
+                                             {"kind", kind},
+                                             {"objects", objects},
+                                             {"serverTime", kSeeded}})
+                                  .object();
+    QList<qlonglong> ids;
+    for (const QJsonValue& id : reply.value("ids").toArray()) {
+        ids.append(static_cast<qlonglong>(id.toDouble()));
+    }
+    return ids;
+}
+
+bool prepare(const ZRBenchSandbox& sandbox)
+{
+    g_server = ZRCloudTestServer::instance();
+    if (!g_server->isRunning()) {
+        std::fprintf(stderr, "%s\n", qPrintable(g_server->errorString()));
+        return false;
+    }
+    g_server->useForClient();
+    g_server->control(
+        "POST", QStringLiteral("/_control/devices"),
+        {{"username", kUser},
+         {"hardwareID", ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString()},
+         {"registrationID", kRegistration}});
+    g_server->addAccount({{"username", kUser}, {"filecards", 10 * kCards}});
+    ZRCommunicationUserService::instance()->setAccountData(kUser, QStringLiteral("geheim42"));
+    ZRCommunicationUserService::instance()->setUserID(kUserId);
+    ZRRestfulCommunicationService::instance()->setSecurityEnabled(true);
+
+    if (!ZRBenchDatabase::open(sandbox, kKeyMaterial)) {
+        return false;
+    }
+    ZRUser* user = ZRUserController::instance()->getCurrentUser();
+    user->setUsername(kUser);
+    user->setUserid(kUserId);
+    if (!getDatabase()->storeUser(user)) {
+        return false;
+    }
+
+    std::printf("Seeding the server...\n");
+    std::fflush(stdout);
+    g_category =
+        seed("category",
+             {QJsonObject{{"title", "Biologie"}, {"status", "ACTIVE"}, {"lastModified", kSeeded}}})
+            .value(0);
+    QJsonArray lessons;
+    for (int i = 0; i < kLessons; ++i) {
+        lessons.append(QJsonObject{{"title", QStringLiteral("Lektion %1").arg(i)},
+                                   {"status", "ACTIVE"},
+                                   {"category_ref", g_category},
+                                   {"lastModified", kSeeded}});
+    }
+    g_lessons = seed("lesson", lessons);
+    QJsonArray cards;
+    for (int i = 0; i < kCards; ++i) {
+        cards.append(QJsonObject{
+            {"type", "TEXT"},
+            {"displayType", "CLOZE"},
+            {"status", "ACTIVE"},
+            {"question",
+             QStringLiteral("<p>Frage %1: Was ist das Kraftwerk der Zelle?</p>").arg(i)},
+            {"answer", QStringLiteral("<p>Antwort %1: Mitochondrium</p>").arg(i)},
+            {"lesson_ref", g_lessons.at(i % kLessons)},
+            {"lastModified", kSeeded}});
+    }
+    g_cards = seed("filecard", cards);
+    if (g_cards.size() != kCards) {
+        std::fprintf(stderr, "seeding the cards failed\n");
+        return false;
+    }
+    QJsonArray userdata;
+    QJsonArray methods;
+    QJsonArray statistics;
+    for (int i = 0; i < kCards; ++i) {
+        const qlonglong card = g_cards.at(i);
+        userdata.append(QJsonObject{{"status", "ACTIVE"},
+                                    {"card_ref", card},
+                                    {"is_favourite", i % 7 == 0},
+                                    {"lastModified", kSeeded}});
+        methods.append(QJsonObject{{"status", "ACTIVE"},
+                                   {"method_ref", 1},
+                                   {"card_ref", card},
+                                   {"currentBox", 1 + i % 6},
+                                   {"lastModified", kSeeded}});
+        statistics.append(QJsonObject{{"status", "ACTIVE"},
+                                      {"card_ref", card},
+                                      {"rightAnswerCount", i % 5},
+                                      {"wrongAnswerCount", i % 3},
+                                      {"lastModified", kSeeded}});
+    }
+    seed("filecarduserdata", userdata);
+    seed("methodInfo", methods);
+    seed("statistics", statistics);
+    return true;
+}
+
+bool clearDatabase()
+{
+    for (const char* table :
+         {"ZRCategory", "ZRLesson", "ZRFileCard", "ZRFileCardMC", "ZRAnswerInputItem", "ZRMedia",
+          "ZRFilecard_Media", "ZRFilecardUserdata", "ZRFilecardUserdataNote", "ZRLearnSelection",
+          "ZRLearnSelection_Lesson", "ZRFilecardLearningMethod", "ZRFilecardStatistics",
+          "ZRLearningHistory", "ZROption"}) {
+        if (!ZRBenchDatabase::exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs one measured step per iteration; reports peak memory growth, requests and failures.
+template <typename Step>
+void measure(benchmark::State& state, Step step)
+{
+    long peakGrowthKb = 0;
+    qlonglong requests = 0;
+    int failures = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!clearDatabase()) {
+            ++failures;
+        }
+        QCoreApplication::processEvents();
+        const qlonglong firstRequest = g_server->nextRequestSeq();
+        const long before = statusKb("VmRSS");
+        resetPeak();
+        state.ResumeTiming();
+        if (!step()) {
+            ++failures;
+        }
+        state.PauseTiming();
+        peakGrowthKb = std::max(peakGrowthKb, statusKb("VmHWM") - before);
+        requests = g_server->nextRequestSeq() - firstRequest;
+        state.ResumeTiming();
+    }
+    state.counters["peak_rss_growth_MB"] = static_cast<double>(peakGrowthKb) / 1024.0;
+    state.counters["requests"] = static_cast<double>(requests);
+    state.counters["failures"] = failures;
+}
+
+bool runPhase()
+{
+    ZRSynchronizerDownload phase;
+    phase.setDatabase(getDatabase());
+    QEventLoop loop;
+    bool succeeded = false;
+    QObject::connect(&phase, &ZRSynchronizerDownload::signalDownloadSynchronizationSuccessful,
+                     &loop, [&]() {
+                         succeeded = true;
+                         loop.quit();
+                     });
+    QObject::connect(&phase, &ZRSynchronizerDownload::signalDownloadSynchronizationFailed, &loop,
+                     [&](const QString& text) {
+                         std::fprintf(stderr, "download failed: %s\n", qPrintable(text));
+                         loop.quit();
+                     });
+    QTimer::singleShot(0, &phase, &ZRSynchronizerDownload::startDLSync);
+    loop.exec();
+    QSqlQuery count(ZRBenchDatabase::connection());
+    count.exec(QStringLiteral("SELECT count(*) FROM ZRFileCard"));
+    return succeeded && count.next() && count.value(0).toInt() == kCards;
+}
+
+void BM_DownloadPhase(benchmark::State& state)
+{
+    measure(state, runPhase);
+}
+
+// The eleven list requests one after the other, each answer dropped.
+bool runRestOnly()
+{
+    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    using Rest = ZRRestfulCommunicationService;
+    QEventLoop loop;
+    bool failed = false;
+    int step = 0;
+    std::function<void()> next;
+    const auto drop = [&](auto list) {
+        qDeleteAll(list);
+        next();
+    };
+    QList<QMetaObject::Connection> connections{
+        QObject::connect(rest, &Rest::signalCategoriesModifiedDownloaded, &loop, drop),
+        QObject::connect(rest, &Rest::signalLessonListModifiedDownloaded, &loop, drop),
+        QObject::connect(rest, &Rest::signalFilecardListOnlyModifiedDownloaded, &loop, drop),
+        QObject::connect(rest, &Rest::signalFilecardUserdataListOnlyModifiedDownloaded, &loop,
+                         drop),
+        QObject::connect(rest, &Rest::signalFilecardUserdataNoteListOnlyModifiedDownloaded, &loop,
+                         drop),
+        QObject::connect(rest, &Rest::signalMediaListModifiedDownloaded, &loop, drop),
+        QObject::connect(rest, &Rest::signalLearnselectionListModifiedDownloaded, &loop, drop),
+        QObject::connect(rest, &Rest::signalFilecardLearningMethodListDownloadedOnlyModified, &loop,
+                         drop),
+        QObject::connect(rest, &Rest::signalLearningHistoryListDownloadedModified, &loop, drop),
+        QObject::connect(rest, &Rest::signalStatisticsDownloadedModified, &loop, drop),
+        QObject::connect(rest, &Rest::signalConfigListDownloaded, &loop, drop),
+        QObject::connect(ZRErrorService::instance(), &ZRErrorService::signalContentNotModified,
+                         &loop, [&]() { next(); }),
+        QObject::connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, &loop,
+                         [&](ErrorObject* error) {
+                             std::fprintf(stderr, "%s\n", qPrintable(error->toString()));
+                             error->setHandledBy("BenchSyncDownload", "runRestOnly", true);
+                             failed = true;
+                             loop.quit();
+                         })};
+    next = [&]() {
+        const QDateTime all;
+        switch (step++) {
+        case 0:
+            rest->downloadCategoryListOnlyModified(all);
+            break;
+        case 1:
+            rest->downloadLessonListOnlyModified(all);
+            break;
+        case 2:
+            rest->downloadFilecardListOnlyModified(all);
+            break;
+        case 3:
+            rest->downloadFilecardUserdataListOnlyModified(all);
+            break;
+        case 4:
+            rest->downloadFilecardUserdataNoteListOnlyModified(all);
+            break;
+        case 5:
+            rest->downloadMediaListOnlyModified(all, false);
+            break;
+        case 6:
+            rest->downloadLearnselectionListOnlyModified(all);
+            break;
+        case 7:
+            rest->downloadFilecardLearningMethodsOnlyModified(all);
+            break;
+        case 8:
+            rest->downloadLearningHistoryListOnlyModified(all);
+            break;
+        case 9:
+            rest->downloadStatisticsListOnlyModified(all);
+            break;
+        case 10:
+            rest->downloadConfigList();
+            break;
+        default:
+            loop.quit();
+            break;
+        }
+    };
+    QTimer::singleShot(0, &loop, [&]() { next(); });
+    loop.exec();
+    for (const QMetaObject::Connection& connection : connections) {
+        QObject::disconnect(connection);
+    }
+    return !failed;
+}
+
+void BM_RestOnly(benchmark::State& state)
+{
+    measure(state, runRestOnly);
+}
+
+// The same rows by bare prepared statements in one transaction.
+bool runBareSql()
+{
+    QSqlDatabase db = ZRBenchDatabase::connection();
+    if (!db.transaction()) {
+        return false;
+    }
+    const QString hardwareId = ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString();
+    QSqlQuery category(db);
+    category.prepare(QStringLiteral("INSERT INTO ZRCategory (title, fk_user, cloudID, "
+                                    "object_changed_timestamp) VALUES (?, 1, ?, ?)"));
+    category.addBindValue(QStringLiteral("Biologie"));
+    category.addBindValue(g_category);
+    category.addBindValue(kSeeded);
+    bool ok = ZRBenchDatabase::exec(category);
+    const int categoryId = category.lastInsertId().toInt();
+    QSqlQuery lesson(db);
+    lesson.prepare(QStringLiteral("INSERT INTO ZRLesson (title, fk_category, cloudID, "
+                                  "object_changed_timestamp) VALUES (?, ?, ?, ?)"));
+    QList<int> lessonIds;
+    for (int i = 0; ok && i < kLessons; ++i) {
+        lesson.addBindValue(QStringLiteral("Lektion %1").arg(i));
+        lesson.addBindValue(categoryId);
+        lesson.addBindValue(g_lessons.at(i));
+        lesson.addBindValue(kSeeded);
+        ok = ZRBenchDatabase::exec(lesson);
+        lessonIds.append(lesson.lastInsertId().toInt());
+    }
+    QSqlQuery card(db);
+    card.prepare(QStringLiteral("INSERT INTO ZRFileCard (question, answer, fk_lesson_filecard, "
+                                "cloudID, object_changed_timestamp) VALUES (?, ?, ?, ?, ?)"));
+    QSqlQuery userdata(db);
+    userdata.prepare(QStringLiteral("INSERT INTO ZRFilecardUserdata (cloudID, "
+                                    "object_changed_timestamp, is_favourite, fk_filecard) "
+                                    "VALUES (?, ?, ?, ?)"));
+    QSqlQuery method(db);
+    method.prepare(QStringLiteral("INSERT INTO ZRFilecardLearningMethod (fk_filecard, "
+                                  "currentBox, fk_learning_method_id, object_changed_timestamp) "
+                                  "VALUES (?, ?, 1, ?)"));
+    QSqlQuery statistic(db);
+    statistic.prepare(QStringLiteral("INSERT INTO ZRFilecardStatistics (fk_filecard, "
+                                     "rightAnswerCount, wrongAnswerCount, hardwareID, "
+                                     "card_cloudID, object_changed_timestamp) VALUES (?, ?, ?, "
+                                     "?, ?, ?)"));
+    for (int i = 0; ok && i < kCards; ++i) {
+        card.addBindValue(
+            QStringLiteral("<p>Frage %1: Was ist das Kraftwerk der Zelle?</p>").arg(i));
+        card.addBindValue(QStringLiteral("<p>Antwort %1: Mitochondrium</p>").arg(i));
+        card.addBindValue(lessonIds.at(i % kLessons));
+        card.addBindValue(g_cards.at(i));
+        card.addBindValue(kSeeded);
+        ok = ZRBenchDatabase::exec(card);
+        const int cardId = card.lastInsertId().toInt();
+        userdata.addBindValue(0);
+        userdata.addBindValue(kSeeded);
+        userdata.addBindValue(i % 7 == 0 ? 1 : 0);
+        userdata.addBindValue(cardId);
+        method.addBindValue(cardId);
+        method.addBindValue(1 + i % 6);
+        method.addBindValue(kSeeded);
+        statistic.addBindValue(cardId);
+        statistic.addBindValue(i % 5);
+        statistic.addBindValue(i % 3);
+        statistic.addBindValue(hardwareId);
+        statistic.addBindValue(g_cards.at(i));
+        statistic.addBindValue(kSeeded);
+        ok = ok && ZRBenchDatabase::exec(userdata) && ZRBenchDatabase::exec(method) &&
+             ZRBenchDatabase::exec(statistic);
+    }
+    return ok ? db.commit() : (db.rollback(), false);
+}
+
+void BM_BareSQL(benchmark::State& state)
+{
+    measure(state, runBareSql);
+}
+
+} // namespace
+
+BENCHMARK(BM_DownloadPhase)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RestOnly)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareSQL)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    ZRBenchSandbox sandbox;
+    QCoreApplication application(argc, argv);
+    FixedRegistrationIdSource registrations;
+    ZRRegistrationIdSource::install(&registrations);
+    if (!prepare(sandbox)) {
+        std::fprintf(stderr, "the benchmark could not be prepared\n");
+        return 1;
+    }
+    return ZRBenchDatabase::run(
+        argc, argv,
+        "100,000 cards in 20 lessons, each with user data, a learning-method record "
+        "and a statistic (400,000 objects)",
+        "the same answers through the REST service alone; the same rows by bare SQL",
+        QStringLiteral("Scale: 100,000 cards with their records from the local cloud test "
+                       "server into an empty enciphered database; beside it the REST transfer "
+                       "alone and the rows written by bare SQL"));
+}

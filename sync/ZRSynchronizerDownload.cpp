@@ -1,0 +1,448 @@
+#include "ZRSynchronizerDownload.h"
+
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRErrorService.h"
+#include "ZRIODevice.h"
+#include "ZRLogger.h"
+#include "ZROpenSslAes.h"
+#include "ZRRestfulCommunicationService.h"
+#include "ZRSyncKind.h"
+#include "ZRSyncTexts.h"
+
+#include <QFile>
+#include <QTimer>
+
+// The steps of the phase, in their order.
+struct ZRSynchronizerDownload::StepInfo
+{
+    ZRObjectType progressKind;
+    // The current kind while the step waits; -1 leaves it as it is.
+    int currentKind;
+    // The ZRSyncKind that asks for the complete list; -1 for none (always whole).
+    int syncKind;
+    int function;
+    // The INFO line of the load step; null for none.
+    const char* logLine;
+    // Whether the load step announces the progress kind (the learn-selection merge
+    // announces its own).
+    bool announce;
+    // Whether the request leaves only after the slot that starts it has returned.
+    bool queued;
+};
+
+const ZRSynchronizerDownload::StepInfo& ZRSynchronizerDownload::stepInfo(Step step)
+{
+    static const StepInfo steps[StepCount] = {
+        {ZRObjectTypeCategory, ZRObjectTypeNone, ZRSyncKindCategorySync,
+         ZRFunctionDownloadCategories, "DL___ Loading modified categories...", true, false},
+        {ZRObjectTypeLesson, ZRObjectTypeLesson, ZRSyncKindLessonSync, ZRFunctionDownloadLessons,
+         "DL___ Loading modified lessons from server.", true, false},
+        {ZRObjectTypeFilecard, ZRObjectTypeFilecard, ZRSyncKindFilecardSync,
+         ZRFunctionDownloadFilecards, "DL___ Loading modified filecards from server.", true, false},
+        {ZRObjectTypeFilecardUserdata, -1, ZRSyncKindFilecardUserdataSync,
+         ZRFunctionDownloadUserdata, nullptr, true, false},
+        {ZRObjectTypeFilecardUserdataNote, ZRObjectTypeFilecardUserdataNote,
+         ZRSyncKindFilecardUserdataNoteSync, ZRFunctionDownloadNotes,
+         "DL___ Loading modified filecardUserdataNotes from server.", true, false},
+        {ZRObjectTypeMedia, ZRObjectTypeMedia, ZRSyncKindMediaSync, ZRFunctionDownloadMedia,
+         "DL___ Loading modified media from server.", true, false},
+        {ZRObjectTypeLearnSelection, ZRObjectTypeLearnSelection, ZRSyncKindLearnSelectionSync,
+         ZRFunctionDownloadSelections, "DL___ Loading modified learn selection from server.", false,
+         true},
+        {ZRObjectTypeFilecardLearningMethod, ZRObjectTypeFilecardLearningMethod,
+         ZRSyncKindFilecardLearningMethodSync, ZRFunctionDownloadMethodInfo,
+         "DL___ Loading modified filecard learning methods from server.", true, true},
+        {ZRObjectTypeLearningHistory, ZRObjectTypeLearningHistory, ZRSyncKindLearningHistorySync,
+         ZRFunctionDownloadHistory, "DL___ Loading modified learning history from server.", true,
+         true},
+        {ZRObjectTypeFilecardStatistics, ZRObjectTypeFilecardStatistics,
+         ZRSyncKindFilecardStatisticSync, ZRFunctionDownloadStatistics,
+         "DL___ Loading modified filecard statistics from server.", true, true},
+        {ZRObjectTypeOptions, ZRObjectTypeOptions, -1, ZRFunctionDownloadConfig,
+         "DL___ Loading modified options from server.", true, true},
+    };
+    return steps[step];
+}
+
+ZRSynchronizerDownload::ZRSynchronizerDownload(QObject* parent) : QObject(parent) {}
+
+ZRSynchronizerDownload::~ZRSynchronizerDownload()
+{
+    if (m_running) {
+        cleanUp();
+    }
+}
+
+QDateTime ZRSynchronizerDownload::modifiedSinceFor(int syncKind) const
+{
+    if (syncKind >= 0 && m_syncKinds.contains(syncKind)) {
+        return QDateTime();
+    }
+    return m_lastSyncTime;
+}
+
+void ZRSynchronizerDownload::startDLSync()
+{
+    if (m_running) {
+        ZRLogger::instance()->warn(
+            QStringLiteral("DL___ A download synchronization is already running."));
+        return;
+    }
+    if (!m_pDatabase) {
+        m_pDatabase = getDatabase();
+    }
+    m_running = true;
+    ++m_run;
+    connectRun();
+    ZRLogger::instance()->info(
+        QStringLiteral("DL___ Starting Download Synchronization with timestamp: ") +
+        m_lastSyncTime.toString(Qt::TextDate));
+    loadModifiedCategories();
+}
+
+void ZRSynchronizerDownload::connectRun()
+{
+    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    using Rest = ZRRestfulCommunicationService;
+    using Self = ZRSynchronizerDownload;
+    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
+            &Self::slotHandleError, Qt::UniqueConnection);
+    connect(ZRErrorService::instance(), &ZRErrorService::signalContentNotModified, this,
+            &Self::slotContentNotModified, Qt::UniqueConnection);
+    connect(rest, &Rest::signalCategoriesModifiedDownloaded, this,
+            &Self::slotModifiedCategoriesLoaded, Qt::UniqueConnection);
+    connect(rest, &Rest::signalLessonListModifiedDownloaded, this, &Self::slotModifiedLessonsLoaded,
+            Qt::UniqueConnection);
+    connect(rest, &Rest::signalFilecardListOnlyModifiedDownloaded, this,
+            &Self::slotModifiedFilecardsLoaded, Qt::UniqueConnection);
+    connect(rest, &Rest::signalFilecardUserdataListOnlyModifiedDownloaded, this,
+            &Self::slotModifiedFilecardUserdataLoaded, Qt::UniqueConnection);
+    connect(rest, &Rest::signalFilecardUserdataNoteListOnlyModifiedDownloaded, this,
+            &Self::slotModifiedFilecardUserdataNotesLoaded, Qt::UniqueConnection);
+    connect(rest, &Rest::signalMediaListModifiedDownloaded, this, &Self::slotModifiedMediaLoaded,
+            Qt::UniqueConnection);
+    connect(rest, &Rest::signalLearnselectionListModifiedDownloaded, this,
+            &Self::slotModifiedLearnselectionLoaded, Qt::UniqueConnection);
+    connect(rest, &Rest::signalFilecardLearningMethodListDownloadedOnlyModified, this,
+            &Self::slotModifiedFilecardLearningMethodsLoaded, Qt::UniqueConnection);
+    connect(rest, &Rest::signalLearningHistoryListDownloadedModified, this,
+            &Self::slotModifiedLearningHistoriesLoaded, Qt::UniqueConnection);
+    connect(rest, &Rest::signalStatisticsDownloadedModified, this,
+            &Self::slotModifiedFilecardStatisticsLoaded, Qt::UniqueConnection);
+    connect(rest, &Rest::signalConfigListDownloaded, this, &Self::slotModifiedOptionsLoaded,
+            Qt::UniqueConnection);
+    connect(rest, &Rest::signalMediaPartDownloaded, this, &Self::slotMediaDataLoaded,
+            Qt::UniqueConnection);
+    connect(rest, &Rest::signalSingleMediaDownloadedAsOctet, this, &Self::slotSingleMediaProcessed,
+            Qt::UniqueConnection);
+}
+
+// ---- The steps --------------------------------------------------------------------
+
+void ZRSynchronizerDownload::startStep(Step step)
+{
+    if (!m_running) {
+        return;
+    }
+    const StepInfo& info = stepInfo(step);
+    if (info.announce) {
+        emit signalObjectTypeProcessed(info.progressKind);
+    }
+    if (info.currentKind >= 0) {
+        m_currentKind = info.currentKind;
+    }
+    if (info.logLine) {
+        ZRLogger::instance()->info(QString::fromLatin1(info.logLine));
+    }
+    m_pendingStep = step;
+    m_pendingFunction = info.function;
+    m_pendingSerial = 0;
+    if (info.queued) {
+        const quint64 run = m_run;
+        QTimer::singleShot(0, this, [this, step, run]() { sendStepRequest(step, run); });
+    } else {
+        sendStepRequest(step, m_run);
+    }
+}
+
+void ZRSynchronizerDownload::sendStepRequest(Step step, quint64 run)
+{
+    if (!m_running || run != m_run || m_pendingStep != step) {
+        return;
+    }
+    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    const QDateTime since = modifiedSinceFor(stepInfo(step).syncKind);
+    quint64 serial = 0;
+    switch (step) {
+    case StepCategories:
+        serial = rest->downloadCategoryListOnlyModified(since);
+        break;
+    case StepLessons:
+        serial = rest->downloadLessonListOnlyModified(since);
+        break;
+    case StepFilecards:
+        serial = rest->downloadFilecardListOnlyModified(since);
+        break;
+    case StepUserdata:
+        serial = rest->downloadFilecardUserdataListOnlyModified(since);
+        break;
+    case StepNotes:
+        serial = rest->downloadFilecardUserdataNoteListOnlyModified(since);
+        break;
+    case StepMedia:
+        serial = rest->downloadMediaListOnlyModified(since, false);
+        break;
+    case StepLearnSelections:
+        serial = rest->downloadLearnselectionListOnlyModified(since);
+        break;
+    case StepLearningMethods:
+        serial = rest->downloadFilecardLearningMethodsOnlyModified(since);
+        break;
+    case StepHistories:
+        serial = rest->downloadLearningHistoryListOnlyModified(since);
+        break;
+    case StepStatistics:
+        serial = rest->downloadStatisticsListOnlyModified(since);
+        break;
+    case StepOptions:
+        serial = rest->downloadConfigList();
+        break;
+    case StepCount:
+        break;
+    }
+    // An answer cannot have come yet: replies arrive from the event loop.
+    if (m_running && run == m_run && m_pendingStep == step) {
+        m_pendingSerial = serial;
+        if (serial == 0) {
+            slotDownloadFailed(QStringLiteral("DL___ The request of function %1 could not be sent.")
+                                   .arg(stepInfo(step).function));
+        }
+    }
+}
+
+void ZRSynchronizerDownload::runNextStep(Step after)
+{
+    switch (after) {
+    case StepCategories:
+        loadModifiedLessons();
+        break;
+    case StepLessons:
+        loadModifiedFilecards();
+        break;
+    case StepFilecards:
+        loadModifiedFilecardUserdata();
+        break;
+    case StepUserdata:
+        loadModifiedFilecardUserdataNotes();
+        break;
+    case StepNotes:
+        loadModifiedMedia();
+        break;
+    case StepMedia:
+        loadModifiedLearnSelection();
+        break;
+    case StepLearnSelections:
+        loadModifiedFilecardLearningMethod();
+        break;
+    case StepLearningMethods:
+        loadModifiedLearningHistories();
+        break;
+    case StepHistories:
+        loadModifiedFilecardStatistics();
+        break;
+    case StepStatistics:
+        loadModifiedOptions();
+        break;
+    case StepOptions:
+        downloadSuccessful();
+        break;
+    case StepCount:
+        break;
+    }
+}
+
+bool ZRSynchronizerDownload::takeAnswer(Step step)
+{
+    if (!m_running || m_pendingStep != step) {
+        return false;
+    }
+    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    if (sender() == rest &&
+        (m_pendingSerial == 0 || rest->replyRequestSerial() != m_pendingSerial)) {
+        return false;
+    }
+    m_pendingStep = StepCount;
+    m_pendingFunction = -1;
+    m_pendingSerial = 0;
+    return true;
+}
+
+bool ZRSynchronizerDownload::answerOfOtherRequest() const
+{
+    return sender() == ZRRestfulCommunicationService::instance();
+}
+
+void ZRSynchronizerDownload::loadModifiedCategories()
+{
+    m_ids.clear();
+    m_times.clear();
+    if (m_pDatabase) {
+        m_pDatabase->loadCloudIdMaps(m_ids, m_times);
+    }
+    startStep(StepCategories);
+}
+
+void ZRSynchronizerDownload::loadModifiedLessons()
+{
+    startStep(StepLessons);
+}
+
+void ZRSynchronizerDownload::loadModifiedFilecards()
+{
+    startStep(StepFilecards);
+}
+
+void ZRSynchronizerDownload::loadModifiedFilecardUserdata()
+{
+    startStep(StepUserdata);
+}
+
+void ZRSynchronizerDownload::loadModifiedFilecardUserdataNotes()
+{
+    startStep(StepNotes);
+}
+
+void ZRSynchronizerDownload::loadModifiedMedia()
+{
+    startStep(StepMedia);
+}
+
+void ZRSynchronizerDownload::loadModifiedLearnSelection()
+{
+    startStep(StepLearnSelections);
+}
+
+void ZRSynchronizerDownload::loadModifiedFilecardLearningMethod()
+{
+    startStep(StepLearningMethods);
+}
+
+void ZRSynchronizerDownload::loadModifiedLearningHistories()
+{
+    startStep(StepHistories);
+}
+
+void ZRSynchronizerDownload::loadModifiedFilecardStatistics()
+{
+    startStep(StepStatistics);
+}
+
+void ZRSynchronizerDownload::loadModifiedOptions()
+{
+    startStep(StepOptions);
+}
+
+void ZRSynchronizerDownload::slotContentNotModified()
+{
+    if (!m_running || m_pendingSerial == 0 || m_pendingStep == StepCount) {
+        return;
+    }
+    const ZRErrorObj* answer = ZRErrorService::instance()->currentError();
+    if (!answer || !answer->isCausedBy(m_pendingFunction, m_pendingSerial)) {
+        return;
+    }
+    const Step step = m_pendingStep;
+    m_pendingStep = StepCount;
+    m_pendingFunction = -1;
+    m_pendingSerial = 0;
+    runNextStep(step);
+}
+
+void ZRSynchronizerDownload::downloadSuccessful()
+{
+    if (!m_running) {
+        return;
+    }
+    if (m_pDatabase && m_pDatabase->repairDatabase()) {
+        ZRLogger::instance()->info(
+            QStringLiteral("SELF-REPAIR SUCCESS: All repair functions executed sucessfully"));
+    } else {
+        ZRLogger::instance()->error(
+            QStringLiteral("SELF-REPAIR FAIL: Some repair functions not executed sucessfully"));
+    }
+    cleanUp();
+    emit signalDownloadSynchronizationSuccessful();
+}
+
+// ---- Bookkeeping and failures -------------------------------------------------------
+
+void ZRSynchronizerDownload::enter(qlonglong cloudId, int localId, qlonglong lastModified)
+{
+    m_ids.insert(cloudId, localId);
+    m_times.insert(cloudId, lastModified);
+}
+
+void ZRSynchronizerDownload::failStore(const QString& what)
+{
+    slotDownloadFailed(QStringLiteral("DL___ Storing %1 failed; the download ends so that the "
+                                      "changes are asked for again by the next synchronization.")
+                           .arg(what));
+}
+
+void ZRSynchronizerDownload::cleanUp()
+{
+    m_running = false;
+    m_pendingStep = StepCount;
+    m_pendingFunction = -1;
+    m_pendingSerial = 0;
+    m_ids.clear();
+    m_times.clear();
+    discardContent();
+    qDeleteAll(m_mediaList);
+    m_mediaList.clear();
+    m_processedMediaCount = 0;
+    disconnect(ZRRestfulCommunicationService::instance(), nullptr, this, nullptr);
+    disconnect(ZRErrorService::instance(), nullptr, this, nullptr);
+}
+
+void ZRSynchronizerDownload::slotDownloadFailed(QString text)
+{
+    slotDownloadFailed(ZRServiceAccessCodeNoNetwork, text);
+}
+
+void ZRSynchronizerDownload::slotDownloadFailed(ZRServiceAccessCode code, QString text)
+{
+    Q_UNUSED(code)
+    if (!m_running) {
+        return;
+    }
+    ZRLogger::instance()->error(text);
+    cleanUp();
+    ZRRestfulCommunicationService::instance()->clearAllLists();
+    emit signalDownloadSynchronizationFailed(ZRSyncTexts::kindMessage(m_currentKind));
+}
+
+void ZRSynchronizerDownload::slotHandleError(ErrorObject* error_obj)
+{
+    if (!m_running || !error_obj || m_pendingSerial == 0 ||
+        !error_obj->isCausedBy(m_pendingFunction, m_pendingSerial)) {
+        return;
+    }
+    error_obj->setHandledBy(QStringLiteral("ZRSynchronizerDownload"),
+                            QStringLiteral("slotHandleError"), true);
+    ZRLogger::instance()->error(QStringLiteral("DL___ Download synchronization failed: ") +
+                                error_obj->toString());
+    const bool quotaExceeded =
+        ZRErrorService::instance()->isServerError(ZRErrorService::QuotaExceeded);
+    cleanUp();
+    ZRRestfulCommunicationService::instance()->clearAllLists();
+    if (quotaExceeded) {
+        if (m_pDatabase) {
+            m_pDatabase->incrementModifiedDateOfChangedObjects();
+        }
+        emit signalDownloadSynchronizationFailed(ZRSyncTexts::quotaExceededMessage());
+    } else {
+        emit signalDownloadSynchronizationFailed(ZRSyncTexts::kindMessage(m_currentKind));
+    }
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "ZRCloudTestServer.h"
+#include "ZRCommunicationUserService.h"
+#include "ZRDatabase.h"
+#include "ZRErrorDialog.h"
+#include "ZRErrorService.h"
+#include "ZRException.h"
+#include "ZRNetworkManager.h"
+#include "ZRRegistrationIdSource.h"
+#include "ZRRestfulCommunicationService.h"
+#include "ZRSystemInformation.h"
+#include "ZRTestDatabase.h"
+#include "ZRTestSql.h"
+#include "ZRUser.h"
+#include "ZRUserController.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QNetworkCookieJar>
+#include <QtTest>
+
+// What the synchronisation tests share: the local test server with the account of the
+// learner and this computer as its device, the learner's enciphered database with the
+// local user of that account, and the seeding of the server's store through its control
+// calls (the server's content stands for what another device uploaded).
+namespace ZRSyncTestFixture {
+
+const QString kUser = QStringLiteral("ann@example.org");
+const QString kPassword = QStringLiteral("geheim42");
+const QString kRegistration = QStringLiteral("3f2a9c1e-7b44-4d0a-9e21-5c8d6b0f1a77");
+const QString kUserId = QStringLiteral("1000001");
+constexpr int kWait = 30000;
+
+// Registration ids by user name.
+class MapRegistrationIdSource : public ZRRegistrationIdSource
+{
+public:
+    QString getRegistrationID(const QString& userName) override
+    {
+        if (!ids.contains(userName)) {
+            throw ZRException(QStringLiteral("no profile for ") + userName,
+                              ZRException::UserNotFound);
+        }
+        return ids.value(userName);
+    }
+    bool setRegistrationID(const QString& userName, const QString& registrationId) override
+    {
+        ids.insert(userName, registrationId);
+        return true;
+    }
+    QString getPreviousRegistrationID(const QString&) override { return QString(); }
+    bool setPreviousRegistrationID(const QString&, const QString&) override { return true; }
+    QMap<QString, QString> ids;
+};
+
+// Messages the REST service would show.
+class SilentErrorDialog : public ZRErrorDialog
+{
+public:
+    void showMessage(const QString&, const QString&, const QString&) override {}
+};
+
+inline QString hardwareId()
+{
+    return ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString();
+}
+
+// The server, the registration id and the error dialog for the whole executable.
+inline bool setUpOnce(ZRCloudTestServer*& server, MapRegistrationIdSource& registrations,
+                      SilentErrorDialog& dialog, ZRTestDatabase& database)
+{
+    server = ZRCloudTestServer::instance();
+    if (!server->isRunning()) {
+        qWarning() << server->errorString();
+        return false;
+    }
+    ZRRegistrationIdSource::install(&registrations);
+    ZRErrorDialog::install(&dialog);
+    return database.open();
+}
+
+// The server back to its seed with this computer as the account's device, the account
+// signed in, and a learner's database without content whose local user is the account.
+inline bool setUpEach(ZRCloudTestServer* server, MapRegistrationIdSource& registrations)
+{
+    if (!server->reset()) {
+        return false;
+    }
+    server->useForClient();
+    int status = 0;
+    server->control(
+        "POST", QStringLiteral("/_control/devices"),
+        {{"username", kUser}, {"hardwareID", hardwareId()}, {"registrationID", kRegistration}},
+        &status);
+    if (status != 200) {
+        return false;
+    }
+    registrations.ids.clear();
+    registrations.ids.insert(kUser, kRegistration);
+    ZRCommunicationUserService::instance()->clearUserData();
+    ZRCommunicationUserService::instance()->setAccountData(kUser, kPassword);
+    ZRCommunicationUserService::instance()->setUserID(kUserId);
+    ZRNetworkManager::instance()->getNetworkAccessManager()->setCookieJar(new QNetworkCookieJar);
+    ZRRestfulCommunicationService::instance()->setSecurityEnabled(true);
+    ZRRestfulCommunicationService::instance()->clearAllLists();
+    if (!ZRTestDatabase::clearContent() || !ZRTestSql::exec(QStringLiteral("DELETE FROM ZRUser")) ||
+        !ZRTestSql::exec(QStringLiteral("DELETE FROM ZROption")) ||
+        !ZRTestSql::exec(QStringLiteral("DELETE FROM ZRSync"))) {
+        return false;
+    }
+    ZRUser* user = ZRUserController::instance()->getCurrentUser();
+    user->setId(0);
+    user->setUsername(kUser);
+    user->setUserid(kUserId);
+    return ZRTestDatabase::database()->storeUser(user) && user->id() > 0;
+}
+
+// Puts objects of a kind into the account's store as the server would have them after
+// another device's upload; the cloud ids of cloud-id kinds.
+// With anyMediaName the server keeps even a media name that is no plain file name.
+inline QList<qlonglong> seed(ZRCloudTestServer* server, const QString& kind,
+                             const QJsonArray& objects, qlonglong serverTime,
+                             bool anyMediaName = false)
+{
+    int status = 0;
+    const QJsonObject reply = server
+                                  ->control("POST", QStringLiteral("/_control/objects"),
+                                            {{"username", kUser},
+                                             {"kind", kind},
+                                             {"objects", objects},
+                                             {"serverTime", serverTime},
+                                             {"anyMediaName", anyMediaName}},
+                                            &status)
+                                  .object();
+    if (status != 200) {
+        qWarning() << "seeding" << kind << "failed with" << status;
+    }
+    QList<qlonglong> ids;
+    for (const QJsonValue& id : reply.value("ids").toArray()) {
+        ids.append(static_cast<qlonglong>(id.toDouble()));
+    }
+    return ids;
+}
+
+} // namespace ZRSyncTestFixture
