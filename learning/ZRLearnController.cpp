@@ -125,10 +125,17 @@ bool ZRLearnController::answer(bool right)
     if (!statistics->answerDateTime().isValid()) {
         statistics->setAnswerTime(localNow());
     }
-    getDatabase()->storeAnswerStatistics(statistics.get(), m_pDrawnCard->id(), true);
+    if (!guard.isActive() ||
+        !getDatabase()->storeAnswerStatistics(statistics.get(), m_pDrawnCard->id(), true)) {
+        // Without its statistic the answer is not booked at all.
+        guard.rollback();
+        ZRLogger::instance()->error(ZRTextTable::text(kAnswerNotStoredText));
+        return false;
+    }
     statistics.reset();
 
-    m_answerCounts[right ? QStringLiteral("right") : QStringLiteral("wrong")] += 1;
+    const QString count = right ? QStringLiteral("right") : QStringLiteral("wrong");
+    m_answerCounts[count] += 1;
     const bool booked =
         right ? m_pEngine->answerRight(m_pDrawnCard) : m_pEngine->answerWrong(m_pDrawnCard);
     if (!booked) {
@@ -137,7 +144,16 @@ bool ZRLearnController::answer(bool right)
     if (m_pHistoryManager) {
         m_pHistoryManager->filecardAnswered(right);
     }
-    guard.commit();
+    if (!guard.commit()) {
+        // Nothing of the answer reached the database (SQLite may have rolled the
+        // transaction back at a failed write): it is not counted either.
+        m_answerCounts[count] -= 1;
+        if (m_pHistoryManager) {
+            m_pHistoryManager->filecardAnswerNotStored(right);
+        }
+        ZRLogger::instance()->error(ZRTextTable::text(kAnswerNotStoredText));
+        return false;
+    }
     return true;
 }
 

@@ -39,7 +39,8 @@ class ZRLearningHistoryManager;
 //   (after a null draw, or a second answer) is refused: it returns false and changes
 //   nothing.
 // - An answer lands as one: its answer statistic, the card's box and counts and the
-//   learning history are stored in one transaction.
+//   learning history are stored in one transaction. True from an answer means that
+//   transaction committed.
 class ZRLearnController : public QObject
 {
     Q_OBJECT
@@ -63,7 +64,10 @@ public:
     void drawNextFileCard();
     // Book an answer for the drawn card; false when there is none awaiting an answer.
     // A failure of the engine to store the card's box is logged; the answer statistic
-    // and the history count the answer all the same.
+    // and the history count the answer all the same. False, with the failure logged, when
+    // the answer statistic cannot be stored or the transaction does not commit: then
+    // nothing of the answer is in the database nor in the counts, and the card takes no
+    // further answer.
     bool fileCardAnsweredRight();
     bool fileCardAnsweredWrong();
     // Stores and ends the learning history and drops the pending answer; the engine,

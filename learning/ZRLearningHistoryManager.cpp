@@ -336,3 +336,18 @@ void ZRLearningHistoryManager::filecardAnswered(bool right)
         log(QStringLiteral("Coud not save Learning History within filecardAnswered()"));
     }
 }
+
+void ZRLearningHistoryManager::filecardAnswerNotStored(bool right)
+{
+    if (!m_pDayRecord) {
+        return;
+    }
+    if (right) {
+        m_pDayRecord->setRightAnswerCount(qMax(0, m_pDayRecord->rightAnswerCount() - 1));
+    } else {
+        m_pDayRecord->setWrongAnswerCount(qMax(0, m_pDayRecord->wrongAnswerCount() - 1));
+    }
+    // The counts read inside that transaction saw its writes.
+    countCardsLearnedToday(*m_pDayRecord);
+    refreshBoxCounts(*m_pDayRecord);
+}

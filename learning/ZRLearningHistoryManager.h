@@ -57,6 +57,10 @@ public:
     // the day record, whose box counts and cards learned today are refreshed before it
     // is stored.
     void filecardAnswered(bool right);
+    // Takes back the answer filecardAnswered() counted into the day record when the
+    // transaction that stored it did not commit, and reads the cards learned today and
+    // the box counts again, so that the next store of the record does not count it.
+    void filecardAnswerNotStored(bool right);
     // The day record, loaded or created on first use and replaced once it is outdated;
     // it belongs to the manager.
     ZRLearningHistory* currentLearningHistoryObjectReference();

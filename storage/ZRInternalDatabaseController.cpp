@@ -642,11 +642,29 @@ bool ZRInternalDatabaseController::migrateEarlierFormat(const QString& filePath,
     removeMigrationLeftovers(filePath);
     database().close();
     const QString copy = filePath + QStringLiteral("-migrating");
-    const QString journal = QStringLiteral("-journal");
-    // A journal the earlier version left belongs to the copy as much as to the file.
-    bool migrated =
-        QFile::copy(filePath, copy) &&
-        (!QFile::exists(filePath + journal) || QFile::copy(filePath + journal, copy + journal));
+    // A journal of a transaction the earlier version did not finish is rolled back by the
+    // first read of the file, with whatever key; one still there would leave the copy torn.
+    // One that begins with a zero byte never reached the disk whole, and SQLite ignores it:
+    // it goes, or it would lie beside the migrated file.
+    const QString journal = filePath + QStringLiteral("-journal");
+    bool journalLeft = false;
+    {
+        QFile file(journal);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray first = file.read(1);
+            journalLeft = !first.isEmpty() && first.at(0) != '\0';
+            file.close();
+            if (!journalLeft) {
+                file.remove();
+            }
+        }
+    }
+    if (journalLeft) {
+        ZRLogger::instance()->error(QStringLiteral(
+            "ZRDatabase::initDatabaseConnectionPrivate: the journal of an unfinished transaction "
+            "lies beside the database of the earlier format; the database is not migrated."));
+    }
+    bool migrated = !journalLeft && QFile::copy(filePath, copy);
     if (migrated) {
         const QString name = connectionName() + QStringLiteral("-migration");
         {

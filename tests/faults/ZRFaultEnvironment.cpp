@@ -115,6 +115,29 @@ void ZRFaultEnvironment::report(const QString& name, qint64 value)
     send(QStringLiteral("#%1 %2").arg(name).arg(value));
 }
 
+QJsonObject ZRFaultEnvironment::serverFault(int stallMilliseconds, const QString& requestPath) const
+{
+    QJsonObject fault;
+    switch (m_connectionFault.kind) {
+    case ConnectionFault::Kind::None:
+        return fault;
+    case ConnectionFault::Kind::Drop:
+        fault.insert(QStringLiteral("kind"), QStringLiteral("drop"));
+        fault.insert(QStringLiteral("count"), 3);
+        break;
+    case ConnectionFault::Kind::Stall:
+        fault.insert(QStringLiteral("kind"), QStringLiteral("delay"));
+        fault.insert(QStringLiteral("ms"), stallMilliseconds);
+        fault.insert(QStringLiteral("count"), 1);
+        break;
+    }
+    fault.insert(QStringLiteral("skip"), qMax(0, m_connectionFault.request - 1));
+    if (!requestPath.isEmpty()) {
+        fault.insert(QStringLiteral("path"), requestPath);
+    }
+    return fault;
+}
+
 void ZRFaultEnvironment::fail(Finding finding, const QString& text)
 {
     ++m_failures;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -31,9 +32,25 @@ public:
     // What disturbed the run being checked.
     enum class Disturbance
     {
-        None,    // nothing: the run ended by itself
-        Killed,  // SIGKILL, after a statement or a delay (the run may have ended before)
-        DiskFull // every file of the process was limited to a size
+        None,          // nothing: the run ended by itself
+        Killed,        // SIGKILL, after a statement or a delay (the run may have ended before)
+        DiskFull,      // every file of the process was limited to a size
+        ConnectionLost // the local test server dropped or stalled a request of the run
+    };
+
+    // The fault of the local test server's connection the harness chose for a run of an
+    // operation that talks to the cloud.
+    struct ConnectionFault
+    {
+        enum class Kind
+        {
+            None,
+            Drop, // the request's connection closed without an answer
+            Stall // the request answered only after a delay
+        };
+        Kind kind = Kind::None;
+        // The request it hits, counting from 1 in the order the run sends them.
+        int request = 0;
     };
 
     ZRFaultEnvironment();
@@ -58,6 +75,19 @@ public:
 
     Disturbance disturbance() const { return m_disturbance; }
     void setDisturbance(Disturbance disturbance) { m_disturbance = disturbance; }
+
+    // Run side of an operation that talks to the local test server: the connection fault
+    // to arm (none on an undisturbed run), and the same as a fault object of the server's
+    // "POST faults" control call (tools/cloudserver/README.md): the request-th request
+    // matching requestPath (all requests when empty) dropped, three times over, since Qt
+    // sends a request once more when a reused connection closes before its answer began;
+    // or answered after stallMilliseconds, which the operation makes longer than its
+    // client waits. Empty without a fault. Such an operation reports the requests of its
+    // undisturbed run as the figure "requests" (report()), from which the harness draws
+    // the request.
+    const ConnectionFault& connectionFault() const { return m_connectionFault; }
+    void setConnectionFault(const ConnectionFault& fault) { m_connectionFault = fault; }
+    QJsonObject serverFault(int stallMilliseconds, const QString& requestPath = QString()) const;
 
     // Run side: one step the program reported done, and the calibration's figures.
     void acknowledge(const QString& step);
@@ -96,4 +126,5 @@ private:
     int m_failures = 0;
     QString m_beforeFolder;
     Disturbance m_disturbance = Disturbance::None;
+    ConnectionFault m_connectionFault;
 };

@@ -69,14 +69,18 @@ QString ZRFault::kindName(Kind kind)
         return QStringLiteral("disk-full");
     case Kind::KillInJournal:
         return QStringLiteral("kill-in-journal");
+    case Kind::DropConnection:
+        return QStringLiteral("drop-connection");
+    case Kind::StallConnection:
+        return QStringLiteral("stall-connection");
     }
     return QString();
 }
 
 bool ZRFault::kindOfName(const QString& name, Kind* pKind)
 {
-    for (const Kind kind :
-         {Kind::KillAfterStatement, Kind::KillAfterDelay, Kind::DiskFull, Kind::KillInJournal}) {
+    for (const Kind kind : {Kind::KillAfterStatement, Kind::KillAfterDelay, Kind::DiskFull,
+                            Kind::KillInJournal, Kind::DropConnection, Kind::StallConnection}) {
         if (kindName(kind) == name) {
             *pKind = kind;
             return true;
@@ -109,6 +113,10 @@ ZRFault ZRFault::fromSeed(quint64 seed, const ZRFaultCalibration& figures)
     case Kind::KillInJournal:
         fault.value = 1 + qint64(random() % quint64(qMax<qint64>(1, figures.largestFile)));
         break;
+    case Kind::DropConnection:
+    case Kind::StallConnection:
+        fault.value = 1 + qint64(random() % quint64(qMax<qint64>(1, figures.requests)));
+        break;
     }
     return fault;
 }
@@ -126,6 +134,10 @@ QString ZRFault::describe() const
     case Kind::KillInJournal:
         return QStringLiteral("killed while a commit of a journal of %1 bytes or more wrote")
             .arg(value);
+    case Kind::DropConnection:
+        return QStringLiteral("connection dropped at request %1").arg(value);
+    case Kind::StallConnection:
+        return QStringLiteral("request %1 stalled").arg(value);
     }
     return QString();
 }
@@ -139,6 +151,10 @@ QStringList ZRFault::driverArguments() const
         return {QStringLiteral("--file-size-limit"), QString::number(value)};
     case Kind::KillInJournal:
         return {QStringLiteral("--kill-at-journal-size"), QString::number(value)};
+    case Kind::DropConnection:
+        return {QStringLiteral("--drop-at-request"), QString::number(value)};
+    case Kind::StallConnection:
+        return {QStringLiteral("--stall-at-request"), QString::number(value)};
     case Kind::KillAfterDelay:
         break;
     }
@@ -152,7 +168,18 @@ qint64 ZRFault::killDelay() const
 
 QString ZRFault::disturbance() const
 {
-    return kind == Kind::DiskFull ? QStringLiteral("disk-full") : QStringLiteral("killed");
+    switch (kind) {
+    case Kind::DiskFull:
+        return QStringLiteral("disk-full");
+    case Kind::DropConnection:
+    case Kind::StallConnection:
+        return QStringLiteral("connection-lost");
+    case Kind::KillAfterStatement:
+    case Kind::KillAfterDelay:
+    case Kind::KillInJournal:
+        break;
+    }
+    return QStringLiteral("killed");
 }
 
 QStringList ZRFaultPointResult::findings() const
@@ -329,6 +356,14 @@ bool ZRFaultHarness::prepare(const QString& operation)
         m_error = QStringLiteral("an undisturbed run of %1 reported no figures").arg(operation);
         return false;
     }
+    if ((kinds.contains(ZRFault::Kind::DropConnection) ||
+         kinds.contains(ZRFault::Kind::StallConnection)) &&
+        m_calibrations.value(operation).requests <= 0) {
+        m_error = QStringLiteral("%1 asks for connection faults, but its undisturbed run "
+                                 "reported no requests (#requests)")
+                      .arg(operation);
+        return false;
+    }
     m_calibrations[operation].kinds = kinds;
     return true;
 }
@@ -409,6 +444,7 @@ ZRFaultPointResult ZRFaultHarness::runPoint(const QString& operation, quint64 se
                 figures.statements = run.figure(QStringLiteral("statements"));
                 figures.microseconds = run.figure(QStringLiteral("microseconds"));
                 figures.largestFile = run.figure(QStringLiteral("largest-file"));
+                figures.requests = qMax<qint64>(0, run.figure(QStringLiteral("requests")));
                 m_calibrations.insert(operation, figures);
             }
         }

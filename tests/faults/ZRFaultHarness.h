@@ -24,15 +24,21 @@ struct ZRFault
         // its pages into a database of the learner's (after its journal is on disk, before
         // it is removed): inside a statement that writes much (a large commit, a re-key,
         // a migration), where no statement count reaches.
-        KillInJournal
+        KillInJournal,
+        // The local test server drops the connection of the n-th request the run sends
+        // (for operations that talk to the cloud).
+        DropConnection,
+        // The local test server answers the n-th request only after the client gave up
+        // waiting.
+        StallConnection
     };
 
     Kind kind = Kind::KillAfterStatement;
     qint64 value = 0;
 
     // The names the fault driver gives the kinds ("kill-after-statement",
-    // "kill-after-delay", "disk-full", "kill-in-journal"); false for a name the harness
-    // does not know.
+    // "kill-after-delay", "disk-full", "kill-in-journal", "drop-connection",
+    // "stall-connection"); false for a name the harness does not know.
     static QString kindName(Kind kind);
     static bool kindOfName(const QString& name, Kind* pKind);
     // The fault a seed gives: one of the operation's kinds, at a point within the figures
@@ -54,6 +60,8 @@ struct ZRFaultCalibration
     qint64 statements = 0;
     qint64 microseconds = 0;
     qint64 largestFile = 0;
+    // The requests to the local test server (reported by operations that send any).
+    qint64 requests = 0;
 };
 
 // How one point went.

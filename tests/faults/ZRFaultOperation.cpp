@@ -1,6 +1,8 @@
 #include "ZRFaultOperation.h"
 
 #include "ZRBrokenStoreOperation.h"
+#include "ZRCsvImportOperation.h"
+#include "ZRLearningSessionOperation.h"
 #include "ZRLessonTreeOperation.h"
 #include "ZRRegistrationIdOperation.h"
 #include "ZRSchemaUpgradeOperation.h"
@@ -34,20 +36,22 @@ Entry brokenStore(ZRBrokenStoreOperation::Fault fault)
             [fault] { return std::make_unique<ZRBrokenStoreOperation>(fault); }};
 }
 
-// One line per operation the harness covers. An operation still to come adds a class of
-// its own beside these (prepare, run, check) and its line here:
-//  - booking answers in a learning session: the learn controller's answer statistics, box
-//    moves and learning history of each answer, acknowledged answer by answer;
-//  - the XML import and the CSV import of 5,000 cards, each all or nothing;
+// One line per operation the harness covers (and its name in MINDORRA_FAULT_OPERATIONS of
+// tests/faults/CMakeLists.txt). An operation still to come adds a class of its own beside
+// these (prepare, run, check) and its line here:
+//  - the XML import of 5,000 cards, all or nothing, as ZRCsvImportOperation checks the
+//    CSV import: the states of an undisturbed import on a copy;
 //  - the full sync (download and upload) of 10,000 changed cards against the local test
-//    server, whose faults() add its dropped and stalled connections.
+//    server: its faults() add "drop-connection" and "stall-connection", its run arms
+//    env.serverFault() on the server and reports its requests, and its check finds the
+//    changed flags still set for what the server did not confirm and no card twice on
+//    the server.
 const std::vector<Entry>& operations()
 {
     static const std::vector<Entry> table{
-        entry<ZRLessonTreeOperation>(),
-        entry<ZRRegistrationIdOperation>(),
-        entry<ZRSchemaUpgradeOperation>(),
-        entry<ZRSelfRepairOperation>(),
+        entry<ZRLessonTreeOperation>(),     entry<ZRLearningSessionOperation>(),
+        entry<ZRRegistrationIdOperation>(), entry<ZRSchemaUpgradeOperation>(),
+        entry<ZRSelfRepairOperation>(),     entry<ZRCsvImportOperation>(),
     };
     return table;
 }

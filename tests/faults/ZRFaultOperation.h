@@ -32,9 +32,14 @@ public:
     virtual QStringList steps() const = 0;
     // The disturbances that fit the operation, by the harness's names (ZRFault): every
     // operation is killed after a statement, after a delay or while its database's journal
-    // grows, and runs on a full disk; one that talks to the cloud adds the local test
-    // server's dropped and stalled connections.
+    // grows, and runs on a full disk; one that talks to the cloud adds "drop-connection"
+    // and "stall-connection", reports the requests of its run (env.report("requests", n))
+    // and arms env.serverFault() on its local test server before it syncs; its check then
+    // sees Disturbance::ConnectionLost.
     virtual QStringList faults() const;
+    // Whether the operation needs a GUI application (fonts, for example); the driver then
+    // runs on the offscreen platform.
+    virtual bool needsGui() const { return false; }
 
     virtual bool prepare(ZRFaultEnvironment& env) = 0;
     virtual bool run(ZRFaultEnvironment& env, int round) = 0;

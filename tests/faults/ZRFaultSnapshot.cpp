@@ -32,18 +32,26 @@ QString shortened(const QString& text)
 
 ZRFaultSnapshot ZRFaultSnapshot::of(const QSqlDatabase& db, const QStringList& tables)
 {
-    return of(db, tables, QStringList(), QHash<QString, QString>());
+    return of(db, tables, QStringList(), QHash<QString, QString>(), QSet<QString>());
 }
 
 ZRFaultSnapshot ZRFaultSnapshot::of(const QSqlDatabase& db, const QStringList& leftOut,
                                     const QHash<QString, QString>& naturalKeys)
 {
-    return of(db, QStringList(), leftOut, naturalKeys);
+    return of(db, QStringList(), leftOut, naturalKeys, QSet<QString>());
+}
+
+ZRFaultSnapshot ZRFaultSnapshot::of(const QSqlDatabase& db, const QStringList& leftOut,
+                                    const QHash<QString, QString>& naturalKeys,
+                                    const QSet<QString>& randomColumns)
+{
+    return of(db, QStringList(), leftOut, naturalKeys, randomColumns);
 }
 
 ZRFaultSnapshot ZRFaultSnapshot::of(const QSqlDatabase& db, const QStringList& tables,
                                     const QStringList& leftOut,
-                                    const QHash<QString, QString>& naturalKeys)
+                                    const QHash<QString, QString>& naturalKeys,
+                                    const QSet<QString>& randomColumns)
 {
     ZRFaultSnapshot snapshot;
     QStringList names = tables;
@@ -70,12 +78,20 @@ ZRFaultSnapshot ZRFaultSnapshot::of(const QSqlDatabase& db, const QStringList& t
         const QSqlRecord record = query.record();
         const QString keyColumn = naturalKeys.value(table);
         const int keyIndex = keyColumn.isEmpty() ? -1 : record.indexOf(keyColumn);
+        QVector<bool> random(record.count(), false);
+        for (int column = 1; column < record.count(); ++column) {
+            random[column] =
+                randomColumns.contains(table + QLatin1Char('.') + record.fieldName(column));
+        }
         while (query.next()) {
             QStringList fields;
             for (int column = 1; column < record.count(); ++column) {
                 if (keyIndex < 0 || record.fieldName(column) != QLatin1String("id")) {
+                    const QVariant value = query.value(column);
                     fields.append(record.fieldName(column) + QLatin1Char('=') +
-                                  valueText(query.value(column)));
+                                  (random.at(column) && !value.toString().isEmpty()
+                                       ? QStringLiteral("(drawn)")
+                                       : valueText(value)));
                 }
             }
             const QString key = keyIndex < 0

@@ -19,6 +19,11 @@ public:
     // on the order they were written in).
     static ZRFaultSnapshot of(const QSqlDatabase& db, const QStringList& leftOut,
                               const QHash<QString, QString>& naturalKeys);
+    // The same, and the columns named "table.column" in randomColumns hold values each run
+    // draws anew (uuids): they compare only by whether they are set.
+    static ZRFaultSnapshot of(const QSqlDatabase& db, const QStringList& leftOut,
+                              const QHash<QString, QString>& naturalKeys,
+                              const QSet<QString>& randomColumns);
 
     bool isValid() const { return m_valid; }
     // Why the snapshot could not be taken.
@@ -49,7 +54,8 @@ public:
 private:
     static ZRFaultSnapshot of(const QSqlDatabase& db, const QStringList& tables,
                               const QStringList& leftOut,
-                              const QHash<QString, QString>& naturalKeys);
+                              const QHash<QString, QString>& naturalKeys,
+                              const QSet<QString>& randomColumns);
 
     bool m_valid = false;
     QString m_error;

@@ -241,10 +241,19 @@ void ZRSchemaUpgradeOperation::check(ZRFaultEnvironment& env, int round,
                                                "found: ") +
                                     upgraded.differenceFrom(rows));
     }
-    const QStringList files = QFileInfo(env.databasePath()).dir().entryList(QDir::Files);
-    for (const QString& file : files) {
-        if (file != QFileInfo(env.databasePath()).fileName()) {
-            env.fail(Finding::Other, QStringLiteral("a file is left beside the database: ") + file);
+    // Nothing of the migration stays beside the closed file. A journal that begins with a
+    // zero byte belongs to a transaction that was killed before its journal reached the
+    // disk: SQLite ignores it, and the next transaction replaces it.
+    const QFileInfo database(env.databasePath());
+    for (const QString& file : database.dir().entryList(QDir::Files)) {
+        if (file == database.fileName()) {
+            continue;
         }
+        QFile journal(database.dir().filePath(file));
+        if (file == database.fileName() + QStringLiteral("-journal") &&
+            journal.open(QIODevice::ReadOnly) && journal.read(1) == QByteArray(1, '\0')) {
+            continue;
+        }
+        env.fail(Finding::Other, QStringLiteral("a file is left beside the database: ") + file);
     }
 }

@@ -4,9 +4,10 @@
 //   faultdriver list | list-selftests
 //   faultdriver prepare <operation>
 //   faultdriver run <operation> <round> [--kill-after-statement N] [--file-size-limit BYTES]
-//                   [--kill-at-journal-size BYTES]
+//                   [--kill-at-journal-size BYTES] [--drop-at-request N]
+//                   [--stall-at-request N]
 //   faultdriver check <operation> <round> --acknowledged FILE --before FOLDER
-//                     [--disturbance none|killed|disk-full]
+//                     [--disturbance none|killed|disk-full|connection-lost]
 //
 // "prepare" says "faults <names>" (the disturbances that fit the operation) and "end ok".
 // "run" says "begin" on the acknowledgement channel once its fault is armed, "ack <step>"
@@ -32,10 +33,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -58,9 +61,9 @@ int usage()
 {
     std::fputs("usage: faultdriver list | list-selftests | prepare <operation> | "
                "run <operation> <round> [--kill-after-statement N] [--file-size-limit BYTES] "
-               "[--kill-at-journal-size BYTES] | "
+               "[--kill-at-journal-size BYTES] [--drop-at-request N] [--stall-at-request N] | "
                "check <operation> <round> --acknowledged FILE --before FOLDER "
-               "[--disturbance none|killed|disk-full]\n",
+               "[--disturbance none|killed|disk-full|connection-lost]\n",
                stderr);
     return 2;
 }
@@ -157,6 +160,16 @@ int runOperation(ZRFaultOperation& operation, ZRFaultEnvironment& env, int round
     if (!journalSize.isEmpty()) {
         killInJournal(journalSize.toLongLong());
     }
+    // The operation arms a connection fault on its local test server itself.
+    for (const auto& [name, kind] : {std::pair{QStringLiteral("--drop-at-request"),
+                                               ZRFaultEnvironment::ConnectionFault::Kind::Drop},
+                                     std::pair{QStringLiteral("--stall-at-request"),
+                                               ZRFaultEnvironment::ConnectionFault::Kind::Stall}}) {
+        const QString request = option(arguments, name);
+        if (!request.isEmpty()) {
+            env.setConnectionFault({kind, request.toInt()});
+        }
+    }
     env.send(QStringLiteral("begin"));
     QElapsedTimer timer;
     timer.start();
@@ -184,7 +197,9 @@ int checkOperation(ZRFaultOperation& operation, ZRFaultEnvironment& env, int rou
     env.setDisturbance(
         disturbance == QLatin1String("killed")      ? ZRFaultEnvironment::Disturbance::Killed
         : disturbance == QLatin1String("disk-full") ? ZRFaultEnvironment::Disturbance::DiskFull
-                                                    : ZRFaultEnvironment::Disturbance::None);
+        : disturbance == QLatin1String("connection-lost")
+            ? ZRFaultEnvironment::Disturbance::ConnectionLost
+            : ZRFaultEnvironment::Disturbance::None);
     operation.check(env, round, acknowledged);
     env.send(QStringLiteral("checked"));
     return env.hasFailed() ? 1 : 0;
@@ -194,8 +209,19 @@ int checkOperation(ZRFaultOperation& operation, ZRFaultEnvironment& env, int rou
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments().mid(1);
+    // The operation chooses the kind of application, so it is known before there is one.
+    std::unique_ptr<ZRFaultOperation> operation =
+        argc > 2 ? ZRFaultOperation::create(QString::fromLocal8Bit(argv[2])) : nullptr;
+    std::unique_ptr<QCoreApplication> pApp;
+    if (operation && operation->needsGui()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        pApp = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        pApp = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    const QStringList arguments = pApp->arguments().mid(1);
     const QString mode = arguments.value(0);
     if (mode == QLatin1String("list") || mode == QLatin1String("list-selftests")) {
         const auto& names = mode == QLatin1String("list") ? ZRFaultOperation::names()
@@ -205,8 +231,6 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    const std::unique_ptr<ZRFaultOperation> operation =
-        ZRFaultOperation::create(arguments.value(1));
     if (!operation) {
         return usage();
     }

@@ -12,6 +12,9 @@
 //   ZR_FAULT_REPLAY      "<operation>:<seed>,..." runs just those points and keeps their
 //                        folders
 //   ZR_FAULT_WORK        the folder for the sandboxes (a temporary one)
+//   ZR_FAULT_OWN_ENTRIES the operations CTest runs in entries of their own
+//                        (tst_faultharness operation:<name>): a run of every function
+//                        skips them and fails for an operation that is not among them
 
 #include "ZRFaultHarness.h"
 
@@ -52,6 +55,10 @@ QString kindName(ZRFault::Kind kind)
         return QStringLiteral("on a full disk");
     case ZRFault::Kind::KillInJournal:
         return QStringLiteral("killed in the journal");
+    case ZRFault::Kind::DropConnection:
+        return QStringLiteral("with a dropped connection");
+    case ZRFault::Kind::StallConnection:
+        return QStringLiteral("with a stalled request");
     }
     return QString();
 }
@@ -69,6 +76,8 @@ private slots:
     void operation();
     void brokenOperationIsCaught_data();
     void brokenOperationIsCaught();
+    void seedsDrawPointsWithinTheRun_data();
+    void seedsDrawPointsWithinTheRun();
 
 private:
     QString summarize(const QString& operation, const QList<ZRFaultPointResult>& results);
@@ -79,6 +88,7 @@ private:
     int m_points = 20;
     int m_jobs = 2;
     QStringList m_only;
+    QStringList m_ownEntries;
     QMultiMap<QString, quint64> m_replays;
     QStringList m_summary;
 };
@@ -105,6 +115,11 @@ void tst_FaultHarness::initTestCase()
     }
     m_only =
         qEnvironmentVariable("ZR_FAULT_OPERATIONS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    // An entry that selects its operation on the command line runs it.
+    if (QCoreApplication::arguments().size() <= 1) {
+        m_ownEntries = qEnvironmentVariable("ZR_FAULT_OWN_ENTRIES")
+                           .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    }
     for (const QString& point :
          qEnvironmentVariable("ZR_FAULT_REPLAY").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const quint64 seed = ZRFaultHarness::parseSeed(point.section(QLatin1Char(':'), 1));
@@ -149,6 +164,13 @@ void tst_FaultHarness::operation()
     }
     if (m_replays.isEmpty() && !m_only.isEmpty() && !m_only.contains(operation)) {
         QSKIP("not among ZR_FAULT_OPERATIONS");
+    }
+    if (m_replays.isEmpty() && !m_ownEntries.isEmpty()) {
+        QVERIFY2(m_ownEntries.contains(operation),
+                 qPrintable(operation + QStringLiteral(" has no CTest entry of its own: add it "
+                                                       "to MINDORRA_FAULT_OPERATIONS in "
+                                                       "tests/faults/CMakeLists.txt")));
+        QSKIP("runs in the CTest entry of its own");
     }
     QVERIFY2(m_pHarness->prepare(operation), qPrintable(m_pHarness->error()));
     const ZRFaultCalibration figures = m_pHarness->calibration(operation);
@@ -276,6 +298,65 @@ void tst_FaultHarness::brokenOperationIsCaught()
                               : qPrintable(result.problems.join(QStringLiteral("; ")).left(300)));
     }
     QVERIFY2(caught > 0, qPrintable(QStringLiteral("no point found the %1 fault").arg(finding)));
+}
+
+void tst_FaultHarness::seedsDrawPointsWithinTheRun_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("lowest");
+    QTest::addColumn<qint64>("highest");
+    QTest::addColumn<QString>("option");
+    // The figures below: 40 statements, 5,000 microseconds, a file of 8,000 bytes and
+    // 7 requests. A point past the end of the run would be an undisturbed run.
+    QTest::newRow("statement") << int(ZRFault::Kind::KillAfterStatement) << qint64(1) << qint64(40)
+                               << QStringLiteral("--kill-after-statement");
+    QTest::newRow("delay") << int(ZRFault::Kind::KillAfterDelay) << qint64(0) << qint64(4999)
+                           << QString();
+    QTest::newRow("full disk") << int(ZRFault::Kind::DiskFull) << qint64(0) << qint64(9999)
+                               << QStringLiteral("--file-size-limit");
+    QTest::newRow("journal") << int(ZRFault::Kind::KillInJournal) << qint64(1) << qint64(8000)
+                             << QStringLiteral("--kill-at-journal-size");
+    QTest::newRow("dropped request") << int(ZRFault::Kind::DropConnection) << qint64(1) << qint64(7)
+                                     << QStringLiteral("--drop-at-request");
+    QTest::newRow("stalled request") << int(ZRFault::Kind::StallConnection) << qint64(1)
+                                     << qint64(7) << QStringLiteral("--stall-at-request");
+}
+
+// Every seed gives a point inside what an undisturbed run measured, the points spread over
+// all of it, and the driver is told where.
+void tst_FaultHarness::seedsDrawPointsWithinTheRun()
+{
+    QFETCH(int, kind);
+    QFETCH(qint64, lowest);
+    QFETCH(qint64, highest);
+    QFETCH(QString, option);
+    ZRFaultCalibration figures;
+    figures.kinds = {ZRFault::Kind(kind)};
+    figures.statements = 40;
+    figures.microseconds = 5000;
+    figures.largestFile = 8000;
+    figures.requests = 7;
+    QSet<qint64> values;
+    for (int i = 0; i < 400; ++i) {
+        const ZRFault fault =
+            ZRFault::fromSeed(ZRFaultHarness::pointSeed(7, QStringLiteral("any"), i), figures);
+        QCOMPARE(int(fault.kind), kind);
+        QVERIFY2(fault.value >= lowest && fault.value <= highest, qPrintable(fault.describe()));
+        values.insert(fault.value);
+        const QStringList arguments = fault.driverArguments();
+        QCOMPARE(arguments.value(0), option);
+        QCOMPARE(fault.killDelay(), option.isEmpty() ? fault.value : qint64(-1));
+        if (!option.isEmpty()) {
+            QCOMPARE(arguments.value(1).toLongLong(), fault.value);
+        }
+        ZRFault::Kind named;
+        QVERIFY(ZRFault::kindOfName(ZRFault::kindName(fault.kind), &named));
+        QCOMPARE(int(named), kind);
+    }
+    // Small ranges are covered whole.
+    if (highest - lowest < 50) {
+        QCOMPARE(values.size(), int(highest - lowest + 1));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_FaultHarness)

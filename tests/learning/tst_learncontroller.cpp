@@ -7,6 +7,7 @@
 #include "ZRLearnEngineRandom.h"
 #include "ZRLearnRandom.h"
 #include "ZRLearningFixture.h"
+#include "ZRLearningHistory.h"
 #include "ZRLearningHistoryManager.h"
 #include "ZRLogger.h"
 #include "ZRTestClock.h"
@@ -92,6 +93,7 @@ private slots:
 
     void init()
     {
+        QVERIFY(ZRTestSql::exec(QStringLiteral("DROP TRIGGER IF EXISTS forced")));
         QVERIFY(m_fixture.reset());
         QVERIFY(F::addLesson(1));
         QVERIFY(F::addLesson(2));
@@ -313,6 +315,72 @@ private slots:
         QCOMPARE(answerRows(), 1);
         QCOMPARE(F::storedBox(10, 2), 1);
         QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT rightAnswers FROM ZRLearningHistory")), 1);
+    }
+
+    void anAnswerThatIsNotStoredIsNotBooked_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("raise");
+        // ROLLBACK: a write after which SQLite rolls the whole transaction back by itself, as
+        // at a full disk, at each of the answer's stores. ABORT: the statistic alone refused.
+        QTest::newRow("transaction lost at the statistic") << "ZRAnswerStatistics"
+                                                           << "INSERT"
+                                                           << "ROLLBACK";
+        QTest::newRow("transaction lost at the box") << "ZRFilecardLearningMethod"
+                                                     << "INSERT"
+                                                     << "ROLLBACK";
+        QTest::newRow("transaction lost at the history") << "ZRLearningHistory"
+                                                         << "INSERT"
+                                                         << "ROLLBACK";
+        QTest::newRow("statistic refused") << "ZRAnswerStatistics"
+                                           << "INSERT"
+                                           << "ABORT";
+    }
+
+    void anAnswerThatIsNotStoredIsNotBooked()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, operation);
+        QFETCH(QString, raise);
+        QVERIFY(F::addCard(10, 1, 2, F::epoch(), false, true, 0, 1));
+        QVERIFY(F::addCard(11, 1, 2, F::epoch(), false, true, 0, 2));
+        ZRLearnController controller(ZRLearningMethod::sequence(), {1});
+        controller.startLearning();
+        QVERIFY(ZRTestSql::exec(QStringLiteral("CREATE TRIGGER forced BEFORE %1 ON %2 BEGIN "
+                                               "SELECT RAISE(%3, 'forced failure'); END")
+                                    .arg(operation, table, raise)));
+        const qint64 logStart = ZRTestLog::size();
+        QVERIFY(!controller.fileCardAnsweredRight());
+        QVERIFY(ZRTestLog::since(logStart).contains(ZRTextTable::text(9498)));
+        QVERIFY(!controller.fileCardAnsweredWrong());
+        QCOMPARE(answerRows(), 0);
+        QCOMPARE(F::storedBox(10, 2), 2);
+        QCOMPARE(F::rightAnswers(10), 0);
+        QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT count(*) FROM ZRLearningHistory WHERE "
+                                                 "rightAnswers > 0")),
+                 0);
+        QCOMPARE(controller.answerCounts().value(QStringLiteral("right")), qint64(0));
+        // The day record the manager stores next counts nothing of it either.
+        const ZRLearningHistory* day =
+            controller.historyManager()->currentLearningHistoryObjectReference();
+        QCOMPARE(day->rightAnswerCount(), 0);
+        QCOMPARE(day->numberOfFilecardAnswered(), 0);
+        QCOMPARE(day->cardsInBox2(), 2);
+        QCOMPARE(day->cardsInBox3(), 0);
+
+        // Once the database takes the writes again, the next answer is booked and counted
+        // once, also in the learning history.
+        QVERIFY(ZRTestSql::exec(QStringLiteral("DROP TRIGGER forced")));
+        controller.drawNextFileCard();
+        QCOMPARE(controller.drawnFileCard()->id(), 11);
+        QVERIFY(controller.fileCardAnsweredRight());
+        QCOMPARE(answerRows(), 1);
+        QCOMPARE(F::storedBox(11, 2), 3);
+        QCOMPARE(controller.answerCounts().value(QStringLiteral("right")), qint64(1));
+        controller.stopLearning();
+        QCOMPARE(
+            ZRTestSql::count(QStringLiteral("SELECT sum(rightAnswers) FROM ZRLearningHistory")), 1);
     }
 
     void stopLearningStoresTheHistory()

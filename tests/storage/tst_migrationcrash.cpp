@@ -14,6 +14,7 @@
 #include "ZRSystemRegistryDAO.h"
 #include "ZRTestDatabase.h"
 #include "ZRTestSql.h"
+#include "ZRTestSupport.h"
 #include "ZRTestUsers.h"
 
 #include <QFileInfo>
@@ -147,6 +148,8 @@ private slots:
 
     void killedMigration_data();
     void killedMigration();
+    void unfinishedTransactionOfTheEarlierVersion();
+    void journalThatNeverReachedTheDisk();
 
 private:
     int m_userNumber = 0;
@@ -205,6 +208,75 @@ void tst_MigrationCrash::killedMigration()
     const QStringList left = QFileInfo(path).dir().entryList(
         {QFileInfo(path).fileName() + QLatin1Char('*')}, QDir::Files | QDir::Dirs);
     QCOMPARE(left, QStringList{QFileInfo(path).fileName()});
+}
+
+// The earlier version died inside a transaction that had already written into the file:
+// the opening rolls it back (SQLite restores the pages as the journal holds them, whatever
+// the key), so the migration takes the file as it was last committed.
+void tst_MigrationCrash::unfinishedTransactionOfTheEarlierVersion()
+{
+    const QString name = QStringLiteral("learner%1@example.org").arg(++m_userNumber);
+    const QString path = addUser(name, kId);
+    const QString key = keyFor(kId, currentIdentifier());
+    const QString earlier =
+        QStringLiteral("PRAGMA key = '%1';\nPRAGMA kdf_iter = 4000;\n").arg(key);
+    QCOMPARE(ZRTestDatabase::shell(
+                 path, earlier + QStringLiteral("CREATE TABLE kept (a INTEGER, b TEXT);\n"
+                                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                                "SELECT i + 1 FROM n WHERE i < %1) INSERT "
+                                                "INTO kept SELECT i, hex(randomblob(32)) "
+                                                "FROM n;\n")
+                                     .arg(kRows)),
+             QString());
+
+    // A small cache makes the transaction write into the file before it commits; the
+    // shell is killed while it waits inside it.
+    QProcess shell;
+    shell.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), path});
+    QVERIFY(shell.waitForStarted());
+    shell.write((earlier + QStringLiteral("PRAGMA cache_size = 10;\nBEGIN;\n"
+                                          "UPDATE kept SET a = a + 1000000;\nSELECT 'inside';\n"))
+                    .toUtf8());
+    QByteArray output;
+    while (!output.contains("inside") && shell.state() == QProcess::Running) {
+        shell.waitForReadyRead(1000);
+        output += shell.readAllStandardOutput();
+    }
+    QVERIFY2(output.contains("inside"), output.constData());
+    shell.kill();
+    QVERIFY(shell.waitForFinished());
+    QVERIFY(QFileInfo(path + QStringLiteral("-journal")).size() > 0);
+
+    getDatabase()->initDatabaseConnection(name);
+    QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT count(*) FROM kept WHERE a <= %1").arg(kRows)),
+             kRows);
+    getDatabase()->closeDatabaseConnection();
+    QCOMPARE(rowsInFormat(path, key, false), kRows);
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+}
+
+// A transaction killed before its journal was on disk leaves a journal that begins with
+// a zero byte, which SQLite ignores: the migration takes the file and drops that journal.
+void tst_MigrationCrash::journalThatNeverReachedTheDisk()
+{
+    const QString name = QStringLiteral("learner%1@example.org").arg(++m_userNumber);
+    const QString path = addUser(name, kId);
+    const QString key = keyFor(kId, currentIdentifier());
+    QCOMPARE(
+        ZRTestDatabase::shell(path, QStringLiteral("PRAGMA key = '%1';\nPRAGMA kdf_iter = 4000;\n"
+                                                   "CREATE TABLE kept (a INTEGER, b TEXT);\n"
+                                                   "INSERT INTO kept VALUES (1, 'one');\n")
+                                        .arg(key)),
+        QString());
+    QByteArray journal(1544, '\x5a');
+    journal.replace(0, 12, QByteArray(12, '\0'));
+    QVERIFY(ZRTestSupport::writeFile(path + QStringLiteral("-journal"), journal));
+
+    getDatabase()->initDatabaseConnection(name);
+    QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT count(*) FROM kept")), 1);
+    getDatabase()->closeDatabaseConnection();
+    QCOMPARE(rowsInFormat(path, key, false), 1);
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
 }
 
 int main(int argc, char** argv)

@@ -23,6 +23,7 @@
 #include "ZRTestSql.h"
 #include "ZRTestSupport.h"
 #include "ZRTestUsers.h"
+#include "ZRTestWriteLock.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -230,45 +231,6 @@ ChildEnd runChildProcess(const QString& mode, const QString& userName,
     end.killed = child.exitStatus() == QProcess::CrashExit;
     return end;
 }
-
-// Blocks writes to a file for as long as it lives: a second connection that holds the
-// file's write lock.
-class WriteLock
-{
-public:
-    WriteLock(const QString& filePath, const QString& keyMaterial)
-    {
-        QSqlDatabase lock =
-            QSqlDatabase::addDatabase(ZRInternalDatabaseController::registerDriver(), kName);
-        lock.setDatabaseName(filePath);
-        if (!lock.open()) {
-            qWarning() << "the write lock could not open the file";
-            return;
-        }
-        QSqlQuery q(lock);
-        m_locked = q.exec(QStringLiteral("PRAGMA key = '%1'").arg(keyMaterial)) &&
-                   q.exec(QStringLiteral("BEGIN IMMEDIATE")) &&
-                   q.exec(QStringLiteral("INSERT INTO ZROption (option_key, option_value) VALUES "
-                                         "('lock', 'held')"));
-        if (!m_locked) {
-            qWarning() << "the write lock could not be taken:" << q.lastError().text();
-        }
-    }
-    ~WriteLock()
-    {
-        {
-            QSqlDatabase lock = QSqlDatabase::database(kName, false);
-            QSqlQuery(lock).exec(QStringLiteral("ROLLBACK"));
-            lock.close();
-        }
-        QSqlDatabase::removeDatabase(kName);
-    }
-    bool locked() const { return m_locked; }
-
-private:
-    inline static const QString kName = QStringLiteral("write-lock");
-    bool m_locked = false;
-};
 
 // A user database of the current schema with the given number of cards, keyed with
 // kOldId's key material; false, with a warning, when it could not be made.
@@ -556,7 +518,7 @@ void tst_RegistrationIdChange::failedRekeyIsFinishedByTheNextOpening()
     db()->updateDatabase();
     QVERIFY(query().exec(QStringLiteral("PRAGMA busy_timeout = 0")));
     {
-        WriteLock lock(path, keyFor(kOldId, currentIdentifier()));
+        ZRTestWriteLock lock(path, keyFor(kOldId, currentIdentifier()));
         QVERIFY(lock.locked());
         QVERIFY(!db()->changeRegistrationID(name, kNewId));
     }

@@ -470,6 +470,16 @@ class CloudServerTest(unittest.TestCase):
         self.assertEqual([entry["fault"] for entry in logged[-4:]],
                          ["truncate", "status", None, None])
 
+    def test_faults_from_the_nth_request(self):
+        self.server.exchange("PUT", "/_control/files/nth", b"x",
+                             {"X-Control-Token": self.server.token,
+                              "Content-Type": "application/octet-stream"})
+        self.server.control("POST", "faults", {"kind": "status", "status": 503,
+                                               "path": "/files/nth", "skip": 2, "count": 2})
+        self.assertEqual([self.server.exchange("GET", "/files/nth")[0] for _ in range(5)],
+                         [200, 200, 503, 503, 200])
+        self.assertEqual(self.server.control("GET", "faults")["faults"], [])
+
     def test_store_survives_a_restart(self):
         category, = self.create(14, "category", 1)
         self.client.request("POST", 13, "User/%s/category" % USER_ID,

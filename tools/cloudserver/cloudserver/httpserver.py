@@ -142,6 +142,10 @@ class App:
                     continue
                 if fault.get("path") and not path.startswith(fault["path"]):
                     continue
+                if fault.get("skip", 0) > 0:
+                    # The fault lets that many matching requests pass before it applies.
+                    fault["skip"] -= 1
+                    continue
                 fault["remaining"] -= 1
                 if fault["remaining"] <= 0:
                     self.faults.remove(fault)
@@ -463,6 +467,7 @@ class App:
                                          "truncate", "tamper", "chunks"):
                 raise ValueError("unknown fault kind")
             fault["remaining"] = int(fault.get("count", 1))
+            fault["skip"] = int(fault.get("skip", 0))
             with self.fault_lock:
                 fault["id"] = self.next_fault
                 self.next_fault += 1

@@ -1,0 +1,477 @@
+#include "ZRLoginBaseController.h"
+
+#include "ZRCommunicationUserService.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRDeviceEntity.h"
+#include "ZRErrorService.h"
+#include "ZRException.h"
+#include "ZRLogger.h"
+#include "ZRLoginReplyFilter.h"
+#include "ZRRegistryDAOAccessor.h"
+#include "ZRRegistryKeys.h"
+#include "ZRRestfulCommunicationService.h"
+#include "ZRServiceTypes.h"
+#include "ZRSystemInformation.h"
+#include "ZRSystemRegistryDAO.h"
+#include "ZRTextTable.h"
+#include "ZRUserService.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+constexpr qint64 kTextOk = 16234;
+constexpr qint64 kTextMaintenanceTitle = 223;
+constexpr qint64 kTextMaintenanceBody = 28594;
+constexpr qint64 kTextBadCredentialsTitle = 26197;
+constexpr qint64 kTextBadCredentialsBody = 13680;
+constexpr qint64 kTextNoConnectionTitle = 30990;
+constexpr qint64 kTextNoConnectionBody = 12557;
+constexpr qint64 kTextNetworkTitle = 18679;
+constexpr qint64 kTextNetworkBody = 6959;
+// The device type of this program's computers (DESKTOP_WIN).
+constexpr int kDeviceTypeDesktop = 1;
+constexpr qint64 kTextAccountLockedTitle = 402;
+constexpr qint64 kTextAccountLockedBody = 4908;
+constexpr qint64 kTextRegistrationNotTakenTitle = 11501;
+constexpr qint64 kTextRegistrationNotTakenBody = 11502;
+
+// The signature of signalOwnRequestFailed() as a further signal of a wait.
+QByteArray ownRequestFailed()
+{
+    return QByteArray(SIGNAL(signalOwnRequestFailed()));
+}
+
+} // namespace
+
+ZRLoginBaseController::ZRLoginBaseController(QObject* parent) : QObject(parent) {}
+
+ZRLoginBaseController::~ZRLoginBaseController() = default;
+
+QString ZRLoginBaseController::productName()
+{
+    return QStringLiteral("Mindorra");
+}
+
+void ZRLoginBaseController::setCredentials(const QString& userName, const QString& password,
+                                           bool fromRememberedPassword)
+{
+    m_accountData.clear();
+    QString secret = password;
+    if (fromRememberedPassword) {
+        secret =
+            QString::fromUtf8(ZRRegistryDAOAccessor::instance()
+                                  ->getDAO(ZRRegistryDAOAccessor::PRIVATE_DAO)
+                                  ->readFromSystemRegistry(ZRRegistryKeys::kLoginMask, QByteArray())
+                                  .toByteArray());
+    }
+    m_accountData.setPassword(secret);
+    m_accountData.setUsername(userName);
+    m_accountData.setUserID(getDatabase()->getUserCloudIDForLocalID(1));
+    ZRCommunicationUserService::instance()->setAccountData(m_accountData);
+}
+
+void ZRLoginBaseController::resetAccount()
+{
+    m_accountData.clear();
+    ZRCommunicationUserService::instance()->clearUserData();
+}
+
+bool ZRLoginBaseController::waitForSignal(QObject* sender, const char* signal, int timeoutMs,
+                                          QObject* timeoutReceiver, const char* timeoutSlot,
+                                          QMap<QByteArray, QObject*> furtherSignals)
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setInterval(timeoutMs);
+    connect(sender, signal, &loop, SLOT(quit()));
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (timeoutReceiver != nullptr && timeoutSlot != nullptr && *timeoutSlot != '\0') {
+        connect(&timer, SIGNAL(timeout()), timeoutReceiver, timeoutSlot);
+    }
+    for (auto it = furtherSignals.constBegin(); it != furtherSignals.constEnd(); ++it) {
+        if (it.value() != nullptr) {
+            connect(it.value(), it.key().constData(), &loop, SLOT(quit()));
+        }
+    }
+    timer.start();
+    loop.exec();
+    return timer.isActive();
+}
+
+bool ZRLoginBaseController::waitForSignal(QObject* sender, const char* signal, int timeoutMs)
+{
+    return waitForSignal(sender, signal, timeoutMs, nullptr, "", {});
+}
+
+void ZRLoginBaseController::slotTimertimeout()
+{
+    m_state = FAILED;
+    m_offline = true;
+}
+
+void ZRLoginBaseController::checkMaintenanceMode()
+{
+    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    const QMap<QByteArray, QObject*> further{{ownRequestFailed(), this}};
+    connect(rest, &ZRRestfulCommunicationService::signalMaintenanceModeReceived, this,
+            &ZRLoginBaseController::slotMaintenanceModeReceived, Qt::UniqueConnection);
+    disconnect(m_baseErrorHandler);
+    m_baseErrorHandler = connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured,
+                                 this, &ZRLoginBaseController::slotBaseHandleError);
+    m_pAnsweredByStep = nullptr;
+
+    const quint64 serial = rest->isServerInMaintenanceMode();
+    m_maintenanceSerial = serial;
+    if (serial == 0) {
+        ZRLogger::instance()->error(QStringLiteral(
+            "ZRLoginBaseController::checkMaintenanceMode: the maintenance query could not be "
+            "sent."));
+        slotMaintenanceCallFailed();
+        return;
+    }
+    ZRLoginReplyFilter answer(ZRFunctionMaintenance, serial);
+    answer.listenTo(SIGNAL(signalMaintenanceModeReceived(bool)));
+    m_awaited.append({ZRFunctionMaintenance, serial});
+    waitForSignal(&answer, SIGNAL(signalArrived()), m_waitTimes.requestMs, nullptr, "", further);
+    m_awaited.removeLast();
+    disconnect(m_baseErrorHandler);
+}
+
+void ZRLoginBaseController::slotMaintenanceModeReceived(bool isInMaintenance)
+{
+    // Only the answer of this step's latest query counts; a direct call always does.
+    if (sender() == ZRRestfulCommunicationService::instance() &&
+        !ZRLoginReplyFilter::isReplyTo(ZRFunctionMaintenance, m_maintenanceSerial)) {
+        return;
+    }
+    disconnect(ZRRestfulCommunicationService::instance(),
+               &ZRRestfulCommunicationService::signalMaintenanceModeReceived, this,
+               &ZRLoginBaseController::slotMaintenanceModeReceived);
+    disconnect(m_baseErrorHandler);
+    if (isInMaintenance) {
+        m_state = MAINTENANCE;
+        m_offline = true;
+    }
+}
+
+void ZRLoginBaseController::slotMaintenanceCallFailed()
+{
+    disconnect(ZRRestfulCommunicationService::instance(),
+               &ZRRestfulCommunicationService::signalMaintenanceModeReceived, this,
+               &ZRLoginBaseController::slotMaintenanceModeReceived);
+    disconnect(m_baseErrorHandler);
+    m_state = FAILED;
+}
+
+void ZRLoginBaseController::slotBaseHandleError(ErrorObject* error_obj)
+{
+    if (error_obj == nullptr ||
+        !error_obj->isCausedBy(ZRFunctionMaintenance, m_maintenanceSerial)) {
+        return;
+    }
+    const ErrorKind kind = classify(error_obj);
+    if (error_obj == m_pAnsweredByStep) {
+        // The step's own handler has told the learner; only the offline flag is the
+        // base's to add.
+        disconnect(m_baseErrorHandler);
+        if (kind == ErrorKind::Network) {
+            m_offline = true;
+        }
+        return;
+    }
+    m_state = FAILED;
+    disconnect(m_baseErrorHandler);
+    error_obj->setHandledBy(QStringLiteral("ZRLoginBaseController"),
+                            QStringLiteral("slotHandleError"), true);
+    ZRLogger* log = ZRLogger::instance();
+    switch (kind) {
+    case ErrorKind::BadCredentials:
+        log->error(QStringLiteral("ZRWrongPasswordController::slotAuthenticationError: Could not "
+                                  "log in to cloud due to bad credentials."));
+        ZRCommunicationUserService::instance()->clearUserData();
+        fail(kTextBadCredentialsTitle, kTextBadCredentialsBody);
+        break;
+    case ErrorKind::Network:
+        m_offline = true;
+        log->debug(QStringLiteral("ZRLoginBaseController::slotHandleError: Network error - we "
+                                  "are offline!"));
+        break;
+    case ErrorKind::AccountLocked:
+    case ErrorKind::DatabaseVersion:
+    case ErrorKind::Other:
+        log->error(QStringLiteral("ZRLoginBaseController::slotHandleError: No Error Handling!"));
+        break;
+    }
+    finishOwnError();
+}
+
+void ZRLoginBaseController::connectStandardSignals(const QMetaObject::Connection& errorHandler)
+{
+    m_offline = false;
+    m_state = RUNNING;
+    if (errorHandler) {
+        // Started again while an operation waits: the handler stays connected once.
+        disconnect(m_errorHandler);
+        m_errorHandler = errorHandler;
+    }
+    m_extraSignals.insert(ownRequestFailed(), this);
+}
+
+void ZRLoginBaseController::disconnectStandardSignals()
+{
+    m_state = IDLE;
+    m_extraSignals.clear();
+    disconnect(m_errorHandler);
+}
+
+bool ZRLoginBaseController::openOperation()
+{
+    connectSignals();
+    checkMaintenanceMode();
+    if (isInMaintenance()) {
+        disconnectSignals();
+        fail(kTextMaintenanceTitle, kTextMaintenanceBody);
+        return false;
+    }
+    if (hasFailed()) {
+        disconnectSignals();
+        return false;
+    }
+    return true;
+}
+
+bool ZRLoginBaseController::awaitReply(int function, quint64 serial, const char* answerSignal,
+                                       int timeoutMs, WaitKind kind)
+{
+    if (serial == 0) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRLoginBaseController: the request %1 could not be sent.")
+                .arg(function));
+        m_state = FAILED;
+        return false;
+    }
+    ZRLoginReplyFilter answer(function, serial);
+    answer.listenTo(answerSignal);
+    m_awaited.append({function, serial});
+    bool signalled = false;
+    switch (kind) {
+    case WaitKind::Standard:
+        signalled = waitForSignal(&answer, SIGNAL(signalArrived()), timeoutMs, this,
+                                  SLOT(slotTimertimeout()), m_extraSignals);
+        break;
+    case WaitKind::WithoutFurtherSignals:
+        signalled = waitForSignal(&answer, SIGNAL(signalArrived()), timeoutMs, this,
+                                  SLOT(slotTimertimeout()), {});
+        break;
+    case WaitKind::Short:
+        signalled = waitForSignal(&answer, SIGNAL(signalArrived()), timeoutMs);
+        break;
+    }
+    for (int i = m_awaited.size() - 1; i >= 0; --i) {
+        if (m_awaited.at(i).serial == serial) {
+            m_awaited.removeAt(i);
+            break;
+        }
+    }
+    return signalled && answer.hasArrived();
+}
+
+bool ZRLoginBaseController::ask(int function, quint64 serial, const char* answerSignal)
+{
+    awaitReply(function, serial, answerSignal, m_waitTimes.requestMs);
+    return !hasFailed();
+}
+
+bool ZRLoginBaseController::isOwnError(const ErrorObject* error) const
+{
+    if (error == nullptr) {
+        return false;
+    }
+    for (const Request& request : m_awaited) {
+        if (error->isCausedBy(request.function, request.serial)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ZRLoginBaseController::takeOwnError(ErrorObject* error, const QString& className)
+{
+    if (!isOwnError(error)) {
+        return false;
+    }
+    m_state = FAILED;
+    disconnect(m_errorHandler);
+    error->setHandledBy(className, QStringLiteral("slotHandleError"), true);
+    m_pAnsweredByStep = error;
+    return true;
+}
+
+void ZRLoginBaseController::finishOwnError()
+{
+    emit signalOwnRequestFailed();
+}
+
+ZRLoginBaseController::ErrorKind ZRLoginBaseController::classify(const ErrorObject* error) const
+{
+    ZRErrorService* errors = ZRErrorService::instance();
+    if (errors->isServerError(ZRErrorService::BadCredentials) ||
+        errors->isNetworkError(ZRServiceAccessCodeAuthenticationRequired)) {
+        return ErrorKind::BadCredentials;
+    }
+    if (errors->isServerError(ZRErrorService::AccountLocked)) {
+        return ErrorKind::AccountLocked;
+    }
+    if (errors->isServerError(ZRErrorService::DbVersionIncompatible)) {
+        return ErrorKind::DatabaseVersion;
+    }
+    if (error->isNetworkError()) {
+        return ErrorKind::Network;
+    }
+    return ErrorKind::Other;
+}
+
+void ZRLoginBaseController::handleStepError(ErrorObject* error, const QString& className,
+                                            const ErrorTable& table)
+{
+    if (!takeOwnError(error, className)) {
+        return;
+    }
+    const ErrorRow& row = table.at(static_cast<std::size_t>(classify(error)));
+    if (row.logLine != nullptr) {
+        ZRLogger::instance()->log(row.logLevel, QString::fromLatin1(row.logLine));
+    }
+    if (row.clearAccount) {
+        ZRCommunicationUserService::instance()->clearUserData();
+    }
+    switch (row.reaction) {
+    case Reaction::None:
+        break;
+    case Reaction::Fail:
+        fail(row.titleId, row.bodyId);
+        break;
+    case Reaction::FailWithError:
+        fail(row.titleId, row.bodyId, ZRErrorObj(*error));
+        break;
+    case Reaction::Network:
+        failNetwork(error);
+        break;
+    case Reaction::DatabaseVersion:
+        emit signalDatabaseVersionInvalid();
+        break;
+    }
+    finishOwnError();
+}
+
+ZRLoginBaseController::ErrorRow ZRLoginBaseController::badCredentialsRow(const char* logLine,
+                                                                         bool clearAccount)
+{
+    return {logLine,        ZRLogger::ERROR,          clearAccount,
+            Reaction::Fail, kTextBadCredentialsTitle, kTextBadCredentialsBody};
+}
+
+ZRLoginBaseController::ErrorRow ZRLoginBaseController::accountLockedRow(const char* logLine)
+{
+    return {logLine,        ZRLogger::ERROR,         false,
+            Reaction::Fail, kTextAccountLockedTitle, kTextAccountLockedBody};
+}
+
+ZRLoginBaseController::ErrorRow ZRLoginBaseController::databaseVersionRow()
+{
+    return {nullptr, ZRLogger::ERROR, false, Reaction::DatabaseVersion, 0, 0};
+}
+
+void ZRLoginBaseController::fail(qint64 titleId, qint64 bodyId, const ZRErrorObj& error)
+{
+    QString body = ZRTextTable::text(bodyId);
+    if (body.contains(QLatin1String("%1"))) {
+        body = body.arg(productName());
+    }
+    emit signalLoginControllerFailed(ZRTextTable::text(titleId), body, ZRTextTable::text(kTextOk),
+                                     error);
+}
+
+void ZRLoginBaseController::failNetwork(const ErrorObject* error)
+{
+    const ZRErrorObj copy(*error);
+    if (ZRCommunicationUserService::instance()->getUserID().isEmpty()) {
+        fail(kTextNoConnectionTitle, kTextNoConnectionBody, copy);
+    } else {
+        fail(kTextNetworkTitle, kTextNetworkBody, copy);
+    }
+}
+
+bool ZRLoginBaseController::takeRegistrationID(const QString& userName,
+                                               const QString& registrationId)
+{
+    bool taken = false;
+    try {
+        taken = ZRUserService::setRegistrationID(userName, registrationId);
+    } catch (const ZRException& exception) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRLoginBaseController: no local profile takes the registration of "
+                           "this computer: %1")
+                .arg(QString::fromUtf8(exception.what())));
+    }
+    if (!taken) {
+        ZRLogger::instance()->error(QStringLiteral(
+            "ZRLoginBaseController: the registration of this computer could not be taken over; "
+            "the profile keeps the registration it had."));
+        fail(kTextRegistrationNotTakenTitle, kTextRegistrationNotTakenBody);
+    }
+    return taken;
+}
+
+bool ZRLoginBaseController::registerThisDevice(bool deviceNameFromAccountHolder)
+{
+    ZRCommunicationUserService* holder = ZRCommunicationUserService::instance();
+    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    holder->setAccountData(m_accountData);
+    if (!ask(ZRFunctionUserIdByName, rest->loadUserIDByName(m_accountData.username()),
+             SIGNAL(signalUserIDDownloaded()))) {
+        disconnectSignals();
+        return false;
+    }
+    ZRDeviceEntity device;
+    device.setHardwareID(ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString());
+    device.setTypeValue(kDeviceTypeDesktop);
+    device.setName(
+        productName() + QStringLiteral(" von ") +
+        (deviceNameFromAccountHolder ? holder->getUsername() : m_accountData.username()));
+    device.setEnabled(true);
+    if (!ask(ZRFunctionCreateOrUpdateDevice,
+             rest->createOrUpdateDevice(device, {QStringLiteral("objectName")}),
+             SIGNAL(signalDeviceCreatedOrUpdated()))) {
+        disconnectSignals();
+        return false;
+    }
+    if (!ask(ZRFunctionDownloadRegistrationId, rest->downloadUserRegistrationID(),
+             SIGNAL(signalUserRegistrationIDDownloaded()))) {
+        disconnectSignals();
+        return false;
+    }
+    return true;
+}
+
+bool ZRLoginBaseController::finishActivation(const QString& userName)
+{
+    if (!getDatabase()->setUserConfirmed(true)) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRLoginBaseController: the local user could not be marked confirmed."));
+    }
+    try {
+        ZRUserService::setFirstTime(userName, true);
+    } catch (const ZRException& exception) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRLoginBaseController: the first synchronisation could not be asked "
+                           "for: %1")
+                .arg(QString::fromUtf8(exception.what())));
+    }
+    disconnectSignals();
+    emit signalLoginControllerFinished();
+    return true;
+}
