@@ -270,13 +270,17 @@ void TestSyncUpload::editDuringTheUploadKeepsItsFlag()
 {
     writeLocalTree();
     QVERIFY(addCards(100, 3, 3));
-    m_pServer->addFault({{"kind", "delay"}, {"ms", 400}, {"function", 20}, {"count", 1}});
+    // The update that completes the cards' creation is held back a while.
+    m_pServer->addFault({{"kind", "delay"}, {"ms", 600}, {"function", 19}, {"count", 1}});
     const UploadOutcome outcome = upload([]() {
-        // The learner edits a card while its creation is under way.
-        QTest::qWait(100);
-        ZRTestSql::exec(QStringLiteral("UPDATE ZRFileCard SET question = '<p>neu</p>', changed = "
-                                       "1, object_changed_timestamp = %1 WHERE id = 101")
-                            .arg(kLocalEdit + 5000));
+        // The learner edits a card once it has been created, while it is being sent.
+        QVERIFY(QTest::qWaitFor(
+            []() { return cell("SELECT cloudID FROM ZRFileCard WHERE id = 101").toLongLong() > 0; },
+            kWait));
+        QVERIFY(ZRTestSql::exec(QStringLiteral("UPDATE ZRFileCard SET question = '<p>neu</p>', "
+                                               "changed = 1, object_changed_timestamp = %1 WHERE "
+                                               "id = 101")
+                                    .arg(kLocalEdit + 5000)));
     });
     QVERIFY2(outcome.succeeded, qPrintable(outcome.message));
     QCOMPARE(ZRTestSql::count("SELECT changed FROM ZRFileCard WHERE id = 101"), 1);
