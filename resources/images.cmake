@@ -19,6 +19,8 @@ set(MINDORRA_IMAGES
     "assets/toolbar/clear.svg|32|32|/images|recources/img/assets/toolbar/clear.png"
     "assets/toolbar/lupe.svg|42|34|/images|recources/img/assets/toolbar/lupe.png"
     "app/mindorra_icon.svg|256|256|/images|Mindorra_Icon"
+    "assets/icons/warning_16.svg|16|16|/images|recources/img/assets/icons/warning_16.png"
+    "assets/icons/refresh_16.svg|96|96|/images|recources/img/assets/icons/refresh_16.png"
     "assets/quotastatisticview/fragezeichen.svg|32|32|/images|recources/img/assets/quotastatisticview/fragezeichen.png"
     "assets/statistics/Torte.svg|50|50|/images|recources/img/assets/statistics/Torte.png"
     "assets/statistics/Balkendiagramm.svg|50|50|/images|recources/img/assets/statistics/Balkendiagramm.png"
