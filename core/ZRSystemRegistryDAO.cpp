@@ -125,11 +125,13 @@ bool ZRSystemRegistryDAO::flush(const char* operation, const QString& key)
     const QString change = key.isEmpty() ? QString() : QStringLiteral(" of ") + key;
     QFile::remove(previous);
     const bool hadFile = QFile::exists(path);
-    if (hadFile && !QFile::copy(path, previous)) {
-        QFile::remove(previous);
+    // The file before the write stays under a second name (a hard link: it takes no room,
+    // and a copy could be cut short as well).
+    if (hadFile &&
+        ::link(QFile::encodeName(path).constData(), QFile::encodeName(previous).constData()) != 0) {
         ZRLogger::instance()->error(
             QStringLiteral("ZRSystemRegistryDAO::%1: the settings file %2 did not take the "
-                           "change%3: no copy of the file could be made (the disk may be full).")
+                           "change%3: the file could not be kept aside for the write.")
                 .arg(QLatin1String(operation), path, change));
         return false;
     }

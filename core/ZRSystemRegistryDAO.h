@@ -15,8 +15,8 @@
 // Every write reaches the file before it returns: the store writes the file at once and
 // reads the settings object's status afterwards, and reads the written file back, since Qt
 // takes a write the disk cut short (a full disk) for a whole one. The file before the write
-// is kept aside meanwhile and comes back when the new one is short; a write without room
-// for that copy is not made. A write the file did not take is logged
+// stays under a second name meanwhile (a hard link) and comes back when the new one is
+// short. A write the file did not take is logged
 // at ERROR (the key and the file, never the value) and answers false; the value then
 // lives in this process's memory, reaches the file with the next write the file takes,
 // and is lost if the process ends before.

@@ -432,9 +432,9 @@ void TestRegistry::writeReachesFileBeforeExit()
 void TestRegistry::fullDiskKeepsTheFileWhole_data()
 {
     QTest::addColumn<int>("limitPastFile");
-    // No room left even for a copy of the present file.
+    // Not even a copy of the present file would fit.
     QTest::newRow("limit within the present file") << -10;
-    // Room for a copy of the present file, but not for the new one.
+    // A copy of the present file would fit, the new one does not.
     QTest::newRow("limit within the new file") << 10;
 }
 
