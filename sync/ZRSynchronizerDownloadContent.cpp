@@ -4,14 +4,30 @@
 #include "ZRDatabase.h"
 #include "ZRLessonDao.h"
 #include "ZRLogger.h"
+#include "ZRMultipleChoiceOption.h"
 #include "ZRTransactionGuard.h"
 #include "ZRUserController.h"
 
 #include <QHash>
 #include <QScopeGuard>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
+
+namespace {
+
+// The texts of a card that the conversion of downloaded texts may change.
+QStringList textsOf(const ZRFileCard& card)
+{
+    QStringList texts{card.questionHtml(), card.answerHtml(), card.cribHtml()};
+    for (const ZRMultipleChoiceOption* option : card.multipleChoiceOptions()) {
+        texts << option->answerHtml() << option->explanationHtml();
+    }
+    return texts;
+}
+
+} // namespace
 
 void ZRSynchronizerDownload::slotModifiedCategoriesLoaded(ZRCategoryList list)
 {
@@ -272,10 +288,17 @@ void ZRSynchronizerDownload::slotModifiedFilecardsLoaded(ZRFilecardList list)
             failStore(QStringLiteral("the filecards"));
             return;
         }
+        // The texts as the local form has them (formulas rendered); stored again are the
+        // cards whose texts the conversion changed.
+        QList<ZRFileCard*> converted;
         for (ZRFileCard* card : qAsConst(store)) {
+            const QStringList before = textsOf(*card);
             card->processDownloadedTexts();
+            if (textsOf(*card) != before) {
+                converted.append(card);
+            }
         }
-        if (!m_pDatabase->storeFilecardSync(store, m_ids, m_times)) {
+        if (!converted.isEmpty() && !m_pDatabase->storeFilecardSync(converted, m_ids, m_times)) {
             failStore(QStringLiteral("the converted filecards"));
             return;
         }

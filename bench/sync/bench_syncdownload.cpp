@@ -25,10 +25,12 @@
 #include "ZRUserController.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -247,8 +249,18 @@ bool runPhase()
                          std::fprintf(stderr, "download failed: %s\n", qPrintable(text));
                          loop.quit();
                      });
+    // Where the time goes: the moment each kind is announced, printed at the end.
+    QElapsedTimer clock;
+    QStringList steps;
+    QObject::connect(&phase, &ZRSynchronizerDownload::signalObjectTypeProcessed, &loop,
+                     [&](ZRObjectType kind) {
+                         steps.append(QStringLiteral("%1@%2ms").arg(kind).arg(clock.elapsed()));
+                     });
+    clock.start();
     QTimer::singleShot(0, &phase, &ZRSynchronizerDownload::startDLSync);
     loop.exec();
+    std::fprintf(stderr, "kinds announced (kind@elapsed): %s, end@%lldms\n",
+                 qPrintable(steps.join(QLatin1Char(' '))), static_cast<long long>(clock.elapsed()));
     QSqlQuery count(ZRBenchDatabase::connection());
     count.exec(QStringLiteral("SELECT count(*) FROM ZRFileCard"));
     return succeeded && count.next() && count.value(0).toInt() == kCards;

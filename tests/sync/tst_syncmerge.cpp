@@ -1,4 +1,19 @@
+#include "ZRCardHtmlConverter.h"
 #include "ZRSyncDownloadTestSupport.h"
+
+namespace {
+
+// Renders "[f]" of a text as the local formula form.
+class FormulaConverter : public ZRCardHtmlConverter
+{
+public:
+    void convertFormulasForLocalUse(QString& html, ZRFileCard*) override
+    {
+        html.replace(QStringLiteral("[f]"), QStringLiteral("<img src=\"formula.png\"/>"));
+    }
+};
+
+} // namespace
 
 // The merges of the download phase, with this computer as the second device: the
 // conflict rule of every kind against a local copy edited here, the identity a local
@@ -19,6 +34,7 @@ private slots:
     void recordValues_data();
     void recordValues();
     void parentsAndOrphans();
+    void downloadedTextsTakeTheLocalForm();
 };
 
 // ---- Conflict rule -------------------------------------------------------------------
@@ -386,6 +402,40 @@ void TestSyncMerge::parentsAndOrphans()
              0);
     QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRLesson WHERE fk_parent_lesson > 0 AND "
                               "fk_parent_lesson NOT IN (SELECT id FROM ZRLesson)"),
+             0);
+}
+
+void TestSyncMerge::downloadedTextsTakeTheLocalForm()
+{
+    // The cards' texts are stored as the local form has them: formulas rendered, plain
+    // texts as they came.
+    const Tree tree = seedTree(false);
+    const qlonglong formula = seed(m_pServer, "filecard",
+                                   {QJsonObject{{"type", "TEXT"},
+                                                {"status", "ACTIVE"},
+                                                {"question", "<p>Energie [f]</p>"},
+                                                {"answer", "<p>[f] und [f]</p>"},
+                                                {"lesson_ref", tree.subLesson},
+                                                {"lastModified", kSeeded}}},
+                                   kSeeded)
+                                  .value(0);
+    FormulaConverter converter;
+    ZRCardHtmlConverter::install(&converter);
+    const Outcome outcome = download();
+    ZRCardHtmlConverter::install(nullptr);
+    QVERIFY2(outcome.succeeded, qPrintable(outcome.message));
+    QCOMPARE(cell(QStringLiteral("SELECT question FROM ZRFileCard WHERE cloudID = %1").arg(formula))
+                 .toString(),
+             QStringLiteral("<p>Energie <img src=\"formula.png\"/></p>"));
+    QCOMPARE(cell(QStringLiteral("SELECT answer FROM ZRFileCard WHERE cloudID = %1").arg(formula))
+                 .toString(),
+             QStringLiteral("<p><img src=\"formula.png\"/> und <img src=\"formula.png\"/></p>"));
+    QCOMPARE(
+        cell(QStringLiteral("SELECT question FROM ZRFileCard WHERE cloudID = %1").arg(tree.card))
+            .toString(),
+        QStringLiteral("<p>Was ist ATP?</p>"));
+    QCOMPARE(ZRTestSql::count(
+                 QStringLiteral("SELECT changed FROM ZRFileCard WHERE cloudID = %1").arg(formula)),
              0);
 }
 
