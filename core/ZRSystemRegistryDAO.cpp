@@ -63,7 +63,11 @@ ZRSystemRegistryDAO::ZRSystemRegistryDAO(QObject* parent)
 
 ZRSystemRegistryDAO::~ZRSystemRegistryDAO()
 {
-    flush("sync", QString());
+    // Every write went to the file when it was made; what is left here is written without
+    // the checks of flush(), which may run after the logger has gone.
+    if (!m_fileBehind) {
+        m_pSettings->sync();
+    }
 }
 
 bool ZRSystemRegistryDAO::setValue(const QString& key, const QVariant& value)
