@@ -31,7 +31,7 @@ constexpr qint64 InternalSubsetText = 20603;
 constexpr qint64 ForeignDtdText = 20604;
 constexpr qint64 OutsideResourceText = 20605;
 constexpr qint64 DtdNameTexts[] = {14231, 15435, 10790};
-constexpr qint64 ReportTexts[] = {24819, 18395, 16186, 8139,  2365, 19943,
+constexpr qint64 ReportTexts[] = {24819, 18395, 16186, 8139, 2365, 19943,
                                   21917, 29515, 6652,  4749, 31112};
 
 // What the entity loader hands out: our DTDs, and the files this object parses itself
@@ -69,8 +69,7 @@ bool isInside(const QString& path, const QString& folder)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     const QString root = QFileInfo(folder).canonicalFilePath();
-    return !canonical.isEmpty() && !root.isEmpty() &&
-           canonical.startsWith(root + QLatin1Char('/'));
+    return !canonical.isEmpty() && !root.isEmpty() && canonical.startsWith(root + QLatin1Char('/'));
 }
 
 bool isAllowedRead(const QString& path)
@@ -272,7 +271,8 @@ void ZRXMLFile::applyStylesheet(const QString& stylesheet)
         QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(stylesheet).absoluteFilePath()));
     const QString input = QFileInfo(fileName()).absoluteFilePath();
     LoaderState& state = loaderState();
-    state.readFolders = {QFileInfo(input).absolutePath(), QFileInfo(sheetPath).absolutePath()};
+    state.readFolders =
+        QStringList{QFileInfo(input).absolutePath(), QFileInfo(sheetPath).absolutePath()};
 
     std::unique_ptr<xsltSecurityPrefs, PrefsFree> prefs(xsltNewSecurityPrefs());
     xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_WRITE_FILE, forbid);

@@ -1,5 +1,6 @@
 #include "ZRLogger.h"
 #include "ZRTestLog.h"
+#include "ZRTextTable.h"
 #include "ZRXMLFile.h"
 
 #include <QCoreApplication>
@@ -91,8 +92,8 @@ void tst_XmlFile::validatesOurDocumentsAgainstEachDtd()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("cards.xml"));
     // The current document type, and the one of files written before it named no DTD.
-    for (const QByteArray& doctype :
-         {QByteArray("<!DOCTYPE ZRXML>\n"), QByteArray("<!DOCTYPE ZRXML SYSTEM \"ZRXML.dtd\">\n")}) {
+    for (const QByteArray& doctype : {QByteArray("<!DOCTYPE ZRXML>\n"),
+                                      QByteArray("<!DOCTYPE ZRXML SYSTEM \"ZRXML.dtd\">\n")}) {
         QVERIFY(writeFile(path, Declaration + doctype + ValidBody));
         for (const QString& dtd : ZRXMLFile::dtdPaths()) {
             ZRXMLFile file(path);
@@ -264,14 +265,15 @@ void tst_XmlFile::refusesHostileStylesheets_data()
                   "</xsl:template></xsl:stylesheet>"
         << QString();
     QTest::newRow("xsl:import from outside")
-        << "<?xml version=\"1.0\"?>\n<xsl:stylesheet version=\"1.0\" "
-           "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"><xsl:import "
-           "href=\"file://%OUTSIDE%/other.xsl\"/></xsl:stylesheet>"
+        << QByteArray("<?xml version=\"1.0\"?>\n<xsl:stylesheet version=\"1.0\" "
+                      "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"><xsl:import "
+                      "href=\"file://%OUTSIDE%/other.xsl\"/></xsl:stylesheet>")
         << QString();
     QTest::newRow("stylesheet with an entity naming a file")
-        << "<?xml version=\"1.0\"?>\n<!DOCTYPE s [<!ENTITY x SYSTEM \"file://%OUTSIDE%/secret.txt\">]>"
-           "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-           "<xsl:template match=\"/\"><ZRXML>&x;</ZRXML></xsl:template></xsl:stylesheet>"
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE s [<!ENTITY x SYSTEM "
+                      "\"file://%OUTSIDE%/secret.txt\">]><xsl:stylesheet version=\"1.0\" "
+                      "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"><xsl:template "
+                      "match=\"/\"><ZRXML>&x;</ZRXML></xsl:template></xsl:stylesheet>")
         << QString();
 }
 
@@ -281,8 +283,7 @@ void tst_XmlFile::refusesHostileStylesheets()
     QFETCH(QString, written);
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
-    QVERIFY(writeFile(m_outside.filePath(QStringLiteral("secret.xml")),
-                      "<s>SECRET-CONTENT</s>"));
+    QVERIFY(writeFile(m_outside.filePath(QStringLiteral("secret.xml")), "<s>SECRET-CONTENT</s>"));
     QVERIFY(writeFile(m_outside.filePath(QStringLiteral("other.xsl")), IdentitySheet));
     sheet.replace("%OUTSIDE%", m_outside.path().toUtf8())
         .replace("%PORT%", QByteArray::number(server.serverPort()));
@@ -313,9 +314,12 @@ void tst_XmlFile::resultFileNames_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("result");
-    QTest::newRow("two suffixes") << "/d/cards.en.xml" << "/d/cards_result.en.xml";
-    QTest::newRow("one suffix") << "/d/cards.xml.xml" << "/d/cards_result.xml.xml";
-    QTest::newRow("no suffix") << "/d/cards" << "/d/cards_result.";
+    QTest::newRow("two suffixes") << "/d/cards.en.xml"
+                                  << "/d/cards_result.en.xml";
+    QTest::newRow("one suffix") << "/d/cards.xml.xml"
+                                << "/d/cards_result.xml.xml";
+    QTest::newRow("no suffix") << "/d/cards"
+                               << "/d/cards_result.";
 }
 
 void tst_XmlFile::resultFileNames()
@@ -334,9 +338,11 @@ void tst_XmlFile::errorTextHoldsTheFields()
     ZRXMLFile file(path);
     QVERIFY(!file.validateAgainstDtd(QString(), ZRXMLFile::dtdPaths().at(0)));
     const QString report = file.takeLastError();
-    QVERIFY2(report.contains(QStringLiteral("Line: 3")), qPrintable(report));
-    QVERIFY(report.contains(path));
-    QVERIFY(report.contains(QStringLiteral("Message: ")));
+    // The end of the data (line 4) is where the unclosed Lesson is found.
+    QVERIFY2(report.contains(ZRTextTable::text(2365).arg(4)), qPrintable(report));
+    QVERIFY(report.contains(ZRTextTable::text(8139).arg(path)));
+    QVERIFY(report.contains(ZRTextTable::text(21917).arg(QStringLiteral("ZRXML"))));
+    QVERIFY(report.contains(ZRTextTable::text(31112).arg(QStringLiteral("Premature end"))));
 }
 
 QTEST_MAIN(tst_XmlFile)
