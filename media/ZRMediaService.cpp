@@ -389,12 +389,6 @@ void ZRMediaService::processFileSourcePlain()
             }
         }
     }
-    if (failure.isEmpty()) {
-        commitTarget(failure);
-    }
-    if (!failure.isEmpty()) {
-        discardTarget();
-    }
     finishCopy(failure);
     ZRShopDialogHandler::instance()->slotRestoreWindowOpacity();
 }
@@ -453,12 +447,6 @@ void ZRMediaService::processFileSourceEncrypted()
             emit signalBytesProcessed(count);
         }
     }
-    if (failure.isEmpty()) {
-        commitTarget(failure);
-    }
-    if (!failure.isEmpty()) {
-        discardTarget();
-    }
     finishCopy(failure);
 }
 
@@ -508,8 +496,14 @@ void ZRMediaService::discardTarget()
     }
 }
 
-void ZRMediaService::finishCopy(const QString& failure)
+void ZRMediaService::finishCopy(QString failure)
 {
+    if (failure.isEmpty()) {
+        commitTarget(failure);
+    }
+    if (!failure.isEmpty()) {
+        discardTarget();
+    }
     m_opened = false;
     m_dataToStore.clear();
     endKeyedWrite();
@@ -577,12 +571,6 @@ bool ZRMediaService::writeDataInBlocks()
         }
         count += length;
         emit signalBytesProcessed(count);
-    }
-    if (failure.isEmpty()) {
-        commitTarget(failure);
-    }
-    if (!failure.isEmpty()) {
-        discardTarget();
     }
     finishCopy(failure);
     return failure.isEmpty();

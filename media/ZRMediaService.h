@@ -203,8 +203,10 @@ private:
     // Closes the files and removes an uncommitted target file.
     void discardTarget();
     void closeFiles();
-    // Ends a copy: records the outcome and emits the failure (when any) and signalFilesaved.
-    void finishCopy(const QString& failure);
+    // Ends a copy: commits the target when failure is empty (a failing commit becomes the
+    // failure), discards it otherwise, then records the outcome and emits the failure (when
+    // any) and signalFilesaved.
+    void finishCopy(QString failure);
     // The user message of a failing enciphered side, by the device's reason.
     QString deviceFailure(const QString& name, bool writing) const;
     // Whether the copy on its worker may open the enciphered side again (it is closed and
