@@ -183,6 +183,9 @@ public slots:
     void cancelCopy();
 
 private:
+    // Gives media the file's suffix and copies the checked file into the media folder
+    // under the media name; shows the import error and returns false when it cannot.
+    bool copyIntoNewMedia(const QFileInfo& info, ZRMedia& media) const;
     // Steps of a lesson import once its file is checked: the tree's new lesson, the
     // media row, the lesson's media fields; a copied file is removed on failure.
     bool finishLessonImport(ZRMediaLessonTarget* tree, ZRMedia& media, const QFileInfo& info,
