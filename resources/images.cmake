@@ -8,6 +8,14 @@ set(MINDORRA_IMAGES
     "assets/icons/ordner_lerngruppen_24x24.svg|24|24|/images|recources/img/assets/icons/ordner_lerngruppen_24x24.png"
     "assets/icons/favourite_enabled.svg|40|40|/images|favourite_enabled"
     "assets/icons/favourite_disabled.svg|40|40|/images|favourite_disabled"
+    "assets/icons/favourite_enabled_small.svg|24|21|/images|favourite_enabled_small"
+    "assets/icons/favourite_disabled_small.svg|24|21|/images|favourite_disabled_small"
+    "assets/tableview/qa.svg|24|24|/images|recources/img/assets/tableview/qa.png"
+    "assets/tableview/mc.svg|24|24|/images|recources/img/assets/tableview/mc.png"
+    "assets/tableview/open_filecard.svg|44|36|/images|open_filecard.png"
+    "assets/tableview/open_filecard_white.svg|44|36|/images|open_filecard_white.png"
+    "assets/toolbar/addArrow.svg|10|10|/images|recources/img/assets/toolbar/addArrow.png"
+    "assets/toolbar/removeArrow.svg|10|10|/images|recources/img/assets/toolbar/removeArrow.png"
     "AV/audio.svg|32|32|/AV|AudioIcon"
     "AV/video.svg|32|32|/AV|VideoIcon"
     "AV/epub.svg|32|32|/AV|EpubIcon"
@@ -50,14 +58,19 @@ set(MINDORRA_IMAGES
     "assets/gear_light.svg|42|42|/images|Zahnrad_white"
     "assets/audiovideo/close.svg|42|42|/images|recources/img/audiovideo/close.png"
     "assets/AboutDialog.svg|362|232|/images|recources/img/assets/AboutDialog.png"
-    "advertisements/mindorra_shop.svg|157|602|/images|mindorra_shop_160x600.png")
+    "advertisements/mindorra_shop.svg|157|602|/images|mindorra_shop_160x600.png"
+    "sync/finished_DE.svg|700|236|/images|sync_finished_DE"
+    "sync/finished_EN.svg|700|236|/images|sync_finished_EN"
+    "sync/finished_PT.svg|700|236|/images|sync_finished_PT")
 
 # Turning animations: the drawing turned once round in steps, each shown for the
 # delay (hundredths of a second), repeated for ever; ImageMagick puts the frames
 # together as a GIF.
 #   source | width | height | frames | delay | prefix | name in the resources
 set(MINDORRA_ANIMATIONS
-    "tmp_icons/loading_4.svg|128|128|12|8|/images|recources/img/tmp_icons/loading_4.gif")
+    "tmp_icons/loading_4.svg|128|128|12|8|/images|recources/img/tmp_icons/loading_4.gif"
+    "sync/download.svg|700|236|12|8|/images|sync_download"
+    "sync/upload.svg|700|236|12|8|/images|sync_upload")
 
 set(images_out ${CMAKE_CURRENT_BINARY_DIR}/images)
 set(images_qrc ${CMAKE_CURRENT_BINARY_DIR}/images.qrc)
