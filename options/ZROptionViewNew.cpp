@@ -137,6 +137,8 @@ ZROptionViewNew::ZROptionViewNew(QWidget* parent)
 {
     Ui::ZROptionViewNew& ui = *m_pUi;
     ui.setupUi(this);
+    // The test text shows its placeholder whatever card is selected.
+    ui.textEditTestFont->setFollowsCurrentSelection(false);
 
     connect(ui.textEditTestFont, &QTextEdit::textChanged, this,
             &ZROptionViewNew::fixDemoTextHeight);

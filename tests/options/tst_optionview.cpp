@@ -288,6 +288,10 @@ void TestOptionView::pageStartsWithItsTextsAndTheRandomPage()
         QVERIFY2(page.findChild<QWidget*>(QString::fromLatin1(hidden))->isHidden(), hidden);
     }
     QVERIFY(!page.findChild<QLabel*>(QStringLiteral("headerExtended"))->isHidden());
+    // The empty test text shows its placeholder, also while no card is selected.
+    QCOMPARE(page.findChild<ZRPlaceHolderTextEdit*>(QStringLiteral("textEditTestFont"))
+                 ->shownPlaceHolderText(),
+             ZRTextTable::text(29905));
 
     // One page in the stack, the random one; the others stay with the page.
     auto* stack =
