@@ -11,6 +11,7 @@
 #include "ZRSystemInformation.h"
 #include "ZRTestDatabase.h"
 #include "ZRTestLog.h"
+#include "ZRTestSql.h"
 #include "ZRVideostreamer.h"
 
 #include <QApplication>
@@ -61,6 +62,7 @@ private slots:
     void otherRequestsErrorsLeaveTheStreamerUsable();
     void failedRequestBlocksPlay();
     void mediumWithoutCloudIdAsksNothing();
+    void cloudIdFromTheDatabase();
 
 private:
     // A video of the account on the server; its cloud id.
@@ -279,6 +281,26 @@ void TestVideoStreamAddress::mediumWithoutCloudIdAsksNothing()
     QTest::qWait(100);
     QVERIFY(m_pServer->requests(before).isEmpty());
     QVERIFY(!streamer->hasFailed());
+}
+
+void TestVideoStreamAddress::cloudIdFromTheDatabase()
+{
+    // The medium itself was made before it reached the server; its stored row knows the
+    // cloud id since.
+    const qlonglong cloudId = seedVideo();
+    QVERIFY(ZRTestSql::exec(QStringLiteral("INSERT INTO ZRMedia (id, type, cloudID, mediaName) "
+                                           "VALUES (77, 6, %1, 'film.webm')")
+                                .arg(cloudId)));
+    ZRMedia media;
+    media.setTypeValue(6);
+    media.setId(77);
+    auto streamer = streamerFor(&media);
+    QSignalSpy address(m_pRest, &ZRRestfulCommunicationService::signalVideostreamingUrlLoaded);
+    clickPlay(streamer.get());
+    QVERIFY(address.wait(kWait));
+    QCOMPARE(QUrlQuery(ZRFakeMediaEngine::last()->source()).queryItemValue(QStringLiteral("media")),
+             QString::number(cloudId));
+    QCOMPARE(ZRFakeMediaEngine::last()->state(), ZRMediaEngine::PlayingState);
 }
 
 int main(int argc, char** argv)

@@ -1,0 +1,353 @@
+// The XML exchange at scale: a category holding one lesson of 10,000 cards (three
+// quarters text cards, a quarter multiple-choice cards with three options) whose texts
+// use 100 media (70 images, 20 sounds, 10 videos), beside
+// - the same cards, built beforehand, stored through the facade in one list store (the
+//   card storage's own store: what the import costs beyond storing);
+// - reading the document alone, with the card texts batched through the hidden page and
+//   one text per page run (on a tenth of the cards), which shows what the batching saves.
+#include "ZRCategory.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZREnumMapping.h"
+#include "ZRExchangeHtmlPage.h"
+#include "ZRFileCard.h"
+#include "ZRHtmlProcessor.h"
+#include "ZRLesson.h"
+#include "ZRMedia.h"
+#include "ZRMediaService.h"
+#include "ZRMultipleChoiceOption.h"
+#include "ZRTestUsers.h"
+#include "ZRTransactionGuard.h"
+#include "ZRUser.h"
+#include "ZRUserController.h"
+#include "ZRXMLImporter.h"
+#include "ZRXMLReader.h"
+#include "ZRXMLWriter.h"
+#include "ZRXML_Media.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSqlQuery>
+
+#include "ZRBenchDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const int kCards = 10000;
+const int kSmallCards = 1000;
+const int kMedia = 100;
+const int kUserKey = 1;
+const QString kKeyMaterial = QStringLiteral("0F1E2D3C4B5A69788796A5B4C3D2E1F00F1E2D3C");
+const QString kUser = QStringLiteral("bench@example.org");
+const QString kId = QStringLiteral("3c1d5e7f-9a2b-4c6d-8e0f-1a3b5c7d9e2f");
+
+QString g_exportFolder;
+QString g_documentPath;
+QString g_smallDocumentPath;
+int g_categoryId = 0;
+
+using ZRBenchDatabase::exec;
+
+QString page(const QString& body)
+{
+    return QStringLiteral("<html><head></head><body>%1</body></html>").arg(body);
+}
+
+// The cards of the lesson, and the media they use (the media of every hundredth card).
+void buildCards(ZRLesson* lesson, QList<ZRXML_Media*>& media, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        auto* card = new ZRFileCard();
+        card->setOrderID(i);
+        QString reference;
+        if (i % (count / kMedia) == 0 && media.size() < kMedia) {
+            auto* medium = new ZRXML_Media();
+            const int n = media.size();
+            const int type = n < 70 ? int(IMAGE) : n < 90 ? int(AUDIO) : int(VIDEO);
+            medium->setTypeValue(type);
+            medium->setOwner(card);
+            if (type == IMAGE) {
+                medium->appendImageFormatExtension(ZRMedia::PNG);
+                QImage image(16, 16, QImage::Format_RGB32);
+                image.fill(QColor::fromHsv(n * 3, 200, 200));
+                QByteArray bytes;
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::WriteOnly);
+                image.save(&buffer, "PNG");
+                medium->setData(bytes);
+                medium->setOriginalName(QStringLiteral("bild%1.png").arg(n));
+                reference = QStringLiteral("<img src=\"zrimage_%1\">").arg(medium->mediaName());
+            } else {
+                medium->setOriginalName(
+                    QStringLiteral("%1%2.%3")
+                        .arg(type == AUDIO ? QStringLiteral("ton") : QStringLiteral("film"))
+                        .arg(n)
+                        .arg(type == AUDIO ? QStringLiteral("mp3") : QStringLiteral("mp4")));
+                reference = QStringLiteral("<img src=\"%1%2\" width=\"24\" height=\"24\">")
+                                .arg(type == AUDIO ? QStringLiteral("zraudio_")
+                                                   : QStringLiteral("zrvideo_"),
+                                     medium->mediaName());
+            }
+            media << medium;
+        }
+        card->setQuestionHtml(page(QStringLiteral("<p>Frage %1: Übersetzung von Wort %2 %3</p>")
+                                       .arg(i)
+                                       .arg(i % 997)
+                                       .arg(reference)));
+        card->setCribHtml(page(QStringLiteral("<p>Hinweis %1</p>").arg(i % 97)));
+        if (i % 4 == 3) {
+            card->setTypeValue(FILECARD_MULTIPLECHOICE);
+            for (int o = 0; o < 3; ++o) {
+                auto* option = new ZRMultipleChoiceOption(card);
+                option->setAnswerHtml(page(QStringLiteral("<p>Option %1 zu %2</p>").arg(o).arg(i)));
+                option->setState(o == 0);
+                card->addMultipleChoiceOption(option);
+            }
+        } else {
+            card->setAnswerHtml(page(QStringLiteral("<p>Antwort %1</p>").arg(i)));
+        }
+        lesson->filecards().append(card);
+    }
+}
+
+// Stores the category once, with its media (sound and video files into the media folder).
+bool storeCategory(const QString& title, int count, int& categoryId)
+{
+    auto* category = new ZRCategory();
+    category->setTitle(title);
+    auto* lesson = new ZRLesson();
+    lesson->setTitle(QStringLiteral("Wortschatz"));
+    category->lessons().append(lesson);
+    QList<ZRXML_Media*> media;
+    buildCards(lesson, media, count);
+    const QString source = QDir(g_exportFolder).filePath(QStringLiteral("source.bin"));
+    QFile file(source);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(65536, 'm')) != 65536) {
+        return false;
+    }
+    file.close();
+    for (ZRXML_Media* medium : media) {
+        if (medium->typeValue() == IMAGE) {
+            continue;
+        }
+        ZRMediaService service(ZRMediaService::ImportMode);
+        service.openSourceAndTarget(source, medium->mediaName(), false);
+        service.startCopyInBackground();
+        if (!service.waitForCopyToEnd(60000)) {
+            std::fprintf(stderr, "the media copy failed\n");
+            return false;
+        }
+    }
+    QList<ZRBusinessLogicObject*> list;
+    for (ZRXML_Media* medium : media) {
+        list << medium;
+    }
+    list << category;
+    const bool stored = getDatabase()->storeBusinessLogicListRecursive(list, kUserKey, 0);
+    categoryId = category->id();
+    qDeleteAll(list);
+    return stored;
+}
+
+// Loads the category with its media and writes it as a document into a new folder.
+bool exportCategory(int categoryId, const QString& folder, QString& documentPath)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    ZRUser user;
+    user.setId(kUserKey);
+    ZRCategory category;
+    QList<ZRMedia*> media;
+    if (!getDatabase()->loadCategoryRecursive(user, categoryId, category) ||
+        !getDatabase()->loadAllMediaForCategory(categoryId, media)) {
+        return false;
+    }
+    category.setParent(nullptr);
+    documentPath = QDir(folder).filePath(QStringLiteral("export.xml"));
+    QFile file(documentPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    {
+        ZRXMLWriter writer(&file);
+        writer.setMediaFolder(folder);
+        writer.setMediaList(media);
+        writer.writeStart();
+        writer.writeObject(&category);
+        writer.writeEnd();
+        if (!writer.failures().isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(writer.failures().first()));
+        }
+    }
+    qDeleteAll(media);
+    return file.flush();
+}
+
+// Removes what an import stored, keeping the exported category.
+void removeImports()
+{
+    exec(QStringLiteral("DELETE FROM ZRFileCardMC WHERE file_id IN (SELECT id FROM "
+                        "ZRFileCard WHERE fk_lesson_filecard IN (SELECT id FROM ZRLesson WHERE "
+                        "fk_category <> %1))")
+             .arg(g_categoryId));
+    exec(QStringLiteral(
+             "DELETE FROM ZRFileCard WHERE fk_lesson_filecard IN (SELECT id FROM ZRLesson "
+             "WHERE fk_category <> %1)")
+             .arg(g_categoryId));
+    exec(QStringLiteral("DELETE FROM ZRLesson WHERE fk_category <> %1").arg(g_categoryId));
+    exec(QStringLiteral("DELETE FROM ZRCategory WHERE id <> %1").arg(g_categoryId));
+}
+
+void BM_Export10k(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QString path;
+        if (!exportCategory(g_categoryId, g_exportFolder + QStringLiteral("/run"), path)) {
+            state.SkipWithError("the export failed");
+        }
+    }
+    state.counters["cards_per_second"] =
+        benchmark::Counter(double(kCards) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_Import10k(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeImports();
+        QFile file(g_documentPath);
+        ZRXMLImporter importer(&file);
+        state.ResumeTiming();
+        if (!importer.importInto(kUserKey, 0)) {
+            state.SkipWithError(qPrintable(importer.failure()));
+        }
+    }
+    state.counters["cards_per_second"] =
+        benchmark::Counter(double(kCards) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// The same cards, built beforehand, stored in one list store of the card storage.
+void BM_StoreSameCards10k_Facade(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeImports();
+        exec(QStringLiteral("INSERT INTO ZRCategory (id, title) VALUES (%1, 'Ziel')")
+                 .arg(g_categoryId + 1));
+        ZRCategory category;
+        category.setId(g_categoryId + 1);
+        ZRLesson* lesson = category.createLesson(QStringLiteral("Wortschatz"));
+        QList<ZRXML_Media*> media;
+        buildCards(lesson, media, kCards);
+        qDeleteAll(media);
+        QList<ZRFileCard*> cards = lesson->filecards();
+        state.ResumeTiming();
+        ZRTransactionGuard transaction(getDatabase()->connectionName());
+        if (!getDatabase()->storeLesson(lesson, category.id(), 0) ||
+            !getDatabase()->storeFilecard(cards, lesson->id(), false) || !transaction.commit()) {
+            state.SkipWithError("storing through the facade failed");
+        }
+    }
+    state.counters["cards_per_second"] =
+        benchmark::Counter(double(kCards) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void readDocument(benchmark::State& state, const QString& path, int batchSize, int cards)
+{
+    int runs = 0;
+    for (auto _ : state) {
+        QFile file(path);
+        ZRXMLReader reader(&file);
+        reader.setBatchSize(batchSize);
+        QList<ZRBusinessLogicObject*> objects = reader.readAll();
+        state.PauseTiming();
+        if (reader.failed() || objects.isEmpty()) {
+            state.SkipWithError("the reading failed");
+        }
+        runs = reader.page()->scriptRuns();
+        reader.removeCopiedFiles();
+        qDeleteAll(objects);
+        state.ResumeTiming();
+    }
+    state.counters["cards_per_second"] =
+        benchmark::Counter(double(cards) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["page_runs"] = runs;
+}
+
+void BM_Read10k_Batched(benchmark::State& state)
+{
+    readDocument(state, g_documentPath, 200, kCards);
+}
+
+void BM_Read1k_OneTextPerRun(benchmark::State& state)
+{
+    readDocument(state, g_smallDocumentPath, 1, kSmallCards);
+}
+
+void BM_Read1k_Batched(benchmark::State& state)
+{
+    readDocument(state, g_smallDocumentPath, 200, kSmallCards);
+}
+
+} // namespace
+
+BENCHMARK(BM_Export10k)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Import10k)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_StoreSameCards10k_Facade)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Read10k_Batched)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Read1k_Batched)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Read1k_OneTextPerRun)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    ZRBenchSandbox dir;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    if (!ZRBenchDatabase::open(dir, kKeyMaterial)) {
+        return 1;
+    }
+    ZRTestUsers::installValues();
+    ZRTestUsers::addUser(kUser, kId);
+    ZRUserController::instance()->getCurrentUser()->setUsername(kUser);
+    ZRHtmlProcessor processor;
+    g_exportFolder = dir.filePath(QStringLiteral("export"));
+    QDir().mkpath(g_exportFolder);
+    int smallCategory = 0;
+    if (!storeCategory(QStringLiteral("Gross"), kCards, g_categoryId) ||
+        !storeCategory(QStringLiteral("Klein"), kSmallCards, smallCategory) ||
+        !exportCategory(g_categoryId, g_exportFolder + QStringLiteral("/large"), g_documentPath) ||
+        !exportCategory(smallCategory, g_exportFolder + QStringLiteral("/small"),
+                        g_smallDocumentPath)) {
+        std::fprintf(stderr, "the set-up failed\n");
+        return 1;
+    }
+    // Only the large category stays; the imports are removed around it.
+    exec(QStringLiteral(
+             "DELETE FROM ZRFileCard WHERE fk_lesson_filecard IN (SELECT id FROM ZRLesson "
+             "WHERE fk_category = %1)")
+             .arg(smallCategory));
+    exec(QStringLiteral("DELETE FROM ZRLesson WHERE fk_category = %1").arg(smallCategory));
+    exec(QStringLiteral("DELETE FROM ZRCategory WHERE id = %1").arg(smallCategory));
+    return ZRBenchDatabase::run(
+        argc, argv,
+        "a category with one lesson of 10,000 cards (7,500 text cards, 2,500 multiple-choice "
+        "cards with three options) whose texts use 100 media (70 images, 20 sounds, 10 videos "
+        "of 64 KiB)",
+        "BM_StoreSameCards10k_Facade: the same cards, built beforehand, stored through the "
+        "facade in one list store; BM_Read*: the reading alone, batched and one text per page run",
+        QStringLiteral("Scale: %1 cards and %2 media on an enciphered file.\n"
+                       "BM_Export10k (load, media files, document) and BM_Import10k (read, "
+                       "media import, one-transaction store) stand beside "
+                       "BM_StoreSameCards10k_Facade; BM_Read1k_OneTextPerRun against "
+                       "BM_Read1k_Batched shows the cost of a page run per text.")
+            .arg(kCards)
+            .arg(kMedia));
+}

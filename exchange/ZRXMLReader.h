@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QDomElement;
+class QFile;
+class ZRBusinessLogicObject;
+class ZRExchangeHtmlPage;
+class ZRFileCard;
+class ZRXML_Media;
+
+// Reads an XML exchange document into exchange objects (ZRXML_Category and its
+// siblings) and the media that its card texts and media lessons bring, ready for the
+// store of imported trees (ZRDatabase::storeBusinessLogicListRecursive; ZRXMLImporter
+// runs the whole import).
+//
+// The document comes from outside and is treated as hostile:
+// - the parse loads no DTD and no external entity;
+// - an element's attributes set only the properties that element carries in the format
+//   (Category: title, userCategoryID; Lesson: title, orderID, mediaType,
+//   originalMediaName, userLessonID; cards: orderID, userCardID, displayType,
+//   pretendPossibleAnswers, casesensitive; MCAnswer: correct; InputAnswer: answer,
+//   clozetext, uuid, orderID); any other attribute is logged ("Can't store attribue <")
+//   and skipped, and texts set only the card, option and input-item texts;
+// - a file that a card text (img src, embed src, object data) or a media lesson
+//   (originalMediaName) names is imported only when it lies inside the document's folder
+//   (ZRExchangePath::resolveInside); a reference that cannot be imported is removed
+//   from its text;
+// - every media gets a new media name of ours; a media lesson carries it in mediaName
+//   (xmlUniqueMediaName), and a media's originalName is the file name alone;
+// - card texts are parsed in a hidden page that runs none of their scripts and loads
+//   nothing (ZRExchangeHtmlPage).
+//
+// readAll returns, for each object element under the root in document order, the media
+// imported from its subtree and then the object; everything returned belongs to the
+// caller (a category or lesson deletes its subtree, a card its options and items).
+// Images travel as bytes in their ZRXML_Media; sound and video files are copied,
+// enciphered, into the media folder at once, and copiedFiles() names them, so that a
+// caller whose store fails removes them again (removeCopiedFiles). A media lesson's
+// media row travels in the list too (stored with the tree, never at once).
+//
+// No problem stops the reading: it is logged and the element, attribute or node is
+// skipped. failed() tells whether the result lost card texts (a malformed document, or
+// the hidden page failing); such a result must not be stored.
+//
+// Card texts go through the hidden page in batches of batchSize() texts (one page run
+// finds the media elements of a whole batch, one more rewrites those that changed); the
+// result is the same as one text at a time. GUI thread only; the waits run nested event
+// loops.
+class ZRXMLReader : public QObject
+{
+    Q_OBJECT
+public:
+    // Keeps the file (not owned; opened read-only when it is not open) and computes the
+    // document folder from its path.
+    explicit ZRXMLReader(QFile* file);
+    ~ZRXMLReader() override;
+
+    // The folder of the document, absolute, followed by "/".
+    QString documentFolder() const { return m_documentFolder; }
+
+    void setBatchSize(int texts) { m_batchSize = qMax(1, texts); }
+    int batchSize() const { return m_batchSize; }
+    // The longest wait for one media copy (1000000 ms by default); a copy that outlives
+    // it is cancelled and its reference dropped.
+    void setCopyTimeLimit(int milliseconds) { m_copyTimeLimit = milliseconds; }
+    ZRExchangeHtmlPage* page() const { return m_pPage.get(); }
+
+    bool failed() const { return !m_failure.isEmpty(); }
+    QString failure() const { return m_failure; }
+    // Full paths of the files copied into the media folder by the last readAll.
+    const QStringList& copiedFiles() const { return m_copiedFiles; }
+    // Removes those files (for a caller whose store failed) and forgets them.
+    void removeCopiedFiles();
+
+public slots:
+    // Called once per reader.
+    QList<ZRBusinessLogicObject*> readAll();
+
+private:
+    struct PendingText;
+    struct TopLevel;
+
+    static ZRBusinessLogicObject* createObjectForTag(const QString& tag);
+    void readElement(const QDomElement& element, ZRBusinessLogicObject* object, int top);
+    bool readChildObject(const QDomElement& element, ZRBusinessLogicObject* parent, int top);
+    void writeAttributes(const QDomElement& element, ZRBusinessLogicObject* object);
+    void setCData(const QString& name, const QString& text, ZRBusinessLogicObject* object, int top);
+    void setPlainText(const QString& name, const QString& text, ZRBusinessLogicObject* object);
+    void importMediaLesson(const QDomElement& element, ZRBusinessLogicObject* lesson, int top);
+    // Imports the media of the collected card texts and sets the texts.
+    void processPendingTexts();
+    void processBatch(int first, int count);
+    // A new media for the file (already resolved inside the document folder) or none.
+    ZRXML_Media* importMediaFile(const QString& path, int mediaType, ZRFileCard* owner);
+    bool copyIntoMediaFolder(const QString& source, const QString& mediaName);
+
+    QFile* m_pFile;
+    QString m_documentFolder;
+    ZRFileCard* m_pCurrentCard = nullptr;
+    std::unique_ptr<ZRExchangeHtmlPage> m_pPage;
+    QList<TopLevel> m_topLevel;
+    QList<PendingText> m_pending;
+    QStringList m_copiedFiles;
+    QString m_failure;
+    int m_batchSize = 200;
+    int m_copyTimeLimit = 1000000;
+};

@@ -1,0 +1,89 @@
+#include "ZRXML_FileCard.h"
+
+#include "ZRAnswerInputItem.h"
+#include "ZRMultipleChoiceOption.h"
+#include "ZRXMLTypes.h"
+#include "ZRXML_AnswerInputItem.h"
+#include "ZRXML_MCAnswer.h"
+
+namespace {
+
+template <typename T>
+T* adopted(T* entry, QObject* card)
+{
+    if (entry->parent() == nullptr) {
+        entry->setParent(card);
+    }
+    return entry;
+}
+
+} // namespace
+
+ZRXML_FileCard::ZRXML_FileCard() : ZRFileCard(nullptr) {}
+
+ZRXML_FileCard::ZRXML_FileCard(const ZRFileCard& source) : ZRFileCard(nullptr)
+{
+    ZRXMLTypes::copyPropertiesExcept(*this, source, {"question", "answer", "crib"});
+    setQuestionHtml(source.questionHtml());
+    setAnswerHtml(source.answerHtml());
+    setCribHtml(source.cribHtml());
+    setTypeValue(source.typeValue());
+    for (ZRMultipleChoiceOption* option : source.multipleChoiceOptions()) {
+        auto* exchange = qobject_cast<ZRXML_MCAnswer*>(option);
+        addMultipleChoiceOption(exchange != nullptr ? exchange
+                                                    : adopted(new ZRXML_MCAnswer(*option), this));
+    }
+    for (ZRAnswerInputItem* item : source.answerInputItems()) {
+        auto* exchange = qobject_cast<ZRXML_AnswerInputItem*>(item);
+        addAnswerInputItem(exchange != nullptr ? exchange
+                                               : adopted(new ZRXML_AnswerInputItem(*item), this));
+    }
+}
+
+ZRXML_FileCard::~ZRXML_FileCard() = default;
+
+QVariantList ZRXML_FileCard::optionList()
+{
+    QVariantList list;
+    for (ZRMultipleChoiceOption* option : multipleChoiceOptions()) {
+        auto* exchange = qobject_cast<ZRXML_MCAnswer*>(option);
+        if (exchange == nullptr) {
+            exchange = adopted(new ZRXML_MCAnswer(*option), this);
+        }
+        list.append(QVariant::fromValue(exchange));
+    }
+    return list;
+}
+
+void ZRXML_FileCard::appendOptions(const QVariantList& list)
+{
+    for (const QVariant& element : list) {
+        auto* option = qobject_cast<ZRXML_MCAnswer*>(element.value<QObject*>());
+        if (option != nullptr && !multipleChoiceOptions().contains(option)) {
+            addMultipleChoiceOption(adopted(option, this));
+        }
+    }
+}
+
+QVariantList ZRXML_FileCard::inputItemList()
+{
+    QVariantList list;
+    for (ZRAnswerInputItem* item : answerInputItems()) {
+        auto* exchange = qobject_cast<ZRXML_AnswerInputItem*>(item);
+        if (exchange == nullptr) {
+            exchange = adopted(new ZRXML_AnswerInputItem(*item), this);
+        }
+        list.append(QVariant::fromValue(exchange));
+    }
+    return list;
+}
+
+void ZRXML_FileCard::appendInputItems(const QVariantList& list)
+{
+    for (const QVariant& element : list) {
+        auto* item = qobject_cast<ZRXML_AnswerInputItem*>(element.value<QObject*>());
+        if (item != nullptr && !answerInputItems().contains(item)) {
+            addAnswerInputItem(adopted(item, this));
+        }
+    }
+}
