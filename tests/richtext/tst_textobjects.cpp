@@ -2,6 +2,7 @@
 #include "ZRImageTextObject.h"
 #include "ZRMedia.h"
 #include "ZRMediaContainer.h"
+#include "ZRTestSupport.h"
 #include "ZRTextEdit.h"
 #include "ZRTextObject.h"
 #include "ZRTextObjectInterface.h"
@@ -96,6 +97,7 @@ private slots:
     void vocabularyPictureDeleteButton_data();
     void vocabularyPictureDeleteButton();
     void droppedInsertionRecordKeepsLiveObjects();
+    void screenshotOfHoveredPicture();
 
 private:
     ZRMedia* addPicture(const QString& name, QSize pictureSize);
@@ -494,6 +496,26 @@ void tst_TextObjects::droppedInsertionRecordKeepsLiveObjects()
     QVERIFY(!inserted);
     QVERIFY(!m_edit->textObjects().contains(inserted.data()));
     QVERIFY(object);
+}
+
+void tst_TextObjects::screenshotOfHoveredPicture()
+{
+    addPicture(QStringLiteral("a.png"), QSize(160, 80));
+    m_edit->setHtml(QStringLiteral("<p>Die Hauptstadt von Portugal:</p><p>") +
+                    imageTag("zrimage_a.png", QSize(177, 97)) + QStringLiteral(" Lissabon</p>"));
+    m_edit->bindTextObjects(0, m_edit->document()->characterCount());
+    showEditor();
+    ZRImageTextObject* object = objectAt(0);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(object->widget(), &enter);
+    QVERIFY(object->isHovered());
+    for (QLabel* handle : object->resizeHandles()) {
+        QVERIFY(handle->isVisible());
+        QVERIFY(!handle->pixmap(Qt::ReturnByValue).isNull());
+    }
+    const QString folder = ZRTestSupport::binaryDir() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    QVERIFY(m_edit->grab().save(folder + QStringLiteral("/text-objects-picture.png")));
 }
 
 QTEST_MAIN(tst_TextObjects)
