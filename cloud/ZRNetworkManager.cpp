@@ -102,19 +102,29 @@ void ZRNetworkManager::getProxySettings(int& mode, QString& host, int& port, boo
 
 void ZRNetworkManager::applyProxySettings()
 {
-    int mode = NoProxy;
-    QString host;
-    int port = 80;
-    bool authRequired = false;
-    QString user;
-    QString password;
-    getProxySettings(mode, host, port, authRequired, user, password);
-
+    const int mode = getProxyType();
     if (mode == ManualProxy) {
+        ZRSystemRegistryDAO* store = plainStore();
+        const QString host =
+            store->readFromSystemRegistry(ZRRegistryKeys::kNetworkProxyUrl, QString()).toString();
+        const int port =
+            store->readFromSystemRegistry(ZRRegistryKeys::kNetworkProxyPort, 80).toInt();
         QNetworkProxy proxy(QNetworkProxy::HttpProxy, host, static_cast<quint16>(port));
-        if (authRequired) {
-            proxy.setUser(user);
-            proxy.setPassword(password);
+        if (store
+                ->readFromSystemRegistry(ZRRegistryKeys::kNetworkProxyRequiresAuthentication, false)
+                .toBool()) {
+            if (!m_proxyPasswordRead) {
+                m_proxyPassword =
+                    QString::fromUtf8(privateStore()
+                                          ->readFromSystemRegistry(
+                                              ZRRegistryKeys::kNetworkProxyPassword, QByteArray())
+                                          .toByteArray());
+                m_proxyPasswordRead = true;
+            }
+            proxy.setUser(
+                store->readFromSystemRegistry(ZRRegistryKeys::kNetworkProxyUser, QString())
+                    .toString());
+            proxy.setPassword(m_proxyPassword);
         }
         QNetworkProxy::setApplicationProxy(proxy);
     } else if (mode == SystemProxy) {
@@ -143,6 +153,8 @@ void ZRNetworkManager::setProxyType(int mode)
     store->remove(ZRRegistryKeys::kNetworkProxyPort);
     store->remove(ZRRegistryKeys::kNetworkProxyUser);
     store->remove(ZRRegistryKeys::kNetworkProxyPassword);
+    m_proxyPassword.clear();
+    m_proxyPasswordRead = false;
 }
 
 void ZRNetworkManager::setManualProxy(int mode, const QString& host, int port)
@@ -154,6 +166,8 @@ void ZRNetworkManager::setManualProxy(int mode, const QString& host, int port)
     store->writeToSystemRegistry(ZRRegistryKeys::kNetworkProxyRequiresAuthentication, false);
     store->remove(ZRRegistryKeys::kNetworkProxyUser);
     store->remove(ZRRegistryKeys::kNetworkProxyPassword);
+    m_proxyPassword.clear();
+    m_proxyPasswordRead = false;
 }
 
 void ZRNetworkManager::setManualProxyWithCredentials(int mode, const QString& host, int port,
@@ -165,6 +179,7 @@ void ZRNetworkManager::setManualProxyWithCredentials(int mode, const QString& ho
     store->writeToSystemRegistry(ZRRegistryKeys::kNetworkProxyRequiresAuthentication, authRequired);
     store->writeToSystemRegistry(ZRRegistryKeys::kNetworkProxyUser, user);
     privateStore()->writeToSystemRegistry(ZRRegistryKeys::kNetworkProxyPassword, password.toUtf8());
+    m_proxyPasswordRead = false;
 }
 
 QString ZRNetworkManager::trustedCaFile()

@@ -30,7 +30,8 @@ public:
     static ZRNetworkManager* instance();
 
     // Applies the proxy and trust settings, then returns the shared manager, which
-    // the caller must not delete.
+    // the caller must not delete. The proxy password is deciphered at the first
+    // request after the settings were stored, not at every request.
     QNetworkAccessManager* getNetworkAccessManager();
     void applyProxySettings();
     // The stored mode; a value outside 0..2 reads as 0.
@@ -68,4 +69,8 @@ private:
     // not read again.
     QString m_appliedCaFile;
     qint64 m_appliedCaFileTime = -1;
+    // The proxy password, deciphered once after each change of the stored
+    // settings rather than on every request.
+    QString m_proxyPassword;
+    bool m_proxyPasswordRead = false;
 };

@@ -1,4 +1,15 @@
 #include "ZRMediaService.h"
+#include "ZRCategory.h"
+#include "ZRCurrentSelection.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRFileCard.h"
+#include "ZRFileDialogHandler.h"
+#include "ZRInputDialog.h"
+#include "ZRLesson.h"
+#include "ZRMedia.h"
+#include "ZRMediaLessonTarget.h"
+#include "ZRMediaObjectInserter.h"
 
 #include "ZREnumMapping.h"
 #include "ZRException.h"
@@ -10,6 +21,7 @@
 #include "ZRShopDialogHandler.h"
 #include "ZRTextTable.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QDir>
 #include <QEventLoop>
@@ -660,4 +672,245 @@ void ZRMediaService::stripMp3Tags(QString& path, bool& stripped)
     }
     path = copyPath;
     stripped = true;
+}
+
+namespace {
+constexpr qint64 kImportErrorTitle = 18137;
+constexpr qint64 kUnsupportedTitle = 32418;
+constexpr qint64 kUnsupportedText = 29198;
+constexpr qint64 kButtonOk = 16234;
+constexpr qint64 kCannotOpen = 11778;
+constexpr qint64 kVideoRefused = 27926;
+constexpr qint64 kAttachmentTooLarge = 25279;
+constexpr qint64 kAttachmentEmpty = 14560;
+constexpr qint64 kAttachmentWrongType = 10511;
+constexpr qint64 kChooserCaption = 22344;
+constexpr qint64 kVideoKind = 2564;
+constexpr qint64 kAudioKind = 2704;
+constexpr int kMediaFolderKey = 1;
+constexpr int kAttachmentLimitMiB = 10;
+
+void showImportError(qint64 title, const QString& text)
+{
+    ZRInputDialog::showError(nullptr, ZRTextTable::text(title), text, ZRTextTable::text(kButtonOk));
+}
+
+QString chooseFile(const QString& filter)
+{
+    return ZRFileDialogHandler::getOpenFileName(kMediaFolderKey, ZRTextTable::text(kChooserCaption),
+                                                QString(), filter, QApplication::activeWindow());
+}
+
+QString chooserFilter(qint64 kind, const QStringList& suffixes)
+{
+    QString filter = QStringLiteral("%1 ( ").arg(ZRTextTable::text(kind));
+    for (const QString& suffix : suffixes) {
+        filter += QStringLiteral("*.%1 ").arg(suffix);
+    }
+    return filter + QLatin1Char(')');
+}
+
+bool hasSuffixIn(const QStringList& list, const QString& suffix)
+{
+    return list.contains(suffix, Qt::CaseInsensitive);
+}
+} // namespace
+
+QString ZRMediaService::selectVideoFile() const
+{
+    return chooseFile(chooserFilter(kVideoKind, m_videoSuffixes));
+}
+
+QString ZRMediaService::selectAudioFile() const
+{
+    return chooseFile(chooserFilter(kAudioKind, m_audioSuffixes));
+}
+
+QString ZRMediaService::selectEpubFile() const
+{
+    return chooseFile(QStringLiteral("Epub (*.epub) "));
+}
+
+bool ZRMediaService::copyIntoMediaFolder(const QString& sourcePath, const QString& mediaName) const
+{
+    if (m_mediaFolder.isEmpty() || !ZRMediaCopyRules::isPlainFileName(mediaName)) {
+        return false;
+    }
+    const QString target = QStringLiteral("%1/%2").arg(m_mediaFolder, mediaName);
+    QDir().mkpath(m_mediaFolder);
+    QFile::remove(target);
+    if (QFile::copy(sourcePath, target)) {
+        return true;
+    }
+    QFile::remove(target);
+    ZRLogger::instance()->error(
+        QStringLiteral("ZRMediaService::copyIntoMediaFolder: %1 could not be copied")
+            .arg(mediaName));
+    return false;
+}
+
+bool ZRMediaService::importVideoIntoFilecard(ZRFileCard* card, ZRMediaObjectInserter* edit)
+{
+    if (!card || !edit) {
+        return false;
+    }
+    const QString path = selectVideoFile();
+    if (path.isEmpty()) {
+        return false;
+    }
+    const QFileInfo info(path);
+    if (!hasSuffixIn(m_videoSuffixes, info.suffix()) || info.size() < 1 ||
+        info.size() >= MaximumMediaFileSize) {
+        showImportError(kImportErrorTitle, ZRTextTable::text(kVideoRefused));
+        return false;
+    }
+    ZRMedia media;
+    media.appendExtension(info.suffix());
+    if (!copyIntoMediaFolder(info.filePath(), media.mediaName())) {
+        showImportError(kImportErrorTitle, ZRTextTable::text(kCannotOpen).arg(info.fileName()));
+        return false;
+    }
+    media.setFilecardKey(card->id());
+    media.setOriginalName(info.fileName());
+    media.setTypeValue(STREAMINGVIDEO);
+    media.setChanged(true);
+    ZRDatabase* database = getDatabase();
+    if (!database || !database->storeMedia(media, true)) {
+        QFile::remove(QStringLiteral("%1/%2").arg(m_mediaFolder, media.mediaName()));
+        return false;
+    }
+    edit->insertMediaObject(&media, QSize());
+    return true;
+}
+
+bool ZRMediaService::importVideoIntoLesson(ZRMediaLessonTarget* tree)
+{
+    if (!tree) {
+        return false;
+    }
+    const QString path = selectVideoFile();
+    if (path.isEmpty()) {
+        return false;
+    }
+    const QFileInfo info(path);
+    if (!hasSuffixIn(m_videoSuffixes, info.suffix())) {
+        showImportError(kUnsupportedTitle, ZRTextTable::text(kUnsupportedText));
+        return false;
+    }
+    if (info.size() < 1) {
+        return false;
+    }
+    ZRMedia media;
+    media.appendExtension(info.suffix());
+    if (!copyIntoMediaFolder(info.filePath(), media.mediaName())) {
+        showImportError(kImportErrorTitle, ZRTextTable::text(kCannotOpen).arg(info.fileName()));
+        return false;
+    }
+    return finishLessonImport(tree, media, info, STREAMINGVIDEO, true);
+}
+
+bool ZRMediaService::importEpubIntoLesson(ZRMediaLessonTarget* tree)
+{
+    if (!tree) {
+        return false;
+    }
+    const QString path = selectEpubFile();
+    if (path.isEmpty()) {
+        return false;
+    }
+    const QFileInfo info(path);
+    if (!hasSuffixIn(m_epubSuffixes, info.suffix())) {
+        showImportError(kUnsupportedTitle, ZRTextTable::text(kUnsupportedText));
+        return false;
+    }
+    QFile book(info.filePath());
+    if (!book.open(QIODevice::ReadOnly)) {
+        showImportError(kImportErrorTitle, ZRTextTable::text(kCannotOpen).arg(info.fileName()));
+        return false;
+    }
+    ZRMedia media;
+    media.appendExtension(info.suffix());
+    media.setData(book.readAll());
+    return finishLessonImport(tree, media, info, EPUB, false);
+}
+
+bool ZRMediaService::selectAndImportAttachment(ZRMediaLessonTarget* tree)
+{
+    const QString path = chooseFile(QString());
+    return importAttachmentIntoLesson(tree, path);
+}
+
+bool ZRMediaService::importAttachmentIntoLesson(ZRMediaLessonTarget* tree, const QString& path)
+{
+    if (!tree || path.isEmpty()) {
+        return false;
+    }
+    const QFileInfo info(path);
+    const QString limit = QString::number(kAttachmentLimitMiB);
+    if (!hasSuffixIn(m_documentSuffixes, info.suffix())) {
+        QStringList dotted;
+        for (const QString& suffix : qAsConst(m_documentSuffixes)) {
+            dotted << QLatin1Char('.') + suffix;
+        }
+        showImportError(
+            kImportErrorTitle,
+            ZRTextTable::text(kAttachmentWrongType).arg(dotted.join(QStringLiteral(", "))));
+        return false;
+    }
+    if (info.size() > MaximumAttachmentSize) {
+        showImportError(kImportErrorTitle, ZRTextTable::text(kAttachmentTooLarge).arg(limit));
+        return false;
+    }
+    if (info.size() < 1) {
+        showImportError(kImportErrorTitle, ZRTextTable::text(kAttachmentEmpty).arg(limit));
+        return false;
+    }
+    ZRMedia media;
+    media.appendExtension(info.suffix());
+    if (!copyIntoMediaFolder(info.filePath(), media.mediaName())) {
+        showImportError(kImportErrorTitle, ZRTextTable::text(kCannotOpen).arg(info.fileName()));
+        return false;
+    }
+    const bool stored = finishLessonImport(tree, media, info, ATTACHMENT, true);
+    return stored;
+}
+
+bool ZRMediaService::finishLessonImport(ZRMediaLessonTarget* tree, ZRMedia& media,
+                                        const QFileInfo& info, int lessonType, bool copied)
+{
+    const QString copiedFile = QStringLiteral("%1/%2").arg(m_mediaFolder, media.mediaName());
+    ZRLesson* lesson = tree->addMediaLesson(info.fileName());
+    if (!lesson) {
+        if (copied) {
+            QFile::remove(copiedFile);
+        }
+        return false;
+    }
+    lesson->setLessonType(lessonType);
+    media.setLessonKey(lesson->id());
+    media.setOriginalName(info.fileName());
+    media.setTypeValue(lessonType);
+    media.setChanged(true);
+    ZRDatabase* database = getDatabase();
+    if (!database || !database->storeMedia(media, true)) {
+        if (lessonType == ATTACHMENT) {
+            ZRLogger::instance()->error(QStringLiteral("StoreMedia failed"));
+        }
+        if (copied) {
+            QFile::remove(copiedFile);
+        }
+        return false;
+    }
+    // The lesson keeps the title the tree made unique from the file name.
+    lesson->setMediaType(true);
+    lesson->setMediaName(media.mediaName());
+    lesson->setOriginalMediaName(media.originalName());
+    lesson->setChanged(true);
+    const ZRCategory* category = ZRCurrentSelection::instance()->getCurrentCategory();
+    if (category) {
+        lesson->setCategoryKey(category->id());
+    }
+    database->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey());
+    tree->reselectCurrentLesson();
+    return true;
 }

@@ -13,7 +13,12 @@
 #include <memory>
 
 class QFile;
+class QFileInfo;
+class ZRFileCard;
+class ZRMedia;
 class ZRIODevice;
+class ZRMediaLessonTarget;
+class ZRMediaObjectInserter;
 
 // Moves media files between the outside world and the media folder
 // (ZRSettingsService::getMediaDirectory). An import service (mode 1) copies a plain file
@@ -134,6 +139,37 @@ public:
     // false and path unchanged; without a media folder stripped stays as given.
     void stripMp3Tags(QString& path, bool& stripped);
 
+    // Imports of a chosen file as a media lesson or as a video in a card. They run on
+    // the GUI thread and block it while a file is copied or read. A lesson import asks
+    // the tree for a new multimedia lesson only after the file is checked and in place;
+    // when the tree adds none, nothing is imported (a copied file is removed) and the
+    // current lesson stays as it was. A copy that fails is reported (text 18137) and
+    // stores no media row. Media names are a new unique name + "." + the file's suffix
+    // as written. Results: true when media and lesson (card) were stored.
+    //
+    // Video lesson (type 6): a video-list file of at least 1 byte (an empty one is
+    // dropped silently), copied unchanged into the media folder.
+    bool importVideoIntoLesson(ZRMediaLessonTarget* tree);
+    // EPUB lesson (type 7): the book's bytes go into the media row itself.
+    bool importEpubIntoLesson(ZRMediaLessonTarget* tree);
+    // Chooses a document and imports it with importAttachmentIntoLesson.
+    bool selectAndImportAttachment(ZRMediaLessonTarget* tree);
+    // Attachment lesson (type 8): a document-list file of 1 to 10,485,760 bytes, copied
+    // unchanged into the media folder.
+    bool importAttachmentIntoLesson(ZRMediaLessonTarget* tree, const QString& path);
+    // Video into a card (type 6, card key = the card's id): a video-list file of 1 to
+    // 524,287,999 bytes, copied into the media folder and embedded by the editor.
+    bool importVideoIntoFilecard(ZRFileCard* card, ZRMediaObjectInserter* edit);
+    // The file choosers (folder key 1, caption text 22344); empty when cancelled.
+    QString selectVideoFile() const;
+    QString selectAudioFile() const;
+    QString selectEpubFile() const;
+    // A plain copy of the file to "<media folder>/<mediaName>" (an existing file is
+    // replaced); false, with nothing left behind, when it cannot be made or mediaName
+    // is no plain file name.
+    bool copyIntoMediaFolder(const QString& sourcePath, const QString& mediaName) const;
+    static constexpr qint64 MaximumAttachmentSize = 10485760;
+
 signals:
     void signalBytesProcessed(qint64 bytecount);
     void signalBytesTotal(qint64 bytesTotal);
@@ -147,6 +183,10 @@ public slots:
     void cancelCopy();
 
 private:
+    // Steps of a lesson import once its file is checked: the tree's new lesson, the
+    // media row, the lesson's media fields; a copied file is removed on failure.
+    bool finishLessonImport(ZRMediaLessonTarget* tree, ZRMedia& media, const QFileInfo& info,
+                            int lessonType, bool copied);
     // The two copies, on the worker thread.
     void processFileSourcePlain();
     void processFileSourceEncrypted();

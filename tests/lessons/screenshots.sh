@@ -1,5 +1,6 @@
 #!/bin/sh
-# Photographs the lesson trees on a virtual X screen, as the dialog pictures are taken.
+# Photographs the lesson trees, the card table and the drop progress dialog on a
+# virtual X screen, as the dialog pictures are taken.
 #   tests/lessons/screenshots.sh [BUILD_DIR [OUT_DIR [NAME ...]]]
 # Writes OUT_DIR/NAME.png (the X screen) and OUT_DIR/NAME-composited.png (the window).
 set -eu
@@ -9,5 +10,11 @@ build=${1:-$here/../../build}
 out=${2:-$build/screenshots}
 [ $# -gt 0 ] && shift
 [ $# -gt 0 ] && shift
-SCREENSHOT_PROGRAM=$build/tests/zrlessontreeshots \
-    exec "$here/../widgets/screenshots.sh" "$build" "$out" ${*:-trees favourites languages}
+names=${*:-trees favourites languages cardtable lessontree dropprogress}
+for name in $names; do
+    case $name in
+    cardtable | lessontree | dropprogress) program=$build/tests/zrcardtableshots ;;
+    *) program=$build/tests/zrlessontreeshots ;;
+    esac
+    SCREENSHOT_PROGRAM=$program "$here/../widgets/screenshots.sh" "$build" "$out" "$name"
+done

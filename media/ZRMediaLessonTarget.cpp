@@ -1,0 +1,3 @@
+#include "ZRMediaLessonTarget.h"
+
+ZRMediaLessonTarget::~ZRMediaLessonTarget() = default;

@@ -1,0 +1,3 @@
+#include "ZRMediaObjectInserter.h"
+
+ZRMediaObjectInserter::~ZRMediaObjectInserter() = default;
