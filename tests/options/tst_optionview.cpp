@@ -168,6 +168,8 @@ private slots:
     void loadingFollowsASuccessfulSync();
 
     void fontChangesWriteAndNotify();
+    void fontSizeLoads_data();
+    void fontSizeLoads();
     void flagsAndOrderWriteTheirValues();
     void autostartFollowsTheCheckBox();
 
@@ -796,6 +798,40 @@ void TestOptionView::fontChangesWriteAndNotify()
     QCOMPARE(testText->font().family(), family);
     // The family keeps the chosen size.
     QCOMPARE(testText->font().pointSizeF(), 10.5);
+}
+
+void TestOptionView::fontSizeLoads_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("whole") << "12"
+                           << "12";
+    QTest::newRow("half") << "10.5"
+                          << "10.5";
+    QTest::newRow("no such item") << "12.5"
+                                  << "20";
+    QTest::newRow("missing") << QString() << "20";
+}
+
+void TestOptionView::fontSizeLoads()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    storeOptionValue(QStringLiteral("default_font_size"), QStringLiteral("20"));
+    m_pPage->slotLoadFontSize();
+    if (value.isNull()) {
+        removeOption(QStringLiteral("default_font_size"));
+    } else {
+        storeOptionValue(QStringLiteral("default_font_size"), value);
+    }
+    QSignalSpy fontChanged(m_pPage.get(), &ZROptionViewNew::signalFontChanged);
+    const Rows before = optionRows();
+    m_pPage->slotLoadFontSize();
+    QCOMPARE(child<ZRComboBoxFontSize>("comboBoxFontSize")->currentText(), shown);
+    QCOMPARE(child<ZRPlaceHolderTextEdit>("textEditTestFont")->font().pointSizeF(),
+             shown.toDouble());
+    QCOMPARE(fontChanged.count(), 0);
+    QCOMPARE(optionRows(), before);
 }
 
 void TestOptionView::flagsAndOrderWriteTheirValues()
