@@ -215,6 +215,13 @@ ZRMyLessonsView::~ZRMyLessonsView()
     endShareWait();
     slotHideMultimediaLesson();
     unsetUser();
+    // The children go first, and tell the page nothing on their way out: the card
+    // editor pane and the learn-selection model are gone before QWidget deletes them.
+    for (QObject* child : findChildren<QObject*>()) {
+        QObject::disconnect(child, nullptr, this, nullptr);
+    }
+    delete m_pSplitterOverall;
+    m_pSplitterOverall = nullptr;
 }
 
 QSize ZRMyLessonsView::minimumSizeHint() const
@@ -1042,11 +1049,16 @@ bool ZRMyLessonsView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool ZRMyLessonsView::isOwnCardDrag(const QDropEvent* event) const
+{
+    return event->source() == m_pTableViewFilecards;
+}
+
 bool ZRMyLessonsView::dropFileCards(QDropEvent* event)
 {
     ZRTableViewFilecards* table = m_pTableViewFilecards;
     // Cards come only from our own card table, never from another program or widget.
-    if (event->source() != table) {
+    if (!isOwnCardDrag(event)) {
         event->ignore();
         return true;
     }
@@ -1533,9 +1545,8 @@ bool ZRMyLessonsView::isLessonUploaded(const ZRLesson* lesson)
     if (copy.cloudID() <= 0 || copy.isChanged()) {
         return false;
     }
-    if (!database->loadAllFilecardsForLesson(&copy, false, true)) {
-        return false;
-    }
+    // The loads answer false also for an empty list: what they found counts.
+    database->loadAllFilecardsForLesson(&copy, false, true);
     for (const ZRFileCard* card : copy.filecards()) {
         // A card deleted before its first upload never reaches the service.
         if (card->statusValue() == REMOVED) {
@@ -1546,8 +1557,8 @@ bool ZRMyLessonsView::isLessonUploaded(const ZRLesson* lesson)
         }
     }
     QList<ZRLesson*> sublessons;
-    const bool loaded = database->loadSublessons(sublessons, copy.categoryKey(), copy.id());
-    bool uploaded = loaded;
+    database->loadSublessons(sublessons, copy.categoryKey(), copy.id());
+    bool uploaded = true;
     for (ZRLesson* sublesson : qAsConst(sublessons)) {
         uploaded = uploaded && isLessonUploaded(sublesson);
     }
@@ -1808,7 +1819,7 @@ void ZRMyLessonsView::slotAddCurrentTreeItemToLearnselection()
     QList<int> ids;
     m_pLearnSelectionModel->collectLessonIds(item, ids);
     ids << item->lesson()->id();
-    const int category = static_cast<int>(item->lesson()->category_ref());
+    const int category = static_cast<int>(item->lesson()->categoryKey());
     ZRDatabase* database = getDatabase();
     int selectionId = 0;
     if (!database->getLearnSelectionId(selectionId, category, method)) {
@@ -1847,7 +1858,7 @@ void ZRMyLessonsView::slotRemoveCurrentItemFromLearnSelection()
     ids << item->lesson()->id();
     ZRDatabase* database = getDatabase();
     int selectionId = 0;
-    if (database->getLearnSelectionId(selectionId, static_cast<int>(first->category_ref()),
+    if (database->getLearnSelectionId(selectionId, static_cast<int>(first->categoryKey()),
                                       currentLearningMethod().id()) &&
         selectionId != 0) {
         for (int id : qAsConst(ids)) {
@@ -1870,7 +1881,7 @@ void ZRMyLessonsView::slotRemoveAllItemsFromLearnSelectionAndDatabase()
         return;
     }
     int selectionId = 0;
-    getDatabase()->createEmptyLearnSelection(selectionId, static_cast<int>(first->category_ref()),
+    getDatabase()->createEmptyLearnSelection(selectionId, static_cast<int>(first->categoryKey()),
                                              currentLearningMethod().id());
 }
 
@@ -1905,7 +1916,7 @@ void ZRMyLessonsView::addLessonToTheModel(ZRCLTreeItem* item)
     if (!first) {
         return;
     }
-    const int category = static_cast<int>(first->category_ref());
+    const int category = static_cast<int>(first->categoryKey());
     ZRDatabase* database = getDatabase();
     for (int method : ZRLearningMethod::allLearningMethodIds()) {
         int selectionId = 0;
@@ -1933,7 +1944,7 @@ void ZRMyLessonsView::slotGetCurrentLearnSelection(QList<int>& io_learnSelection
 void ZRMyLessonsView::slotGetCategory(int& category)
 {
     if (ZRLesson* first = firstTreeLesson()) {
-        category = static_cast<int>(first->category_ref());
+        category = static_cast<int>(first->categoryKey());
     }
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QAction;
+class QDropEvent;
 class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
@@ -219,6 +220,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // Whether a drop of cards comes from this page's card table (a drag it started).
+    virtual bool isOwnCardDrag(const QDropEvent* event) const;
 
 private:
     void setupForm();
@@ -229,7 +232,7 @@ private:
     bool askPrintOptions();
     int execImportDialog();
     // Handles a drop of card rows on the lesson tree; true when consumed.
-    bool dropFileCards(class QDropEvent* event);
+    bool dropFileCards(QDropEvent* event);
     void prepareAttachmentLesson(const QString& path);
     void showMediaLesson(ZRLesson* lesson);
     void switchLearningMethod(int method);
