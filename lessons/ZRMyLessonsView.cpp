@@ -171,13 +171,13 @@ QString shareLocale()
 } // namespace
 
 ZRMyLessonsView::ZRMyLessonsView(QWidget* parent, ZRCardEditorPane* cardEditor)
-    : QWidget(parent),
-      m_pCardEditor(cardEditor ? cardEditor : new ZRBlankCardEditorPane),
-      m_printRunner([](const QList<ZRFileCard*>& cards, QWidget* printParent) {
-          ZRPrinter printer;
-          printer.printFilecards(cards, printParent);
-      }),
-      m_fileOpener([](const QString& path) { return ZRExternalLink::openOwnFile(path); })
+    : QWidget(parent)
+    , m_pCardEditor(cardEditor ? cardEditor : new ZRBlankCardEditorPane)
+    , m_printRunner([](const QList<ZRFileCard*>& cards, QWidget* printParent) {
+        ZRPrinter printer;
+        printer.printFilecards(cards, printParent);
+    })
+    , m_fileOpener([](const QString& path) { return ZRExternalLink::openOwnFile(path); })
 {
     slotUserDataHasChanged(false);
     setupForm();
@@ -446,20 +446,19 @@ void ZRMyLessonsView::connectSignals()
             &ZRMyLessonsView::reloadLearnSelection);
     connect(tree, &ZRTreeViewCategoryLesson::signalLessonMove, this,
             &ZRMyLessonsView::slotLessonHasMoved);
-    connect(m_pSplitterRight, &QSplitter::splitterMoved, this,
-            &ZRMyLessonsView::slotSplitterMoved);
+    connect(m_pSplitterRight, &QSplitter::splitterMoved, this, &ZRMyLessonsView::slotSplitterMoved);
     connect(table, &ZRTableViewFilecards::signalCurrentRowChanged, this,
             &ZRMyLessonsView::slotTableRowIndexHasChanged);
-    connect(m_pTreeViewLearnSelection, &ZRTreeViewLearnSelection::signalDeleteItemFromLearnSelection,
-            this, &ZRMyLessonsView::slotRemoveCurrentItemFromLearnSelection);
+    connect(m_pTreeViewLearnSelection,
+            &ZRTreeViewLearnSelection::signalDeleteItemFromLearnSelection, this,
+            &ZRMyLessonsView::slotRemoveCurrentItemFromLearnSelection);
     connect(this, &ZRMyLessonsView::signalItemRemovedFromLearnSelection, m_pTreeViewLearnSelection,
             &QAbstractItemView::clearSelection);
     connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &ZRMyLessonsView::slotSectionClicked);
     connect(table, &ZRTableViewFilecards::signalResetSortFlag, this,
             &ZRMyLessonsView::slotSectionClicked);
-    connect(table, &ZRTableViewFilecards::signalReloadEditView, this,
-            &ZRMyLessonsView::reloadView);
+    connect(table, &ZRTableViewFilecards::signalReloadEditView, this, &ZRMyLessonsView::reloadView);
     connect(chooser, &ZRComboBoxCategoryFilter::signalSetPushButtonLessonEnabled, this,
             &ZRMyLessonsView::slotSetPushButtonLessonEnabled);
     connect(tree, &ZRTreeViewCategoryLesson::signalLessonWillBeDeleted, table,
@@ -486,7 +485,8 @@ void ZRMyLessonsView::connectCardEditor()
     connectByName(m_pCardEditor->toolbar(), "signalPageFWD()", this, "slotPageFwd()");
     connectByName(m_pCardEditor->toolbar(), "signalPageBWD()", this, "slotPageBackwd()");
     connectByName(editor, "signalFavouriteStateChanged()", cards, "triggerUpdate()");
-    connectByName(table, "signalToggleFavourite(bool)", editor, "slotSetCurrentFavouriteIcon(bool)");
+    connectByName(table, "signalToggleFavourite(bool)", editor,
+                  "slotSetCurrentFavouriteIcon(bool)");
     connectByName(editor, "signalAddNewFilecard()", this, "menuActionAddFileCard()");
     connectByName(this, "signalSetPlaceholderText(bool)", editor, "slotSetPlaceholderText(bool)");
     connectByName(this, "signalSetCribTextEmpty()", editor, "slotSetCribTextEmpty()");
@@ -711,9 +711,12 @@ void ZRMyLessonsView::reloadView()
         m_pComboBoxCategoryFilter->setCurrentIndex(0);
         m_pComboBoxCategoryFilter->slotSetCurrentCategory(0);
     } else {
-        const int index = m_pComboBoxCategoryFilter->findText(category->title(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-        m_pComboBoxCategoryFilter->setCurrentIndex(std::max(0, index));
-        m_pComboBoxCategoryFilter->slotSetCurrentCategory(m_pComboBoxCategoryFilter->currentIndex());
+        // By id: the chooser's entries of bought and exam categories read otherwise.
+        if (!m_pComboBoxCategoryFilter->setCurrentCategoryById(category->id())) {
+            m_pComboBoxCategoryFilter->setCurrentIndex(0);
+        }
+        m_pComboBoxCategoryFilter->slotSetCurrentCategory(
+            m_pComboBoxCategoryFilter->currentIndex());
     }
     reloadLearnSelection();
     m_pCardEditor->setNewFont(loadDefaultFont());
@@ -728,7 +731,8 @@ void ZRMyLessonsView::reloadView()
             return;
         }
         QModelIndex lessonIndex;
-        if (!m_pTreeViewCategoryLesson->categoryLessonModel()->indexOfLesson(lessonIndex, &lessonCopy) ||
+        if (!m_pTreeViewCategoryLesson->categoryLessonModel()->indexOfLesson(lessonIndex,
+                                                                             &lessonCopy) ||
             !lessonIndex.isValid()) {
             return;
         }
@@ -744,7 +748,8 @@ void ZRMyLessonsView::reloadView()
         ZRFileCardsTableModel* cards = m_pTableViewFilecards->fileCardsModel();
         QModelIndex cardIndex;
         if (cardCopy.lessonKey() == lessonCopy.id()) {
-            const ZRFileCard* shown = m_pShownLesson ? m_pShownLesson->fileCardById(cardId) : nullptr;
+            const ZRFileCard* shown =
+                m_pShownLesson ? m_pShownLesson->fileCardById(cardId) : nullptr;
             cardIndex = shown ? cards->indexOfFileCard(shown) : QModelIndex();
         }
         if (!cardIndex.isValid()) {
@@ -893,7 +898,8 @@ void ZRMyLessonsView::prepareAttachmentLesson(const QString& path)
     m_pMediaLessonWidget->setStyleSheet(QStringLiteral("background-color:white;"));
     m_pAttachmentButton = new QPushButton;
     m_pAttachmentButton->setObjectName(QStringLiteral("attachmentButton"));
-    m_pAttachmentButton->setIcon(QIcon(QStringLiteral(":/images/recources/img/assets/icons/external_link.png")));
+    m_pAttachmentButton->setIcon(
+        QIcon(QStringLiteral(":/images/recources/img/assets/icons/external_link.png")));
     m_pAttachmentButton->setProperty("overrideGlobalButtonStyle", true);
     m_pAttachmentButton->setIconSize(QSize(100, 100));
     m_pAttachmentButton->setStyleSheet(QStringLiteral(
@@ -996,7 +1002,8 @@ void ZRMyLessonsView::slotSwitchVideoToLearnview()
     }
     ZRDatabase* database = getDatabase();
     ZRLesson parentCopy;
-    if (!database->loadLesson(nullptr, selection->getCurrentLesson()->parentKey(), parentCopy, false)) {
+    if (!database->loadLesson(nullptr, selection->getCurrentLesson()->parentKey(), parentCopy,
+                              false)) {
         return;
     }
     ZRCategoryLessonModel* lessons = m_pTreeViewCategoryLesson->categoryLessonModel();
@@ -1024,7 +1031,8 @@ void ZRMyLessonsView::slotSwitchVideoToLearnview()
         if (selectionId == 0) {
             ZRLogger::instance()->debug(QStringLiteral(
                 "ERROR: learn selection does not exist and error in creating a new learn "
-                "selection for the category! ZRMyLessonsView::slotAddCurrentTreeItemToLearnselection"));
+                "selection for the category! "
+                "ZRMyLessonsView::slotAddCurrentTreeItemToLearnselection"));
             return;
         }
     }
@@ -1080,9 +1088,9 @@ bool ZRMyLessonsView::dropFileCards(QDropEvent* event)
         return true;
     }
     const QModelIndex targetIndex = m_pTreeViewCategoryLesson->indexAt(event->pos());
-    ZRLesson* target =
-        targetIndex.isValid() ? m_pTreeViewCategoryLesson->categoryLessonModel()->lesson(targetIndex)
-                              : nullptr;
+    ZRLesson* target = targetIndex.isValid()
+                           ? m_pTreeViewCategoryLesson->categoryLessonModel()->lesson(targetIndex)
+                           : nullptr;
     if (!target || target->id() == source->id() || target->mediaType()) {
         event->ignore();
         return true;
@@ -1162,7 +1170,8 @@ void ZRMyLessonsView::keyPressEvent(QKeyEvent* event)
         }
         break;
     case Qt::Key_V:
-        if (lesson && !lesson->mediaType() && writable && !ZRFileCardClipboard::instance()->isEmpty()) {
+        if (lesson && !lesson->mediaType() && writable &&
+            !ZRFileCardClipboard::instance()->isEmpty()) {
             menuActionPasteFilecard();
         }
         break;
@@ -1474,8 +1483,10 @@ void ZRMyLessonsView::menuActionImportFromCSV()
     if (path.isEmpty()) {
         return;
     }
-    ZRCSVImportView view(selection->getCurrentCategory(), QFileInfo(path).baseName(), path, nullptr);
-    connect(&view, &ZRCSVImportView::signalImportComplete, this, &ZRMyLessonsView::slotLessonImported);
+    ZRCSVImportView view(selection->getCurrentCategory(), QFileInfo(path).baseName(), path,
+                         nullptr);
+    connect(&view, &ZRCSVImportView::signalImportComplete, this,
+            &ZRMyLessonsView::slotLessonImported);
     view.exec();
 }
 
@@ -1602,20 +1613,20 @@ void ZRMyLessonsView::slotShareLesson(QAction* action)
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     m_shareLessonTitle = lesson->title();
     // Only the answer and the errors of our own request end the wait.
-    m_shareConnections << connect(
-        rest, &ZRRestfulCommunicationService::signalReceivedLessonSharingCode, this,
-        [this, rest](const QString& code) {
-            if (rest->replyRequestSerial() == m_shareRequestSerial) {
-                slotReceivedLessonToken(code);
-            }
-        });
-    m_shareConnections << connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured,
-                                  this, [this](ZRErrorObj* error) {
-                                      if (error && error->isCausedBy(ZRFunctionSharingCode,
-                                                                     m_shareRequestSerial)) {
-                                          slotReceivingLessonTokenFailed(error);
+    m_shareConnections << connect(rest,
+                                  &ZRRestfulCommunicationService::signalReceivedLessonSharingCode,
+                                  this, [this, rest](const QString& code) {
+                                      if (rest->replyRequestSerial() == m_shareRequestSerial) {
+                                          slotReceivedLessonToken(code);
                                       }
                                   });
+    m_shareConnections << connect(
+        ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
+        [this](ZRErrorObj* error) {
+            if (error && error->isCausedBy(ZRFunctionSharingCode, m_shareRequestSerial)) {
+                slotReceivingLessonTokenFailed(error);
+            }
+        });
     m_shareRequestSerial = rest->createLessonSharingToken(lesson->cloudID());
 }
 
@@ -1663,12 +1674,13 @@ void ZRMyLessonsView::slotReceivedLessonToken(const QString& token)
         break;
     }
     case 2: {
-        const QString body = text(3507).arg(QStringLiteral("\n"), title, code, kProductName, text(15254));
+        const QString body =
+            text(3507).arg(QStringLiteral("\n"), title, code, kProductName, text(15254));
         QUrlQuery query;
-        query.setQueryItems({{QStringLiteral("subject"),
-                              QString::fromLatin1(QUrl::toPercentEncoding(text(9882).arg(kProductName)))},
-                             {QStringLiteral("body"),
-                              QString::fromLatin1(QUrl::toPercentEncoding(body))}});
+        query.setQueryItems(
+            {{QStringLiteral("subject"),
+              QString::fromLatin1(QUrl::toPercentEncoding(text(9882).arg(kProductName)))},
+             {QStringLiteral("body"), QString::fromLatin1(QUrl::toPercentEncoding(body))}});
         QUrl mail(QStringLiteral("mailto:"));
         mail.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
         ZRExternalLink::open(mail);
@@ -1705,8 +1717,8 @@ void ZRMyLessonsView::slotLessonShareFailed(ZRErrorObj* error)
 {
     endShareWait();
     if (error) {
-        error->setHandledBy(QStringLiteral("ZRMyLessonsView"), QStringLiteral("slotLessonShareFailed"),
-                            true);
+        error->setHandledBy(QStringLiteral("ZRMyLessonsView"),
+                            QStringLiteral("slotLessonShareFailed"), true);
     }
     ZRErrorService* errors = ZRErrorService::instance();
     qint64 message = 30990;
@@ -1742,7 +1754,8 @@ void ZRMyLessonsView::slotOpenAttachment()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
                            QStringLiteral("/Mindorra-attachments");
     QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString target = folder + QLatin1Char('/') + plainName;
     try {
         copier.openSourceAndTarget(m_attachmentPath, target, true);
@@ -1789,8 +1802,8 @@ void ZRMyLessonsView::reloadLearnSelection()
     for (int id : qAsConst(ids)) {
         ZRCLTreeItem* item = lessons->findItemById(id, lessons->rootItem());
         if (!item || !item->lesson()) {
-            ZRLogger::instance()->debug(
-                QStringLiteral("ERROR: The lesson ID from the learn selection is not in this category!"));
+            ZRLogger::instance()->debug(QStringLiteral(
+                "ERROR: The lesson ID from the learn selection is not in this category!"));
             continue;
         }
         ZRLesson* lesson = item->lesson();
@@ -1804,13 +1817,15 @@ void ZRMyLessonsView::reloadLearnSelection()
 
 void ZRMyLessonsView::slotAddCurrentTreeItemToLearnselection()
 {
-    const QModelIndexList selected = m_pTreeViewCategoryLesson->selectionModel()
-                                         ? m_pTreeViewCategoryLesson->selectionModel()->selectedIndexes()
-                                         : QModelIndexList();
+    const QModelIndexList selected =
+        m_pTreeViewCategoryLesson->selectionModel()
+            ? m_pTreeViewCategoryLesson->selectionModel()->selectedIndexes()
+            : QModelIndexList();
     if (selected.isEmpty()) {
         return;
     }
-    ZRCLTreeItem* item = m_pTreeViewCategoryLesson->categoryLessonModel()->itemFromIndex(selected.first());
+    ZRCLTreeItem* item =
+        m_pTreeViewCategoryLesson->categoryLessonModel()->itemFromIndex(selected.first());
     if (!item || !item->lesson() || item->lesson()->mediaType()) {
         return;
     }
@@ -1830,7 +1845,8 @@ void ZRMyLessonsView::slotAddCurrentTreeItemToLearnselection()
         if (selectionId == 0) {
             ZRLogger::instance()->debug(QStringLiteral(
                 "ERROR: learn selection does not exist and error in creating a new learn "
-                "selection for the category! ZRMyLessonsView::slotAddCurrentTreeItemToLearnselection"));
+                "selection for the category! "
+                "ZRMyLessonsView::slotAddCurrentTreeItemToLearnselection"));
             return;
         }
     }
@@ -1841,9 +1857,10 @@ void ZRMyLessonsView::slotAddCurrentTreeItemToLearnselection()
 
 void ZRMyLessonsView::slotRemoveCurrentItemFromLearnSelection()
 {
-    const QModelIndexList selected = m_pTreeViewLearnSelection->selectionModel()
-                                         ? m_pTreeViewLearnSelection->selectionModel()->selectedIndexes()
-                                         : QModelIndexList();
+    const QModelIndexList selected =
+        m_pTreeViewLearnSelection->selectionModel()
+            ? m_pTreeViewLearnSelection->selectionModel()->selectedIndexes()
+            : QModelIndexList();
     if (selected.isEmpty()) {
         return;
     }
@@ -1961,8 +1978,8 @@ void ZRMyLessonsView::slotLessonHasMoved(ZRCategory* moveFromCategory, ZRCategor
     }
 }
 
-void ZRMyLessonsView::moveLessonBetweenSelections(ZRCategory* from, ZRCategory* to, ZRLesson* lesson,
-                                                  bool& io_stop)
+void ZRMyLessonsView::moveLessonBetweenSelections(ZRCategory* from, ZRCategory* to,
+                                                  ZRLesson* lesson, bool& io_stop)
 {
     ZRDatabase* database = getDatabase();
     // Every method's selections first, so a missing target selection moves nothing.
@@ -1977,8 +1994,8 @@ void ZRMyLessonsView::moveLessonBetweenSelections(ZRCategory* from, ZRCategory* 
             database->createEmptyLearnSelection(toId, to->id(), method);
         }
         if (toId == 0) {
-            ZRLogger::instance()->debug(
-                QStringLiteral("ERROR: learn selection does not exist! ZRMyLessonsView::slotLessonHasMoved"));
+            ZRLogger::instance()->debug(QStringLiteral(
+                "ERROR: learn selection does not exist! ZRMyLessonsView::slotLessonHasMoved"));
             io_stop = true;
             return;
         }
@@ -1990,7 +2007,8 @@ void ZRMyLessonsView::moveLessonBetweenSelections(ZRCategory* from, ZRCategory* 
         }
         for (const auto& pair : qAsConst(pairs)) {
             bool inFrom = false;
-            if (pair.first != 0 && database->isLessonInLearnSelection(inFrom, pair.first, moved->id())) {
+            if (pair.first != 0 &&
+                database->isLessonInLearnSelection(inFrom, pair.first, moved->id())) {
                 database->removeLessonFromLearnSelection(pair.first, moved->id());
                 if (inFrom) {
                     database->addLessonToLearnSelection(pair.second, moved->id());

@@ -198,7 +198,7 @@ public slots:
     void slotGetCurrentLearnSelection(QList<int>& io_learnSelection);
     void slotGetCategory(int& category);
     void slotLessonHasMoved(ZRCategory* moveFromCategory, ZRCategory* moveToCategory,
-                           ZRLesson* lessonToMove);
+                            ZRLesson* lessonToMove);
     void reloadLearnSelection();
     void slotClearSelectionFromLearnSelection();
     void slotSetOptionValueToLongTimeEngine();

@@ -48,8 +48,8 @@ ZRPrintDialog::~ZRPrintDialog() = default;
 
 void ZRPrintDialog::slotAccepted()
 {
-    storeOptionValue(kPrintCrib, m_pCheckBoxPrintCrib->isChecked() ? QStringLiteral("1")
-                                                                   : QStringLiteral("0"));
+    storeOptionValue(kPrintCrib,
+                     m_pCheckBoxPrintCrib->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     storeOptionValue(kPrintSubLessons, m_pCheckBoxPrintSubLessons->isChecked()
                                            ? QStringLiteral("1")
                                            : QStringLiteral("0"));

@@ -61,11 +61,13 @@ void registerMedia(const ZRFileCard* card, QTextDocument& left, QTextDocument& r
             break;
         case 3:
             name = QStringLiteral("zraudio_") + medium->mediaName();
-            picture = QImage(QStringLiteral(":/images/recources/img/audiovideo/Audioplayer_Vorschau.png"));
+            picture = QImage(
+                QStringLiteral(":/images/recources/img/audiovideo/Audioplayer_Vorschau.png"));
             break;
         case 2:
             name = QStringLiteral("zrvideo_") + medium->mediaName();
-            picture = QImage(QStringLiteral(":/images/recources/img/audiovideo/Videoplayer_Vorschau.png"));
+            picture = QImage(
+                QStringLiteral(":/images/recources/img/audiovideo/Videoplayer_Vorschau.png"));
             break;
         default:
             continue;
@@ -499,7 +501,8 @@ void ZRPrinter::drawQuestionPageLabel(Job& job, int y, int number)
 
 void ZRPrinter::drawAnswerPageLabel(Job& job, int y, int number)
 {
-    job.painter->drawText(QRect(0, y, job.W + m_columnGap - 20, 30), Qt::AlignRight | Qt::AlignVCenter,
+    job.painter->drawText(QRect(0, y, job.W + m_columnGap - 20, 30),
+                          Qt::AlignRight | Qt::AlignVCenter,
                           text(25498) + QStringLiteral(" %1").arg(number));
 }
 

@@ -63,17 +63,22 @@ constexpr int kResponderTurns = 20;
 constexpr int kWait = 10000;
 
 // Answers the dialogs that come with the chosen button ("yes" or "no") and keeps their
-// texts; fills an input line with the given text first.
+// texts; fills an input line with the given text first. What it saw lives in a shared
+// record, since a responder still waiting may outlive the watch.
 class DialogWatch
 {
 public:
     explicit DialogWatch(const QString& button = QStringLiteral("yes"),
-                         const QString& input = QString(), int dialogs = 1)
-        : m_button(button), m_input(input)
+                         const QString& input = QString(), int dialogs = 1,
+                         int turns = kResponderTurns)
+        : m_seen(std::make_shared<Seen>())
     {
+        m_seen->button = button;
+        m_seen->input = input;
         for (int i = 0; i < dialogs; ++i) {
+            std::shared_ptr<Seen> seen = m_seen;
             m_responders.push_back(std::make_unique<ZRModalResponder>(
-                [this](QWidget* dialog) { answer(dialog); }, kResponderTurns * (i + 1)));
+                [seen](QWidget* dialog) { answer(*seen, dialog); }, turns * (i + 1)));
         }
     }
     ~DialogWatch()
@@ -82,41 +87,52 @@ public:
             QCoreApplication::processEvents();
         }
     }
-    int shown() const { return m_shown; }
-    bool saw(qint64 textId) const { return sawText(ZRTextTable::text(textId)); }
+    int shown() const { return m_seen->shown; }
+    // A text with a place for the product name is looked for with the name put in.
+    bool saw(qint64 textId) const
+    {
+        const QString text = ZRTextTable::text(textId);
+        return sawText(text.contains(QLatin1String("%1")) ? text.arg(QStringLiteral("Mindorra"))
+                                                          : text);
+    }
     bool sawText(const QString& wanted) const
     {
-        for (const QString& text : m_texts) {
+        for (const QString& text : m_seen->texts) {
             if (text.contains(wanted)) {
                 return true;
             }
         }
         return false;
     }
-    QStringList texts() const { return m_texts; }
+    QStringList texts() const { return m_seen->texts; }
 
 private:
-    void answer(QWidget* dialog)
+    struct Seen
     {
-        ++m_shown;
+        QString button;
+        QString input;
+        int shown = 0;
+        QStringList texts;
+    };
+
+    static void answer(Seen& seen, QWidget* dialog)
+    {
+        ++seen.shown;
         for (const QLabel* label : dialog->findChildren<QLabel*>()) {
-            m_texts << label->text();
+            seen.texts << label->text();
         }
-        m_texts << dialog->windowTitle();
-        if (auto* line = dialog->findChild<QLineEdit*>(); line && !m_input.isNull()) {
-            line->setText(m_input);
+        seen.texts << dialog->windowTitle();
+        if (auto* line = dialog->findChild<QLineEdit*>(); line && !seen.input.isNull()) {
+            line->setText(seen.input);
         }
-        if (auto* button = dialog->findChild<QAbstractButton*>(m_button)) {
+        if (auto* button = dialog->findChild<QAbstractButton*>(seen.button)) {
             button->click();
         } else if (auto* fallback = dialog->findChild<QAbstractButton*>(QStringLiteral("ok"))) {
             fallback->click();
         }
     }
 
-    QString m_button;
-    QString m_input;
-    int m_shown = 0;
-    QStringList m_texts;
+    std::shared_ptr<Seen> m_seen;
     std::vector<std::unique_ptr<ZRModalResponder>> m_responders;
 };
 
@@ -315,8 +331,8 @@ std::unique_ptr<DropPage> tst_LessonsPage::openPage(int categoryId, int lessonId
 QModelIndex tst_LessonsPage::lessonIndex(ZRMyLessonsView& page, const QString& title) const
 {
     ZRCategoryLessonModel* model = page.lessonTree()->categoryLessonModel();
-    const QModelIndexList found =
-        model->match(model->index(0, 0), Qt::EditRole, title, 1, Qt::MatchExactly | Qt::MatchRecursive);
+    const QModelIndexList found = model->match(model->index(0, 0), Qt::EditRole, title, 1,
+                                               Qt::MatchExactly | Qt::MatchRecursive);
     return found.value(0);
 }
 
@@ -374,12 +390,14 @@ void tst_LessonsPage::dropOfChosenRowsOntoALesson()
     QWindow* window = page->windowHandle();
     QWidget* viewport = table->viewport();
     auto rowPoint = [&](int row) {
-        return table->visualRect(table->fileCardsModel()->index(row, ZRFileCardsTableModel::ColumnQuestion))
+        return table
+            ->visualRect(table->fileCardsModel()->index(row, ZRFileCardsTableModel::ColumnQuestion))
             .center();
     };
     table->clearSelection();
     for (int row : {0, 2, 5}) {
-        QTest::mouseClick(window, Qt::LeftButton, Qt::ControlModifier, inWindow(viewport, rowPoint(row)));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::ControlModifier,
+                          inWindow(viewport, rowPoint(row)));
     }
     QCOMPARE(table->selectionModel()->selectedRows().size(), 3);
 
@@ -441,8 +459,8 @@ void tst_LessonsPage::refusedCardDrops()
         page->slotSectionClicked(ZRFileCardsTableModel::ColumnQuestion);
         QVERIFY(table->fileCardsModel()->isSortedByColumn());
     }
-    const QString targetTitle = kind == QLatin1String("own") ? QStringLiteral("Zelle")
-                                                             : QStringLiteral("Gewebe");
+    const QString targetTitle =
+        kind == QLatin1String("own") ? QStringLiteral("Zelle") : QStringLiteral("Gewebe");
     QMimeData data;
     data.setData(ZRFileCardsTableModel::fileCardMimeType(), dragOfRows(rows));
     page->dragFromOwnTable = kind != QLatin1String("foreign");
@@ -454,7 +472,8 @@ void tst_LessonsPage::refusedCardDrops()
             QVERIFY(watch.saw(message));
         }
     }
-    QCOMPARE(table->fileCardsModel()->rowCount(), kind == QLatin1String("search") ? table->fileCardsModel()->rowCount() : 3);
+    QCOMPARE(table->fileCardsModel()->rowCount(),
+             kind == QLatin1String("search") ? table->fileCardsModel()->rowCount() : 3);
     QCOMPARE(storedCards(sourceId).size(), 3);
     QCOMPARE(storedCards(targetId).size(), 2);
 }
@@ -499,9 +518,10 @@ void tst_LessonsPage::keyboardShortcuts()
     QTest::keyClick(page.get(), Qt::Key_V, Qt::ControlModifier);
     const auto cards = storedCards(lessonId);
     QCOMPARE(cards.size(), 4);
-    QCOMPARE(std::count_if(cards.begin(), cards.end(),
-                           [](const auto& c) { return c.first == QLatin1String("Zelle question 1"); }),
-             2);
+    QCOMPARE(
+        std::count_if(cards.begin(), cards.end(),
+                      [](const auto& c) { return c.first == QLatin1String("Zelle question 1"); }),
+        2);
 }
 
 void tst_LessonsPage::pasteIsRefusedInReadOnlyCategories_data()
@@ -641,7 +661,8 @@ void tst_LessonsPage::lessonMoveToCategory()
         QVERIFY(watch.saw(5891));
     }
     QCOMPARE(m_fixture.storedLessons(takenId), QStringList{"Zelle:0:-"});
-    QCOMPARE(ZRLessonTreeFixture::scalar(QStringLiteral("SELECT fk_category FROM ZRLesson WHERE id = %1").arg(lessonId)),
+    QCOMPARE(ZRLessonTreeFixture::scalar(
+                 QStringLiteral("SELECT fk_category FROM ZRLesson WHERE id = %1").arg(lessonId)),
              fromId);
 
     // Chosen by id: a category renamed to another's title still gets the lesson.
@@ -698,7 +719,8 @@ void tst_LessonsPage::learnSelectionFollowsAddsAndRemovals()
 
     // The remove button takes the chosen item and what lies below it.
     ZRTreeViewLearnSelection* tree = page->learnSelectionTree();
-    const QModelIndex kern = page->learnSelectionModel()->index(0, 0, page->learnSelectionModel()->index(0, 0));
+    const QModelIndex kern =
+        page->learnSelectionModel()->index(0, 0, page->learnSelectionModel()->index(0, 0));
     tree->selectionModel()->select(kern, QItemSelectionModel::ClearAndSelect);
     QTest::mouseClick(page->removeFromLearnSelectionButton(), Qt::LeftButton);
     QCOMPARE(m_fixture.storedSelection(categoryId, 0), QList<int>{lessonId});
@@ -709,7 +731,8 @@ void tst_LessonsPage::headerClicksCycleTheSortOrder()
 {
     ZRCategory* category = m_fixture.addCategory(QStringLiteral("Biologie"));
     ZRLesson* lesson = m_fixture.addLesson(category, nullptr, QStringLiteral("Zelle"));
-    for (const QString& question : {QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")}) {
+    for (const QString& question :
+         {QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")}) {
         auto* card = new ZRFileCard(lesson);
         card->setQuestionHtml(question);
         card->setOrderID(lesson->filecards().size());
@@ -730,8 +753,9 @@ void tst_LessonsPage::headerClicksCycleTheSortOrder()
     const int question = ZRFileCardsTableModel::ColumnQuestion;
     QHeaderView* header = page->cardTable()->horizontalHeader();
     auto click = [header](int section) {
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, Qt::NoModifier,
+            QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
     };
     click(question);
     QCOMPARE(column(question), QStringLiteral("abc"));
@@ -813,8 +837,8 @@ void tst_LessonsPage::sharing_data()
     QTest::addColumn<QString>("situation");
     QTest::addColumn<qint64>("message");
     QTest::newRow("not uploaded") << "local" << qint64(6228);
-    QTest::newRow("marker in a 200 reply") << "invalid200" << qint64(5244);
-    QTest::newRow("the protocol's 400 answer") << "foreign" << qint64(7138);
+    QTest::newRow("error body in a 200 reply") << "invalid200" << qint64(7138);
+    QTest::newRow("marker in the reply text") << "marker" << qint64(5244);
     QTest::newRow("reply that is no code") << "garbage" << qint64(30990);
     QTest::newRow("link") << "link" << qint64(12160);
 }
@@ -827,13 +851,15 @@ void tst_LessonsPage::sharing()
     int status = 0;
     const QJsonObject seeded =
         m_pServer
-            ->control("POST", QStringLiteral("/_control/objects"),
-                      {{"username", ZRRestTestAccount::kUser},
-                       {"kind", "category"},
-                       {"objects", QJsonArray{QJsonObject{{"title", "Biologie"}, {"status", "ACTIVE"}}}}},
-                      &status)
+            ->control(
+                "POST", QStringLiteral("/_control/objects"),
+                {{"username", ZRRestTestAccount::kUser},
+                 {"kind", "category"},
+                 {"objects", QJsonArray{QJsonObject{{"title", "Biologie"}, {"status", "ACTIVE"}}}}},
+                &status)
             .object();
-    const qlonglong cloudCategory = static_cast<qlonglong>(seeded.value("ids").toArray().at(0).toDouble());
+    const qlonglong cloudCategory =
+        static_cast<qlonglong>(seeded.value("ids").toArray().at(0).toDouble());
     const QJsonObject lessons =
         m_pServer
             ->control("POST", QStringLiteral("/_control/objects"),
@@ -844,18 +870,21 @@ void tst_LessonsPage::sharing()
                                                           {"category_ref", cloudCategory}}}}},
                       &status)
             .object();
-    const qlonglong cloudLesson = static_cast<qlonglong>(lessons.value("ids").toArray().at(0).toDouble());
+    const qlonglong cloudLesson =
+        static_cast<qlonglong>(lessons.value("ids").toArray().at(0).toDouble());
     QVERIFY(cloudLesson > 0);
 
     ZRCategory* category = m_fixture.addCategory(QStringLiteral("Biologie"));
     ZRLesson* lesson = m_fixture.addLesson(category, nullptr, QStringLiteral("Zelle"));
     if (situation != QLatin1String("local")) {
-        lesson->setCloudID(situation == QLatin1String("foreign") || situation == QLatin1String("invalid200")
+        lesson->setCloudID(situation == QLatin1String("foreign") ||
+                                   situation == QLatin1String("invalid200")
                                ? cloudLesson + 1000
                                : cloudLesson);
         lesson->setChanged(false);
         QVERIFY(getDatabase()->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey()));
-        ZRLessonTreeFixture::exec(QStringLiteral("UPDATE ZRLesson SET changed = 0 WHERE id = %1").arg(lesson->id()));
+        ZRLessonTreeFixture::exec(
+            QStringLiteral("UPDATE ZRLesson SET changed = 0 WHERE id = %1").arg(lesson->id()));
     }
     if (situation == QLatin1String("invalid200")) {
         m_pServer->addFault({{"kind", "status"}, {"function", 57}, {"status", 200}});
@@ -864,10 +893,18 @@ void tst_LessonsPage::sharing()
     }
     auto page = openPage(category->id(), lesson->id());
     ZRDesktopUrlRecorder desktop;
-    QAction action(situation == QLatin1String("link") ? QStringLiteral("Link") : QStringLiteral("Email"));
-    DialogWatch watch;
+    QAction action(situation == QLatin1String("link") ? QStringLiteral("Link")
+                                                      : QStringLiteral("Email"));
+    // The waiting dialog first (unless refused at once), then the message.
+    const bool local = situation == QLatin1String("local");
+    DialogWatch watch(QStringLiteral("yes"), QString(), local ? 1 : 2, 1000);
     page->slotShareLesson(&action);
-    QTRY_VERIFY_WITH_TIMEOUT(watch.shown() > 0, kWait);
+    if (situation == QLatin1String("marker")) {
+        // A reply text with the marker, "error" beside it: the marker's message.
+        QTRY_VERIFY_WITH_TIMEOUT(watch.shown() == 1, kWait);
+        page->slotReceivedLessonToken(QStringLiteral("error: INVALID_LESSON"));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(watch.shown() == (local ? 1 : 2), kWait);
     QVERIFY2(watch.saw(message), qPrintable(watch.texts().join(" | ")));
     QCOMPARE(page->shareChannel(), situation == QLatin1String("local") ? 2 : 0);
     QVERIFY(desktop.urls.isEmpty());
@@ -887,11 +924,12 @@ void tst_LessonsPage::mailAddressCarriesTitlesEncoded()
     int status = 0;
     const QJsonObject seeded =
         m_pServer
-            ->control("POST", QStringLiteral("/_control/objects"),
-                      {{"username", ZRRestTestAccount::kUser},
-                       {"kind", "category"},
-                       {"objects", QJsonArray{QJsonObject{{"title", "Biologie"}, {"status", "ACTIVE"}}}}},
-                      &status)
+            ->control(
+                "POST", QStringLiteral("/_control/objects"),
+                {{"username", ZRRestTestAccount::kUser},
+                 {"kind", "category"},
+                 {"objects", QJsonArray{QJsonObject{{"title", "Biologie"}, {"status", "ACTIVE"}}}}},
+                &status)
             .object();
     const QJsonObject lessons =
         m_pServer
@@ -908,7 +946,8 @@ void tst_LessonsPage::mailAddressCarriesTitlesEncoded()
     ZRLesson* lesson = m_fixture.addLesson(category, nullptr, title);
     lesson->setCloudID(static_cast<qlonglong>(lessons.value("ids").toArray().at(0).toDouble()));
     QVERIFY(getDatabase()->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey()));
-    ZRLessonTreeFixture::exec(QStringLiteral("UPDATE ZRLesson SET changed = 0 WHERE id = %1").arg(lesson->id()));
+    ZRLessonTreeFixture::exec(
+        QStringLiteral("UPDATE ZRLesson SET changed = 0 WHERE id = %1").arg(lesson->id()));
     auto page = openPage(category->id(), lesson->id());
     ZRDesktopUrlRecorder desktop;
     QAction action(QStringLiteral("Email"));
@@ -932,17 +971,22 @@ void tst_LessonsPage::deletedCardDoesNotBlockSharing()
     ZRLesson* lesson = addLessonWithCards(category, nullptr, QStringLiteral("Zelle"), 2);
     lesson->setCloudID(77);
     QVERIFY(getDatabase()->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey()));
-    ZRLessonTreeFixture::exec(QStringLiteral("UPDATE ZRLesson SET changed = 0 WHERE id = %1").arg(lesson->id()));
     ZRLessonTreeFixture::exec(
-        QStringLiteral("UPDATE ZRFileCard SET cloudID = 90 + id, changed = 0 WHERE fk_lesson_filecard = %1").arg(lesson->id()));
+        QStringLiteral("UPDATE ZRLesson SET changed = 0 WHERE id = %1").arg(lesson->id()));
+    ZRLessonTreeFixture::exec(
+        QStringLiteral(
+            "UPDATE ZRFileCard SET cloudID = 90 + id, changed = 0 WHERE fk_lesson_filecard = %1")
+            .arg(lesson->id()));
     QVERIFY(ZRMyLessonsView::isLessonUploaded(lesson));
     // A card deleted before its first upload: still shareable.
     const int first = lesson->filecards().first()->id();
     ZRLessonTreeFixture::exec(
-        QStringLiteral("UPDATE ZRFileCard SET cloudID = 0, changed = 1, deleted = 1 WHERE id = %1").arg(first));
+        QStringLiteral("UPDATE ZRFileCard SET cloudID = 0, changed = 1, deleted = 1 WHERE id = %1")
+            .arg(first));
     QVERIFY(ZRMyLessonsView::isLessonUploaded(lesson));
     // A living card not yet uploaded blocks it.
-    ZRLessonTreeFixture::exec(QStringLiteral("UPDATE ZRFileCard SET deleted = 0 WHERE id = %1").arg(first));
+    ZRLessonTreeFixture::exec(
+        QStringLiteral("UPDATE ZRFileCard SET deleted = 0 WHERE id = %1").arg(first));
     QVERIFY(!ZRMyLessonsView::isLessonUploaded(lesson));
 }
 
@@ -977,19 +1021,24 @@ void tst_LessonsPage::printingWritesTwoTextCardsAPage()
     info.start(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY(info.waitForFinished(kWait));
     const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
-    QVERIFY2(infoText.contains(QRegularExpression(QStringLiteral("Page size:\\s+841\\.\\d+ x 595\\.\\d+ pts \\(A4\\)"))),
+    QVERIFY2(infoText.contains(QRegularExpression(
+                 QStringLiteral("Page size:\\s+841\\.\\d+ x 595\\.\\d+ pts \\(A4\\)"))),
              qPrintable(infoText));
-    QVERIFY2(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))), qPrintable(infoText));
+    QVERIFY2(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))),
+             qPrintable(infoText));
     // Page 1: two one-slot text cards; page 2: the third and nothing more (the
     // multiple-choice card starts a new page); page 3: the multiple-choice card, no
     // cloze card anywhere; page 4: Delta.
     const QString one = pdfText(pdf, 1);
-    QVERIFY(one.contains(QStringLiteral("Alpha question 0")) && one.contains(QStringLiteral("Alpha answer 1")));
+    QVERIFY(one.contains(QStringLiteral("Alpha question 0")) &&
+            one.contains(QStringLiteral("Alpha answer 1")));
     QVERIFY(!one.contains(QStringLiteral("Alpha question 2")));
     const QString two = pdfText(pdf, 2);
-    QVERIFY(two.contains(QStringLiteral("Alpha question 2")) && !two.contains(QStringLiteral("Beta")));
+    QVERIFY(two.contains(QStringLiteral("Alpha question 2")) &&
+            !two.contains(QStringLiteral("Beta")));
     const QString three = pdfText(pdf, 3);
-    QVERIFY(three.contains(QStringLiteral("Beta question 0")) && three.contains(QStringLiteral("Beta option 2")));
+    QVERIFY(three.contains(QStringLiteral("Beta question 0")) &&
+            three.contains(QStringLiteral("Beta option 2")));
     QVERIFY(!pdfText(pdf).contains(QStringLiteral("Gamma")));
     QVERIFY(pdfText(pdf, 4).contains(QStringLiteral("Delta question 0")));
 
@@ -998,8 +1047,8 @@ void tst_LessonsPage::printingWritesTwoTextCardsAPage()
     boxes.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     QVERIFY(boxes.waitForFinished(kWait));
     const QString html = QString::fromUtf8(boxes.readAllStandardOutput());
-    const QRegularExpression word(
-        QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\""));
+    const QRegularExpression word(QStringLiteral(
+        "xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\""));
     int words = 0;
     for (auto match = word.globalMatch(html); match.hasNext();) {
         const auto m = match.next();
