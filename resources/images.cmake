@@ -30,6 +30,8 @@ set(MINDORRA_IMAGES
     "assets/icons/warning_16.svg|16|16|/images|recources/img/assets/icons/warning_16.png"
     "assets/icons/refresh_16.svg|96|96|/images|recources/img/assets/icons/refresh_16.png"
     "assets/quotastatisticview/fragezeichen.svg|32|32|/images|recources/img/assets/quotastatisticview/fragezeichen.png"
+    "assets/learnview/pfeil_lernfortschritt.svg|32|22|/images|recources/img/assets/learnview/pfeil_lernfortschritt.png"
+    "assets/toolbar/background_learnview_tab.svg|8|19|/images|recources/img/assets/toolbar/background_learnview_tab.png"
     "assets/statistics/Torte.svg|50|50|/images|recources/img/assets/statistics/Torte.png"
     "assets/statistics/Balkendiagramm.svg|50|50|/images|recources/img/assets/statistics/Balkendiagramm.png"
     "assets/border-image/toggleButtonUnchecked_2px.svg|24|24|/images|recources/img/assets/border-image/toggleButtonUnchecked_2px.png"
@@ -59,14 +61,19 @@ set(MINDORRA_IMAGES
     "assets/gear_light.svg|42|42|/images|Zahnrad_white"
     "assets/audiovideo/close.svg|42|42|/images|recources/img/audiovideo/close.png"
     "assets/AboutDialog.svg|362|232|/images|recources/img/assets/AboutDialog.png"
-    "advertisements/mindorra_shop.svg|157|602|/images|mindorra_shop_160x600.png")
+    "advertisements/mindorra_shop.svg|157|602|/images|mindorra_shop_160x600.png"
+    "sync/finished_DE.svg|700|236|/images|sync_finished_DE"
+    "sync/finished_EN.svg|700|236|/images|sync_finished_EN"
+    "sync/finished_PT.svg|700|236|/images|sync_finished_PT")
 
 # Turning animations: the drawing turned once round in steps, each shown for the
 # delay (hundredths of a second), repeated for ever; ImageMagick puts the frames
 # together as a GIF.
 #   source | width | height | frames | delay | prefix | name in the resources
 set(MINDORRA_ANIMATIONS
-    "tmp_icons/loading_4.svg|128|128|12|8|/images|recources/img/tmp_icons/loading_4.gif")
+    "tmp_icons/loading_4.svg|128|128|12|8|/images|recources/img/tmp_icons/loading_4.gif"
+    "sync/download.svg|700|236|12|8|/images|sync_download"
+    "sync/upload.svg|700|236|12|8|/images|sync_upload")
 
 set(images_out ${CMAKE_CURRENT_BINARY_DIR}/images)
 set(images_qrc ${CMAKE_CURRENT_BINARY_DIR}/images.qrc)
