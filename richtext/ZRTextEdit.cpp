@@ -1,6 +1,7 @@
 #include "ZRTextEdit.h"
 
 #include "ZRAnswerInputItem.h"
+#include "ZRAudioTextObject.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRDialog.h"
@@ -8,6 +9,7 @@
 #include "ZRFileCard.h"
 #include "ZRImageTextObject.h"
 #include "ZRInputDialog.h"
+#include "ZRInputTextObject.h"
 #include "ZRLogger.h"
 #include "ZRMedia.h"
 #include "ZRMediaContainer.h"
@@ -18,6 +20,7 @@
 #include "ZRTextObjectInterface.h"
 #include "ZRTextObjectUndoItem.h"
 #include "ZRTextTable.h"
+#include "ZRVideoTextObject.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -112,8 +115,14 @@ ZRTextEdit::~ZRTextEdit()
     // objects are children of the editor and go with it.
     disconnect(document(), nullptr, this, nullptr);
     document()->clearUndoRedoStacks();
-    m_documentObjects.clear();
+    // Detached gaps have no parent to delete them.
+    const QList<ZRTextObject*> objects = m_textObjects;
     m_textObjects.clear();
+    m_documentObjects.clear();
+    for (ZRTextObject* object : objects) {
+        if (!object->parent())
+            delete object;
+    }
 }
 
 QRubberBand* ZRTextEdit::rubberBand() const
@@ -186,11 +195,13 @@ void ZRTextEdit::setHtml(const QString& text)
     setUndoRedoEnabled(false);
     bindTextObjects(0, document()->characterCount());
     applyGapFontSizes(text);
+    layoutVocabularyField();
+    // Gaps take on their look now; that rewrites their characters, which is neither
+    // an edit nor an undo step of the loaded text.
+    emit formatMerged();
     setUndoRedoEnabled(undoRedo);
     document()->setModified(false);
     connectContentsChange();
-    layoutVocabularyField();
-    emit formatMerged();
 }
 
 bool ZRTextEdit::isPlainClozeCard() const
@@ -374,6 +385,11 @@ ZRTextObject* ZRTextEdit::createTextObject(ZRMedia* media, QSize size)
     case MediaInvalid:
     case MediaImage:
         return new ZRImageTextObject(this, media, size);
+    case MediaAudio:
+        return new ZRAudioTextObject(this, media);
+    case MediaVideo:
+    case MediaStreamingVideo:
+        return new ZRVideoTextObject(this, media, size);
     default:
         return nullptr;
     }
@@ -500,18 +516,29 @@ void ZRTextEdit::bindTextObjects(int from, int to)
         for (const Candidate& candidate : qAsConst(candidates)) {
             ZRTextObject* object = nullptr;
             if (candidate.name.startsWith(QLatin1String("input_"))) {
-                // Gaps are bound by the gap support once it is part of the editor.
-                continue;
+                if (!m_pFileCard)
+                    continue;
+                const QString id = candidate.name.section(QLatin1Char('_'), 1, 1);
+                QString text = candidate.name.section(QLatin1Char('_'), 2);
+                // The card's expected answer wins; ids match whatever their case.
+                for (ZRAnswerInputItem* item : m_pFileCard->answerInputItems()) {
+                    if (item->uuid().compare(id, Qt::CaseInsensitive) == 0) {
+                        text = item->answer();
+                        break;
+                    }
+                }
+                object = new ZRInputTextObject(this, id, text);
+            } else {
+                if (!isMediaPlaceholderName(candidate.name))
+                    continue;
+                int imageError = 0;
+                ZRMedia* media = mediaForSource(candidate.name, &imageError, MediaImage);
+                if (!media)
+                    continue;
+                object = createTextObject(media, candidate.size);
+                if (!object)
+                    continue;
             }
-            if (!isMediaPlaceholderName(candidate.name))
-                continue;
-            int imageError = 0;
-            ZRMedia* media = mediaForSource(candidate.name, &imageError, MediaImage);
-            if (!media)
-                continue;
-            object = createTextObject(media, candidate.size);
-            if (!object)
-                continue;
             connectPlayerSignals(object);
             if (ZRMedia* objectMedia = object->media())
                 objectMedia->incrementUsageCount();
@@ -559,6 +586,7 @@ void ZRTextEdit::contentsChange(int from, int charsRemoved, int charsAdded)
             object->setPosition(p);
             if (QWidget* widget = object->widget())
                 widget->hide();
+            retireObject(object);
             if (ZRMedia* media = object->media())
                 media->decrementUsageCount();
             m_documentObjects.removeAt(i);
@@ -569,15 +597,30 @@ void ZRTextEdit::contentsChange(int from, int charsRemoved, int charsAdded)
         emit textMustBeSaved();
 }
 
+void ZRTextEdit::retireObject(ZRTextObject* object)
+{
+    if (auto gap = qobject_cast<ZRInputTextObject*>(object))
+        gap->detach();
+    else if (auto audio = qobject_cast<ZRAudioTextObject*>(object))
+        audio->stopPlayback();
+    else if (auto video = qobject_cast<ZRVideoTextObject*>(object))
+        video->stopVideo();
+}
+
 void ZRTextEdit::takeDocumentObject(ZRTextObject* object)
 {
-    m_documentObjects.removeOne(object);
+    if (m_documentObjects.removeOne(object))
+        retireObject(object);
 }
 
 void ZRTextEdit::returnDocumentObject(ZRTextObject* object)
 {
-    if (!m_documentObjects.contains(object))
-        m_documentObjects.append(object);
+    if (m_documentObjects.contains(object))
+        return;
+    m_documentObjects.append(object);
+    // A gap brought back follows its text and the format merges again.
+    if (auto gap = qobject_cast<ZRInputTextObject*>(object))
+        gap->reattach();
 }
 
 void ZRTextEdit::forgetTextObject(ZRTextObject* object)

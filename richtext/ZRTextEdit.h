@@ -2,6 +2,7 @@
 
 #include "ZRMediaContainer.h"
 #include "ZRMediaObjectInserter.h"
+#include "ZRMediaPlayerOwner.h"
 #include "ZRPlaceHolderTextEdit.h"
 
 #include <QList>
@@ -58,9 +59,18 @@ class ZRTextObjectInterface;
 // the rules of ZRMediaCopyRules. Links leave the program only through
 // ZRExternalLink (web and mail addresses).
 //
+// - An object that leaves the document by an edit or an undo is retired, not
+//   deleted: players stop, gaps let go of their text and of the editor (they no
+//   longer count among its gaps) until an undo brings them back.
+//
+// Audio players placed in the editor ask it, as their owner, for its kind and
+// learn-view mark (ZRMediaPlayerOwner).
+//
 // Modification: setHtml and clear leave an unmodified document without undo steps;
 // textMustBeSaved asks the owner to store the text.
-class ZRTextEdit : public ZRPlaceHolderTextEdit, public ZRMediaObjectInserter
+class ZRTextEdit : public ZRPlaceHolderTextEdit,
+                   public ZRMediaObjectInserter,
+                   public ZRMediaPlayerOwner
 {
     Q_OBJECT
 public:
@@ -217,6 +227,10 @@ public:
 
     bool isPlayerHovered() const { return m_playerHovered; }
 
+    Kind mediaPlayerOwnerKind() const override { return Kind::TextEdit; }
+    int mediaPlayerTextEditType() const override { return m_textEditType; }
+    int mediaPlayerLearnViewMark() const override { return m_learnViewEditor; }
+
     // Process-wide flags the learn view sets: while a card is put into its text areas
     // the editors skip their contents-change bookkeeping and vocabulary layout; while
     // learning, objects neither start drags nor open the formula dialog.
@@ -233,6 +247,7 @@ signals:
     void signalScrollpointChanged(int y);
     void signalTexteditClicked();
     void signalAddNewFilecard();
+    // A gap of this editor got the focus.
     void signalInputOfTexteditFocused(ZRTextEdit* edit);
     void signalDisableTypeChange();
     void signalMCAdd();
@@ -278,6 +293,8 @@ protected:
 
 private:
     void connectContentsChange();
+    // Stops players and detaches gaps whose character left the document.
+    static void retireObject(ZRTextObject* object);
     bool showsVocabularyCard() const;
     bool isPlainClozeCard() const;
     static bool isPlayerObject(const ZRTextObject* object);
