@@ -1,9 +1,15 @@
 #include "ZRDatabase.h"
 #include "ZRDesktopUrlRecorder.h"
+#include "ZRDialog.h"
 #include "ZREnumMapping.h"
+#include "ZRFakeMediaEngine.h"
 #include "ZRFileCard.h"
 #include "ZRHtmlProcessor.h"
+#include "ZRAudioTextObject.h"
+#include "ZRClozeLineEdit.h"
 #include "ZRImageTextObject.h"
+#include "ZRInputTextObject.h"
+#include "ZRIODevice.h"
 #include "ZRLatexFormulaDialog.h"
 #include "ZRLatexSvgRenderer.h"
 #include "ZRMedia.h"
@@ -12,6 +18,7 @@
 #include "ZRModalResponder.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRPopupResponder.h"
+#include "ZRSettingsService.h"
 #include "ZRTestDatabase.h"
 #include "ZRTestLog.h"
 #include "ZRTestSql.h"
@@ -66,6 +73,24 @@ QString imageTag(const QString& source, QSize size = QSize(37, 27))
         .arg(source)
         .arg(size.width())
         .arg(size.height());
+}
+
+// MPEG audio frames with an ID3v1 tag that names a title.
+QByteArray taggedMp3()
+{
+    QByteArray frame(417, '\0');
+    frame[0] = char(0xFF);
+    frame[1] = char(0xFB);
+    frame[2] = char(0x90);
+    frame[3] = char(0x44);
+    QByteArray bytes;
+    for (int i = 0; i < 40; ++i)
+        bytes += frame;
+    QByteArray tag("TAG");
+    tag += QByteArray("Herzschlag").leftJustified(30, '\0');
+    tag += QByteArray(30 + 30 + 4 + 30, '\0');
+    tag += char(0);
+    return bytes + tag;
 }
 
 int mediaRows()
@@ -130,6 +155,9 @@ private slots:
     void mediaFieldSizes_data();
     void mediaFieldSizes();
     void dropsPictureAndDocument();
+    void dropsSound();
+    void backspaceAfterSound();
+    void cutKeepsPlayers();
     void refusalsStopTheDrop_data();
     void refusalsStopTheDrop();
     void sizeLimit_data();
@@ -161,6 +189,13 @@ private slots:
     void contextMenus_data();
     void contextMenus();
     void removeRequest();
+    void newGap();
+    void gapFontSizes_data();
+    void gapFontSizes();
+    void clozeHtmlCarriesGapLooks();
+    void typedGapTexts();
+    void arrowsStepIntoGaps();
+    void vocabularyMargins();
 
 private:
     ZRMedia* storedPicture(const QString& name, QSize size, int cardId = kCard);
@@ -185,6 +220,7 @@ void tst_TextEdit::initTestCase()
     ZRUserController::instance()->getCurrentUser()->setUsername(kUser);
     QVERIFY(m_database.open());
     QVERIFY(m_files.isValid());
+    ZRFakeMediaEngine::install();
     ZRHtmlProcessor::instance();
     m_pRenderer = std::make_unique<ZRLatexSvgRenderer>();
     QTRY_VERIFY_WITH_TIMEOUT(m_pRenderer->isReady(), 30000);
@@ -199,6 +235,7 @@ void tst_TextEdit::initTestCase()
 void tst_TextEdit::cleanupTestCase()
 {
     ZRTextEdit::setFormulaDialogFactory({});
+    ZRFakeMediaEngine::uninstall();
     m_pRenderer.reset();
     ZRHtmlProcessor::deleteInstance();
     m_database.close();
@@ -228,6 +265,7 @@ void tst_TextEdit::init()
 void tst_TextEdit::cleanup()
 {
     m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_container.reset();
     m_card.reset();
     QApplication::clipboard()->clear();
@@ -1009,6 +1047,231 @@ void tst_TextEdit::removeRequest()
     m_edit->slotRemove();
     QVERIFY(m_edit->isRemoveRequested());
     QCOMPARE(removed.count(), 1);
+}
+
+void tst_TextEdit::dropsSound()
+{
+    const QString song = writeFile(QStringLiteral("song.mp3"), taggedMp3());
+    const QString mediaFolder = ZRSettingsService::getMediaDirectory();
+    QSignalSpy save(m_edit, &ZRTextEdit::textMustBeSaved);
+    std::unique_ptr<QMimeData> drop(fileDrop({song}));
+    m_edit->insertFromMimeData(drop.get());
+
+    QCOMPARE(m_edit->documentObjects().size(), 1);
+    auto audio = qobject_cast<ZRAudioTextObject*>(m_edit->documentObjects().first());
+    QVERIFY(audio);
+    ZRMedia* media = audio->media();
+    QCOMPARE(media->typeValue(), int(AUDIO));
+    QVERIFY(media->mediaName().endsWith(QLatin1String(".mp3")));
+    QCOMPARE(media->originalName(), QStringLiteral("song.mp3"));
+    QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT COUNT(*) FROM ZRMedia WHERE type = 3 AND "
+                                             "fk_filecard = %1")
+                                  .arg(kCard)),
+             1);
+    // The media file is in the folder, enciphered and without the tag; the stripped
+    // temporary copy is gone.
+    ZRIODevice device(mediaFolder + QLatin1Char('/') + media->mediaName(), nullptr,
+                      ZRIODevice::Enciphered);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const QByteArray stored = device.readAll();
+    QVERIFY(!stored.isEmpty());
+    QVERIFY(!stored.contains("Herzschlag"));
+    QVERIFY(!QFile::exists(mediaFolder + QStringLiteral("/song.mp3")));
+    QVERIFY(QFile::exists(song));
+    QVERIFY(!m_edit->progressDialog()->isVisible());
+    QCOMPARE(save.count(), 1);
+}
+
+void tst_TextEdit::backspaceAfterSound()
+{
+    auto media = new ZRMedia(m_container.get());
+    media->setMediaName(QStringLiteral("s.mp3"));
+    media->setTypeValue(AUDIO);
+    m_container->addMedia(media);
+    m_edit->setHtml(QStringLiteral("a") + imageTag("zraudio_s.mp3") + QStringLiteral("b"));
+    QCOMPARE(m_edit->documentObjects().size(), 1);
+    QCOMPARE(media->usageCount(), 1);
+    showEditor();
+    QTextCursor cursor = m_edit->textCursor();
+    cursor.setPosition(2);
+    m_edit->setTextCursor(cursor);
+    QTest::keyClick(m_edit, Qt::Key_Backspace);
+    QVERIFY(m_edit->documentObjects().isEmpty());
+    QCOMPARE(m_edit->toPlainText(), QStringLiteral("ab"));
+    QCOMPARE(media->usageCount(), 0);
+    QTest::keySequence(m_edit, QKeySequence::Undo);
+    QCOMPARE(m_edit->documentObjects().size(), 1);
+    QCOMPARE(media->usageCount(), 1);
+}
+
+void tst_TextEdit::cutKeepsPlayers()
+{
+    auto media = new ZRMedia(m_container.get());
+    media->setMediaName(QStringLiteral("s.mp3"));
+    media->setTypeValue(AUDIO);
+    media->setChanged(false);
+    m_container->addMedia(media);
+    m_edit->setHtml(QStringLiteral("xy") + imageTag("zraudio_s.mp3") + QStringLiteral("z"));
+    showEditor();
+    m_edit->selectAll();
+    m_edit->selectAll();
+    QVERIFY(m_edit->textCursor().hasSelection());
+    QSignalSpy save(m_edit, &ZRTextEdit::textMustBeSaved);
+    QTest::keyClick(m_edit, Qt::Key_X, Qt::ControlModifier);
+    const QMimeData* clip = QApplication::clipboard()->mimeData();
+    QVERIFY(clip);
+    QVERIFY(!clip->html().contains(QLatin1String("zraudio_")));
+    QVERIFY(clip->html().contains(QLatin1String("xy")));
+    // The player stays where the selection was.
+    QCOMPARE(m_edit->toPlainText(), QString(ZRTextObject::ObjectCharacter));
+    QCOMPARE(m_edit->documentObjects().size(), 1);
+    QVERIFY(qobject_cast<ZRAudioTextObject*>(m_edit->documentObjects().first()));
+    QCOMPARE(m_edit->documentObjects().first()->media(), media);
+    QVERIFY(media->isChanged());
+    QVERIFY(save.count() >= 1);
+}
+
+void tst_TextEdit::newGap()
+{
+    m_card->setTypeValue(FILECARD_CLOZE);
+    showEditor();
+    QTest::keyClicks(m_edit, QStringLiteral("Lisboa ist "));
+    QSignalSpy save(m_edit, &ZRTextEdit::textMustBeSaved);
+    m_edit->insertClozeGap();
+    QVERIFY(save.count() >= 1);
+    QCOMPARE(m_edit->documentObjects().size(), 1);
+    auto gap = qobject_cast<ZRInputTextObject*>(m_edit->documentObjects().first());
+    QVERIFY(gap);
+    QCOMPARE(gap->id().size(), 36);
+    QVERIFY(!gap->id().contains(QLatin1Char('{')) && !gap->id().contains(QLatin1Char('}')));
+    QTRY_VERIFY(gap->lineEdit()->hasFocus());
+    QCOMPARE(gap->lineEdit()->cursorPosition(), 0);
+    QTest::keyClicks(gap->lineEdit(), QStringLiteral("Hauptstadt"));
+    QVERIFY(m_edit->toHtml().contains(QStringLiteral("input_%1_Hauptstadt").arg(gap->id())));
+    // One undo step takes the gap out again.
+    m_edit->document()->undo();
+    QVERIFY(m_edit->documentObjects().isEmpty());
+}
+
+void tst_TextEdit::gapFontSizes_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<double>("points");
+    QTest::newRow("14 points") << " style=\"font-size: 14pt;\"" << 14.0;
+    QTest::newRow("zero") << " style=\"font-size: 0pt;\"" << 0.0;
+    QTest::newRow("no style") << "" << 0.0;
+    QTest::newRow("style after the tag") << " /><span style=\"font-size: 20pt;\"" << 0.0;
+}
+
+void tst_TextEdit::gapFontSizes()
+{
+    QFETCH(QString, style);
+    QFETCH(double, points);
+    m_card->setTypeValue(FILECARD_CLOZE);
+    m_card->setDisplayType(DISPLAY_CLOZE);
+    const QString id = QStringLiteral("8d2f6c1e-3b4a-4c5d-9e8f-7a6b5c4d3e2f");
+    m_edit->setHtml(QStringLiteral("<p style=\"font-size:9pt\">ab<img src=\"input_%1_Porto\" "
+                                   "width=\"40\" height=\"20\"%2 />cd</p>")
+                        .arg(id, style));
+    QCOMPARE(m_edit->documentObjects().size(), 1);
+    QTextCursor probe(m_edit->document());
+    probe.setPosition(3);
+    QCOMPARE(probe.charFormat().fontPointSize(), points > 0 ? points : 9.0);
+    QVERIFY(!m_edit->document()->isModified());
+    QVERIFY(!m_edit->document()->isUndoAvailable());
+}
+
+void tst_TextEdit::clozeHtmlCarriesGapLooks()
+{
+    m_card->setTypeValue(FILECARD_CLOZE);
+    m_card->setDisplayType(DISPLAY_CLOZE);
+    const QString id = QStringLiteral("8d2f6c1e-3b4a-4c5d-9e8f-7a6b5c4d3e2f");
+    m_edit->setHtml(QStringLiteral("<p>ab<img src=\"input_%1_Porto\" width=\"40\" "
+                                   "height=\"20\" />cd</p>")
+                        .arg(id));
+    const QString html = m_edit->toHtml();
+    QVERIFY2(!html.contains(QLatin1String("<body")), qPrintable(html));
+    const int tag = html.indexOf(QStringLiteral("<img src=\"input_%1_Porto\"").arg(id));
+    QVERIFY(tag >= 0);
+    const QString element = html.mid(tag, html.indexOf(QLatin1Char('>'), tag) - tag + 1);
+    QVERIFY2(element.contains(QLatin1String("style=\"font-size: ")), qPrintable(element));
+    QVERIFY(element.endsWith(QLatin1String("/>")));
+    // Any other card gets the whole document and no gap styles.
+    m_card->setDisplayType(DISPLAY_ORDER);
+    QVERIFY(m_edit->toHtml().contains(QLatin1String("<body")));
+    QVERIFY(!m_edit->toHtml().contains(QLatin1String("style=\"font-size: ")));
+}
+
+void tst_TextEdit::typedGapTexts()
+{
+    m_card->setTypeValue(FILECARD_CLOZE);
+    m_edit->setHtml(QStringLiteral("<p><img src=\"input_a1_\" width=\"40\" height=\"20\" /> "
+                                   "<img src=\"input_b2_\" width=\"40\" height=\"20\" /></p>"));
+    QCOMPARE(m_edit->documentObjects().size(), 2);
+    auto first = qobject_cast<ZRInputTextObject*>(m_edit->documentObjects().at(0));
+    auto second = qobject_cast<ZRInputTextObject*>(m_edit->documentObjects().at(1));
+    QVERIFY(first && second);
+    first->lineEdit()->setText(QStringLiteral("eins"));
+    m_edit->saveInputTexts();
+    second->lineEdit()->setText(QStringLiteral("später"));
+    first->lineEdit()->setText(QStringLiteral("anders"));
+    m_edit->restoreInputTexts();
+    QCOMPARE(first->lineEdit()->text(), QStringLiteral("eins"));
+    QCOMPARE(second->lineEdit()->text(), QString());
+}
+
+void tst_TextEdit::arrowsStepIntoGaps()
+{
+    m_card->setTypeValue(FILECARD_CLOZE);
+    m_edit->setHtml(QStringLiteral("<p>ab<img src=\"input_a1_Porto\" width=\"40\" "
+                                   "height=\"20\" />cd</p>"));
+    auto gap = qobject_cast<ZRInputTextObject*>(m_edit->documentObjects().value(0));
+    QVERIFY(gap);
+    showEditor();
+    QTextCursor cursor = m_edit->textCursor();
+    cursor.setPosition(2);
+    m_edit->setTextCursor(cursor);
+    QTest::keyClick(m_edit, Qt::Key_Right);
+    QTRY_VERIFY(gap->lineEdit()->hasFocus());
+    QCOMPARE(gap->lineEdit()->cursorPosition(), 0);
+
+    m_edit->setFocus();
+    QTRY_VERIFY(m_edit->hasFocus());
+    cursor.setPosition(3);
+    m_edit->setTextCursor(cursor);
+    QTest::keyClick(m_edit, Qt::Key_Left);
+    QTRY_VERIFY(gap->lineEdit()->hasFocus());
+    QCOMPARE(gap->lineEdit()->cursorPosition(), 5);
+}
+
+void tst_TextEdit::vocabularyMargins()
+{
+    m_card->setTypeValue(FILECARD_VOCABULARY);
+    m_edit->setTextEditType(ZRTextEdit::Question);
+    // Laid out only once shown: a document without height is left alone.
+    showEditor();
+    m_edit->setHtml(QStringLiteral("Hund"));
+    QCOMPARE(m_edit->document()->rootFrame()->frameFormat().topMargin(), 20.0);
+    QCOMPARE(m_edit->document()->rootFrame()->frameFormat().border(), 1.0);
+
+    // A picture field is centred vertically: the larger the field, the larger the margin.
+    m_edit->setTextEditType(ZRTextEdit::QuestionPicture);
+    m_edit->setFixedHeight(100);
+    m_edit->setHtml(QStringLiteral("Hund"));
+    const double small = m_edit->document()->rootFrame()->frameFormat().topMargin();
+    m_edit->setFixedHeight(200);
+    const double large = m_edit->document()->rootFrame()->frameFormat().topMargin();
+    QVERIFY2(small > 2 && large - small >= 49 && large - small <= 51,
+             qPrintable(QStringLiteral("%1 %2").arg(small).arg(large)));
+    // A document higher than the field gets the least margin.
+    m_edit->setHtml(QStringLiteral("<p>1</p><p>2</p><p>3</p><p>4</p><p>5</p><p>6</p><p>7</p>"
+                                   "<p>8</p><p>9</p><p>10</p><p>11</p><p>12</p>"));
+    QCOMPARE(m_edit->document()->rootFrame()->frameFormat().topMargin(), 2.0);
+    // Text cards keep their frame.
+    m_card->setTypeValue(FILECARD_TEXT);
+    m_edit->setTextEditType(ZRTextEdit::Question);
+    m_edit->setHtml(QStringLiteral("Hund"));
+    QVERIFY(m_edit->document()->rootFrame()->frameFormat().topMargin() != 20.0);
 }
 
 ZR_WEBENGINE_TEST_MAIN(tst_TextEdit)
