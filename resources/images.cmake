@@ -59,6 +59,14 @@ set(MINDORRA_IMAGES
     "assets/gear_light.svg|42|42|/images|Zahnrad_white"
     "assets/audiovideo/close.svg|42|42|/images|recources/img/audiovideo/close.png"
     "assets/AboutDialog.svg|362|232|/images|recources/img/assets/AboutDialog.png"
+    "assets/toolbar/lightbulb_inactive.svg|26|25|/images|recources/img/assets/toolbar/lightbulb_inactive-26X25.png"
+    "assets/toolbar/lightbulb_active.svg|26|25|/images|recources/img/assets/toolbar/lightbulb_active-26X25.png"
+    "assets/toolbar/background_learnview_tab.svg|4|19|/images|recources/img/assets/toolbar/background_learnview_tab.png"
+    "assets/learnview/twistedAQ.svg|45|24|/images|twistedAQ"
+    "assets/learnview/twistedQA.svg|45|24|/images|twistedQA"
+    "assets/learnview/Lernfortschritt.svg|57|63|/images|recources/img/assets/learnview/Lernfortschritt-57x63.png"
+    "assets/learnview/pfeil_lernfortschritt.svg|18|22|/images|recources/img/assets/learnview/pfeil_lernfortschritt.png"
+    "assets/learnview/share_result.svg|100|100|/images|facebook_logo"
     "advertisements/mindorra_shop.svg|157|602|/images|mindorra_shop_160x600.png")
 
 # Turning animations: the drawing turned once round in steps, each shown for the
