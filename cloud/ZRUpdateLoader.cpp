@@ -19,6 +19,8 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 
+#include <utility>
+
 namespace {
 
 // The built-in address of the update feed.
@@ -57,32 +59,20 @@ struct ItemTexts
     // The buffer an element's text goes to, or nullptr for other elements.
     QString* buffer(const QStringRef& element)
     {
-        if (element == QLatin1String("title")) {
-            return &title;
-        }
-        if (element == QLatin1String("link")) {
-            return &link;
-        }
-        if (element == QLatin1String("pubDate")) {
-            return &pubDate;
-        }
-        if (element == QLatin1String("description")) {
-            return &description;
-        }
-        if (element == QLatin1String("ver_major")) {
-            return &verMajor;
-        }
-        if (element == QLatin1String("ver_minor")) {
-            return &verMinor;
-        }
-        if (element == QLatin1String("ver_release")) {
-            return &verRelease;
-        }
-        if (element == QLatin1String("ver_internal")) {
-            return &verInternal;
-        }
-        if (element == QLatin1String("sha256")) {
-            return &sha256;
+        const std::pair<QLatin1String, QString*> buffers[] = {
+            {QLatin1String("title"), &title},
+            {QLatin1String("link"), &link},
+            {QLatin1String("pubDate"), &pubDate},
+            {QLatin1String("description"), &description},
+            {QLatin1String("ver_major"), &verMajor},
+            {QLatin1String("ver_minor"), &verMinor},
+            {QLatin1String("ver_release"), &verRelease},
+            {QLatin1String("ver_internal"), &verInternal},
+            {QLatin1String("sha256"), &sha256}};
+        for (const auto& [name, text] : buffers) {
+            if (element == name) {
+                return text;
+            }
         }
         return nullptr;
     }
@@ -99,14 +89,8 @@ ZRUpdateLoader::ZRUpdateLoader(QObject* parent) : QObject(parent) {}
 
 ZRUpdateLoader::~ZRUpdateLoader()
 {
-    if (m_pReply) {
-        m_pReply->disconnect(this);
-        m_pReply->abort();
-        releaseReply();
-    }
-    if (m_pPackageFile) {
-        m_pPackageFile->cancelWriting();
-    }
+    abortReply();
+    discardPackageFile();
     clearUpdates();
 }
 
@@ -187,17 +171,9 @@ void ZRUpdateLoader::cancel()
 void ZRUpdateLoader::startDownload(const QUrl& url)
 {
     m_errorText.clear();
-    if (m_pReply) {
-        // A new download replaces one still running; the old one reports nothing
-        // more.
-        m_pReply->disconnect(this);
-        m_pReply->abort();
-        releaseReply();
-    }
-    if (m_pPackageFile) {
-        m_pPackageFile->cancelWriting();
-        m_pPackageFile.reset();
-    }
+    // A new download replaces one still running; the old one reports nothing more.
+    abortReply();
+    discardPackageFile();
     if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
         url.host().isEmpty()) {
         fail(kInsecureAddressText.arg(url.toDisplayString()), true);
@@ -264,11 +240,8 @@ void ZRUpdateLoader::slotPackageDataArrived()
         return;
     }
     if (!takePackageData()) {
-        m_pReply->disconnect(this);
-        m_pReply->abort();
-        releaseReply();
-        m_pPackageFile->cancelWriting();
-        m_pPackageFile.reset();
+        abortReply();
+        discardPackageFile();
         fail(kNotWrittenText, false);
     }
 }
@@ -345,10 +318,7 @@ void ZRUpdateLoader::slotDidFinishDownloading(QNetworkReply::NetworkError withEr
         m_pReply->disconnect(this);
         releaseReply();
     }
-    if (m_pPackageFile) {
-        m_pPackageFile->cancelWriting();
-        m_pPackageFile.reset();
-    }
+    discardPackageFile();
     fail(text, true);
 }
 
@@ -366,6 +336,23 @@ void ZRUpdateLoader::releaseReply()
     if (m_pReply) {
         m_pReply->deleteLater();
         m_pReply = nullptr;
+    }
+}
+
+void ZRUpdateLoader::abortReply()
+{
+    if (m_pReply) {
+        m_pReply->disconnect(this);
+        m_pReply->abort();
+        releaseReply();
+    }
+}
+
+void ZRUpdateLoader::discardPackageFile()
+{
+    if (m_pPackageFile) {
+        m_pPackageFile->cancelWriting();
+        m_pPackageFile.reset();
     }
 }
 

@@ -104,6 +104,10 @@ private:
     bool takePackageData();
     void finishPackage();
     void releaseReply();
+    // Stops a running reply, which then reports nothing more.
+    void abortReply();
+    // Drops the package file being written, leaving nothing behind.
+    void discardPackageFile();
     void emitStatus(int status);
     // Sets the error text and reports status 1; `logged` writes it as an ERROR
     // line.

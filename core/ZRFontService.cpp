@@ -161,3 +161,15 @@ bool ZRFontService::readFontFile(const QString& filePath, QByteArray& bytes)
     bytes = file.readAll();
     return true;
 }
+
+bool ZRFontService::fontFamilyOfFile(const QString& fileName, const QByteArray& bytes,
+                                     QString& family)
+{
+    family = familyOfFontData(bytes);
+    if (family.isEmpty()) {
+        ZRLogger::instance()->error(QStringLiteral("The file holds no font that can be loaded: ") +
+                                    fileName);
+        return false;
+    }
+    return true;
+}

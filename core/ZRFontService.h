@@ -41,10 +41,40 @@ public:
     // Reads the whole file; false (and an ERROR line) when it cannot be opened.
     bool readFontFile(const QString& filePath, QByteArray& bytes);
 
+    // Fills a font medium from a font file: its type becomes 5 (font), its original
+    // name the font's family and its bytes the file's bytes; a medium of a lesson
+    // (lessonKey() above 0) is then stored with store.storeMedia(media), whatever
+    // that answers. False, with the medium untouched, when the file cannot be read
+    // (logged) or holds no font that Qt accepts (logged). Media is the model's ZRMedia
+    // and Store its entity store, which this folder does not know.
+    template <class Media, class Store>
+    bool fillFontMediaFromFile(const QString& fileName, Media* media, Store& store)
+    {
+        QByteArray bytes;
+        QString family;
+        if (!media || !readFontFile(fileName, bytes) ||
+            !fontFamilyOfFile(fileName, bytes, family)) {
+            return false;
+        }
+        media->setTypeValue(kFontMediaType);
+        media->setOriginalName(family);
+        media->setData(bytes);
+        if (media->lessonKey() > 0) {
+            store.storeMedia(media);
+        }
+        return true;
+    }
+
     // The resource folder of the built-in fonts.
     static const QString kBuiltInFontFolder;
 
 private:
+    // The media type of a font (ZRMediaType FONT).
+    static constexpr int kFontMediaType = 5;
+    // The family of the bytes read from the file; false (and an ERROR line) when Qt
+    // finds none.
+    bool fontFamilyOfFile(const QString& fileName, const QByteArray& bytes, QString& family);
+
     void applyBuiltInFonts();
     void applyFontMedia();
 

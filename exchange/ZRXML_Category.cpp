@@ -17,24 +17,11 @@ ZRXML_Category::~ZRXML_Category() = default;
 
 QVariantList ZRXML_Category::lessonList()
 {
-    QVariantList list;
-    for (ZRLesson* lesson : lessons()) {
-        auto* exchange = qobject_cast<ZRXML_Lesson*>(lesson);
-        if (exchange == nullptr) {
-            exchange = new ZRXML_Lesson(*lesson);
-            exchange->setParent(this);
-        }
-        list.append(QVariant::fromValue(exchange));
-    }
-    return list;
+    return ZRXMLTypes::exchangeList<ZRXML_Lesson>(lessons(), this);
 }
 
 void ZRXML_Category::appendLessons(const QVariantList& list)
 {
-    for (const QVariant& element : list) {
-        auto* lesson = qobject_cast<ZRXML_Lesson*>(element.value<QObject*>());
-        if (lesson != nullptr && !lessons().contains(lesson)) {
-            lessons().append(lesson);
-        }
-    }
+    ZRXMLTypes::appendExchanges<ZRXML_Lesson>(
+        list, lessons(), [this](ZRXML_Lesson* lesson) { lessons().append(lesson); });
 }

@@ -44,46 +44,24 @@ ZRXML_FileCard::~ZRXML_FileCard() = default;
 
 QVariantList ZRXML_FileCard::optionList()
 {
-    QVariantList list;
-    for (ZRMultipleChoiceOption* option : multipleChoiceOptions()) {
-        auto* exchange = qobject_cast<ZRXML_MCAnswer*>(option);
-        if (exchange == nullptr) {
-            exchange = adopted(new ZRXML_MCAnswer(*option), this);
-        }
-        list.append(QVariant::fromValue(exchange));
-    }
-    return list;
+    return ZRXMLTypes::exchangeList<ZRXML_MCAnswer>(multipleChoiceOptions(), this);
 }
 
 void ZRXML_FileCard::appendOptions(const QVariantList& list)
 {
-    for (const QVariant& element : list) {
-        auto* option = qobject_cast<ZRXML_MCAnswer*>(element.value<QObject*>());
-        if (option != nullptr && !multipleChoiceOptions().contains(option)) {
-            addMultipleChoiceOption(adopted(option, this));
-        }
-    }
+    ZRXMLTypes::appendExchanges<ZRXML_MCAnswer>(
+        list, multipleChoiceOptions(),
+        [this](ZRXML_MCAnswer* option) { addMultipleChoiceOption(adopted(option, this)); });
 }
 
 QVariantList ZRXML_FileCard::inputItemList()
 {
-    QVariantList list;
-    for (ZRAnswerInputItem* item : answerInputItems()) {
-        auto* exchange = qobject_cast<ZRXML_AnswerInputItem*>(item);
-        if (exchange == nullptr) {
-            exchange = adopted(new ZRXML_AnswerInputItem(*item), this);
-        }
-        list.append(QVariant::fromValue(exchange));
-    }
-    return list;
+    return ZRXMLTypes::exchangeList<ZRXML_AnswerInputItem>(answerInputItems(), this);
 }
 
 void ZRXML_FileCard::appendInputItems(const QVariantList& list)
 {
-    for (const QVariant& element : list) {
-        auto* item = qobject_cast<ZRXML_AnswerInputItem*>(element.value<QObject*>());
-        if (item != nullptr && !answerInputItems().contains(item)) {
-            addAnswerInputItem(adopted(item, this));
-        }
-    }
+    ZRXMLTypes::appendExchanges<ZRXML_AnswerInputItem>(
+        list, answerInputItems(),
+        [this](ZRXML_AnswerInputItem* item) { addAnswerInputItem(adopted(item, this)); });
 }

@@ -1,6 +1,7 @@
 #include "ZRXML_Lesson.h"
 
 #include "ZRFileCard.h"
+#include "ZRXMLTypes.h"
 #include "ZRXML_FileCard.h"
 
 ZRXML_Lesson::ZRXML_Lesson() : ZRLesson(nullptr) {}
@@ -20,48 +21,25 @@ ZRXML_Lesson::~ZRXML_Lesson() = default;
 
 QVariantList ZRXML_Lesson::sublessonList()
 {
-    QVariantList list;
-    for (ZRLesson* lesson : sublessons()) {
-        auto* exchange = qobject_cast<ZRXML_Lesson*>(lesson);
-        if (exchange == nullptr) {
-            exchange = new ZRXML_Lesson(*lesson);
-            exchange->setParent(this);
-        }
-        list.append(QVariant::fromValue(exchange));
-    }
-    return list;
+    return ZRXMLTypes::exchangeList<ZRXML_Lesson>(sublessons(), this);
 }
 
 void ZRXML_Lesson::appendSublessons(const QVariantList& list)
 {
-    for (const QVariant& element : list) {
-        auto* lesson = qobject_cast<ZRXML_Lesson*>(element.value<QObject*>());
-        if (lesson != nullptr && lesson != this && !sublessons().contains(lesson)) {
+    ZRXMLTypes::appendExchanges<ZRXML_Lesson>(list, sublessons(), [this](ZRXML_Lesson* lesson) {
+        if (lesson != this) {
             sublessons().append(lesson);
         }
-    }
+    });
 }
 
 QVariantList ZRXML_Lesson::cardList()
 {
-    QVariantList list;
-    for (ZRFileCard* card : filecards()) {
-        auto* exchange = qobject_cast<ZRXML_FileCard*>(card);
-        if (exchange == nullptr) {
-            exchange = new ZRXML_FileCard(*card);
-            exchange->setParent(this);
-        }
-        list.append(QVariant::fromValue(exchange));
-    }
-    return list;
+    return ZRXMLTypes::exchangeList<ZRXML_FileCard>(filecards(), this);
 }
 
 void ZRXML_Lesson::appendCards(const QVariantList& list)
 {
-    for (const QVariant& element : list) {
-        auto* card = qobject_cast<ZRXML_FileCard*>(element.value<QObject*>());
-        if (card != nullptr && !filecards().contains(card)) {
-            filecards().append(card);
-        }
-    }
+    ZRXMLTypes::appendExchanges<ZRXML_FileCard>(
+        list, filecards(), [this](ZRXML_FileCard* card) { filecards().append(card); });
 }

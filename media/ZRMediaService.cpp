@@ -389,12 +389,6 @@ void ZRMediaService::processFileSourcePlain()
             }
         }
     }
-    if (failure.isEmpty()) {
-        commitTarget(failure);
-    }
-    if (!failure.isEmpty()) {
-        discardTarget();
-    }
     finishCopy(failure);
     ZRShopDialogHandler::instance()->slotRestoreWindowOpacity();
 }
@@ -453,12 +447,6 @@ void ZRMediaService::processFileSourceEncrypted()
             emit signalBytesProcessed(count);
         }
     }
-    if (failure.isEmpty()) {
-        commitTarget(failure);
-    }
-    if (!failure.isEmpty()) {
-        discardTarget();
-    }
     finishCopy(failure);
 }
 
@@ -508,8 +496,14 @@ void ZRMediaService::discardTarget()
     }
 }
 
-void ZRMediaService::finishCopy(const QString& failure)
+void ZRMediaService::finishCopy(QString failure)
 {
+    if (failure.isEmpty()) {
+        commitTarget(failure);
+    }
+    if (!failure.isEmpty()) {
+        discardTarget();
+    }
     m_opened = false;
     m_dataToStore.clear();
     endKeyedWrite();
@@ -577,12 +571,6 @@ bool ZRMediaService::writeDataInBlocks()
         }
         count += length;
         emit signalBytesProcessed(count);
-    }
-    if (failure.isEmpty()) {
-        commitTarget(failure);
-    }
-    if (!failure.isEmpty()) {
-        discardTarget();
     }
     finishCopy(failure);
     return failure.isEmpty();
@@ -749,6 +737,16 @@ bool ZRMediaService::copyIntoMediaFolder(const QString& sourcePath, const QStrin
     return false;
 }
 
+bool ZRMediaService::copyIntoNewMedia(const QFileInfo& info, ZRMedia& media) const
+{
+    media.appendExtension(info.suffix());
+    if (copyIntoMediaFolder(info.filePath(), media.mediaName())) {
+        return true;
+    }
+    showImportError(kImportErrorTitle, ZRTextTable::text(kCannotOpen).arg(info.fileName()));
+    return false;
+}
+
 bool ZRMediaService::importVideoIntoFilecard(ZRFileCard* card, ZRMediaObjectInserter* edit)
 {
     if (!card || !edit) {
@@ -765,9 +763,7 @@ bool ZRMediaService::importVideoIntoFilecard(ZRFileCard* card, ZRMediaObjectInse
         return false;
     }
     ZRMedia media;
-    media.appendExtension(info.suffix());
-    if (!copyIntoMediaFolder(info.filePath(), media.mediaName())) {
-        showImportError(kImportErrorTitle, ZRTextTable::text(kCannotOpen).arg(info.fileName()));
+    if (!copyIntoNewMedia(info, media)) {
         return false;
     }
     media.setFilecardKey(card->id());
@@ -801,9 +797,7 @@ bool ZRMediaService::importVideoIntoLesson(ZRMediaLessonTarget* tree)
         return false;
     }
     ZRMedia media;
-    media.appendExtension(info.suffix());
-    if (!copyIntoMediaFolder(info.filePath(), media.mediaName())) {
-        showImportError(kImportErrorTitle, ZRTextTable::text(kCannotOpen).arg(info.fileName()));
+    if (!copyIntoNewMedia(info, media)) {
         return false;
     }
     return finishLessonImport(tree, media, info, STREAMINGVIDEO, true);
@@ -866,13 +860,10 @@ bool ZRMediaService::importAttachmentIntoLesson(ZRMediaLessonTarget* tree, const
         return false;
     }
     ZRMedia media;
-    media.appendExtension(info.suffix());
-    if (!copyIntoMediaFolder(info.filePath(), media.mediaName())) {
-        showImportError(kImportErrorTitle, ZRTextTable::text(kCannotOpen).arg(info.fileName()));
+    if (!copyIntoNewMedia(info, media)) {
         return false;
     }
-    const bool stored = finishLessonImport(tree, media, info, ATTACHMENT, true);
-    return stored;
+    return finishLessonImport(tree, media, info, ATTACHMENT, true);
 }
 
 bool ZRMediaService::finishLessonImport(ZRMediaLessonTarget* tree, ZRMedia& media,

@@ -183,6 +183,9 @@ public slots:
     void cancelCopy();
 
 private:
+    // Gives media the file's suffix and copies the checked file into the media folder
+    // under the media name; shows the import error and returns false when it cannot.
+    bool copyIntoNewMedia(const QFileInfo& info, ZRMedia& media) const;
     // Steps of a lesson import once its file is checked: the tree's new lesson, the
     // media row, the lesson's media fields; a copied file is removed on failure.
     bool finishLessonImport(ZRMediaLessonTarget* tree, ZRMedia& media, const QFileInfo& info,
@@ -203,8 +206,10 @@ private:
     // Closes the files and removes an uncommitted target file.
     void discardTarget();
     void closeFiles();
-    // Ends a copy: records the outcome and emits the failure (when any) and signalFilesaved.
-    void finishCopy(const QString& failure);
+    // Ends a copy: commits the target when failure is empty (a failing commit becomes the
+    // failure), discards it otherwise, then records the outcome and emits the failure (when
+    // any) and signalFilesaved.
+    void finishCopy(QString failure);
     // The user message of a failing enciphered side, by the device's reason.
     QString deviceFailure(const QString& name, bool writing) const;
     // Whether the copy on its worker may open the enciphered side again (it is closed and

@@ -67,14 +67,19 @@ set(MINDORRA_IMAGES
     "assets/learnview/Lernfortschritt.svg|57|63|/images|recources/img/assets/learnview/Lernfortschritt-57x63.png"
     "assets/learnview/pfeil_lernfortschritt.svg|18|22|/images|recources/img/assets/learnview/pfeil_lernfortschritt.png"
     "assets/learnview/share_result.svg|100|100|/images|facebook_logo"
-    "advertisements/mindorra_shop.svg|157|602|/images|mindorra_shop_160x600.png")
+    "advertisements/mindorra_shop.svg|157|602|/images|mindorra_shop_160x600.png"
+    "sync/finished_DE.svg|700|236|/images|sync_finished_DE"
+    "sync/finished_EN.svg|700|236|/images|sync_finished_EN"
+    "sync/finished_PT.svg|700|236|/images|sync_finished_PT")
 
 # Turning animations: the drawing turned once round in steps, each shown for the
 # delay (hundredths of a second), repeated for ever; ImageMagick puts the frames
 # together as a GIF.
 #   source | width | height | frames | delay | prefix | name in the resources
 set(MINDORRA_ANIMATIONS
-    "tmp_icons/loading_4.svg|128|128|12|8|/images|recources/img/tmp_icons/loading_4.gif")
+    "tmp_icons/loading_4.svg|128|128|12|8|/images|recources/img/tmp_icons/loading_4.gif"
+    "sync/download.svg|700|236|12|8|/images|sync_download"
+    "sync/upload.svg|700|236|12|8|/images|sync_upload")
 
 set(images_out ${CMAKE_CURRENT_BINARY_DIR}/images)
 set(images_qrc ${CMAKE_CURRENT_BINARY_DIR}/images.qrc)

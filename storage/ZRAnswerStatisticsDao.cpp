@@ -184,3 +184,31 @@ bool ZRAnswerStatisticsDao::deleteAllAnswerStatisticsWithCloudId()
 {
     return runMaintenance(A::DeleteUploaded, true);
 }
+
+bool ZRAnswerStatisticsDao::deleteAnswerStatisticsWithUuids(const QList<QUuid>& uuids)
+{
+    if (uuids.isEmpty()) {
+        return true;
+    }
+    if (!isValid()) {
+        return false;
+    }
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive()) {
+        ZRLogger::instance()->error(guard.lastError().text());
+        return false;
+    }
+    QSqlQuery query(database());
+    if (!query.prepare(ZRTextTable::systemText(A::DeleteByUuid))) {
+        logSqlError(query);
+        return false;
+    }
+    for (const QUuid& uuid : uuids) {
+        query.bindValue(0, uuid.toString(QUuid::WithBraces));
+        if (!query.exec()) {
+            logSqlError(query);
+            return false;
+        }
+    }
+    return guard.commit();
+}

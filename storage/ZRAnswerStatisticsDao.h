@@ -3,6 +3,7 @@
 #include "ZRGenericDao.h"
 
 #include <QList>
+#include <QUuid>
 #include <QVariant>
 
 #include <functional>
@@ -56,6 +57,10 @@ public:
     // Deletes the rows whose card has a cloud id: the rows the upload loaded, once the
     // server has accepted them.
     bool deleteAllAnswerStatisticsWithCloudId();
+    // Deletes the rows of exactly these answers, in one transaction (joining an open
+    // one): the upload's clean-up, which leaves answers stored while it ran for the next
+    // synchronisation. An empty list deletes nothing and answers true.
+    bool deleteAnswerStatisticsWithUuids(const QList<QUuid>& uuids);
 
 private:
     // Inserts the records in order with one prepared statement, under one guard when

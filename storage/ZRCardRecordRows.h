@@ -10,6 +10,17 @@
 // record lists the cards hold.
 namespace ZRCardRecordRows {
 
+// The keys of cards, in order, for the statement that reads their rows.
+inline QList<int> keysOf(const QList<ZRFileCard*>& cards)
+{
+    QList<int> keys;
+    keys.reserve(cards.size());
+    for (const ZRFileCard* card : cards) {
+        keys.append(card->id());
+    }
+    return keys;
+}
+
 // Runs through the rows of query (executed, the card key in column 1) and gives each card
 // its rows as records, in row order: the list listOf(card) of the first card with a key
 // keeps its records and has them filled by fillRecord (a copy of a default record is

@@ -973,6 +973,11 @@ bool ZRDatabase::deleteAllAnswerStatisticsWithCloudId()
     return m_pAnswerStatisticsDao->deleteAllAnswerStatisticsWithCloudId();
 }
 
+bool ZRDatabase::deleteAnswerStatisticsWithUuids(const QList<QUuid>& uuids)
+{
+    return m_pAnswerStatisticsDao->deleteAnswerStatisticsWithUuids(uuids);
+}
+
 bool ZRDatabase::updateAnswerStatisticsFilecardCloudIDs()
 {
     return m_pAnswerStatisticsDao->updateAnswerStatisticsFilecardCloudIDs();

@@ -24,6 +24,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QUuid>
 
 // --- Categories, lessons and learn selections (content storage II) -------------------
 class ZRCategory;
@@ -428,6 +429,7 @@ public slots:
     bool loadAnswerStatisticsListForFileCard(int filecard_id, QList<ZRAnswerStatistics>& result);
     bool loadAnswerStatisticsListForAllFileCards(QList<ZRAnswerStatistics*>& result);
     bool deleteAllAnswerStatisticsWithCloudId();
+    bool deleteAnswerStatisticsWithUuids(const QList<QUuid>& uuids);
     bool updateAnswerStatisticsFilecardCloudIDs();
 
     bool storeLearningHistory(ZRLearningHistory* lh, int userKey, QString hardwareID,

@@ -410,6 +410,7 @@ enum : qint64
     RowsToUpload = 23895,
     TakeCardCloudIds = 9527,
     DeleteUploaded = 22761,
+    DeleteByUuid = 14300,
 };
 } // namespace AnswerStatistics
 

@@ -232,11 +232,7 @@ bool ZRFilecardLearningMethodDao::loadFilecardLearningMethodsIntoFilecards(
     if (cards.isEmpty()) {
         return true;
     }
-    QList<int> keys;
-    keys.reserve(cards.size());
-    for (const ZRFileCard* card : cards) {
-        keys.append(card->id());
-    }
+    const QList<int> keys = ZRCardRecordRows::keysOf(cards);
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (!query.exec(

@@ -180,11 +180,7 @@ bool ZRFilecardStatisticsDao::loadFilecardStatisticsIntoFilecards(const QList<ZR
     if (cards.isEmpty()) {
         return true;
     }
-    QList<int> keys;
-    keys.reserve(cards.size());
-    for (const ZRFileCard* card : cards) {
-        keys.append(card->id());
-    }
+    const QList<int> keys = ZRCardRecordRows::keysOf(cards);
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (!query.exec(ZRTextTable::systemText(CardStatistics::RowsOfCards).arg(joinIds(keys)))) {

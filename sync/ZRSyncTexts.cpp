@@ -8,6 +8,7 @@ namespace {
 constexpr qint64 kConnectionFailed = 6959;
 constexpr qint64 kInterruptedAtKind = 11641;
 constexpr qint64 kQuotaExceeded = 12659;
+constexpr qint64 kFilecardsExceeded = 23647;
 
 } // namespace
 
@@ -67,4 +68,9 @@ QString ZRSyncTexts::kindMessage(int kind)
 QString ZRSyncTexts::quotaExceededMessage()
 {
     return ZRTextTable::text(kQuotaExceeded);
+}
+
+QString ZRSyncTexts::filecardsExceededMessage()
+{
+    return ZRTextTable::text(kFilecardsExceeded);
 }

@@ -18,4 +18,6 @@ public:
     static QString kindMessage(int kind);
     // The message of a synchronisation stopped by the account's used-up data volume.
     static QString quotaExceededMessage();
+    // The message of a synchronisation stopped by the account's used-up number of cards.
+    static QString filecardsExceededMessage();
 };

@@ -4,16 +4,15 @@
 // client's own share of the work: writing the JSON of the 100 cards and enciphering
 // the body with a bare ZROpenSslAes.
 
+#include "ZRBenchCloud.h"
+#include "ZRBenchRegistration.h"
 #include "ZRBenchSandbox.h"
 #include "ZRCloudTestServer.h"
 #include "ZRCommunicationAccessorService.h"
-#include "ZRCommunicationUserService.h"
 #include "ZRCryptoService.h"
-#include "ZRException.h"
 #include "ZRFileCard.h"
 #include "ZRJsonParser.h"
 #include "ZROpenSslAes.h"
-#include "ZRRegistrationIdSource.h"
 #include "ZRServiceAccessor.h"
 #include "ZRSystemInformation.h"
 
@@ -36,21 +35,6 @@ constexpr int kCardsPerRequest = 100;
 const QString kUser = QStringLiteral("ann@example.org");
 const QString kRegistration = QStringLiteral("3f2a9c1e-7b44-4d0a-9e21-5c8d6b0f1a77");
 const QString kUserId = QStringLiteral("1000001");
-
-class FixedRegistrationIdSource : public ZRRegistrationIdSource
-{
-public:
-    QString getRegistrationID(const QString& userName) override
-    {
-        if (userName != kUser) {
-            throw ZRException(QStringLiteral("no profile"), ZRException::UserNotFound);
-        }
-        return kRegistration;
-    }
-    bool setRegistrationID(const QString&, const QString&) override { return false; }
-    QString getPreviousRegistrationID(const QString&) override { return QString(); }
-    bool setPreviousRegistrationID(const QString&, const QString&) override { return false; }
-};
 
 // Sends requests and waits for each reply.
 class BenchService : public ZRCommunicationAccessorService
@@ -137,18 +121,10 @@ QList<qlonglong> idsOf(const QByteArray& reply)
 
 bool prepare()
 {
-    g_server = ZRCloudTestServer::instance();
-    if (!g_server->isRunning()) {
-        std::fprintf(stderr, "%s\n", qPrintable(g_server->errorString()));
+    g_server = ZRBenchCloud::signIn(kUser, kUserId, kRegistration);
+    if (!g_server) {
         return false;
     }
-    g_server->useForClient();
-    const QString hardware = ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString();
-    g_server->control(
-        "POST", QStringLiteral("/_control/devices"),
-        {{"username", kUser}, {"hardwareID", hardware}, {"registrationID", kRegistration}});
-    ZRCommunicationUserService::instance()->setAccountData(kUser, QStringLiteral("geheim42"));
-    ZRCommunicationUserService::instance()->setUserID(kUserId);
 
     QByteArray reply;
     g_service->send(ZRAccessorPost, ZRFunctionCreateCategories,
@@ -275,7 +251,7 @@ int main(int argc, char** argv)
 {
     ZRBenchSandbox sandbox;
     QCoreApplication application(argc, argv);
-    FixedRegistrationIdSource registrations;
+    ZRBenchRegistration registrations(kUser, kRegistration);
     ZRRegistrationIdSource::install(&registrations);
     BenchService service;
     g_service = &service;

@@ -8,19 +8,18 @@
 // high-water mark after resetting it): streaming must stay flat as the medium grows,
 // the whole body grows with it.
 
+#include "ZRBenchCloud.h"
+#include "ZRBenchMemory.h"
+#include "ZRBenchRegistration.h"
 #include "ZRBenchSandbox.h"
 #include "ZRCloudTestServer.h"
-#include "ZRCommunicationUserService.h"
 #include "ZRCryptoService.h"
 #include "ZRErrorObj.h"
 #include "ZRErrorService.h"
-#include "ZRException.h"
 #include "ZRIODevice.h"
 #include "ZROpenSslAes.h"
-#include "ZRRegistrationIdSource.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRSettingsService.h"
-#include "ZRSystemInformation.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -33,51 +32,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <string>
 
 namespace {
 
 const QString kUser = QStringLiteral("ann@example.org");
 const QString kRegistration = QStringLiteral("3f2a9c1e-7b44-4d0a-9e21-5c8d6b0f1a77");
 const QString kUserId = QStringLiteral("1000001");
-
-class FixedRegistrationIdSource : public ZRRegistrationIdSource
-{
-public:
-    QString getRegistrationID(const QString& userName) override
-    {
-        if (userName != kUser) {
-            throw ZRException(QStringLiteral("no profile"), ZRException::UserNotFound);
-        }
-        return kRegistration;
-    }
-    bool setRegistrationID(const QString&, const QString&) override { return false; }
-    QString getPreviousRegistrationID(const QString&) override { return QString(); }
-    bool setPreviousRegistrationID(const QString&, const QString&) override { return false; }
-};
-
-// A line of /proc/self/status in kB ("VmRSS", "VmHWM").
-long statusKb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.compare(0, prefix.size(), prefix) == 0) {
-            return std::stol(line.substr(prefix.size()));
-        }
-    }
-    return -1;
-}
-
-// Starts a new high-water mark of the resident memory at the current size.
-void resetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
 
 struct Medium
 {
@@ -132,21 +93,12 @@ qlonglong seedMedia(const char* type, const QString& name)
 
 bool prepare()
 {
-    g_server = ZRCloudTestServer::instance();
-    if (!g_server->isRunning()) {
-        std::fprintf(stderr, "%s\n", qPrintable(g_server->errorString()));
+    // Room for both media and the whole-body copies.
+    g_server =
+        ZRBenchCloud::signIn(kUser, kUserId, kRegistration, {{"quota", 1024LL * 1024 * 1024}});
+    if (!g_server) {
         return false;
     }
-    g_server->useForClient();
-    g_server->control(
-        "POST", QStringLiteral("/_control/devices"),
-        {{"username", kUser},
-         {"hardwareID", ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString()},
-         {"registrationID", kRegistration}});
-    // Room for both media and the whole-body copies.
-    g_server->addAccount({{"username", kUser}, {"quota", 1024LL * 1024 * 1024}});
-    ZRCommunicationUserService::instance()->setAccountData(kUser, QStringLiteral("geheim42"));
-    ZRCommunicationUserService::instance()->setUserID(kUserId);
 
     const QByteArray keyMaterial = ZRCryptoService::instance()->getUserKeyMaterial(kUser);
     ZROpenSslAes aes(ZRCryptoService::getPassphrase(keyMaterial),
@@ -187,14 +139,14 @@ void measure(benchmark::State& state, qint64 bytes, Transfer transfer)
     for (auto _ : state) {
         state.PauseTiming();
         QCoreApplication::processEvents();
-        const long before = statusKb("VmRSS");
-        resetPeak();
+        const long before = ZRBenchMemory::statusKb("VmRSS");
+        ZRBenchMemory::resetPeak();
         state.ResumeTiming();
         if (!transfer()) {
             ++failures;
         }
         state.PauseTiming();
-        peakGrowthKb = std::max(peakGrowthKb, statusKb("VmHWM") - before);
+        peakGrowthKb = std::max(peakGrowthKb, ZRBenchMemory::statusKb("VmHWM") - before);
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * bytes);
@@ -299,7 +251,7 @@ int main(int argc, char** argv)
 {
     ZRBenchSandbox sandbox;
     QCoreApplication application(argc, argv);
-    FixedRegistrationIdSource registrations;
+    ZRBenchRegistration registrations(kUser, kRegistration);
     ZRRegistrationIdSource::install(&registrations);
     if (!prepare()) {
         std::fprintf(stderr, "the benchmark could not be prepared\n");

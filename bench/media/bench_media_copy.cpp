@@ -13,12 +13,12 @@
 // Each runs three times, interleaved; the medians are the figures.
 
 #include "ZRBenchComparison.h"
+#include "ZRBenchRegistration.h"
 #include "ZRBenchSandbox.h"
 #include "ZRCryptoService.h"
 #include "ZRException.h"
 #include "ZRIODevice.h"
 #include "ZRMediaService.h"
-#include "ZRRegistrationIdSource.h"
 #include "ZRSettingsService.h"
 #include "ZRUserController.h"
 
@@ -40,21 +40,6 @@ const QString kUser = QStringLiteral("bea@example.org");
 const QString kRegistration = QStringLiteral("6c1d7e92-4b3a-4f08-8e5d-2a9f0b7c3e14");
 constexpr qint64 kMediumBytes = 500LL * 1024 * 1024;
 constexpr int kCopyTimeoutMs = 10 * 60 * 1000;
-
-class FixedRegistrationIdSource : public ZRRegistrationIdSource
-{
-public:
-    QString getRegistrationID(const QString& userName) override
-    {
-        if (userName != kUser) {
-            throw ZRException(QStringLiteral("no profile"), ZRException::UserNotFound);
-        }
-        return kRegistration;
-    }
-    bool setRegistrationID(const QString&, const QString&) override { return false; }
-    QString getPreviousRegistrationID(const QString&) override { return QString(); }
-    bool setPreviousRegistrationID(const QString&, const QString&) override { return false; }
-};
 
 struct Paths
 {
@@ -240,7 +225,7 @@ int main(int argc, char** argv)
 {
     ZRBenchSandbox sandbox;
     QCoreApplication application(argc, argv);
-    FixedRegistrationIdSource registrations;
+    ZRBenchRegistration registrations(kUser, kRegistration);
     ZRRegistrationIdSource::install(&registrations);
     if (!prepare(sandbox)) {
         std::fprintf(stderr, "the benchmark could not be prepared\n");

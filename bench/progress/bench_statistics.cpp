@@ -31,6 +31,7 @@ const QString kKeyMaterial = QStringLiteral("FEDCBA9876543210FEDCBA9876543210FED
 
 using ZRBenchDatabase::connection;
 using ZRBenchDatabase::exec;
+using ZRBenchDatabase::readAll;
 
 qint64 historyStart()
 {
@@ -86,24 +87,6 @@ bool fill()
                                         QDateTime::currentDateTimeUtc(), false, false);
     }
     return connection().commit() && ok;
-}
-
-// Reads every row and column of a bare query.
-int readAll(const QString& statement, int columns)
-{
-    QSqlQuery query(connection());
-    query.setForwardOnly(true);
-    if (!query.exec(statement)) {
-        return -1;
-    }
-    int rows = 0;
-    while (query.next()) {
-        for (int c = 0; c < columns; ++c) {
-            benchmark::DoNotOptimize(query.value(c));
-        }
-        ++rows;
-    }
-    return rows;
 }
 
 QString cardRowsOfLessons()

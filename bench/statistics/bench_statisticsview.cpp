@@ -41,6 +41,7 @@ const QString kKeyMaterial = QStringLiteral("0123456789ABCDEF0123456789ABCDEF012
 
 using ZRBenchDatabase::connection;
 using ZRBenchDatabase::exec;
+using ZRBenchDatabase::readAll;
 
 std::unique_ptr<ZRStatisticsView> g_page;
 
@@ -134,28 +135,6 @@ bool fill()
 QTabWidget* tabs()
 {
     return g_page->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
-}
-
-// Reads every row and column of a bare query.
-int readAll(const QString& statement, int columns, const QVariantList& values = {})
-{
-    QSqlQuery query(connection());
-    query.setForwardOnly(true);
-    query.prepare(statement);
-    for (int i = 0; i < values.size(); ++i) {
-        query.bindValue(i, values.at(i));
-    }
-    if (!query.exec()) {
-        return -1;
-    }
-    int rows = 0;
-    while (query.next()) {
-        for (int c = 0; c < columns; ++c) {
-            benchmark::DoNotOptimize(query.value(c));
-        }
-        ++rows;
-    }
-    return rows;
 }
 
 QString cardRowsOfLessons()

@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +47,29 @@ inline bool exec(const QString& statement)
         return false;
     }
     return true;
+}
+
+// Reads the first columns of every row of a bare query with its bound values, as a
+// load that builds nothing would; the number of rows, or -1 when it fails.
+inline int readAll(const QString& statement, int columns, const QVariantList& values = {})
+{
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    query.prepare(statement);
+    for (int i = 0; i < values.size(); ++i) {
+        query.bindValue(i, values.at(i));
+    }
+    if (!query.exec()) {
+        return -1;
+    }
+    int rows = 0;
+    while (query.next()) {
+        for (int c = 0; c < columns; ++c) {
+            benchmark::DoNotOptimize(query.value(c));
+        }
+        ++rows;
+    }
+    return rows;
 }
 
 // Creates and opens bench.zdb in the sandbox; false (printed) when that failed.

@@ -9,15 +9,15 @@
 // Each prints its time, how far the client's resident memory rose at its peak (read from
 // the kernel's high-water mark after resetting it) and the number of requests it sent.
 
+#include "ZRBenchCloud.h"
 #include "ZRBenchDatabase.h"
+#include "ZRBenchMemory.h"
+#include "ZRBenchRegistration.h"
 #include "ZRBenchSandbox.h"
 #include "ZRCloudTestServer.h"
-#include "ZRCommunicationUserService.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRErrorService.h"
-#include "ZRException.h"
-#include "ZRRegistrationIdSource.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRSynchronizerDownload.h"
 #include "ZRSystemInformation.h"
@@ -36,8 +36,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
-#include <string>
 
 namespace {
 
@@ -48,40 +46,6 @@ const QString kKeyMaterial = QStringLiteral("0123456789ABCDEF0123456789ABCDEF012
 constexpr int kCards = 100000;
 constexpr int kLessons = 20;
 constexpr qlonglong kSeeded = 1600000000000LL;
-
-class FixedRegistrationIdSource : public ZRRegistrationIdSource
-{
-public:
-    QString getRegistrationID(const QString& userName) override
-    {
-        if (userName != kUser) {
-            throw ZRException(QStringLiteral("no profile"), ZRException::UserNotFound);
-        }
-        return kRegistration;
-    }
-    bool setRegistrationID(const QString&, const QString&) override { return false; }
-    QString getPreviousRegistrationID(const QString&) override { return QString(); }
-    bool setPreviousRegistrationID(const QString&, const QString&) override { return false; }
-};
-
-long statusKb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.compare(0, prefix.size(), prefix) == 0) {
-            return std::stol(line.substr(prefix.size()));
-        }
-    }
-    return -1;
-}
-
-void resetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
 
 ZRCloudTestServer* g_server = nullptr;
 qlonglong g_category = 0;
@@ -106,20 +70,10 @@ QList<qlonglong> seed(const QString& kind, const QJsonArray& objects)
 
 bool prepare(const ZRBenchSandbox& sandbox)
 {
-    g_server = ZRCloudTestServer::instance();
-    if (!g_server->isRunning()) {
-        std::fprintf(stderr, "%s\n", qPrintable(g_server->errorString()));
+    g_server = ZRBenchCloud::signIn(kUser, kUserId, kRegistration, {{"filecards", 10 * kCards}});
+    if (!g_server) {
         return false;
     }
-    g_server->useForClient();
-    g_server->control(
-        "POST", QStringLiteral("/_control/devices"),
-        {{"username", kUser},
-         {"hardwareID", ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString()},
-         {"registrationID", kRegistration}});
-    g_server->addAccount({{"username", kUser}, {"filecards", 10 * kCards}});
-    ZRCommunicationUserService::instance()->setAccountData(kUser, QStringLiteral("geheim42"));
-    ZRCommunicationUserService::instance()->setUserID(kUserId);
     ZRRestfulCommunicationService::instance()->setSecurityEnabled(true);
 
     if (!ZRBenchDatabase::open(sandbox, kKeyMaterial)) {
@@ -217,14 +171,14 @@ void measure(benchmark::State& state, Step step)
         }
         QCoreApplication::processEvents();
         const qlonglong firstRequest = g_server->nextRequestSeq();
-        const long before = statusKb("VmRSS");
-        resetPeak();
+        const long before = ZRBenchMemory::statusKb("VmRSS");
+        ZRBenchMemory::resetPeak();
         state.ResumeTiming();
         if (!step()) {
             ++failures;
         }
         state.PauseTiming();
-        peakGrowthKb = std::max(peakGrowthKb, statusKb("VmHWM") - before);
+        peakGrowthKb = std::max(peakGrowthKb, ZRBenchMemory::statusKb("VmHWM") - before);
         requests = g_server->nextRequestSeq() - firstRequest;
         state.ResumeTiming();
     }
@@ -449,7 +403,7 @@ int main(int argc, char** argv)
 {
     ZRBenchSandbox sandbox;
     QCoreApplication application(argc, argv);
-    FixedRegistrationIdSource registrations;
+    ZRBenchRegistration registrations(kUser, kRegistration);
     ZRRegistrationIdSource::install(&registrations);
     if (!prepare(sandbox)) {
         std::fprintf(stderr, "the benchmark could not be prepared\n");

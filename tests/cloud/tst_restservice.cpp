@@ -7,6 +7,7 @@
 #include "ZRErrorDialog.h"
 #include "ZRLegalDocumentService.h"
 #include "ZRNetworkManager.h"
+#include "ZRRestTestAccount.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRServerAccountData.h"
 #include "ZRSystemInformation.h"
@@ -24,19 +25,11 @@
 #include <QtTest>
 
 using namespace ZRCloudClientTestSupport;
+using namespace ZRRestTestAccount;
 
 namespace {
 
-const QString kUser = QStringLiteral("ann@example.org");
-const QString kPassword = QStringLiteral("geheim42");
-const QString kRegistration = QStringLiteral("3f2a9c1e-7b44-4d0a-9e21-5c8d6b0f1a77");
-const QString kUserId = QStringLiteral("1000001");
 constexpr int kWait = 15000;
-
-QString hardwareId()
-{
-    return ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString();
-}
 
 // The messages the service showed, instead of dialogs.
 class RecordingErrorDialog : public ZRErrorDialog
@@ -141,21 +134,7 @@ void TestRestService::cleanupTestCase()
 
 void TestRestService::init()
 {
-    QVERIFY(m_pServer->reset());
-    m_pServer->useForClient();
-    int status = 0;
-    m_pServer->control(
-        "POST", QStringLiteral("/_control/devices"),
-        {{"username", kUser}, {"hardwareID", hardwareId()}, {"registrationID", kRegistration}},
-        &status);
-    QCOMPARE(status, 200);
-    m_registrations.ids.clear();
-    m_registrations.ids.insert(kUser, kRegistration);
-    ZRCommunicationUserService::instance()->clearUserData();
-    ZRCommunicationUserService::instance()->setAccountData(kUser, kPassword);
-    ZRCommunicationUserService::instance()->setUserID(kUserId);
-    ZRNetworkManager::instance()->getNetworkAccessManager()->setCookieJar(new QNetworkCookieJar);
-    m_pRest->setSecurityEnabled(true);
+    QVERIFY(startAsAccount(*m_pServer, m_registrations));
     m_dialog.shown.clear();
 }
 

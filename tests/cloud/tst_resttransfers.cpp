@@ -8,6 +8,7 @@
 #include "ZRIODevice.h"
 #include "ZRNetworkManager.h"
 #include "ZROpenSslAes.h"
+#include "ZRRestTestAccount.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRSettingsService.h"
 #include "ZRSystemInformation.h"
@@ -28,21 +29,13 @@
 #include <QtTest>
 
 using namespace ZRCloudClientTestSupport;
+using namespace ZRRestTestAccount;
 
 namespace {
 
-const QString kUser = QStringLiteral("ann@example.org");
-const QString kPassword = QStringLiteral("geheim42");
-const QString kRegistration = QStringLiteral("3f2a9c1e-7b44-4d0a-9e21-5c8d6b0f1a77");
-const QString kUserId = QStringLiteral("1000001");
 constexpr int kWait = 20000;
 // After 2020-01-01, so downloads since then find it.
 constexpr qlonglong kServerTime = 1600000000000LL;
-
-QString hardwareId()
-{
-    return ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString();
-}
 
 // The objects of a list that travelled in a signal argument.
 QList<QObject*> objectsOf(const QVariant& list)
@@ -219,21 +212,7 @@ void TestRestTransfers::cleanupTestCase()
 
 void TestRestTransfers::init()
 {
-    QVERIFY(m_pServer->reset());
-    m_pServer->useForClient();
-    int status = 0;
-    m_pServer->control(
-        "POST", QStringLiteral("/_control/devices"),
-        {{"username", kUser}, {"hardwareID", hardwareId()}, {"registrationID", kRegistration}},
-        &status);
-    QCOMPARE(status, 200);
-    m_registrations.ids.clear();
-    m_registrations.ids.insert(kUser, kRegistration);
-    ZRCommunicationUserService::instance()->clearUserData();
-    ZRCommunicationUserService::instance()->setAccountData(kUser, kPassword);
-    ZRCommunicationUserService::instance()->setUserID(kUserId);
-    ZRNetworkManager::instance()->getNetworkAccessManager()->setCookieJar(new QNetworkCookieJar);
-    m_pRest->setSecurityEnabled(true);
+    QVERIFY(startAsAccount(*m_pServer, m_registrations));
     m_pRest->clearAllLists();
     QVERIFY(ZRTestDatabase::clearContent());
 }

@@ -153,8 +153,9 @@ private slots:
 private:
     // ZRTestUpdateFeed::publish on this executable's server.
     void publish(const QByteArray& package, const QString& digest, const QString& link = {});
-    // Loads the feed and then the package; answers the package statuses.
-    QList<int> download(ZRUpdateLoader& loader);
+    // Loads the feed and then the package; answers the package statuses, and the
+    // package's percentages where asked (the feed reports progress of its own).
+    QList<int> download(ZRUpdateLoader& loader, QList<int>* percents = nullptr);
     // The requests for the package since the sequence number.
     int packageRequests(qlonglong since);
 
@@ -187,7 +188,7 @@ void tst_UpdateLoader::publish(const QByteArray& package, const QString& digest,
     QVERIFY(ZRTestUpdateFeed::publish(*m_pServer, package, digest, link));
 }
 
-QList<int> tst_UpdateLoader::download(ZRUpdateLoader& loader)
+QList<int> tst_UpdateLoader::download(ZRUpdateLoader& loader, QList<int>* percents)
 {
     QSignalSpy feed(&loader, &ZRUpdateLoader::signalDownloadingUpdateFeedStatusChanged);
     loader.loadUpdateFeed();
@@ -196,8 +197,12 @@ QList<int> tst_UpdateLoader::download(ZRUpdateLoader& loader)
         return {};
     }
     QSignalSpy package(&loader, &ZRUpdateLoader::signalDownloadingUpdatePackageStatusChanged);
+    QSignalSpy progress(&loader, &ZRUpdateLoader::signalProgressChanged);
     loader.loadUpdatePackage();
     waitForEnd(package);
+    if (percents) {
+        *percents = statuses(progress);
+    }
     return statuses(package);
 }
 
@@ -412,21 +417,32 @@ void tst_UpdateLoader::progressStaysWithinAHundred()
 void tst_UpdateLoader::feedAndPackageFromTheServer_data()
 {
     QTest::addColumn<int>("size");
-    QTest::newRow("2 MiB") << 2 * 1024 * 1024;
-    QTest::newRow("one byte") << 1;
-    QTest::newRow("empty package") << 0;
+    QTest::addColumn<int>("piece");
+    QTest::newRow("2 MiB") << 2 * 1024 * 1024 << 0;
+    // Pauses longer than the network's 100 ms between progress reports, so the
+    // percentages in between are reported too, as on a slow line.
+    QTest::newRow("2 MiB in slow pieces") << 2 * 1024 * 1024 << 512 * 1024;
+    QTest::newRow("one byte") << 1 << 0;
+    QTest::newRow("empty package") << 0 << 0;
 }
 
 void tst_UpdateLoader::feedAndPackageFromTheServer()
 {
     QFETCH(int, size);
+    QFETCH(int, piece);
     const QByteArray package = packageBytes(size);
     // Upper case in the feed; the digest file holds lower case.
     publish(package, hexDigest(package).toUpper());
+    if (piece > 0) {
+        m_pServer->addFault({{"kind", "chunks"},
+                             {"path", QStringLiteral("/files/") + kPackagePath},
+                             {"sizes", QJsonArray{piece}},
+                             {"pauseMs", 150}});
+    }
 
     ZRUpdateLoader loader;
-    QSignalSpy progress(&loader, &ZRUpdateLoader::signalProgressChanged);
-    QCOMPARE(download(loader), (QList<int>{2, 3}));
+    QList<int> percents;
+    QCOMPARE(download(loader, &percents), (QList<int>{2, 3}));
     QVERIFY(loader.errorText().isEmpty());
 
     QCOMPARE(sharedFiles(), (QStringList{"Update.pkg", "Update.pkg.sha256"}));
@@ -435,12 +451,12 @@ void tst_UpdateLoader::feedAndPackageFromTheServer()
     QCOMPARE(ZRUpdatePackageDigest::check(packageFile()), ZRUpdatePackageDigest::Matches);
 
     // Percentages rise to 100 within the range.
-    QList<int> percents;
-    for (const QList<QVariant>& arguments : qAsConst(progress)) {
-        percents.append(arguments.value(0).toInt());
-    }
     if (size > 0) {
+        QVERIFY(!percents.isEmpty());
         QCOMPARE(percents.last(), 100);
+    }
+    if (piece > 0) {
+        QVERIFY2(percents.size() > 1, qPrintable(QString::number(percents.size())));
     }
     for (int i = 0; i < percents.size(); ++i) {
         QVERIFY(percents.at(i) >= 0 && percents.at(i) <= 100);

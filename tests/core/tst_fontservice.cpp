@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -52,6 +53,30 @@ int applicationFontCount()
     }
     return count;
 }
+
+// The members of a medium the font filling touches, and a store that counts.
+struct FakeMedium
+{
+    void setTypeValue(int value) { type = value; }
+    void setOriginalName(const QString& name) { originalName = name; }
+    void setData(const QByteArray& bytes) { data = bytes; }
+    int lessonKey() const { return lesson; }
+    int type = -1;
+    int lesson = 0;
+    QString originalName = QStringLiteral("untouched");
+    QByteArray data = QByteArrayLiteral("untouched");
+};
+
+struct FakeMediaStore
+{
+    bool storeMedia(FakeMedium* medium)
+    {
+        stored.append(medium);
+        return answer;
+    }
+    QList<FakeMedium*> stored;
+    bool answer = true;
+};
 
 } // namespace
 
@@ -230,6 +255,61 @@ private slots:
                                          QStringLiteral("/LiberationSans-Regular.ttf"),
                                      bytes));
         QCOMPARE(bytes, resourceFont(QStringLiteral("LiberationSans-Regular.ttf")));
+    }
+
+    void fillFontMediaFromFile_data()
+    {
+        QTest::addColumn<QByteArray>("fileBytes");
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<int>("lessonKey");
+        QTest::addColumn<bool>("storeAnswer");
+        QTest::addColumn<bool>("filled");
+        QTest::addColumn<bool>("stored");
+        const QByteArray font =
+            renamedFont(resourceFont(QStringLiteral("LiberationSans-Bold.ttf")), "Mappenfont");
+        QTest::newRow("lesson font stored") << font << true << 4 << true << true << true;
+        // The answer of the store does not change what the filling reports.
+        QTest::newRow("failed store still filled") << font << true << 4 << false << true << true;
+        QTest::newRow("no lesson, not stored") << font << true << 0 << true << true << false;
+        QTest::newRow("missing file") << QByteArray() << false << 4 << true << false << false;
+        QTest::newRow("no font in the file")
+            << QByteArrayLiteral("not a font at all") << true << 4 << true << false << false;
+    }
+
+    void fillFontMediaFromFile()
+    {
+        QFETCH(QByteArray, fileBytes);
+        QFETCH(bool, fileExists);
+        QFETCH(int, lessonKey);
+        QFETCH(bool, storeAnswer);
+        QFETCH(bool, filled);
+        QFETCH(bool, stored);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("lesson.ttf"));
+        if (fileExists) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(fileBytes);
+        }
+        ZRFontService service;
+        FakeMedium medium;
+        medium.lesson = lessonKey;
+        FakeMediaStore store;
+        store.answer = storeAnswer;
+        QCOMPARE(service.fillFontMediaFromFile(path, &medium, store), filled);
+        QCOMPARE(store.stored.size(), stored ? 1 : 0);
+        if (filled) {
+            QCOMPARE(medium.type, 5);
+            QCOMPARE(medium.originalName, QStringLiteral("Mappenfont Sans"));
+            QCOMPARE(medium.data, fileBytes);
+        } else {
+            QCOMPARE(medium.type, -1);
+            QCOMPARE(medium.originalName, QStringLiteral("untouched"));
+            QCOMPARE(medium.data, QByteArrayLiteral("untouched"));
+            QVERIFY(logText().contains(path));
+        }
+        // Qt's font database is left as it was.
+        QVERIFY(!QFontDatabase().families().contains(QStringLiteral("Mappenfont Sans")));
     }
 
     void instanceIsShared() { QCOMPARE(ZRFontService::instance(), ZRFontService::instance()); }

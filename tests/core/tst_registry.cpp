@@ -9,9 +9,14 @@
 #include "ZRSystemInformation.h"
 #include "ZRTestSupport.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QtTest>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 #include <unistd.h>
 
@@ -70,6 +75,50 @@ int childMain(const QString& mode, const QStringList& keys)
         } else if (mode == QLatin1String("exit-remove")) {
             accessor->getDAO(0)->remove(QStringLiteral("Users/gone"));
         }
+        ::_exit(0);
+    }
+    if (mode == QLatin1String("full-disk")) {
+        // Every file of the process ends short of the settings file's size, as on a full
+        // disk. Qt writes the file in one go; the system takes its first part up to the
+        // limit, Qt takes that for the whole, puts it in place of the old file and reports
+        // no error. The file is large enough that Qt's lock file (some 80 bytes) still
+        // fits, so the write gets as far as the settings file itself.
+        installStandardValues();
+        auto* accessor = ZRRegistryDAOAccessor::instance();
+        ZRSystemRegistryDAO* pub = accessor->getDAO(0);
+        bool first = true;
+        for (int i = 0; i < 20; ++i) {
+            first = pub->setValue(QStringLiteral("Users/learner%1/UserName").arg(i),
+                                  QStringLiteral("learner%1@example.org").arg(i)) &&
+                    first;
+        }
+        first = pub->setValue(QStringLiteral("Users/one/UserName"),
+                              QStringLiteral("learner@example.org")) &&
+                first;
+        out << "first|" << truth(first) << '\n';
+        QFile file(QSettings().fileName());
+        const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit;
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t unlimited = limit.rlim_cur;
+        // The limit lies a few bytes before or after the end of the present file: the
+        // new file, a line longer, is cut in either case.
+        limit.rlim_cur = rlim_t(before.size() + keys.value(0).toInt());
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        out << "full|"
+            << truth(pub->setValue(QStringLiteral("Users/two/UserName"),
+                                   QStringLiteral("another.learner@example.org")))
+            << '\n';
+        const QByteArray after = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
+        out << "kept|" << truth(!before.isEmpty() && after == before) << '\n';
+        limit.rlim_cur = unlimited;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        out << "again|" << truth(pub->setValue(QStringLiteral("Language"), QStringLiteral("PT")))
+            << '\n';
+        out.flush();
         ::_exit(0);
     }
     if (mode == QLatin1String("unwritable")) {
@@ -155,6 +204,8 @@ private slots:
     void noInstallationKeyLeavesKeylessStore();
     void writeReachesFileBeforeExit_data();
     void writeReachesFileBeforeExit();
+    void fullDiskKeepsTheFileWhole_data();
+    void fullDiskKeepsTheFileWhole();
     void unwritableFileIsReported();
 };
 
@@ -374,6 +425,36 @@ void TestRegistry::writeReachesFileBeforeExit()
     QVERIFY(runChild(mode).isEmpty());
     const QStringList lines = runChild(QStringLiteral("read"), {key});
     QVERIFY2(lines.contains(expected), qPrintable(lines.join(QLatin1Char('\n'))));
+}
+
+// A full disk that takes the settings file only in part leaves the file as it was, the
+// write answers false, and the change reaches the file with the next write.
+void TestRegistry::fullDiskKeepsTheFileWhole_data()
+{
+    QTest::addColumn<int>("limitPastFile");
+    // Not even a copy of the present file would fit.
+    QTest::newRow("limit within the present file") << -10;
+    // A copy of the present file would fit, the new one does not.
+    QTest::newRow("limit within the new file") << 10;
+}
+
+void TestRegistry::fullDiskKeepsTheFileWhole()
+{
+    QFETCH(int, limitPastFile);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString configHome = dir.filePath(QStringLiteral("config"));
+    const QStringList lines =
+        runChild(QStringLiteral("full-disk"), {QString::number(limitPastFile)}, configHome);
+    QCOMPARE(lines, QStringList({"first|true", "full|false", "kept|true", "again|true"}));
+    const QSettings written(configHome + QStringLiteral("/Halvoren/Mindorra.conf"),
+                            QSettings::IniFormat);
+    QCOMPARE(written.value(QStringLiteral("Users/one/UserName")).toString(),
+             QStringLiteral("learner@example.org"));
+    QCOMPARE(written.value(QStringLiteral("Users/two/UserName")).toString(),
+             QStringLiteral("another.learner@example.org"));
+    QCOMPARE(written.value(QStringLiteral("Language")).toString(), QStringLiteral("PT"));
+    QVERIFY(!QFileInfo::exists(configHome + QStringLiteral("/Halvoren/Mindorra.conf.previous")));
 }
 
 void TestRegistry::unwritableFileIsReported()

@@ -20,6 +20,7 @@
 #include "ZRUser.h"
 #include "ZRUserController.h"
 #include "ZRWebEngineTestMain.h"
+#include "ZRXMLFile.h"
 #include "ZRXMLImporter.h"
 #include "ZRXMLReader.h"
 #include "ZRXMLTypes.h"
@@ -515,7 +516,19 @@ void tst_XmlExchange::writerOrdersElementsAndNamesMedia()
     }
     const QByteArray xml = output.data();
     QVERIFY(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                           "<!DOCTYPE ZRXML SYSTEM \"ZRXML.dtd\">\n<ZRXML>\n    <Category"));
+                           "<!DOCTYPE ZRXML>\n<ZRXML>\n    <Category"));
+    // What the writer writes is valid against the strict DTD the import tries first.
+    {
+        QTemporaryDir validationFolder;
+        const QString path = validationFolder.filePath(QStringLiteral("cards.xml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(xml);
+        file.close();
+        ZRXMLFile document(path);
+        QVERIFY2(document.validateAgainstDtd(QString(), ZRXMLFile::dtdPaths().value(0)),
+                 qPrintable(document.takeLastError()));
+    }
 
     const QString uc = userIds ? QStringLiteral(" userCategoryID=uc") : QString();
     const QString ul = userIds ? QStringLiteral(" userLessonID=ul") : QString();

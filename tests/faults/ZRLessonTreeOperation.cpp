@@ -42,12 +42,12 @@ std::unique_ptr<ZRLesson> makeTree(int round)
     const int parts[] = {300, 200, 200};
     for (int part = 0; part < 3; ++part) {
         ZRLesson* sublesson =
-            ZRFaultContent::lessonWithCards(QStringLiteral("Part %1").arg(part + 1), parts[part],
-                                            tag + QStringLiteral(" part %1").arg(part + 1));
+            ZRFaultContent::lessonWithCards(QStringLiteral("Chapter %1").arg(part + 1), parts[part],
+                                            tag + QStringLiteral(" chapter %1").arg(part + 1));
         sublesson->setOrderID(part);
         if (part == 1) {
-            ZRLesson* inner = ZRFaultContent::lessonWithCards(QStringLiteral("Part 2.1"), 200,
-                                                              tag + QStringLiteral(" part 2.1"));
+            ZRLesson* inner = ZRFaultContent::lessonWithCards(QStringLiteral("Chapter 2.1"), 200,
+                                                              tag + QStringLiteral(" chapter 2.1"));
             sublesson->appendSublesson(inner);
         }
         top->appendSublesson(sublesson);

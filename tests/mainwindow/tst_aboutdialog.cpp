@@ -1,8 +1,10 @@
 #include "ZRAboutDialog.h"
 #include "ZRBuildStamp.h"
+#include "ZRDesktopUrlRecorder.h"
 #include "ZRSettingsService.h"
 #include "ZRTextTable.h"
 #include "ZRWebEngineTestMain.h"
+#include "ZRWebPageAnswers.h"
 
 #include <QDesktopServices>
 #include <QEventLoop>
@@ -18,53 +20,9 @@
 #include <QWebEngineView>
 #include <QtTest>
 
+using ZRWebPageAnswers::evaluate;
+
 namespace {
-
-QVariant evaluate(QWebEnginePage* page, const QString& script)
-{
-    QVariant value;
-    bool done = false;
-    QEventLoop loop;
-    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& result) {
-        value = result;
-        done = true;
-        loop.quit();
-    });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    if (!done) {
-        loop.exec();
-    }
-    return value;
-}
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    UrlCatcher()
-    {
-        for (const QString& scheme : schemes()) {
-            QDesktopServices::setUrlHandler(scheme, this, "catchUrl");
-        }
-    }
-    ~UrlCatcher() override
-    {
-        for (const QString& scheme : schemes()) {
-            QDesktopServices::unsetUrlHandler(scheme);
-        }
-    }
-    QList<QUrl> urls;
-
-public slots:
-    void catchUrl(const QUrl& url) { urls.append(url); }
-
-private:
-    static QStringList schemes()
-    {
-        return {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
-                QStringLiteral("file")};
-    }
-};
 
 // The first heading of the built-in licence of a language.
 QString licenceHeading(const QString& language)
@@ -215,7 +173,8 @@ void tst_AboutDialog::licenceViewHasNoContextMenu()
 
 void tst_AboutDialog::linksLeaveAndTheLicenceStays()
 {
-    UrlCatcher catcher;
+    ZRDesktopUrlRecorder catcher(QStringList{QStringLiteral("http"), QStringLiteral("https"),
+                                             QStringLiteral("mailto"), QStringLiteral("file")});
     ZRAboutDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -1,10 +1,12 @@
 #include "ZRAdBanner.h"
 #include "ZRAdvertisementCache.h"
 #include "ZRCloudTestServer.h"
+#include "ZRDesktopUrlRecorder.h"
 #include "ZRNetworkManager.h"
 #include "ZROpenSslAes.h"
 #include "ZRTestSupport.h"
 #include "ZRWebEngineTestMain.h"
+#include "ZRWebPageAnswers.h"
 #include "ZrAdWebEngineView.h"
 
 #include <QDesktopServices>
@@ -24,73 +26,9 @@
 #include <QWebEngineScript>
 #include <QtTest>
 
+using ZRWebPageAnswers::evaluate;
+
 namespace {
-
-// Runs a script in the application's world of a page (the ad views run no page
-// scripts) and waits for its value.
-QVariant evaluate(QWebEnginePage* page, const QString& script)
-{
-    QVariant value;
-    bool done = false;
-    QEventLoop loop;
-    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& result) {
-        value = result;
-        done = true;
-        loop.quit();
-    });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    if (!done) {
-        loop.exec();
-    }
-    return value;
-}
-
-QString pageHtml(QWebEnginePage* page)
-{
-    QString html;
-    bool done = false;
-    QEventLoop loop;
-    page->toHtml([&](const QString& result) {
-        html = result;
-        done = true;
-        loop.quit();
-    });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    if (!done) {
-        loop.exec();
-    }
-    return html;
-}
-
-// Collects the addresses the desktop was asked to open.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    UrlCatcher()
-    {
-        for (const QString& scheme : schemes()) {
-            QDesktopServices::setUrlHandler(scheme, this, "catchUrl");
-        }
-    }
-    ~UrlCatcher() override
-    {
-        for (const QString& scheme : schemes()) {
-            QDesktopServices::unsetUrlHandler(scheme);
-        }
-    }
-    QList<QUrl> urls;
-
-public slots:
-    void catchUrl(const QUrl& url) { urls.append(url); }
-
-private:
-    static QStringList schemes()
-    {
-        return {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
-                QStringLiteral("file"), QStringLiteral("javascript")};
-    }
-};
 
 // A window that takes every key and mouse event it is sent, so each one reaches
 // the program's event filters exactly once.
@@ -753,7 +691,7 @@ void tst_AdBanner::scriptAdNeverReachesAView()
     QCOMPARE(showNext(banner), 1);
     QCOMPARE(showNext(banner), 2);
     for (ZrAdWebEngineView* view : {banner.shownView(), banner.hiddenView()}) {
-        const QString html = pageHtml(view->page());
+        const QString html = ZRWebPageAnswers::html(view->page());
         QVERIFY2(!html.contains(QLatin1String("script")), qPrintable(html));
         QVERIFY(!html.contains(QLatin1String("made")));
     }
@@ -806,7 +744,9 @@ void tst_AdBanner::clickOnAnAdOpensOnlyWebAddresses()
     m_pServer->control("POST", QStringLiteral("/_control/ads"),
                        QJsonObject{{"ads", QJsonArray{toJson(Ad{2})}}});
     writeCache({ad});
-    UrlCatcher catcher;
+    ZRDesktopUrlRecorder catcher(QStringList{QStringLiteral("http"), QStringLiteral("https"),
+                                             QStringLiteral("mailto"), QStringLiteral("file"),
+                                             QStringLiteral("javascript")});
     ZRAdBanner banner(nullptr, quietSettings());
     banner.show();
     QCOMPARE(showNext(banner), 3);

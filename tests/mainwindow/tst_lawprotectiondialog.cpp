@@ -1,3 +1,4 @@
+#include "ZRDesktopUrlRecorder.h"
 #include "ZRFileDialogHandler.h"
 #include "ZRInputDialog.h"
 #include "ZRLawProtectionDialog.h"
@@ -6,6 +7,7 @@
 #include "ZRTestSupport.h"
 #include "ZRTextTable.h"
 #include "ZRWebEngineTestMain.h"
+#include "ZRWebPageAnswers.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -22,53 +24,9 @@
 #include <QWebEngineView>
 #include <QtTest>
 
+using ZRWebPageAnswers::evaluate;
+
 namespace {
-
-QVariant evaluate(QWebEnginePage* page, const QString& script)
-{
-    QVariant value;
-    bool done = false;
-    QEventLoop loop;
-    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& result) {
-        value = result;
-        done = true;
-        loop.quit();
-    });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    if (!done) {
-        loop.exec();
-    }
-    return value;
-}
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    UrlCatcher()
-    {
-        for (const QString& scheme : schemes()) {
-            QDesktopServices::setUrlHandler(scheme, this, "catchUrl");
-        }
-    }
-    ~UrlCatcher() override
-    {
-        for (const QString& scheme : schemes()) {
-            QDesktopServices::unsetUrlHandler(scheme);
-        }
-    }
-    QList<QUrl> urls;
-
-public slots:
-    void catchUrl(const QUrl& url) { urls.append(url); }
-
-private:
-    static QStringList schemes()
-    {
-        return {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
-                QStringLiteral("file"), QStringLiteral("smb")};
-    }
-};
 
 const char kDocument[] =
     "<html><head><title>Kopf</title><style>p{color:#333}</style></head><body>"
@@ -307,7 +265,9 @@ void tst_LawProtectionDialog::linksLeaveAndTheDocumentStays()
 {
     QFETCH(QString, link);
     QFETCH(QString, opened);
-    UrlCatcher catcher;
+    ZRDesktopUrlRecorder catcher(QStringList{QStringLiteral("http"), QStringLiteral("https"),
+                                             QStringLiteral("mailto"), QStringLiteral("file"),
+                                             QStringLiteral("smb")});
     ZRLawProtectionDialog dialog;
     openDocument(dialog, QStringLiteral("AGB"));
     QWebEnginePage* page = view(dialog)->page();

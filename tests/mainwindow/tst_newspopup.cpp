@@ -8,6 +8,7 @@
 #include "ZRShopDialogHandler.h"
 #include "ZRStyleSheets.h"
 #include "ZRWebEngineTestMain.h"
+#include "ZRWebPageAnswers.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -31,17 +32,9 @@ constexpr int kShowMs = 200;
 constexpr int kHideMs = 150;
 constexpr int kWait = 10000;
 
-// What a page answers to a script run apart from the page's own scripts; invalid when no
-// answer came in time (the answer may still come after the wait: the state outlives it).
 QVariant evaluate(QWebEnginePage* page, const QString& script)
 {
-    auto answer = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                        [answer](const QVariant& result) {
-                            *answer = {true, result};
-                        });
-    return QTest::qWaitFor([answer]() { return answer->first; }, kWait) ? answer->second
-                                                                        : QVariant();
+    return ZRWebPageAnswers::evaluate(page, script, kWait);
 }
 
 QString plainText(QWebEnginePage* page)

@@ -180,6 +180,9 @@ class App:
                     response.body, response.stream = b"", None
             if fault is not None and fault["kind"] == "truncate":
                 response.truncate = True
+            if fault is not None and fault["kind"] == "chunks":
+                response.chunks = ([max(1, int(size)) for size in fault.get("sizes", [1])],
+                                   int(fault.get("pauseMs", 5)) / 1000.0)
         self.log_request(request, None, request.body, response, fault["kind"] if fault else None)
         return response
 

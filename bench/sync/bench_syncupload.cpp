@@ -1,0 +1,262 @@
+// The upload phase of a synchronisation at the scale of a busy learner: 10,000 new cards
+// in 10 lessons of one category, each card with its user data, a learning-method record,
+// a statistic and two answers (50,000 progress records and answers), sent to the local
+// cloud test server over TLS from an enciphered database. Beside it, in the same run:
+//  - BareSQL: the same changed rows read by bare prepared statements: the storage's floor
+//    of what the upload must read.
+// Each prints its time, how far the client's resident memory rose at its peak and the
+// number of requests it sent.
+
+#include "ZRBenchCloud.h"
+#include "ZRBenchDatabase.h"
+#include "ZRBenchMemory.h"
+#include "ZRBenchRegistration.h"
+#include "ZRBenchSandbox.h"
+#include "ZRCloudTestServer.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRErrorService.h"
+#include "ZRRestfulCommunicationService.h"
+#include "ZRSynchronizerUpload.h"
+#include "ZRSystemInformation.h"
+#include "ZRUser.h"
+#include "ZRUserController.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTimer>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+const QString kUser = QStringLiteral("ann@example.org");
+const QString kRegistration = QStringLiteral("3f2a9c1e-7b44-4d0a-9e21-5c8d6b0f1a77");
+const QString kUserId = QStringLiteral("1000001");
+const QString kKeyMaterial = QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567");
+constexpr int kCards = 10000;
+constexpr int kLessons = 10;
+constexpr qlonglong kSeeded = 1600000000000LL;
+
+ZRCloudTestServer* g_server = nullptr;
+
+bool prepare(const ZRBenchSandbox& sandbox)
+{
+    g_server = ZRBenchCloud::signIn(kUser, kUserId, kRegistration, {{"filecards", 1000 * kCards}});
+    if (!g_server) {
+        return false;
+    }
+    ZRRestfulCommunicationService::instance()->setSecurityEnabled(true);
+    if (!ZRBenchDatabase::open(sandbox, kKeyMaterial)) {
+        return false;
+    }
+    ZRUser* user = ZRUserController::instance()->getCurrentUser();
+    user->setUsername(kUser);
+    user->setUserid(kUserId);
+    return getDatabase()->storeUser(user);
+}
+
+// The learner's new content, every row changed and without cloud id.
+bool writeChangedContent()
+{
+    for (const char* table :
+         {"ZRCategory", "ZRLesson", "ZRFileCard", "ZRFilecardUserdata", "ZRFilecardLearningMethod",
+          "ZRFilecardStatistics", "ZRAnswerStatistics", "ZRMedia", "ZROption", "ZRLearnSelection",
+          "ZRLearningHistory"}) {
+        if (!ZRBenchDatabase::exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)))) {
+            return false;
+        }
+    }
+    QSqlDatabase db = ZRBenchDatabase::connection();
+    if (!db.transaction()) {
+        return false;
+    }
+    const QString hardwareId = ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString();
+    bool ok = ZRBenchDatabase::exec(QStringLiteral(
+        "INSERT INTO ZRCategory (id, title, fk_user, object_changed_timestamp, changed) VALUES "
+        "(1, 'Biologie', 1, 1600000000000, 1)"));
+    for (int i = 0; ok && i < kLessons; ++i) {
+        ok = ZRBenchDatabase::exec(
+            QStringLiteral("INSERT INTO ZRLesson (id, title, fk_category, "
+                           "object_changed_timestamp, changed) VALUES (%1, 'Lektion %1', 1, "
+                           "1600000000000, 1)")
+                .arg(i + 1));
+    }
+    QSqlQuery card(db);
+    card.prepare(QStringLiteral("INSERT INTO ZRFileCard (id, question, answer, "
+                                "fk_lesson_filecard, object_changed_timestamp, changed) VALUES "
+                                "(?, ?, ?, ?, ?, 1)"));
+    QSqlQuery userdata(db);
+    userdata.prepare(QStringLiteral("INSERT INTO ZRFilecardUserdata (is_favourite, fk_filecard, "
+                                    "object_changed_timestamp, changed) VALUES (?, ?, ?, 1)"));
+    QSqlQuery method(db);
+    method.prepare(QStringLiteral("INSERT INTO ZRFilecardLearningMethod (fk_filecard, currentBox, "
+                                  "fk_learning_method_id, activated, object_changed_timestamp, "
+                                  "changed) VALUES (?, ?, 1, 1, ?, 1)"));
+    QSqlQuery statistic(db);
+    statistic.prepare(QStringLiteral("INSERT INTO ZRFilecardStatistics (fk_filecard, "
+                                     "rightAnswerCount, wrongAnswerCount, hardwareID, "
+                                     "object_changed_timestamp, changed) VALUES (?, ?, ?, ?, ?, "
+                                     "1)"));
+    QSqlQuery answer(db);
+    answer.prepare(QStringLiteral("INSERT INTO ZRAnswerStatistics (uuid, card_cloudID, "
+                                  "fk_filecard, rightAnswer, fk_learning_method_id, currentBox, "
+                                  "hardwareID, startTime, answerTime) VALUES (?, 0, ?, ?, 1, 1, "
+                                  "?, ?, ?)"));
+    for (int i = 0; ok && i < kCards; ++i) {
+        const int id = i + 1;
+        card.addBindValue(id);
+        card.addBindValue(
+            QStringLiteral("<p>Frage %1: Was ist das Kraftwerk der Zelle?</p>").arg(i));
+        card.addBindValue(QStringLiteral("<p>Antwort %1: Mitochondrium</p>").arg(i));
+        card.addBindValue(1 + i % kLessons);
+        card.addBindValue(kSeeded);
+        userdata.addBindValue(i % 7 == 0 ? 1 : 0);
+        userdata.addBindValue(id);
+        userdata.addBindValue(kSeeded);
+        method.addBindValue(id);
+        method.addBindValue(1 + i % 6);
+        method.addBindValue(kSeeded);
+        statistic.addBindValue(id);
+        statistic.addBindValue(i % 5);
+        statistic.addBindValue(i % 3);
+        statistic.addBindValue(hardwareId);
+        statistic.addBindValue(kSeeded);
+        ok = ZRBenchDatabase::exec(card) && ZRBenchDatabase::exec(userdata) &&
+             ZRBenchDatabase::exec(method) && ZRBenchDatabase::exec(statistic);
+        for (int a = 0; ok && a < 2; ++a) {
+            answer.addBindValue(QUuid::createUuid().toString(QUuid::WithBraces));
+            answer.addBindValue(id);
+            answer.addBindValue(a);
+            answer.addBindValue(hardwareId);
+            answer.addBindValue(kSeeded + a * 1000);
+            answer.addBindValue(kSeeded + a * 1000 + 500);
+            ok = ZRBenchDatabase::exec(answer);
+        }
+    }
+    return db.commit() && ok;
+}
+
+// Runs one measured step per iteration; reports peak memory growth, requests and failures.
+template <typename Step>
+void measure(benchmark::State& state, Step step)
+{
+    long peakGrowthKb = 0;
+    qlonglong requests = 0;
+    int failures = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!writeChangedContent()) {
+            ++failures;
+        }
+        QCoreApplication::processEvents();
+        const qlonglong firstRequest = g_server->nextRequestSeq();
+        const long before = ZRBenchMemory::statusKb("VmRSS");
+        ZRBenchMemory::resetPeak();
+        state.ResumeTiming();
+        if (!step()) {
+            ++failures;
+        }
+        state.PauseTiming();
+        peakGrowthKb = std::max(peakGrowthKb, ZRBenchMemory::statusKb("VmHWM") - before);
+        requests = g_server->nextRequestSeq() - firstRequest;
+        state.ResumeTiming();
+    }
+    state.counters["peak_rss_growth_MB"] = static_cast<double>(peakGrowthKb) / 1024.0;
+    state.counters["requests"] = static_cast<double>(requests);
+    state.counters["failures"] = failures;
+}
+
+bool runPhase()
+{
+    ZRSynchronizerUpload phase;
+    phase.setDatabase(getDatabase());
+    QEventLoop loop;
+    bool succeeded = false;
+    QObject::connect(&phase, &ZRSynchronizerUpload::signalUploadSynchronizationSuccessful, &loop,
+                     [&]() {
+                         succeeded = true;
+                         loop.quit();
+                     });
+    QObject::connect(&phase, &ZRSynchronizerUpload::signalUploadSynchronizationFailed, &loop,
+                     [&](const QString& text) {
+                         std::fprintf(stderr, "upload failed: %s\n", qPrintable(text));
+                         loop.quit();
+                     });
+    QObject::connect(&phase, &ZRSynchronizerUpload::signalQuotaExceeded, &loop,
+                     [&](const QString& text) {
+                         std::fprintf(stderr, "upload stopped: %s\n", qPrintable(text));
+                         loop.quit();
+                     });
+    QTimer::singleShot(0, &phase, &ZRSynchronizerUpload::startUploadSync);
+    loop.exec();
+    QSqlQuery count(ZRBenchDatabase::connection());
+    count.exec(
+        QStringLiteral("SELECT count(*) FROM ZRFileCard WHERE changed = 0 AND cloudID <> 0"));
+    return succeeded && count.next() && count.value(0).toInt() == kCards;
+}
+
+void BM_UploadPhase(benchmark::State& state)
+{
+    measure(state, runPhase);
+}
+
+// The changed rows the upload reads, by bare prepared statements.
+bool runBareSql()
+{
+    qlonglong rows = 0;
+    for (const char* statement :
+         {"SELECT * FROM ZRCategory WHERE changed = 1", "SELECT * FROM ZRLesson WHERE changed = 1",
+          "SELECT * FROM ZRFileCard WHERE changed = 1",
+          "SELECT * FROM ZRFilecardUserdata WHERE changed = 1",
+          "SELECT * FROM ZRFilecardLearningMethod WHERE changed = 1",
+          "SELECT * FROM ZRFilecardStatistics WHERE changed = 1",
+          "SELECT * FROM ZRAnswerStatistics"}) {
+        QSqlQuery query(ZRBenchDatabase::connection());
+        if (!query.exec(QString::fromLatin1(statement))) {
+            return false;
+        }
+        while (query.next()) {
+            ++rows;
+        }
+    }
+    return rows > 5 * kCards;
+}
+
+void BM_BareSQL(benchmark::State& state)
+{
+    measure(state, runBareSql);
+}
+
+} // namespace
+
+BENCHMARK(BM_UploadPhase)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareSQL)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    ZRBenchSandbox sandbox;
+    QCoreApplication application(argc, argv);
+    ZRBenchRegistration registrations(kUser, kRegistration);
+    ZRRegistrationIdSource::install(&registrations);
+    if (!prepare(sandbox)) {
+        std::fprintf(stderr, "the benchmark could not be prepared\n");
+        return 1;
+    }
+    return ZRBenchDatabase::run(
+        argc, argv,
+        "10,000 new cards in 10 lessons, each with user data, a learning-method record, a "
+        "statistic and two answers (60,000 objects)",
+        "the same changed rows read by bare SQL",
+        QStringLiteral("Scale: 10,000 changed cards with their user data and progress records "
+                       "from an enciphered database to the local cloud test server; beside it "
+                       "the rows read by bare SQL"));
+}

@@ -1,0 +1,7 @@
+#include "ZRLegalsSyncCheck.h"
+
+void ZRLegalsSyncCheck::installForSync()
+{
+    static ZRLegalsSyncCheck check;
+    ZRSyncLegalCheck::install(&check);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "ZRObjectType.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QMovie;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+
+// The progress window of a synchronisation: frameless, translucent and application
+// modal. It shows an animation for the download and for the upload phase, the phase
+// word, the kind being synchronised with a detail line of counts, and at the end a
+// picture in the program language.
+//
+// The learner cannot close it (closeEvent is ignored, Escape swallowed); the only way
+// out is the confirmation (a left click anywhere, Return or Enter), which counts only
+// while the hidden confirmButton is enabled: the main window enables it once the
+// synchronisation has ended and hides the dialog on signalDialogConfirmed(). At most one
+// animation is alive at any time.
+class ZRSyncDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ZRSyncDialog(QWidget* parent = nullptr);
+    ~ZRSyncDialog() override;
+
+    void resetTexts();
+    void setDownloadMode();
+    void setSuccessState();
+    void setInterruptedState();
+    void enableConfirmButton();
+    void disableConfirmButton();
+    void resetProgressBar();
+    void setAdditionalInformation(const QString& text);
+
+    // The user-language name of a kind, as the detail lines show it.
+    static QString objectTypeText(int kind);
+    // The animation shown, or null.
+    QMovie* animation() const { return m_pAnimation.get(); }
+    // The resource name of the finished picture in the language of the settings.
+    static QString finishedPictureName();
+
+signals:
+    void signalDialogConfirmed();
+
+public slots:
+    void slotObjectTypeProcessed(ZRObjectType kind);
+    void slotObjectCountChanged(ZRObjectType type, qlonglong count);
+    void slotParsingFilecardProgressed(ZRObjectType type, qlonglong count);
+    void slotProvingFCIntegrity();
+    void slotSwitchToUploadMode();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildForm();
+    void playAnimation(const QString& resource);
+    void stopAnimation();
+    void showFinishedPicture();
+    void confirm();
+
+    QHBoxLayout* m_pHorizontalLayout = nullptr;
+    QWidget* m_pWidgetContainer = nullptr;
+    QVBoxLayout* m_pVerticalLayout = nullptr;
+    QGridLayout* m_pGridLayout = nullptr;
+    QLabel* m_pLabelUploadDownload = nullptr;
+    QLabel* m_pProcessLabel = nullptr;
+    QLabel* m_pAnimationLabel = nullptr;
+    QLabel* m_pAdditionalInformationLabel = nullptr;
+    QProgressBar* m_pProgressBarSync = nullptr;
+    QPushButton* m_pConfirmButton = nullptr;
+    QHBoxLayout* m_pHorizontalLayout2 = nullptr;
+    QLabel* m_pLabelObjectType = nullptr;
+    QLabel* m_pLabelProcessDetail = nullptr;
+    std::unique_ptr<QMovie> m_pAnimation;
+};

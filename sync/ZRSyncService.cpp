@@ -1,0 +1,484 @@
+#include "ZRSyncService.h"
+
+#include "ZRApplicationSettings.h"
+#include "ZRCommunicationUserService.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRErrorService.h"
+#include "ZRInputDialog.h"
+#include "ZRLearningHistory.h"
+#include "ZRLearningMethod.h"
+#include "ZRLogger.h"
+#include "ZRMediaKeyChange.h"
+#include "ZRModelClock.h"
+#include "ZRPreSyncService.h"
+#include "ZRRestfulCommunicationService.h"
+#include "ZRSyncLegalCheck.h"
+#include "ZRSyncTexts.h"
+#include "ZRSyncTimestampObject.h"
+#include "ZRSynchronizerDownload.h"
+#include "ZRSystemInformation.h"
+#include "ZRTextTable.h"
+#include "ZRUser.h"
+#include "ZRUserController.h"
+
+namespace {
+
+constexpr qint64 kMaintenance = 28594;
+constexpr qint64 kLockedOrDeactivated = 4908;
+constexpr qint64 kReauthentication = 12057;
+constexpr qint64 kNetworkErrorLog = 24563;
+constexpr qint64 kNetworkFailure = 14674;
+constexpr qint64 kUserIdDownloaded = 11738;
+constexpr qint64 kReminderTitle = 3439;
+constexpr qint64 kReminderText = 24925;
+constexpr qint64 kReminderYes = 13214;
+constexpr qint64 kReminderNo = 15677;
+// Network code of a request the server answered with "authentication required".
+constexpr int kAuthenticationRequired = 204;
+constexpr qint64 kDayMs = 86400000;
+// How long a synchronisation may hear nothing before it gives up.
+constexpr int kWatchdogMs = 5 * 60 * 1000;
+// The sync kinds that ask for complete downloads.
+constexpr int kFirstSyncKind = 0;
+constexpr int kLastSyncKind = 11;
+
+} // namespace
+
+ZRSyncService* ZRSyncService::instance()
+{
+    static ZRSyncService service;
+    return &service;
+}
+
+ZRSyncService::ZRSyncService(QObject* parent)
+    : QObject(parent)
+    , m_pDownload(std::make_unique<ZRSynchronizerDownload>())
+    , m_pUpload(std::make_unique<ZRSynchronizerUpload>())
+    , m_pPreSync(std::make_unique<ZRPreSyncService>())
+    , m_question([](QWidget* parent, const QString& title, const QString& text, const QString& yes,
+                    const QString& no) {
+        return ZRInputDialog::question(parent, title, text, yes, no, true);
+    })
+{
+    qRegisterMetaType<ZRObjectType>("ZRObjectType");
+    m_watchdog.setSingleShot(true);
+    m_watchdog.setInterval(kWatchdogMs);
+    connect(&m_watchdog, &QTimer::timeout, this, [this]() {
+        ZRLogger::instance()->error(
+            QStringLiteral("The synchronisation heard nothing from the cloud service in time."));
+        slotDLSyncFailed(ZRSyncTexts::kindMessage(ZRObjectTypeNone));
+    });
+    auto alive = [this]() {
+        if (m_watchdog.isActive()) {
+            m_watchdog.start();
+        }
+    };
+
+    using Down = ZRSynchronizerDownload;
+    using Up = ZRSynchronizerUpload;
+    connect(m_pPreSync.get(), &ZRPreSyncService::signalObjectsDeleted, this,
+            &ZRSyncService::slotSync, Qt::UniqueConnection);
+    connect(m_pPreSync.get(), &ZRPreSyncService::signalPreSyncFailed, this,
+            &ZRSyncService::slotDLSyncFailed);
+    connect(m_pDownload.get(), &Down::signalDownloadSynchronizationSuccessful, this,
+            &ZRSyncService::slotDLSyncFinishedSuccessfully);
+    connect(m_pDownload.get(), &Down::signalDownloadSynchronizationFailed, this,
+            &ZRSyncService::slotDLSyncFailed);
+    connect(m_pUpload.get(), &Up::signalQuotaExceeded, this,
+            &ZRSyncService::slotUploadSyncFailedQuotaExceeded);
+    connect(m_pUpload.get(), &Up::signalUploadSynchronizationFailed, this,
+            &ZRSyncService::slotUploadSyncFailed);
+    connect(m_pUpload.get(), &Up::signalUploadSynchronizationSuccessful, this,
+            &ZRSyncService::slotUploadSyncFinishedSuccessfully);
+    connect(m_pUpload.get(), &Up::signalUploadSynchronizationSuccessful, this,
+            &ZRSyncService::signalULSyncSuccessful);
+    connect(m_pDownload.get(), &Down::signalItemProgressed, this,
+            &ZRSyncService::signalItemProgressed);
+    connect(m_pUpload.get(), &Up::signalItemProgressed, this, &ZRSyncService::signalItemProgressed);
+    connect(m_pDownload.get(), &Down::signalObjectTypeProcessed, this,
+            &ZRSyncService::signalObjectTypeProcessed);
+    connect(m_pUpload.get(), &Up::signalObjectTypeProcessed, this,
+            &ZRSyncService::signalObjectTypeProcessed);
+    connect(m_pDownload.get(), &Down::signalCurrentObjectCount, this,
+            &ZRSyncService::signalCurrentObjectCount);
+    connect(m_pUpload.get(), &Up::signalCurrentObjectCount, this,
+            &ZRSyncService::signalCurrentObjectCount);
+    connect(m_pDownload.get(), &Down::signalProvingFCIntegrity, this,
+            &ZRSyncService::signalProvingFCIntegrity);
+    // Every sign of progress keeps the watchdog from firing.
+    connect(m_pDownload.get(), &Down::signalObjectTypeProcessed, this, alive);
+    connect(m_pUpload.get(), &Up::signalObjectTypeProcessed, this, alive);
+    connect(m_pDownload.get(), &Down::signalCurrentObjectCount, this, alive);
+    connect(m_pUpload.get(), &Up::signalCurrentObjectCount, this, alive);
+    connect(ZRRestfulCommunicationService::instance(),
+            &ZRRestfulCommunicationService::signalMediaPartDownloaded, this, alive);
+}
+
+ZRSyncService::~ZRSyncService()
+{
+    endMediaWrites();
+}
+
+ZRDatabase* ZRSyncService::database() const
+{
+    return m_pDatabase ? m_pDatabase : getDatabase();
+}
+
+bool ZRSyncService::checkLegalDocuments()
+{
+    return ZRSyncLegalCheck::instance()->checkLegalDocuments();
+}
+
+// ---- The chain ----------------------------------------------------------------------
+
+void ZRSyncService::startSync()
+{
+    if (m_syncRunning) {
+        ZRLogger::instance()->warn(QStringLiteral("A synchronisation is already running."));
+        return;
+    }
+    m_syncRunning = true;
+    m_succeeded = false;
+    m_pingSerial = 0;
+    m_serverTime = QDateTime();
+    m_watchdog.start();
+    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    connect(rest, &ZRRestfulCommunicationService::signalMaintenanceModeReceived, this,
+            &ZRSyncService::slotServerMaintenanceModeReceived, Qt::UniqueConnection);
+    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
+            &ZRSyncService::slotHandleError, Qt::UniqueConnection);
+    m_querySerial = rest->isServerInMaintenanceMode();
+    if (m_querySerial == 0) {
+        slotDLSyncFailed(ZRTextTable::text(kNetworkFailure).arg(ZRSyncTexts::productName()));
+    }
+}
+
+void ZRSyncService::disconnectQueries()
+{
+    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    disconnect(rest, &ZRRestfulCommunicationService::signalMaintenanceModeReceived, this,
+               &ZRSyncService::slotServerMaintenanceModeReceived);
+    disconnect(rest, &ZRRestfulCommunicationService::signalUserIDDownloaded, this,
+               &ZRSyncService::slotUserIDDownloaded);
+    disconnect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
+               &ZRSyncService::slotHandleError);
+    m_querySerial = 0;
+}
+
+void ZRSyncService::slotServerMaintenanceModeReceived(bool is)
+{
+    if (!m_syncRunning ||
+        ZRRestfulCommunicationService::instance()->replyRequestSerial() != m_querySerial) {
+        return;
+    }
+    disconnectQueries();
+    m_watchdog.start();
+    if (is) {
+        slotDLSyncFailed(ZRTextTable::text(kMaintenance).arg(ZRSyncTexts::productName()));
+        return;
+    }
+    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    connect(rest, &ZRRestfulCommunicationService::signalUserIDDownloaded, this,
+            &ZRSyncService::slotUserIDDownloaded, Qt::UniqueConnection);
+    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
+            &ZRSyncService::slotHandleError, Qt::UniqueConnection);
+    m_querySerial = rest->loadUserIDByName(ZRCommunicationUserService::instance()->getUsername());
+    if (m_querySerial == 0) {
+        slotDLSyncFailed(ZRTextTable::text(kNetworkFailure).arg(ZRSyncTexts::productName()));
+    }
+}
+
+void ZRSyncService::slotUserIDDownloaded()
+{
+    if (!m_syncRunning ||
+        ZRRestfulCommunicationService::instance()->replyRequestSerial() != m_querySerial) {
+        return;
+    }
+    if (m_reauthenticationPending) {
+        m_reauthenticationPending = false;
+        ZRCommunicationUserService* users = ZRCommunicationUserService::instance();
+        if (!ZRUserController::instance()->changeLocalPassword(users->getPassword())) {
+            ZRLogger::instance()->error(
+                QStringLiteral(
+                    "Password of user %1 could not be changed after reauth-dialog while syncing.")
+                    .arg(users->getUsername()));
+        }
+    }
+    ZRLogger::instance()->debug(ZRTextTable::text(kUserIdDownloaded));
+    disconnectQueries();
+    m_watchdog.start();
+    m_pPreSync->setDatabase(database());
+    m_pPreSync->start();
+}
+
+void ZRSyncService::slotSync()
+{
+    if (!m_syncRunning) {
+        return;
+    }
+    ZRDatabase* db = database();
+    if (m_fullSyncRequested) {
+        m_lastSyncTime = QDateTime();
+    } else {
+        QDateTime time;
+        db->loadLastSyncTimestamp(time);
+        m_lastSyncTime = time;
+    }
+    m_pendingEvents.clear();
+    QList<ZRLocalUserInformation> events;
+    db->loadAllNonProcessedUserInformationEvents(events);
+    QList<int> kinds;
+    for (const ZRLocalUserInformation& event : qAsConst(events)) {
+        if (event.eventKind() >= kFirstSyncKind && event.eventKind() <= kLastSyncKind) {
+            m_pendingEvents.append(event);
+            kinds.append(event.eventKind());
+        }
+    }
+    if (kinds.contains(kFirstSyncKind)) {
+        m_lastSyncTime = QDateTime();
+    }
+    m_pDownload->setLastSyncTime(m_lastSyncTime);
+    m_pDownload->setSyncKinds(kinds);
+
+    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    connect(rest, &ZRRestfulCommunicationService::signalServerTimeUTCReceived, this,
+            &ZRSyncService::slotServerTimeUTCReceived, Qt::UniqueConnection);
+    m_pingSerial = rest->ping();
+
+    if (!m_mediaWritesCounted) {
+        ZRMediaKeyChange::beginWrite();
+        m_mediaWritesCounted = true;
+    }
+    m_watchdog.start();
+    m_pDownload->setDatabase(db);
+    m_pDownload->startDLSync();
+}
+
+void ZRSyncService::slotServerTimeUTCReceived(QDateTime time)
+{
+    if (m_pingSerial == 0 ||
+        ZRRestfulCommunicationService::instance()->replyRequestSerial() != m_pingSerial) {
+        return;
+    }
+    disconnect(ZRRestfulCommunicationService::instance(),
+               &ZRRestfulCommunicationService::signalServerTimeUTCReceived, this,
+               &ZRSyncService::slotServerTimeUTCReceived);
+    m_pingSerial = 0;
+    m_serverTime = time;
+    // A late answer to a synchronisation that has already succeeded still counts; one
+    // that failed keeps the previous time.
+    if (m_succeeded) {
+        storeServerTime();
+    }
+}
+
+void ZRSyncService::storeServerTime()
+{
+    if (!m_serverTime.isValid()) {
+        return;
+    }
+    ZRSyncTimestampObject row;
+    row.setTimestamp(m_serverTime.toUTC());
+    row.setDescription(QStringLiteral("Client was successfully updated on %1")
+                           .arg(m_serverTime.toString(Qt::TextDate)));
+    database()->storeSync(row);
+    m_serverTime = QDateTime();
+}
+
+void ZRSyncService::slotDLSyncFinishedSuccessfully()
+{
+    if (!m_syncRunning) {
+        return;
+    }
+    m_watchdog.start();
+    emit signalDLSyncSuccessful();
+    m_pUpload->setDatabase(database());
+    m_pUpload->startUploadSync();
+}
+
+void ZRSyncService::slotUploadSyncFinishedSuccessfully()
+{
+    if (!m_syncRunning) {
+        return;
+    }
+    m_watchdog.stop();
+    endMediaWrites();
+    m_syncRunning = false;
+    m_succeeded = true;
+    ZRRestfulCommunicationService::instance()->clearAllLists();
+    storeServerTime();
+    ZRDatabase* db = database();
+    for (ZRLocalUserInformation& event : m_pendingEvents) {
+        event.setProcessed(true);
+        event.setEventTime(ZRModelClock::currentUtc());
+        db->setUserInformationEventsProcessed(event);
+    }
+    m_pendingEvents.clear();
+    refreshTodaysLearningHistories();
+    emit signalSyncSuccessful();
+    emit signalSyncFinished();
+}
+
+void ZRSyncService::refreshTodaysLearningHistories()
+{
+    ZRDatabase* db = database();
+    QString hardwareId = ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString();
+    for (const ZRLearningMethod& method : ZRLearningMethod::allLearningMethods()) {
+        ZRLearningHistory history;
+        if (!db->loadLearningHistoryForToday(&history, method.id(), hardwareId, 0)) {
+            continue;
+        }
+        ZRLogger::instance()->info(
+            QStringLiteral("Updating Learning Method \"%1\"").arg(method.name()));
+        QMap<int, int> boxes;
+        if (!db->retrieveNumberOfFilecardsInBoxes(boxes, method.id(), QDateTime(), 0)) {
+            ZRLogger::instance()->error(
+                QStringLiteral("Could not retrieve number of filecards in boxes in "
+                               "ZRLearningMethod::getAllLearningMethods()"));
+            continue;
+        }
+        for (auto it = boxes.cbegin(); it != boxes.cend(); ++it) {
+            history.setCardsInBox(it.key(), it.value());
+        }
+        history.setChanged(true);
+        if (!db->storeLearningHistory(&history, 1, hardwareId, true)) {
+            ZRLogger::instance()->error(
+                QStringLiteral("Could not store an updated learning history in "
+                               "ZRLearningMethod::getAllLearningMethods()"));
+        }
+    }
+}
+
+// ---- Failures ------------------------------------------------------------------------
+
+bool ZRSyncService::cleanUpAfterFailure()
+{
+    if (!m_syncRunning) {
+        return false;
+    }
+    // First, so that the phases stopped below end nothing a second time.
+    m_syncRunning = false;
+    m_watchdog.stop();
+    disconnectQueries();
+    // The previous sync time stays the last one stored: the next synchronisation asks
+    // for the same changes again.
+    m_serverTime = QDateTime();
+    m_pingSerial = 0;
+    disconnect(ZRRestfulCommunicationService::instance(),
+               &ZRRestfulCommunicationService::signalServerTimeUTCReceived, this,
+               &ZRSyncService::slotServerTimeUTCReceived);
+    m_pUpload->reset();
+    if (m_pDownload->isRunning()) {
+        m_pDownload->slotDownloadFailed(QStringLiteral("The synchronisation was stopped."));
+    }
+    ZRRestfulCommunicationService::instance()->clearAllLists();
+    endMediaWrites();
+    return true;
+}
+
+void ZRSyncService::slotDLSyncFailed(QString errorObject)
+{
+    if (cleanUpAfterFailure()) {
+        emit signalSyncFailed(errorObject);
+    }
+}
+
+void ZRSyncService::slotUploadSyncFailed(QString errorObject)
+{
+    if (cleanUpAfterFailure()) {
+        emit signalSyncFailed(errorObject);
+        emit signalSyncFinished();
+    }
+}
+
+void ZRSyncService::slotUploadSyncFailedQuotaExceeded(QString errorObject,
+                                                      ZRSynchronizerUpload::ZRQuotaExceedType type)
+{
+    if (cleanUpAfterFailure()) {
+        emit signalQuotaExceeded(errorObject, type);
+        emit signalSyncFinished();
+    }
+}
+
+void ZRSyncService::slotDatabaseVersionInvalid()
+{
+    if (cleanUpAfterFailure()) {
+        emit signalDatabaseVersionInvalid();
+    }
+}
+
+void ZRSyncService::slotProgressUpdated(qlonglong done, qlonglong total)
+{
+    emit signalDownloadProgress(done, total);
+}
+
+void ZRSyncService::slotHandleError(ErrorObject* error_obj)
+{
+    if (!m_syncRunning || !error_obj || m_querySerial == 0 ||
+        error_obj->getRequestSerial() != m_querySerial) {
+        return;
+    }
+    error_obj->setHandledBy(QStringLiteral("ZRSyncService"), QStringLiteral("slotHandleError"),
+                            true);
+    disconnectQueries();
+    ZRErrorService* errors = ZRErrorService::instance();
+    ZRLogger* log = ZRLogger::instance();
+    if (errors->isServerError(ZRErrorService::AccountLocked) ||
+        errors->isServerError(ZRErrorService::UserDeactivated)) {
+        log->error(QStringLiteral("sync process: User is deactivated or locked"));
+        slotDLSyncFailed(ZRTextTable::text(kLockedOrDeactivated));
+    } else if (errors->isServerError(ZRErrorService::DbVersionIncompatible)) {
+        slotDatabaseVersionInvalid();
+    } else if (errors->isServerError(ZRErrorService::BadCredentials) ||
+               errors->isNetworkError(kAuthenticationRequired)) {
+        log->warn(ZRTextTable::text(kReauthentication));
+        cleanUpAfterFailure();
+        m_reauthenticationPending = true;
+        emit signalSyncRequiresReauthentication();
+    } else if (error_obj->getSource() == ZRErrorObj::SourceNetwork ||
+               errors->isNetworkError(error_obj->getCode())) {
+        log->error(ZRTextTable::text(kNetworkErrorLog));
+        slotDLSyncFailed(ZRTextTable::text(kNetworkFailure).arg(ZRSyncTexts::productName()));
+    } else {
+        // No row of its own: the synchronisation still ends, so the dialog can close.
+        log->error(QStringLiteral("ZRSyncService::slotHandleError - Error is not handled!"));
+        slotDLSyncFailed(ZRSyncTexts::kindMessage(ZRObjectTypeNone));
+    }
+}
+
+void ZRSyncService::endMediaWrites()
+{
+    if (m_mediaWritesCounted) {
+        m_mediaWritesCounted = false;
+        ZRMediaKeyChange::endWrite();
+    }
+}
+
+// ---- The reminder ----------------------------------------------------------------------
+
+bool ZRSyncService::remindToSyncIfDue(QWidget* parent)
+{
+    if (m_syncRunning) {
+        return false;
+    }
+    ZRDatabase* db = database();
+    ZRUser* user = ZRUserController::instance()->getCurrentUser();
+    db->loadUser(1, *user);
+    const qlonglong limit = ZRApplicationSettings::instance()->getMaximumChangedCards();
+    if (!db->changedFilecardsGreaterThan(static_cast<int>(limit))) {
+        return false;
+    }
+    const qint64 now = ZRModelClock::currentMSecsSinceEpoch();
+    const QDateTime last = user->lastSyncReminder();
+    if (last.isValid() && now - last.toMSecsSinceEpoch() < kDayMs) {
+        return false;
+    }
+    const QString product = ZRSyncTexts::productName();
+    const bool yes = m_question(parent, ZRTextTable::text(kReminderTitle).arg(product),
+                                ZRTextTable::text(kReminderText).arg(product),
+                                ZRTextTable::text(kReminderYes), ZRTextTable::text(kReminderNo));
+    user->setLastSyncReminder(ZRModelClock::currentUtc());
+    db->storeUser(user);
+    return yes;
+}

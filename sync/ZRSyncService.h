@@ -1,0 +1,148 @@
+#pragma once
+
+#include "ZRErrorObj.h"
+#include "ZRLocalUserInformation.h"
+#include "ZRObjectType.h"
+#include "ZRSynchronizerUpload.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+class ZRDatabase;
+class ZRPreSyncService;
+class ZRSynchronizerDownload;
+
+// Runs one synchronisation of the signed-in learner's data with the cloud account: the
+// maintenance query, the user id, the pre-sync of deletions, the download and the upload
+// phase, then the final steps. The main window asks checkLegalDocuments() first, shows
+// the sync dialog and calls startSync(); it connects the dialog to the progress signals.
+//
+// Every synchronisation started ends with exactly one of signalSyncSuccessful(),
+// signalSyncFailed(text), signalQuotaExceeded(text, type), signalDatabaseVersionInvalid()
+// and signalSyncRequiresReauthentication(), so the dialog can always be closed:
+// - a failure of any phase (the pre-sync included), an error of the maintenance or
+//   user-id query that no row handles, and a synchronisation that hears nothing for
+//   the watchdog time (setWatchdogInterval) all end in signalSyncFailed;
+// - signalSyncFinished() follows success, an upload failure and an exceeded quota.
+// A synchronisation cannot start while one runs (isSyncRunning() covers the whole chain
+// from startSync() on); a second startSync() is ignored.
+//
+// The sync time: the download asks for the changes since the time stored last
+// (ZRDatabase::loadLastSyncTimestamp), or for everything when a full synchronisation
+// was requested or a pending event of kind 0 asks for it. The server's time at the start
+// (the answer to ping()) becomes the next sync time only once the synchronisation has
+// succeeded, also when that answer comes late; a failed synchronisation stores nothing,
+// so the next one asks from the same time again. Pending user-information events of the
+// kinds 0..11 make the download ask for their kinds completely and are marked processed
+// only after success.
+//
+// Media files must not change their key while the phases read or write them: from the
+// download's start to the end of the upload the synchronisation counts as a media
+// writer (ZRMediaKeyChange::beginWrite), so a change of the registration id meanwhile
+// moves no file and is completed at the next opening of the database.
+//
+// GUI thread only. One instance (instance()); tests may build their own.
+class ZRSyncService : public QObject
+{
+    Q_OBJECT
+public:
+    static ZRSyncService* instance();
+
+    explicit ZRSyncService(QObject* parent = nullptr);
+    ~ZRSyncService() override;
+
+    // The legal check of the installed ZRSyncLegalCheck: whether the synchronisation may
+    // start.
+    bool checkLegalDocuments();
+    void startSync();
+    // Asks the learner to synchronise when more cards than the setting
+    // maximum_changed_cards are changed and the last reminder is a day old or older;
+    // true when the learner chose to synchronise now.
+    bool remindToSyncIfDue(QWidget* parent);
+
+    void requestFullSync() { m_fullSyncRequested = true; }
+    bool isFullSyncRequested() const { return m_fullSyncRequested; }
+    void clearFullSyncRequest() { m_fullSyncRequested = false; }
+    bool isSyncRunning() const { return m_syncRunning; }
+
+    // The facade the phases use; the process's facade when none was set.
+    void setDatabase(ZRDatabase* database) { m_pDatabase = database; }
+    // How long a synchronisation may hear nothing from the server before it fails.
+    void setWatchdogInterval(int milliseconds) { m_watchdog.setInterval(milliseconds); }
+    // The question of the reminder (title, text, yes, no); ZRInputDialog::question by
+    // default.
+    using Question = std::function<bool(QWidget*, const QString&, const QString&, const QString&,
+                                        const QString&)>;
+    void setQuestion(Question question) { m_question = std::move(question); }
+
+    ZRSynchronizerDownload* download() const { return m_pDownload.get(); }
+    ZRSynchronizerUpload* upload() const { return m_pUpload.get(); }
+    QDateTime lastSyncTime() const { return m_lastSyncTime; }
+
+signals:
+    void signalSyncSuccessful();
+    void signalSyncFailed(QString errorMessage);
+    void signalDatabaseVersionInvalid();
+    void signalSyncRequiresReauthentication();
+    void signalDownloadProgress(qlonglong done, qlonglong total);
+    void signalItemProgressed(QString item, ZRObjectType kind);
+    void signalObjectTypeProcessed(ZRObjectType kind);
+    void signalCurrentObjectCount(ZRObjectType kind, qlonglong remaining);
+    void signalProvingFCIntegrity();
+    void signalDLSyncSuccessful();
+    void signalULSyncSuccessful();
+    void signalSyncFinished();
+    void signalQuotaExceeded(QString message, ZRSynchronizerUpload::ZRQuotaExceedType type);
+
+public slots:
+    void slotServerTimeUTCReceived(QDateTime time);
+    void slotUploadSyncFailed(QString errorObject);
+    void slotUploadSyncFailedQuotaExceeded(QString errorObject,
+                                           ZRSynchronizerUpload::ZRQuotaExceedType type);
+    void slotDatabaseVersionInvalid();
+    void slotSync();
+    void slotDLSyncFinishedSuccessfully();
+    void slotDLSyncFailed(QString errorObject);
+    void slotUploadSyncFinishedSuccessfully();
+    void slotProgressUpdated(qlonglong done, qlonglong total);
+    void slotServerMaintenanceModeReceived(bool is);
+    void slotHandleError(ErrorObject* error_obj);
+    void slotUserIDDownloaded();
+
+private:
+    ZRDatabase* database() const;
+    void disconnectQueries();
+    // Ends the running synchronisation in failure: nothing is stored, every phase is
+    // reset; true when one was running.
+    bool cleanUpAfterFailure();
+    void storeServerTime();
+    void refreshTodaysLearningHistories();
+    void endMediaWrites();
+
+    std::unique_ptr<ZRSynchronizerDownload> m_pDownload;
+    std::unique_ptr<ZRSynchronizerUpload> m_pUpload;
+    std::unique_ptr<ZRPreSyncService> m_pPreSync;
+    bool m_syncRunning = false;
+    bool m_fullSyncRequested = false;
+    QDateTime m_lastSyncTime;
+    bool m_reauthenticationPending = false;
+    QList<ZRLocalUserInformation> m_pendingEvents;
+
+    ZRDatabase* m_pDatabase = nullptr;
+    // The serials of the maintenance and user-id queries under way (0 while none).
+    quint64 m_querySerial = 0;
+    // The ping of the synchronisation under way and what became of it.
+    quint64 m_pingSerial = 0;
+    QDateTime m_serverTime;
+    bool m_succeeded = false;
+    bool m_mediaWritesCounted = false;
+    QTimer m_watchdog;
+    Question m_question;
+};

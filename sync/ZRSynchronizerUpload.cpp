@@ -1,0 +1,655 @@
+#include "ZRSynchronizerUpload.h"
+
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRDatabaseTexts.h"
+#include "ZREnumMapping.h"
+#include "ZRErrorService.h"
+#include "ZRException.h"
+#include "ZRLogger.h"
+#include "ZRMediaKeyChange.h"
+#include "ZRRestfulCommunicationService.h"
+#include "ZRSettingsService.h"
+#include "ZRSyncTexts.h"
+#include "ZRTextTable.h"
+
+#include <QFile>
+
+namespace T = ZRDatabaseTexts;
+
+// The kinds of the phase, in their order.
+struct ZRSynchronizerUpload::StepInfo
+{
+    ZRObjectType kind;
+    // The text id of the table the kind is loaded from and registered under; 0 for the
+    // answer statistics, which are loaded otherwise and not registered.
+    qint64 table;
+    // The INFO line of the load step.
+    const char* logLine;
+    // Whether objects without a cloud id are created; else every object is updated.
+    bool creates;
+    // Whether the creation is sent before the update.
+    bool createFirst;
+};
+
+const ZRSynchronizerUpload::StepInfo& ZRSynchronizerUpload::stepInfo(Step step)
+{
+    static const StepInfo steps[StepCount] = {
+        {ZRObjectTypeCategory, T::CategoryTable, "UL___ Uploading/Updating changed categories.",
+         true, false},
+        {ZRObjectTypeLesson, T::LessonTable, "UL___ Uploading/Updating changed lessons.", true,
+         true},
+        {ZRObjectTypeFilecard, T::CardTable, "UL___ Uploading/Updating changed filecards.", true,
+         false},
+        {ZRObjectTypeFilecardUserdata, T::UserdataTable,
+         "UL___ slotFilecardsCreated::Uploading/Updating changed filecardUserdata.", true, true},
+        {ZRObjectTypeFilecardUserdataNote, T::UserdataNoteTable,
+         "UL___ slotFilecardUserdataNotesCreated: Uploading/Updating changed "
+         "filecarduserdatanotes.",
+         true, true},
+        {ZRObjectTypeMedia, T::MediaTable, "UL___ Uploading/Updating changed media.", true, false},
+        {ZRObjectTypeLearnSelection, T::LearnSelectionTable,
+         "UL___ Uploading/Updating changed learn selection.", false, false},
+        {ZRObjectTypeFilecardLearningMethod, T::CardLearningMethodTable,
+         "UL___ Uploading/Updating changed filecard learning method.", false, false},
+        {ZRObjectTypeLearningHistory, T::LearningHistoryTable,
+         "UL___ Uploading/Updating changed learning history.", false, false},
+        {ZRObjectTypeFilecardStatistics, T::CardStatisticsTable,
+         "UL___ Uploading/Updating changed filecard statistics.", false, false},
+        {ZRObjectTypeOptions, T::OptionTable, "UL___ Uploading/Updating changed options.", false,
+         false},
+        {ZRObjectTypeAnswerStatistics, 0, "UL___ Uploading answer statistics.", false, false},
+    };
+    return steps[step];
+}
+
+namespace {
+
+template <class Entity>
+QList<Entity*> typed(const QList<ZRBusinessLogicObject*>& objects)
+{
+    QList<Entity*> list;
+    list.reserve(objects.size());
+    for (ZRBusinessLogicObject* object : objects) {
+        if (auto* entity = qobject_cast<Entity*>(object)) {
+            list.append(entity);
+        }
+    }
+    return list;
+}
+
+qlonglong cloudIdOf(const ZRBusinessLogicObject* object)
+{
+    return object->property("cloudID").toLongLong();
+}
+
+bool removed(const ZRBusinessLogicObject* object)
+{
+    return object->statusValue() == REMOVED;
+}
+
+} // namespace
+
+ZRSynchronizerUpload::ZRSynchronizerUpload(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<ZRSynchronizerUpload::ZRQuotaExceedType>(
+        "ZRSynchronizerUpload::ZRQuotaExceedType");
+    qRegisterMetaType<ZRObjectType>();
+}
+
+ZRSynchronizerUpload::~ZRSynchronizerUpload()
+{
+    reset();
+}
+
+qlonglong ZRSynchronizerUpload::contentBlockSize(const ZRMedia& media)
+{
+    switch (media.typeValue()) {
+    case IMAGE:
+    case FONT:
+    case EPUB:
+        return 0;
+    default:
+        return kMediaUnitSize;
+    }
+}
+
+bool ZRSynchronizerUpload::checkMediaEntityExists(ZRMedia* media)
+{
+    if (!media) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRSynchronizerUpload::checkMediaEntityExists media object is NULL!"));
+        return false;
+    }
+    switch (media->typeValue()) {
+    case IMAGE:
+    case FONT:
+    case EPUB:
+        return !media->data().isEmpty();
+    case AUDIO:
+    case VIDEO:
+    case STREAMINGVIDEO:
+    case ATTACHMENT: {
+        QString folder;
+        try {
+            folder = ZRSettingsService::getMediaDirectory();
+        } catch (const ZRException&) {
+            folder.clear();
+        }
+        if (folder.isEmpty()) {
+            ZRLogger::instance()->error(
+                QStringLiteral("ZRSynchronizerUpload::checkMediaEntityExists: Could not get the "
+                               "default media directory path!"));
+            return false;
+        }
+        return QFile::exists(QStringLiteral("%1/%2").arg(folder, media->mediaName()));
+    }
+    default:
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRSynchronizerUpload::checkMediaEntityExists Unknown media type!"));
+        return false;
+    }
+}
+
+// ---- A run --------------------------------------------------------------------------
+
+void ZRSynchronizerUpload::startUploadSync()
+{
+    if (m_running) {
+        ZRLogger::instance()->warn(
+            QStringLiteral("UL___ An upload synchronization is already running."));
+        return;
+    }
+    ZRLogger::instance()->info(QStringLiteral("UL___ Starting upload synchronization..."));
+    if (!m_pDatabase) {
+        m_pDatabase = getDatabase();
+    }
+    m_running = true;
+    m_currentKind = ZRObjectTypeNone;
+    m_register.clear();
+    m_keepFlagMedia.clear();
+    connectRun();
+    startStep(StepCategories);
+}
+
+void ZRSynchronizerUpload::connectRun()
+{
+    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    using Rest = ZRRestfulCommunicationService;
+    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
+            &ZRSynchronizerUpload::slotHandleError, Qt::DirectConnection);
+    auto answered = [this]() {
+        if (isAnswerToPending()) {
+            requestAnswered();
+        }
+    };
+    connect(rest, &Rest::signalCategoriesCreatedOrUpdated, this, answered);
+    connect(rest, &Rest::signalLessonsCreatedOrUpdated, this, answered);
+    connect(rest, &Rest::signalFilecardsCreatedOrUpdated, this, answered);
+    connect(rest, &Rest::signalFilecardUserdataCreatedOrUpdated, this, answered);
+    connect(rest, &Rest::signalFilecardUserdataNoteCreatedOrUpdated, this, answered);
+    connect(rest, &Rest::signalLearnselectionListUpdated, this, answered);
+    connect(rest, &Rest::signalFilecardLearningMethodListUpdated, this, answered);
+    connect(rest, &Rest::signalLearningHistoryListUpdated, this, answered);
+    connect(rest, &Rest::signalStatisticListUpdated, this, answered);
+    connect(rest, &Rest::signalConfigValuesOfKeyUpdated, this, answered);
+    connect(rest, &Rest::signalAnswerStatisticsListUpdated, this, answered);
+    connect(rest, &Rest::signalMediaUpdatedOrCreated, this, answered);
+    connect(rest, &Rest::signalMediaUpdateUnconfirmed, this, [this](ZRMediaList media) {
+        if (isAnswerToPending()) {
+            mediaUnconfirmed(media);
+        }
+    });
+    connect(rest, &Rest::signalSingleMediaUpdated, this, [this](ZRMedia* media) {
+        if (isAnswerToPending()) {
+            contentAnswered(media);
+        }
+    });
+}
+
+bool ZRSynchronizerUpload::isAnswerToPending() const
+{
+    if (!m_running || m_pendingSerial == 0) {
+        return false;
+    }
+    const ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    return rest->replyRequestSerial() == m_pendingSerial;
+}
+
+void ZRSynchronizerUpload::startStep(Step step)
+{
+    const StepInfo& info = stepInfo(step);
+    m_step = step;
+    emit signalObjectTypeProcessed(info.kind);
+    ZRLogger::instance()->info(QString::fromLatin1(info.logLine));
+    m_currentKind = info.kind;
+    if (step == StepMedia) {
+        startMediaStep();
+        return;
+    }
+    if (step == StepAnswers) {
+        startAnswerStatistics();
+        return;
+    }
+    const QString table = ZRTextTable::systemText(info.table);
+    ZRLogger::instance()->info(QStringLiteral("UL___ Loading changed objects of type ") + table +
+                               QStringLiteral(" from database."));
+    m_pDatabase->loadChangedObjectsOfType(table, m_loaded);
+    int remaining = m_loaded.size();
+    for (ZRBusinessLogicObject* object : qAsConst(m_loaded)) {
+        // The count before each object: every 50th and then every one below 50.
+        if (remaining % 50 == 0 || remaining < 50) {
+            emit signalCurrentObjectCount(info.kind, remaining);
+        }
+        --remaining;
+        m_register.insert(table, *object);
+        if (info.creates && cloudIdOf(object) == 0) {
+            m_createList.append(object);
+        } else {
+            m_updateList.append(object);
+        }
+    }
+    m_purposes.clear();
+    if (!info.creates) {
+        m_purposes = {Update};
+    } else if (info.createFirst) {
+        m_purposes = {Create, Update};
+    } else {
+        m_purposes = {Update, Create};
+    }
+    m_nextPurpose = 0;
+    sendNext();
+}
+
+void ZRSynchronizerUpload::sendNext()
+{
+    while (m_running && m_nextPurpose < m_purposes.size()) {
+        const Purpose purpose = m_purposes.at(m_nextPurpose++);
+        if (listOf(purpose).isEmpty()) {
+            continue;
+        }
+        if (purpose == Create) {
+            ZRLogger::instance()->info(QStringLiteral("UL___ Creating new objects on server."));
+        }
+        m_pendingSerial = sendRequest(m_step, purpose);
+        if (m_pendingSerial == 0) {
+            failRun(QStringLiteral("UL___ The request could not be sent."));
+        }
+        return;
+    }
+    if (m_running) {
+        finishStep();
+    }
+}
+
+quint64 ZRSynchronizerUpload::sendRequest(Step step, Purpose purpose)
+{
+    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    const QList<ZRBusinessLogicObject*>& list = listOf(purpose);
+    const bool create = purpose == Create;
+    switch (step) {
+    case StepCategories:
+        return create ? rest->createCategories(typed<ZRCategory>(list))
+                      : rest->updateCategoryList(typed<ZRCategory>(list));
+    case StepLessons:
+        return create ? rest->createLessons(typed<ZRLesson>(list))
+                      : rest->updateLessonList(typed<ZRLesson>(list));
+    case StepFilecards:
+        return create ? rest->createFilecards(typed<ZRFileCard>(list))
+                      : rest->updateFilecardList(typed<ZRFileCard>(list));
+    case StepUserdata:
+        return create ? rest->createFilecardUserdata(typed<ZRFilecardUserdata>(list))
+                      : rest->updateFilecardUserdataList(typed<ZRFilecardUserdata>(list));
+    case StepNotes:
+        return create ? rest->createFilecardUserdataNotes(typed<ZRFilecardUserdataNote>(list))
+                      : rest->updateFilecardUserdataNoteList(typed<ZRFilecardUserdataNote>(list));
+    case StepMedia:
+        return create ? rest->createMediaEntities(typed<ZRMedia>(list))
+                      : rest->updateMediaList(typed<ZRMedia>(list));
+    case StepLearnSelections:
+        return rest->updateLearnselectionList(typed<ZRLearnSelection>(list));
+    case StepLearningMethods:
+        return rest->updateFilecardLearningMethodList(typed<ZRFilecardLearningMethod>(list));
+    case StepHistories:
+        return rest->updateLearningHistoryList(typed<ZRLearningHistory>(list));
+    case StepStatistics:
+        return rest->updateStatisticsList(typed<ZRFilecardStatistics>(list));
+    case StepOptions:
+        return rest->updateConfigValuesOfKey(typed<ZRConfig>(list));
+    case StepAnswers:
+    case StepCount:
+        break;
+    }
+    return 0;
+}
+
+void ZRSynchronizerUpload::requestAnswered()
+{
+    m_pendingSerial = 0;
+    switch (m_step) {
+    case StepMedia:
+        mediaAnswered();
+        return;
+    case StepAnswers:
+        if (m_pDatabase && !m_pDatabase->deleteAnswerStatisticsWithUuids(m_answerUuids)) {
+            ZRLogger::instance()->error(
+                QStringLiteral("UL___ The uploaded answer statistics could not be deleted."));
+        }
+        finishUpload();
+        return;
+    default:
+        sendNext();
+        return;
+    }
+}
+
+void ZRSynchronizerUpload::finishStep()
+{
+    releaseLoaded();
+    if (m_step + 1 < StepCount) {
+        startStep(static_cast<Step>(m_step + 1));
+    }
+}
+
+void ZRSynchronizerUpload::releaseLoaded()
+{
+    m_createList.clear();
+    m_updateList.clear();
+    m_contentQueue.clear();
+    m_reuploadList.clear();
+    m_pContentUnderWay = nullptr;
+    m_mediaStage = MediaIdle;
+    qDeleteAll(m_loaded);
+    m_loaded.clear();
+    qDeleteAll(m_answers);
+    m_answers.clear();
+    m_answerUuids.clear();
+    endMediaWrites();
+}
+
+void ZRSynchronizerUpload::reset()
+{
+    disconnect(ZRRestfulCommunicationService::instance(), nullptr, this, nullptr);
+    disconnect(ZRErrorService::instance(), nullptr, this, nullptr);
+    releaseLoaded();
+    m_register.clear();
+    m_keepFlagMedia.clear();
+    m_purposes.clear();
+    m_nextPurpose = 0;
+    m_pendingSerial = 0;
+    m_step = StepCount;
+    m_running = false;
+}
+
+void ZRSynchronizerUpload::finishUpload()
+{
+    disconnect(ZRRestfulCommunicationService::instance(), nullptr, this, nullptr);
+    disconnect(ZRErrorService::instance(), nullptr, this, nullptr);
+    // What the server confirmed: the register without the media that keep their flags.
+    ParameterizedMultiMap confirmed;
+    const QString mediaTable = ZRTextTable::systemText(T::MediaTable);
+    for (const QString& table : m_register.keys()) {
+        for (const ZRChangedRow& row : m_register.rows(table)) {
+            if (table == mediaTable && m_keepFlagMedia.contains(row.localId)) {
+                continue;
+            }
+            confirmed.insert(table, row.localId, row.changeTime);
+        }
+    }
+    if (!m_pDatabase->disableChangedFlag(confirmed)) {
+        ZRLogger::instance()->error(
+            QStringLiteral("UL___ The changed flags of the uploaded objects could not all be "
+                           "cleared; they are uploaded again next time."));
+    }
+    reset();
+    ZRLogger::instance()->info(QStringLiteral("UL___ Upload synchronization finished."));
+    emit signalUploadSynchronizationSuccessful();
+}
+
+void ZRSynchronizerUpload::stopUpload()
+{
+    reset();
+    ZRRestfulCommunicationService::instance()->clearAllLists();
+}
+
+void ZRSynchronizerUpload::failRun(const QString& logLine)
+{
+    ZRLogger::instance()->error(logLine);
+    const int kind = m_currentKind;
+    stopUpload();
+    emit signalUploadSynchronizationFailed(ZRSyncTexts::kindMessage(kind));
+}
+
+void ZRSynchronizerUpload::slotHandleError(ErrorObject* error_obj)
+{
+    // Serials are unique across functions: the serial alone names the request.
+    if (!m_running || !error_obj || m_pendingSerial == 0 ||
+        error_obj->getRequestSerial() != m_pendingSerial) {
+        return;
+    }
+    error_obj->setHandledBy(QStringLiteral("ZRSynchronizerUpload"),
+                            QStringLiteral("slotHandleError"), true);
+    ZRLogger::instance()->error(QStringLiteral("UL___ Upload synchronization failed: ") +
+                                error_obj->toString());
+    ZRErrorService* errors = ZRErrorService::instance();
+    const int kind = m_currentKind;
+    ZRDatabase* database = m_pDatabase;
+    if (errors->isServerError(ZRErrorService::QuotaExceeded)) {
+        stopUpload();
+        database->incrementModifiedDateOfChangedObjects();
+        emit signalQuotaExceeded(ZRSyncTexts::quotaExceededMessage(), DATA_EXCEEDED);
+    } else if (errors->isServerError(ZRErrorService::FilecardsExceeded)) {
+        stopUpload();
+        emit signalQuotaExceeded(ZRSyncTexts::filecardsExceededMessage(), FILECARDS_EXCEEDED);
+    } else {
+        stopUpload();
+        emit signalUploadSynchronizationFailed(ZRSyncTexts::kindMessage(kind));
+    }
+}
+
+// ---- The media step -------------------------------------------------------------------
+
+void ZRSynchronizerUpload::startMediaStep()
+{
+    const QString table = ZRTextTable::systemText(T::MediaTable);
+    ZRLogger::instance()->info(QStringLiteral("UL___ Loading changed objects of type ") + table +
+                               QStringLiteral(" from database."));
+    m_pDatabase->loadChangedObjectsOfType(table, m_loaded);
+    emit signalCurrentObjectCount(ZRObjectTypeMedia, m_loaded.size());
+    for (ZRBusinessLogicObject* object : qAsConst(m_loaded)) {
+        auto* media = qobject_cast<ZRMedia*>(object);
+        if (!media) {
+            continue;
+        }
+        m_register.insert(table, *media);
+        if (media->cloudID() == 0) {
+            // Removed media and web formulas the server never knew are not sent.
+            if (!removed(media) && !media->isWebFormula()) {
+                m_createList.append(media);
+            }
+            continue;
+        }
+        if (media->contentState() == 0 && !removed(media)) {
+            if (checkMediaEntityExists(media)) {
+                m_reuploadList.append(media);
+            } else {
+                ZRLogger::instance()->warn(
+                    QStringLiteral("ZRSynchronizerUpload::slotFilecardUserdataNotesUpdated: No "
+                                   "Media Data for uploading exists - maybe synced media!"));
+                media->setSyncState(3);
+                media->setChanged(false);
+                storeMedium(media, "ZRSynchronizerUpload::slotFilecardUserdataNotesUpdated Error "
+                                   "storing current media object");
+            }
+        }
+        m_updateList.append(media);
+    }
+    if (m_updateList.isEmpty()) {
+        mediaMetadataAnswered();
+        return;
+    }
+    m_mediaStage = MediaUpdating;
+    m_pendingSerial = sendRequest(StepMedia, Update);
+    if (m_pendingSerial == 0) {
+        failRun(QStringLiteral("UL___ The media update could not be sent."));
+    }
+}
+
+void ZRSynchronizerUpload::mediaAnswered()
+{
+    switch (m_mediaStage) {
+    case MediaUpdating:
+        mediaMetadataAnswered();
+        return;
+    case MediaCreating:
+        mediaCreated();
+        return;
+    case MediaContents:
+    case MediaIdle:
+        return;
+    }
+}
+
+void ZRSynchronizerUpload::mediaUnconfirmed(const ZRMediaList& media)
+{
+    // The server did not store these: they keep their flags and none of their contents
+    // go out in this run.
+    for (ZRMedia* medium : media) {
+        if (!medium) {
+            continue;
+        }
+        m_keepFlagMedia.insert(medium->id());
+        m_createList.removeAll(medium);
+        m_contentQueue.removeAll(medium);
+        m_reuploadList.removeAll(medium);
+        ZRLogger::instance()->warn(
+            QStringLiteral("UL___ The server did not confirm the media %1; it is uploaded again "
+                           "next time.")
+                .arg(medium->mediaName()));
+    }
+}
+
+void ZRSynchronizerUpload::mediaMetadataAnswered()
+{
+    ZRLogger::instance()->info(QStringLiteral("UL___ Creating new media on server."));
+    if (!m_createList.isEmpty()) {
+        m_mediaStage = MediaCreating;
+        m_pendingSerial = sendRequest(StepMedia, Create);
+        if (m_pendingSerial == 0) {
+            failRun(QStringLiteral("UL___ The media creation could not be sent."));
+        }
+        return;
+    }
+    if (m_reuploadList.isEmpty()) {
+        finishStep();
+        return;
+    }
+    ZRLogger::instance()->info(QStringLiteral("UL___ Uploading again content of media on server."));
+    m_mediaStage = MediaContents;
+    contentAnswered(nullptr);
+}
+
+void ZRSynchronizerUpload::mediaCreated()
+{
+    // The media now carry their cloud ids and content state 0; their contents go first.
+    ZRLogger::instance()->info(
+        QStringLiteral("UL___ Media created, updating these media entities as octet."));
+    for (ZRBusinessLogicObject* object : qAsConst(m_createList)) {
+        auto* media = static_cast<ZRMedia*>(object);
+        storeMedium(media,
+                    "ZRSynchronizerUpload::slotMediaCreated Error storing current media object");
+        m_contentQueue.append(media);
+    }
+    m_mediaStage = MediaContents;
+    contentAnswered(nullptr);
+}
+
+void ZRSynchronizerUpload::contentAnswered(ZRMedia* media)
+{
+    m_pendingSerial = 0;
+    emit signalCurrentObjectCount(ZRObjectTypeMedia, m_contentQueue.size());
+    ZRLogger::instance()->info(QStringLiteral("UL___ Single Media was updated after creation!"));
+    if (media && media == m_pContentUnderWay) {
+        if (media->contentState() <= 0) {
+            media->setSyncState(1);
+        }
+        storeMedium(media, "ZRSynchronizerUpload::slotSingleDataUpdatedAfterCreate Error "
+                           "storing current media object, after upload");
+    }
+    m_pContentUnderWay = nullptr;
+    uploadNextMediaContent();
+}
+
+void ZRSynchronizerUpload::uploadNextMediaContent()
+{
+    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    for (;;) {
+        if (m_contentQueue.isEmpty()) {
+            if (m_reuploadList.isEmpty()) {
+                finishStep();
+                return;
+            }
+            m_contentQueue = m_reuploadList;
+            m_reuploadList.clear();
+            ZRLogger::instance()->info(
+                QStringLiteral("UL___ Uploading again content of media on server."));
+            emit signalCurrentObjectCount(ZRObjectTypeMedia, m_contentQueue.size());
+        }
+        if (!m_mediaWritesCounted) {
+            // A file sent in its stored form must not change its key meanwhile.
+            ZRMediaKeyChange::beginWrite();
+            m_mediaWritesCounted = true;
+        }
+        ZRLogger::instance()->info(
+            QStringLiteral("UL___ Uploading next content of media on server."));
+        ZRMedia* media = m_contentQueue.takeFirst();
+        m_pContentUnderWay = media;
+        m_pendingSerial = rest->updateMediaEntityAsOctet(media, contentBlockSize(*media));
+        if (m_pendingSerial != 0) {
+            return;
+        }
+        // Nothing could be sent for it: it keeps its flag and content state 0, and the
+        // next synchronisation tries again.
+        ZRLogger::instance()->warn(QStringLiteral("UL___ The content of the media %1 could not "
+                                                  "be sent; it is uploaded again next time.")
+                                       .arg(media->mediaName()));
+        m_keepFlagMedia.insert(media->id());
+        m_pContentUnderWay = nullptr;
+    }
+}
+
+void ZRSynchronizerUpload::storeMedium(ZRMedia* media, const char* failureLine)
+{
+    if (!m_pDatabase->storeMedia(*media, true)) {
+        ZRLogger::instance()->error(QString::fromLatin1(failureLine));
+    }
+}
+
+void ZRSynchronizerUpload::endMediaWrites()
+{
+    if (m_mediaWritesCounted) {
+        m_mediaWritesCounted = false;
+        ZRMediaKeyChange::endWrite();
+    }
+}
+
+// ---- Answer statistics ------------------------------------------------------------------
+
+void ZRSynchronizerUpload::startAnswerStatistics()
+{
+    m_pDatabase->updateAnswerStatisticsFilecardCloudIDs();
+    m_pDatabase->loadAnswerStatisticsListForAllFileCards(m_answers);
+    emit signalCurrentObjectCount(ZRObjectTypeAnswerStatistics, m_answers.size());
+    for (const ZRAnswerStatistics* answer : qAsConst(m_answers)) {
+        m_answerUuids.append(answer->uuid());
+    }
+    if (m_answers.isEmpty()) {
+        finishUpload();
+        return;
+    }
+    m_pendingSerial = ZRRestfulCommunicationService::instance()->updateAllAnswerStatisticsList(
+        ZRAnswerStatisticsList(m_answers));
+    if (m_pendingSerial == 0) {
+        failRun(QStringLiteral("UL___ The answer statistics could not be sent."));
+    }
+}

@@ -1,0 +1,186 @@
+#include "ZRSettingsService.h"
+#include "ZRSyncDialog.h"
+#include "ZRSyncTexts.h"
+#include "ZRTextTable.h"
+
+#include <QLabel>
+#include <QMovie>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The sync dialog: it cannot be closed, confirms only once the confirmation is enabled,
+// keeps at most one animation, and names the kinds and the finished picture as the
+// learner's language says. With MINDORRA_SCREENSHOTS set it photographs a run and its end.
+class TestSyncDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cannotBeClosed();
+    void confirmsOnlyWhenEnabled_data();
+    void confirmsOnlyWhenEnabled();
+    void oneAnimationAtATime();
+    void detailLines_data();
+    void detailLines();
+    void finishedPictureFollowsTheLanguage();
+    void screenshots();
+
+private:
+    static QLabel* label(ZRSyncDialog& dialog, const char* name)
+    {
+        return dialog.findChild<QLabel*>(QString::fromLatin1(name));
+    }
+};
+
+void TestSyncDialog::cannotBeClosed()
+{
+    ZRSyncDialog dialog;
+    dialog.show();
+    dialog.enableConfirmButton();
+    QVERIFY(!dialog.close());
+    QVERIFY(dialog.isVisible());
+    QSignalSpy confirmed(&dialog, &ZRSyncDialog::signalDialogConfirmed);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(confirmed.count(), 0);
+}
+
+void TestSyncDialog::confirmsOnlyWhenEnabled_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("input");
+    QTest::newRow("click while running") << false << 0;
+    QTest::newRow("return while running") << false << 1;
+    QTest::newRow("click at the end") << true << 0;
+    QTest::newRow("return at the end") << true << 1;
+    QTest::newRow("enter at the end") << true << 2;
+    QTest::newRow("right click at the end") << true << 3;
+}
+
+void TestSyncDialog::confirmsOnlyWhenEnabled()
+{
+    QFETCH(bool, enabled);
+    QFETCH(int, input);
+    ZRSyncDialog dialog;
+    dialog.show();
+    dialog.disableConfirmButton();
+    dialog.setDownloadMode();
+    if (enabled) {
+        dialog.enableConfirmButton();
+        dialog.setSuccessState();
+    }
+    QSignalSpy confirmed(&dialog, &ZRSyncDialog::signalDialogConfirmed);
+    switch (input) {
+    case 0:
+        QTest::mouseClick(&dialog, Qt::LeftButton, {}, QPoint(20, 20));
+        break;
+    case 1:
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        break;
+    case 2:
+        QTest::keyClick(&dialog, Qt::Key_Enter);
+        break;
+    default:
+        QTest::mouseClick(&dialog, Qt::RightButton, {}, QPoint(20, 20));
+        break;
+    }
+    const bool confirms = enabled && input != 3;
+    QCOMPARE(confirmed.count(), confirms ? 1 : 0);
+    if (confirms) {
+        QVERIFY(!dialog.animation());
+    }
+}
+
+void TestSyncDialog::oneAnimationAtATime()
+{
+    ZRSyncDialog dialog;
+    dialog.setDownloadMode();
+    QVERIFY(dialog.animation());
+    QPointer<QMovie> first = dialog.animation();
+    QVERIFY(first->isValid());
+    QCOMPARE(first->state(), QMovie::Running);
+    dialog.slotSwitchToUploadMode();
+    dialog.slotSwitchToUploadMode();
+    QVERIFY(!first);
+    QCOMPARE(dialog.findChildren<QMovie*>().size() + (dialog.animation() ? 1 : 0), 1);
+    QVERIFY(dialog.animation()->isValid());
+    QCOMPARE(label(dialog, "labelUploadDownload")->text(), ZRTextTable::text(28772));
+    dialog.setSuccessState();
+    QVERIFY(!dialog.animation());
+}
+
+void TestSyncDialog::detailLines_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("cards") << int(ZRObjectTypeFilecard) << ZRTextTable::text(24770);
+    QTest::newRow("user data as cards")
+        << int(ZRObjectTypeFilecardUserdata) << ZRTextTable::text(24770);
+    QTest::newRow("notes as cards")
+        << int(ZRObjectTypeFilecardUserdataNote) << ZRTextTable::text(24770);
+    QTest::newRow("answer statistics") << int(ZRObjectTypeAnswerStatistics) << QString();
+    QTest::newRow("none") << int(ZRObjectTypeNone) << ZRTextTable::text(12876);
+}
+
+void TestSyncDialog::detailLines()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, name);
+    ZRSyncDialog dialog;
+    dialog.setDownloadMode();
+    dialog.slotObjectTypeProcessed(ZRObjectType(kind));
+    QCOMPARE(label(dialog, "labelObjectType")->text(),
+             ZRTextTable::text(8011) + QLatin1Char(' ') + name);
+    QCOMPARE(label(dialog, "labelProcessDetail")->text(), ZRTextTable::text(13838));
+    dialog.slotObjectCountChanged(ZRObjectType(kind), 49);
+    QCOMPARE(label(dialog, "labelProcessDetail")->text(),
+             QStringLiteral("%1 %2: 49").arg(ZRTextTable::text(15995), name));
+    dialog.slotProvingFCIntegrity();
+    QCOMPARE(label(dialog, "labelProcessDetail")->text(), ZRTextTable::text(24268));
+}
+
+void TestSyncDialog::finishedPictureFollowsTheLanguage()
+{
+    // One picture per language of the program.
+    for (const char* language : {"DE", "EN", "PT"}) {
+        const QPixmap picture(QStringLiteral(":images/sync_finished_") +
+                              QString::fromLatin1(language));
+        QCOMPARE(picture.size(), QSize(700, 236));
+    }
+    QCOMPARE(ZRSyncDialog::finishedPictureName(),
+             QStringLiteral(":images/sync_finished_") + ZRSettingsService::getLanguage());
+    ZRSyncDialog dialog;
+    dialog.setInterruptedState();
+    QCOMPARE(label(dialog, "processLabel")->text(),
+             ZRTextTable::text(11641).arg(QString(), ZRSyncTexts::productName()));
+    QVERIFY(!label(dialog, "animationLabel")->pixmap(Qt::ReturnByValue).isNull());
+    QCOMPARE(label(dialog, "animationLabel")->cursor().shape(), Qt::PointingHandCursor);
+}
+
+void TestSyncDialog::screenshots()
+{
+    const QString folder = qEnvironmentVariable("MINDORRA_SCREENSHOTS");
+    if (folder.isEmpty()) {
+        QSKIP("MINDORRA_SCREENSHOTS names no folder");
+    }
+    ZRSyncDialog dialog;
+    dialog.show();
+    dialog.disableConfirmButton();
+    dialog.setDownloadMode();
+    dialog.slotObjectTypeProcessed(ZRObjectTypeFilecard);
+    dialog.slotObjectCountChanged(ZRObjectTypeFilecard, 49);
+    QTest::qWait(300);
+    QVERIFY(dialog.grab().save(folder + QStringLiteral("/syncdialog-download.png")));
+    dialog.slotSwitchToUploadMode();
+    dialog.slotObjectTypeProcessed(ZRObjectTypeMedia);
+    dialog.slotObjectCountChanged(ZRObjectTypeMedia, 3);
+    QTest::qWait(300);
+    QVERIFY(dialog.grab().save(folder + QStringLiteral("/syncdialog-upload.png")));
+    dialog.enableConfirmButton();
+    dialog.setSuccessState();
+    QTest::qWait(100);
+    QVERIFY(dialog.grab().save(folder + QStringLiteral("/syncdialog-finished.png")));
+}
+
+QTEST_MAIN(TestSyncDialog)
+#include "tst_syncdialog.moc"
