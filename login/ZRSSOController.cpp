@@ -24,11 +24,29 @@ namespace {
 constexpr int kWindowWidth = 1024;
 constexpr int kWindowHeight = 768;
 
+ZRSSOController::Waits& defaultWaitsOfRun()
+{
+    static ZRSSOController::Waits s_waits;
+    return s_waits;
+}
+
 } // namespace
 
 const QByteArray ZRSSOController::kCookieName = QByteArrayLiteral("ZRSSO");
 
-ZRSSOController::ZRSSOController(ZRLoginMainView* parent) : ZRLoginBaseController(parent) {}
+ZRSSOController::ZRSSOController(ZRLoginMainView* parent)
+    : ZRLoginBaseController(parent), m_waits(defaultWaitsOfRun())
+{}
+
+void ZRSSOController::setDefaultWaits(const Waits& waits)
+{
+    defaultWaitsOfRun() = waits;
+}
+
+ZRSSOController::Waits ZRSSOController::defaultWaits()
+{
+    return defaultWaitsOfRun();
+}
 
 ZRSSOController::~ZRSSOController()
 {
@@ -137,8 +155,10 @@ void ZRSSOController::handleCookieAdded(const QNetworkCookie& cookie)
     if (cookie.name() != kCookieName || m_cookieEventsSuppressed) {
         return;
     }
-    if (m_pWindow != nullptr) {
+    if (m_pWindow != nullptr && m_pWindow->isVisible()) {
         m_pWindow->hide();
+        // The window is closed: the learner may open it again if the login fails.
+        emit signalEnableButtonSSOLogin();
     }
     const QString value = QString::fromLatin1(cookie.value());
     copyCookieToNetworkJar(value);
