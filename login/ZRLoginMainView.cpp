@@ -1,5 +1,6 @@
 #include "ZRLoginMainView.h"
 
+#include "ZRBuildStamp.h"
 #include "ZRCommunicationUserService.h"
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
@@ -38,7 +39,6 @@
 #include "ZRUserNotConfirmedController.h"
 #include "ZRUserNotFoundController.h"
 #include "ZRUserService.h"
-#include "ZRBuildStamp.h"
 #include "ZRWrongPasswordController.h"
 #include "ui_ZRLoginMainView.h"
 
@@ -181,7 +181,8 @@ ZRLoginMainView::ZRLoginMainView(QWidget* parent)
     createLoginControllers();
     update();
 
-    connect(m_pUi->pushButtonNewUser, &QPushButton::clicked, this, &ZRLoginMainView::slotAddNewUser);
+    connect(m_pUi->pushButtonNewUser, &QPushButton::clicked, this,
+            &ZRLoginMainView::slotAddNewUser);
     QWebEngineProfile::defaultProfile()->setHttpAcceptLanguage(
         ZRSettingsService::getLanguage().toLower());
     connect(m_pUi->labelIForgotMyPassword, &QLabel::linkActivated, this,
@@ -232,8 +233,7 @@ bool ZRLoginMainView::doLogin(QString userName, QString password, bool remember)
     return loginRun(userName, password, remember, false);
 }
 
-bool ZRLoginMainView::loginRun(QString userName, QString password, bool remember,
-                               bool nameChecked)
+bool ZRLoginMainView::loginRun(QString userName, QString password, bool remember, bool nameChecked)
 {
     ZRSystemInformation::instance()->overrideUniqueSystemIdentifier(QString());
     ZRRegistryDAOAccessor::instance()->reinitPrivateSystemRegistry();
@@ -306,7 +306,8 @@ bool ZRLoginMainView::loginRun(QString userName, QString password, bool remember
             firstTime = ZRUserService::isFirstTime(user->username());
         } catch (const ZRException& exception) {
             ZRLogger::instance()->error(
-                QStringLiteral("ZRLoginMainView::doLogin: the first-time flag could not be read: %1")
+                QStringLiteral(
+                    "ZRLoginMainView::doLogin: the first-time flag could not be read: %1")
                     .arg(QString::fromUtf8(exception.what())));
         }
         m_signedIn = true;
@@ -362,7 +363,8 @@ bool ZRLoginMainView::handleLoginException(int code, const QString& what, const 
         showMessage(nullptr, kTextErrorTitle, text(kTextSchemaError).arg(what));
         break;
     case ZRException::LocalDBGreaterThanAllowed:
-        log->error(QStringLiteral("ZRException::LocalDBGreaterThanAllowed ----- CLOSING APPLICATION"));
+        log->error(
+            QStringLiteral("ZRException::LocalDBGreaterThanAllowed ----- CLOSING APPLICATION"));
         showMessage(nullptr, kTextErrorTitle, text(kTextDatabaseTooNew).arg(productName()));
         m_processExit(1);
         break;
@@ -381,6 +383,7 @@ bool ZRLoginMainView::handleLoginException(int code, const QString& what, const 
         // The step reports through its signals before run() returns; a step that
         // succeeded has signed the learner in again meanwhile.
         setBusy(true, true);
+        m_stepRemember = remember;
         step->setCredentials(userName, password, remember);
         step->run();
     }
@@ -393,8 +396,8 @@ QString ZRLoginMainView::userNameOfCookie()
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     const quint64 serial = rest->loadUserNameByCookie();
     if (serial == 0) {
-        ZRLogger::instance()->error(
-            QStringLiteral("ZRLoginMainView: the user name of the sign-on could not be asked for."));
+        ZRLogger::instance()->error(QStringLiteral(
+            "ZRLoginMainView: the user name of the sign-on could not be asked for."));
         return QString();
     }
     ZRLoginReplyFilter answer(ZRFunctionUserNameByCookie, serial);
@@ -512,18 +515,18 @@ void ZRLoginMainView::createLoginControllers()
 
 void ZRLoginMainView::slotUserNotFoundCtrlFinished()
 {
-    doLogin(lowerUserName(), m_pUi->lineEditPassword->text(), false);
+    doLogin(lowerUserName(), m_pUi->lineEditPassword->text(), m_stepRemember);
 }
 
 void ZRLoginMainView::slotUserNotConfirmedCtrlFinished()
 {
-    doLogin(lowerUserName(), m_pUi->lineEditPassword->text(), false);
+    doLogin(lowerUserName(), m_pUi->lineEditPassword->text(), m_stepRemember);
 }
 
 void ZRLoginMainView::slotWrongPasswordCtrlFinished()
 {
     const ZRServerAccountData account = ZRCommunicationUserService::instance()->getAccountData();
-    doLogin(account.username(), account.password(), false);
+    doLogin(account.username(), account.password(), m_stepRemember);
 }
 
 void ZRLoginMainView::slotLegalsNotConfirmedCtrlFinished() {}
@@ -567,8 +570,7 @@ void ZRLoginMainView::setBusy(bool busy, bool progress)
     for (QWidget* control : std::initializer_list<QWidget*>{
              m_pUi->close, m_pUi->comboBoxUserName, m_pUi->lineEditPassword, m_pUi->pushButtonLogin,
              m_pUi->pushButtonNewUser, m_pUi->pushButtonProxyConfig, m_pUi->comboBoxUILanguage,
-             m_pUi->autologinCheck, m_pUi->startAtSystemBootCheck,
-             m_pUi->labelIForgotMyPassword}) {
+             m_pUi->autologinCheck, m_pUi->startAtSystemBootCheck, m_pUi->labelIForgotMyPassword}) {
         control->setEnabled(!busy);
     }
 }
@@ -821,9 +823,9 @@ void ZRLoginMainView::retranslateUi()
     m_pUi->pushButtonNewUser->setText(text(kTextNewUser));
     m_pUi->autologinCheck->setText(text(kTextAutologin).arg(productName()));
     m_pUi->startAtSystemBootCheck->setText(text(kTextStartWithSystem).arg(productName()));
-    m_pUi->labelVersionNumber->setText(text(kTextBuild) + QStringLiteral(": %1 %2").arg(
-                                                              ZRProgramVersion::kInternalBuild)
-                                                              .arg(ZRBuildStamp::text()));
+    m_pUi->labelVersionNumber->setText(
+        text(kTextBuild) +
+        QStringLiteral(": %1 %2").arg(ZRProgramVersion::kInternalBuild).arg(ZRBuildStamp::text()));
     m_pUi->labelVersionNumberProgram->setText(
         text(kTextProgramVersion) +
         QStringLiteral(": %1").arg(ZRSystemInformation::instance()->getProgramVersionString()));
@@ -851,8 +853,8 @@ void ZRLoginMainView::update()
     clear();
     QComboBox* users = m_pUi->comboBoxUserName;
     users->addItems(ZRSettingsService::getUsers());
-    users->setCurrentIndex(users->findText(ZRSettingsService::getLastUser(), Qt::MatchExactly |
-                                                                                 Qt::MatchCaseSensitive));
+    users->setCurrentIndex(users->findText(ZRSettingsService::getLastUser(),
+                                           Qt::MatchExactly | Qt::MatchCaseSensitive));
     m_pUi->autologinCheck->setChecked(ZRSettingsService::getAutologin());
     m_pUi->startAtSystemBootCheck->setChecked(
         ZRSystemRegistryService::instance()->isAutostartEnabled());

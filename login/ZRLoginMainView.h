@@ -150,8 +150,7 @@ public slots:
     void slotUserNotFoundCtrlFailed(QString title, QString body, QString buttonText = QString(),
                                     ZRErrorObj obj = ZRErrorObj());
     void slotUserNotConfirmedCtrlFinished();
-    void slotUserNotConfirmedCtrlFailed(QString title, QString body,
-                                        QString buttonText = QString(),
+    void slotUserNotConfirmedCtrlFailed(QString title, QString body, QString buttonText = QString(),
                                         ZRErrorObj obj = ZRErrorObj());
     void slotWrongPasswordCtrlFinished();
     void slotWrongPasswordCtrlFailed(QString title, QString body, QString buttonText = QString(),
@@ -221,6 +220,9 @@ private:
     std::unique_ptr<ZRRegisterForm> m_pRegisterForm;
     bool m_busy = false;
     bool m_signedIn = false;
+    // The remember flag of the run whose failed local sign-in started a login step: the
+    // step's new login keeps it.
+    bool m_stepRemember = false;
     QPointer<QMenu> m_pTrayMenu;
 
     // The window's own requests under way (0 when none).

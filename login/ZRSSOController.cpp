@@ -115,6 +115,9 @@ bool ZRSSOController::run()
     }
     if (m_autologin) {
         m_cookieValue.clear();
+        // The web engine reports stored cookies only once it runs a page.
+        m_pView->load(QUrl(QStringLiteral("about:blank")));
+        waitForSignal(m_pView, SIGNAL(loadFinished(bool)), m_waits.autoStartPageMs);
         cookieStore()->loadAllCookies();
         waitForSignal(this, SIGNAL(signalCookieZRSSOAdded()), m_waits.cookieMs);
         const bool cookieFound = !m_cookieValue.isEmpty();

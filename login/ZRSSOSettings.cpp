@@ -20,7 +20,8 @@ ZRSystemRegistryDAO* plainStore()
 
 QString ZRSSOSettings::loginUrl()
 {
-    QString url = plainStore()->readFromSystemRegistry(kLoginUrlKey, QString()).toString().trimmed();
+    QString url =
+        plainStore()->readFromSystemRegistry(kLoginUrlKey, QString()).toString().trimmed();
     if (url.isEmpty()) {
         return kDefaultLoginUrl;
     }

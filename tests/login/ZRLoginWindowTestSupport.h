@@ -3,6 +3,9 @@
 #include "ZRCloudTestServer.h"
 #include "ZRNetworkManager.h"
 #include "ZRRestfulCommunicationService.h"
+#include "ZRSSOController.h"
+#include "ZRSSOSettings.h"
+#include "ZrSSOLoginWebEngineView.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -10,6 +13,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QSignalSpy>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -52,8 +56,7 @@ inline QNetworkCookie signOnCookie(const QByteArray& name, const QString& value,
 // Puts a cookie into the default web profile, as a page of the server would.
 inline void setWebCookie(ZRCloudTestServer* server, const QNetworkCookie& cookie)
 {
-    QWebEngineProfile::defaultProfile()->cookieStore()->setCookie(cookie,
-                                                                  QUrl(server->baseUrl()));
+    QWebEngineProfile::defaultProfile()->cookieStore()->setCookie(cookie, QUrl(server->baseUrl()));
 }
 
 // The "ZRSSO" value the cloud client's requests carry; empty when none.
@@ -102,8 +105,9 @@ inline QVariant runScript(QWebEnginePage* page, const QString& script, int timeo
 // Whether the page shows the sign-on form of the test server.
 inline bool showsSignOnForm(QWebEnginePage* page)
 {
-    return runScript(page, QStringLiteral("document.querySelector('form input[name=email]') !== "
-                                          "null"),
+    return runScript(page,
+                     QStringLiteral("document.querySelector('form input[name=email]') !== "
+                                    "null"),
                      2000)
         .toBool();
 }
@@ -115,6 +119,55 @@ inline void submitSignOnForm(QWebEnginePage* page, const QString& email, const Q
                                    "document.querySelector('input[name=password]').value = '%2';"
                                    "document.querySelector('form button').click(); true")
                         .arg(email, password));
+}
+
+// Forgets every cookie of the web profile and of the cloud client's jar.
+inline void forgetCookies()
+{
+    QWebEngineProfile::defaultProfile()->cookieStore()->deleteAllCookies();
+    const QUrl base(ZRRestfulCommunicationService::instance()->getBaseUrl());
+    QNetworkCookieJar* jar = ZRNetworkManager::instance()->getNetworkAccessManager()->cookieJar();
+    for (const QNetworkCookie& cookie : jar->cookiesForUrl(base)) {
+        jar->deleteCookie(cookie);
+    }
+    QEventLoop loop;
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// What every test of the login window starts with: the sign-on page of the test server,
+// shorter waits of the single sign-on, the default profile set up as the program's first
+// controller sets it up, its cookie store open (it reports cookies only once the web engine
+// runs a page, which takes a while the first time) and no cookie anywhere. False when the
+// web engine did not come up.
+inline bool prepareWindowTests(ZRCloudTestServer* server)
+{
+    ZRSSOSettings::setLoginUrl(server->baseUrl() + QStringLiteral("sso/"));
+    ZRSSOController::Waits waits;
+    waits.cookieMs = 6000;
+    waits.autoStartPageMs = 5000;
+    waits.removalMs = 1000;
+    waits.pageMs = 5000;
+    ZRSSOController::setDefaultWaits(waits);
+    ZrSSOLoginWebEngineView::setupDefaultProfile();
+    static bool opened = false;
+    if (!opened) {
+        QWebEnginePage page;
+        QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+        page.load(QUrl(QStringLiteral("about:blank")));
+        if (!loaded.wait(30000)) {
+            return false;
+        }
+        QSignalSpy added(QWebEngineProfile::defaultProfile()->cookieStore(),
+                         &QWebEngineCookieStore::cookieAdded);
+        setWebCookie(server, signOnCookie("probe", QStringLiteral("1")));
+        if (!added.wait(30000)) {
+            return false;
+        }
+        opened = true;
+    }
+    forgetCookies();
+    return true;
 }
 
 } // namespace ZRLoginWindowTest

@@ -17,8 +17,8 @@
 
 // What the message dialogs (ZRInputDialog::showError) said while a log lives, in the
 // order they were shown; answer() closes the next one with its button, through
-// ZRModalResponder, or autoAnswer answers every one. Messages that come from a server reply are shown inside the wait
-// for it, so their responder polls for as many turns as a round trip takes.
+// ZRModalResponder, or autoAnswer answers every one. Messages that come from a server reply are
+// shown inside the wait for it, so their responder polls for as many turns as a round trip takes.
 class ZRShownMessages : public QObject
 {
 public:

@@ -68,49 +68,11 @@ private:
     void prepareWindowTests();
     void makeLocalState(LocalState state);
     std::unique_ptr<ZRLoginMainView> makeWindow(bool autoLogin);
-    void forgetCookies();
 };
 
 void TestLoginRun::prepareWindowTests()
 {
-    // The default profile gets its folders before the test touches its cookies, as the
-    // program's first single-sign-on controller gives them before anything else.
-    ZrSSOLoginWebEngineView::setupDefaultProfile();
-    ZRSSOSettings::setLoginUrl(m_pServer->baseUrl() + QStringLiteral("sso/"));
-    ZRSSOController::Waits waits;
-    // The web profile reports its first cookies only once it has opened its store, which
-    // takes a few seconds on a busy machine.
-    waits.cookieMs = 6000;
-    waits.autoStartPageMs = 3000;
-    waits.removalMs = 1000;
-    waits.pageMs = 3000;
-    ZRSSOController::setDefaultWaits(waits);
-    forgetCookies();
-}
-
-void TestLoginRun::forgetCookies()
-{
-    QWebEngineCookieStore* store = QWebEngineProfile::defaultProfile()->cookieStore();
-    // The store reports cookies only once the web engine runs a page; the first time
-    // takes a while.
-    static bool opened = false;
-    if (!opened) {
-        QWebEnginePage page;
-        QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
-        page.load(QUrl(QStringLiteral("about:blank")));
-        QVERIFY(loaded.wait(30000));
-        QSignalSpy added(store, &QWebEngineCookieStore::cookieAdded);
-        setWebCookie(m_pServer, signOnCookie("probe", QStringLiteral("1")));
-        QVERIFY(added.wait(30000));
-        opened = true;
-    }
-    store->deleteAllCookies();
-    const QUrl base(ZRRestfulCommunicationService::instance()->getBaseUrl());
-    QNetworkCookieJar* jar = ZRNetworkManager::instance()->getNetworkAccessManager()->cookieJar();
-    for (const QNetworkCookie& cookie : jar->cookiesForUrl(base)) {
-        jar->deleteCookie(cookie);
-    }
-    QTest::qWait(100);
+    QVERIFY(ZRLoginWindowTest::prepareWindowTests(m_pServer));
 }
 
 void TestLoginRun::makeLocalState(LocalState state)
@@ -148,8 +110,7 @@ void TestLoginRun::makeLocalState(LocalState state)
 std::unique_ptr<ZRLoginMainView> TestLoginRun::makeWindow(bool autoLogin)
 {
     auto window = std::make_unique<ZRLoginMainView>();
-    for (ZRLoginBaseController* step :
-         std::initializer_list<ZRLoginBaseController*>{
+    for (ZRLoginBaseController* step : std::initializer_list<ZRLoginBaseController*>{
              window->userNotFoundController(), window->userNotConfirmedController(),
              window->wrongPasswordController(), window->legalsController(),
              window->loginUtilsController()}) {
@@ -216,8 +177,8 @@ void TestLoginRun::signOnRunsTheLogin()
     QVERIFY(sso != nullptr);
     const qlonglong since = m_pServer->nextRequestSeq();
 
-    const QString value =
-        liveCookie ? liveSession(m_pServer, kName) : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString value = liveCookie ? liveSession(m_pServer, kName)
+                                     : QUuid::createUuid().toString(QUuid::WithoutBraces);
     QSignalSpy added(sso, &ZRSSOController::signalCookieZRSSOAdded);
     setWebCookie(m_pServer, signOnCookie("ZRSSO", value));
     QTRY_VERIFY_WITH_TIMEOUT(added.count() > 0, 10000);
@@ -357,7 +318,8 @@ void TestLoginRun::aDatabaseTooNewEndsTheProcess()
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zrloginchild"),
-                {QStringLiteral("too-new"), m_pServer->baseUrl(), liveSession(m_pServer, kName)});
+                {QStringLiteral("too-new"), m_pServer->baseUrl(), m_pServer->caFile(),
+                 liveSession(m_pServer, kName)});
     QVERIFY2(child.waitForFinished(60000), qPrintable(child.errorString()));
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);

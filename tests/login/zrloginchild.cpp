@@ -1,14 +1,16 @@
 // A program of the login window's tests that runs one login in a process of its own,
 // in the home the test gives it (the test's own):
-//   zrloginchild too-new BASE_URL SESSION   a login whose profile is newer than the program
-//                                           (the process must end with exit code 1)
-//   zrloginchild sign-on BASE_URL EMAIL PASSWORD
-//                                           the learner signs on through the sign-on page
-//                                           with automatic login ticked
-//   zrloginchild automatic BASE_URL         a start with the stored automatic-login setting
-// It prints "message<TAB>title<TAB>text" for every message (each is answered with its
-// button), "signed-in" when the learner is signed in and "hidden" or "shown" for the
-// login window at the end.
+//   zrloginchild too-new BASE_URL CA_FILE SESSION
+//       a login whose profile is newer than the program (the process must end with exit
+//       code 1)
+//   zrloginchild sign-on BASE_URL CA_FILE EMAIL PASSWORD
+//       the learner signs on through the sign-on page with automatic login ticked
+//   zrloginchild automatic BASE_URL CA_FILE
+//       a start with the stored automatic-login setting
+// BASE_URL is the local cloud test server's (its sign-on page is BASE_URL + "sso/"),
+// CA_FILE its authority. It prints "message<TAB>title<TAB>text" for every message (each
+// is answered with its button), "signed-in" when the learner is signed in, then
+// "autologin=<0|1> lastuser=<name>" and "hidden" or "shown" for the login window.
 #include "ZRInputDialog.h"
 #include "ZRLoginMainView.h"
 #include "ZRLoginWindowTestSupport.h"
@@ -85,14 +87,16 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() < 3) {
-        print("usage: zrloginchild MODE BASE_URL ...");
+    if (arguments.size() < 4) {
+        print("usage: zrloginchild MODE BASE_URL CA_FILE ...");
         return 2;
     }
     ZRTestUsers::installValues();
     ZRUser::setPasswordIterations(1000);
     ZRUserService::installRegistrationIdSource();
     ZRServerUrlProvider::instance()->setBaseUrl(arguments.at(2));
+    ZRNetworkManager::setTrustedCaFile(arguments.at(3));
+    ZRSSOSettings::setLoginUrl(arguments.at(2) + QStringLiteral("sso/"));
     ZRSSOController::Waits waits;
     waits.cookieMs = 5000;
     waits.autoStartPageMs = 5000;
@@ -108,11 +112,11 @@ int main(int argc, char** argv)
     });
 
     const QString mode = arguments.at(1);
-    if (mode == QLatin1String("too-new") && arguments.size() == 4) {
-        ZRLoginWindowTest::setJarCookie(arguments.at(3));
+    if (mode == QLatin1String("too-new") && arguments.size() == 5) {
+        ZRLoginWindowTest::setJarCookie(arguments.at(4));
         window.doLogin(QString(), QString(), false);
         print("returned");
-    } else if (mode == QLatin1String("sign-on") && arguments.size() == 5) {
+    } else if (mode == QLatin1String("sign-on") && arguments.size() == 6) {
         window.createSSOController(false);
         window.findChild<QCheckBox*>(QStringLiteral("autologinCheck"))->setChecked(true);
         window.ssoButton()->click();
@@ -121,7 +125,7 @@ int main(int argc, char** argv)
             print("no sign-on form");
             return 3;
         }
-        ZRLoginWindowTest::submitSignOnForm(page, arguments.at(3), arguments.at(4));
+        ZRLoginWindowTest::submitSignOnForm(page, arguments.at(4), arguments.at(5));
         if (!waitFor([&window]() { return window.isSignedIn(); }, 30000)) {
             print("not signed in");
             return 3;
@@ -132,6 +136,8 @@ int main(int argc, char** argv)
         print("unknown mode");
         return 2;
     }
+    std::printf("autologin=%d lastuser=%s\n", ZRSettingsService::getAutologin() ? 1 : 0,
+                qPrintable(ZRSettingsService::getLastUser()));
     print(window.isVisible() ? "shown" : "hidden");
     return 0;
 }
