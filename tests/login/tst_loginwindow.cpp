@@ -314,7 +314,10 @@ void TestLoginWindow::trayMenuHoldsTheEntries()
         QVERIFY(action->shortcut().isEmpty());
     }
     QCOMPARE(shown, entries);
-    if (QSystemTrayIcon* tray = ZRTrayIcon::instance()->trayIcon()) {
+    QSystemTrayIcon* tray = ZRTrayIcon::instance()->trayIcon();
+    // On the virtual X screen with a tray host, the tray icon shows the menu.
+    QCOMPARE(tray != nullptr, qEnvironmentVariableIsSet("MINDORRA_TRAY_HOST"));
+    if (tray != nullptr) {
         QCOMPARE(tray->contextMenu(), menu);
     }
     // The replaced menu goes.
