@@ -17,6 +17,7 @@
 #include "ZRLoginUtilsController.h"
 #include "ZRProgramLanguagesModel.h"
 #include "ZRProgramVersion.h"
+#include "ZRProxyDialogRunner.h"
 #include "ZRRegisterForm.h"
 #include "ZRRegistryDAOAccessor.h"
 #include "ZRRegistryKeys.h"
@@ -24,7 +25,6 @@
 #include "ZRRestfulCommunicationService.h"
 #include "ZRSSOController.h"
 #include "ZRSSOSettings.h"
-#include "ZRSetUpProxy.h"
 #include "ZRSettingsService.h"
 #include "ZRSyncService.h"
 #include "ZRSystemInformation.h"
@@ -948,8 +948,12 @@ void ZRLoginMainView::slotRequestNewPasswordForm()
 
 void ZRLoginMainView::slotShowProxyConfig()
 {
-    ZRSetUpProxy proxy(this);
-    proxy.exec();
+    if (ZRProxyDialogRunner* runner = ZRProxyDialogRunner::installed()) {
+        runner->runProxyDialog(this);
+    } else {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRLoginMainView: no proxy dialog is installed."));
+    }
     retranslateUi();
 }
 

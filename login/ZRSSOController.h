@@ -32,7 +32,8 @@ class ZRLoginMainView;
 //  - a removed "ZRSSO" cookie is always reported (signalCookieZRSSORemoved).
 //
 // run():
-//  - automatic start: the stored cookies are loaded from disk; when a "ZRSSO" cookie comes
+//  - automatic start: a blank page starts the web engine (it reports stored cookies only
+//    once it runs a page), the stored cookies are loaded from disk; when a "ZRSSO" cookie comes
 //    within the cookie wait, the login window's automatic login runs (it asks the server
 //    whose cookie it is first, see ZRLoginMainView::runAutologin) and run() answers true
 //    once it has signed the learner in. Without a cookie, or when the automatic login did

@@ -10,6 +10,7 @@
 #include "ZRResendPasswordRequestDialog.h"
 #include "ZRServerUrlProvider.h"
 #include "ZRSetUpProxy.h"
+#include "ZRSetUpProxyRunner.h"
 #include "ZRShownMessages.h"
 #include "ZRSystemInformation.h"
 #include "ZRSystemRegistryDAO.h"
@@ -88,6 +89,8 @@ private slots:
     void databaseVersionRejected_data();
     void databaseVersionRejected();
     void proxyAndCloseButtons();
+    void signOnSettings_data();
+    void signOnSettings();
 
 private:
     std::unique_ptr<ZRLoginMainView> makeWindow();
@@ -559,6 +562,7 @@ void TestLoginWindow::databaseVersionRejected()
 
 void TestLoginWindow::proxyAndCloseButtons()
 {
+    ZRSetUpProxyRunner::installForLogin();
     std::unique_ptr<ZRLoginMainView> window = makeWindow();
     window->show();
     QObject* proxyParent = nullptr;
@@ -575,6 +579,37 @@ void TestLoginWindow::proxyAndCloseButtons()
 
     QTest::mouseClick(child<QPushButton>(window.get(), "close"), Qt::LeftButton);
     QVERIFY(!window->isVisible());
+}
+
+void TestLoginWindow::signOnSettings_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("used");
+    const QString builtIn = QStringLiteral("https://127.0.0.1:47443/sso/");
+    QTest::newRow("none") << QString() << builtIn;
+    QTest::newRow("https") << QStringLiteral("https://sso.example.org/sso/")
+                           << QStringLiteral("https://sso.example.org/sso/");
+    QTest::newRow("without the last slash") << QStringLiteral("https://sso.example.org/login")
+                                            << QStringLiteral("https://sso.example.org/login/");
+    // The sign-on page is never loaded in the clear, nor from anywhere but the web.
+    QTest::newRow("http") << QStringLiteral("http://sso.example.org/sso/") << builtIn;
+    QTest::newRow("file") << QStringLiteral("file:///tmp/sso.html") << builtIn;
+    QTest::newRow("no address") << QStringLiteral("sso page") << builtIn;
+}
+
+void TestLoginWindow::signOnSettings()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, used);
+    ZRSSOSettings::setLoginUrl(stored);
+    QCOMPARE(ZRSSOSettings::loginUrl(), used);
+    ZRSSOSettings::setLoginUrl(QString());
+
+    QCOMPARE(ZRSSOSettings::placeholderPassword(), QStringLiteral("stub-pass"));
+    ZRSSOSettings::setPlaceholderPassword(QStringLiteral("other-placeholder"));
+    QCOMPARE(ZRSSOSettings::placeholderPassword(), QStringLiteral("other-placeholder"));
+    ZRSSOSettings::setPlaceholderPassword(QString());
+    QCOMPARE(ZRSSOSettings::placeholderPassword(), QStringLiteral("stub-pass"));
 }
 
 QTEST_MAIN(TestLoginWindow)

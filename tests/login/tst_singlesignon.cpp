@@ -1,3 +1,4 @@
+#include "WebUrlRequestInterceptor.h"
 #include "ZRDesktopUrlRecorder.h"
 #include "ZRLoginMainView.h"
 #include "ZRLoginStepFixture.h"
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 using namespace ZRLoginStepTest;
@@ -80,6 +82,11 @@ void TestSingleSignOn::signOnThroughThePage()
     QVERIFY(!sso->window()->isVisible());
     QCOMPARE(sso->window()->objectName(), QStringLiteral("webview_sso"));
     QCOMPARE(sso->window()->size(), QSize(1024, 768));
+    // No context menu, and the page may not reach the clipboard or keep local storage.
+    QCOMPARE(sso->view()->contextMenuPolicy(), Qt::NoContextMenu);
+    QVERIFY(
+        !sso->view()->settings()->testAttribute(QWebEngineSettings::JavascriptCanAccessClipboard));
+    QVERIFY(!sso->view()->settings()->testAttribute(QWebEngineSettings::LocalStorageEnabled));
 
     QPushButton* button = window->ssoButton();
     QVERIFY(button->isVisible());
@@ -99,6 +106,8 @@ void TestSingleSignOn::signOnThroughThePage()
     QCOMPARE(firstSync.count(), 1);
     QCOMPARE(messages.messages.size(), 0);
     QVERIFY(!sso->window()->isVisible());
+    // The window is closed again, so the button is usable again should the login fail.
+    QVERIFY(button->isEnabled());
     QCOMPARE(ZRUserController::instance()->getCurrentUser()->username(), kName);
     QVERIFY(ZRSettingsService::getUsers().contains(kName));
 
@@ -307,6 +316,9 @@ void TestSingleSignOn::signOutOffersAFreshSignOn()
     QVERIFY(window->ssoButton()->isEnabled());
     // The session no longer goes with the cloud client's requests.
     QVERIFY(jarCookie().isEmpty());
+    // The new controller's page set-up installs no second interceptor.
+    QCOMPARE(QWebEngineProfile::defaultProfile()->findChildren<WebUrlRequestInterceptor*>().size(),
+             1);
     for (const char* name : {"comboBoxUserName", "lineEditPassword", "pushButtonLogin",
                              "pushButtonNewUser", "labelIForgotMyPassword"}) {
         QVERIFY2(!window->findChild<QWidget*>(QString::fromLatin1(name))->isVisible(), name);
