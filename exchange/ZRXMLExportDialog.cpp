@@ -12,6 +12,7 @@
 #include "ZRMedia.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRServiceTypes.h"
+#include "ZRStyleSheets.h"
 #include "ZRTextTable.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
@@ -51,6 +52,8 @@ constexpr qint64 kTextNotInCloud = 20608;
 
 const QString kFolderPrefix = QStringLiteral("XML Export - ");
 constexpr qint64 kMebibyte = 1048576;
+// The radio buttons, check boxes and disabled parts on the dark panel.
+const char* const kStyleSheet = ":/qss/recources/qss/general/zrxmldialogs.qss";
 // How often a running local export lets the window paint.
 constexpr qint64 kPaintIntervalMs = 50;
 } // namespace
@@ -59,6 +62,8 @@ ZRXMLExportDialog::ZRXMLExportDialog(QWidget* parent)
     : ZRTranslucentDialog(parent), m_pUi(std::make_unique<Ui::ZRXMLExportDialog>())
 {
     setObjectName(QStringLiteral("ZRXMLExportDialog"));
+    // The form's own sheet goes on its placeholder, as the dialog's sheet is the base's.
+    contentPlaceholder()->setStyleSheet(ZRStyleSheets::read(QString::fromLatin1(kStyleSheet)));
     m_pUi->setupUi(contentPlaceholder());
     setContentMargins(8, 15, 15, 0);
     QSizePolicy keepRoom = m_pUi->labelProgress->sizePolicy();

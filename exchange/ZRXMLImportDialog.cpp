@@ -8,6 +8,7 @@
 #include "ZRLogger.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRServiceTypes.h"
+#include "ZRStyleSheets.h"
 #include "ZRTextTable.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
@@ -52,6 +53,8 @@ constexpr qint64 kTextStoring = 20609;
 
 const QString kMaskedError = QStringLiteral("DEFAULT_MASKED_ERROR_MESSAGE");
 constexpr qint64 kMebibyte = 1048576;
+// The radio buttons, check boxes and disabled parts on the dark panel.
+const char* const kStyleSheet = ":/qss/recources/qss/general/zrxmldialogs.qss";
 // How often a running local import lets the window paint.
 constexpr qint64 kPaintIntervalMs = 50;
 } // namespace
@@ -60,6 +63,8 @@ ZRXMLImportDialog::ZRXMLImportDialog(QWidget* parent)
     : ZRTranslucentDialog(parent), m_pUi(std::make_unique<Ui::ZRXMLImportDialog>())
 {
     setObjectName(QStringLiteral("ZRXMLImportDialog"));
+    // The form's own sheet goes on its placeholder, as the dialog's sheet is the base's.
+    contentPlaceholder()->setStyleSheet(ZRStyleSheets::read(QString::fromLatin1(kStyleSheet)));
     m_pUi->setupUi(contentPlaceholder());
     setContentMargins(8, 15, 15, 0);
     // The progress keeps its room while hidden, so the dialog does not jump.
