@@ -221,6 +221,8 @@ private slots:
     void exportedFileValidatesAndImportsAgain();
     void localExportPlacesTheFile_data();
     void localExportPlacesTheFile();
+    void localImportTriesTheDtdsInOrder_data();
+    void localImportTriesTheDtdsInOrder();
     void localRunsShowTheirProgress();
     void okPressedTwiceStartsOneRun_data();
     void okPressedTwiceStartsOneRun();
@@ -514,6 +516,8 @@ QString tst_XmlDialogs::exportLocally(int categoryId, int lessonId, const QStrin
     lesson.setId(lessonId);
     ZRXMLExportDialog dialog;
     dialog.setCategory(&category);
+    // -1: a lesson that has no id.
+    lesson.setId(qMax(lessonId, 0));
     dialog.setLesson(lessonId != 0 ? &lesson : nullptr);
     ZRFileDialogHandler::setNextFileName(path);
     *result = runDialog(dialog, [](QWidget* shown) {
@@ -748,16 +752,56 @@ void tst_XmlDialogs::localExportPlacesTheFile_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("exists");
     QTest::addColumn<QString>("written");
-    QTest::addColumn<bool>("lessonOnly");
-    QTest::newRow("new cards.xml")
-        << "cards.xml" << false << "XML Export - cards/cards.xml" << false;
+    QTest::addColumn<int>("lesson"); // 0 none, 1 the lesson, -1 a lesson without id
+    QTest::newRow("new cards.xml") << "cards.xml" << false << "XML Export - cards/cards.xml" << 0;
     QTest::newRow("new cards.xml.xml")
-        << "cards.xml.xml" << false << "XML Export - cards/cards.xml.xml" << false;
+        << "cards.xml.xml" << false << "XML Export - cards/cards.xml.xml" << 0;
     QTest::newRow("new name without .xml")
-        << "Karten.XML" << false << "XML Export - Karten.XML/Karten.XML" << false;
-    QTest::newRow("existing file, in place") << "cards.xml" << true << "cards.xml" << false;
-    QTest::newRow("the lesson only")
-        << "zelle.xml" << false << "XML Export - zelle/zelle.xml" << true;
+        << "Karten.XML" << false << "XML Export - Karten.XML/Karten.XML" << 0;
+    QTest::newRow("existing file, in place") << "cards.xml" << true << "cards.xml" << 0;
+    QTest::newRow("the lesson only") << "zelle.xml" << false << "XML Export - zelle/zelle.xml" << 1;
+    QTest::newRow("a lesson without id: the category")
+        << "alle.xml" << false << "XML Export - alle/alle.xml" << -1;
+}
+
+// Documents that only the second or only the third DTD accepts import as well; the DTD
+// that accepted the file is logged, and none after it is tried.
+void tst_XmlDialogs::localImportTriesTheDtdsInOrder_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("dtd");
+    QTest::newRow("as the writer writes it")
+        << QByteArray("<Lesson title=\"Eins\"><Textfilecard><Question><![CDATA[q]]></Question>"
+                      "<Answer><![CDATA[a]]></Answer><Crib/></Textfilecard></Lesson>")
+        << 0;
+    QTest::newRow("two lessons, parts in another order")
+        << QByteArray("<Lesson title=\"Eins\"><Textfilecard><Answer><![CDATA[a]]></Answer>"
+                      "<Question><![CDATA[q]]></Question></Textfilecard></Lesson><Lesson "
+                      "title=\"Zwei\"/>")
+        << 1;
+    QTest::newRow("a card straight under a category")
+        << QByteArray("<Category title=\"Drei\"><Lesson title=\"Eins\"/><Textfilecard><Question>"
+                      "<![CDATA[q]]></Question></Textfilecard></Category>")
+        << 2;
+}
+
+void tst_XmlDialogs::localImportTriesTheDtdsInOrder()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, dtd);
+    QVERIFY(ZRTestSql::exec(QStringLiteral("INSERT INTO ZRCategory (id, title) VALUES (7, 'K')")));
+    const QString path = m_dir.filePath(QStringLiteral("dtd-%1.xml").arg(++m_folderCount));
+    QVERIFY(ZRTestSupport::writeFile(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                           "<!DOCTYPE ZRXML>\n<ZRXML>" +
+                                               body + "</ZRXML>\n"));
+    const qint64 logStart = ZRTestLog::size();
+    QString error;
+    QVERIFY2(importLocally(path, QString(), 7, &error) == 1, qPrintable(error));
+    const QString log = ZRTestLog::since(logStart);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(log.contains(QStringLiteral("DTD_1_%1").arg(i)), i == dtd);
+    }
+    QVERIFY(ZRTestSql::count("SELECT COUNT(*) FROM ZRLesson") >= 1);
 }
 
 // A new file goes into its own folder, an existing one is overwritten in place and
@@ -767,7 +811,8 @@ void tst_XmlDialogs::localExportPlacesTheFile()
     QFETCH(QString, name);
     QFETCH(bool, exists);
     QFETCH(QString, written);
-    QFETCH(bool, lessonOnly);
+    QFETCH(int, lesson);
+    const bool lessonOnly = lesson == 1;
     const Stored stored = storeTree();
     const QString folder = m_dir.filePath(QStringLiteral("place-%1").arg(++m_folderCount));
     QVERIFY(QDir().mkpath(folder));
@@ -777,7 +822,7 @@ void tst_XmlDialogs::localExportPlacesTheFile()
     }
     int result = -1;
     QString error;
-    const QString path = exportLocally(stored.categoryId, lessonOnly ? stored.lessonId : 0,
+    const QString path = exportLocally(stored.categoryId, lessonOnly ? stored.lessonId : lesson,
                                        folder + QLatin1Char('/') + name, &result, &error);
     QVERIFY2(result == 1, qPrintable(error));
     QCOMPARE(path, folder + QLatin1Char('/') + written);
