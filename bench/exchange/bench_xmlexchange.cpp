@@ -319,6 +319,7 @@ void BM_DialogImport10k(benchmark::State& state)
         dialog.accept();
         if (dialog.result() != QDialog::Accepted) {
             state.SkipWithError(qPrintable(dialog.errorMessage()));
+            break;
         }
     }
     state.counters["cards_per_second"] =
@@ -345,6 +346,7 @@ void BM_DialogExport10k(benchmark::State& state)
         dialog.accept();
         if (dialog.result() != QDialog::Accepted) {
             state.SkipWithError(qPrintable(dialog.errorMessage()));
+            break;
         }
     }
     state.counters["cards_per_second"] =
@@ -359,6 +361,7 @@ void BM_Validate10k_ZRXMLFile(benchmark::State& state)
         ZRXMLFile file(g_documentPath);
         if (!file.validateAgainstDtd(QString(), dtd)) {
             state.SkipWithError(qPrintable(file.takeLastError()));
+            break;
         }
     }
 }
@@ -374,6 +377,7 @@ void BM_Validate10k_Xmllint(benchmark::State& state)
             {QStringLiteral("--noout"), QStringLiteral("--dtdvalid"), dtd, g_documentPath});
         if (!xmllint.waitForFinished(60000) || xmllint.exitCode() != 0) {
             state.SkipWithError("xmllint failed");
+            break;
         }
     }
 }
