@@ -1,7 +1,6 @@
 #include "ZRMyLessonsView.h"
 
 #include "ZRCLTreeItem.h"
-#include "ZRCSVImportView.h"
 #include "ZRCardEditorPane.h"
 #include "ZRCategory.h"
 #include "ZRCategoryLessonModel.h"
@@ -1479,15 +1478,21 @@ void ZRMyLessonsView::menuActionImportFromCSV()
         return;
     }
     updateCurrentSelection();
-    const QString path = ZRCSVImportView::chooseCsvFile();
-    if (path.isEmpty()) {
-        return;
+    // The CSV import dialog lies above this folder: the program installs its runner.
+    if (csvImportRunner()) {
+        csvImportRunner()(this, selection->getCurrentCategory());
     }
-    ZRCSVImportView view(selection->getCurrentCategory(), QFileInfo(path).baseName(), path,
-                         nullptr);
-    connect(&view, &ZRCSVImportView::signalImportComplete, this,
-            &ZRMyLessonsView::slotLessonImported);
-    view.exec();
+}
+
+ZRMyLessonsView::CsvImportRunner& ZRMyLessonsView::csvImportRunner()
+{
+    static CsvImportRunner runner;
+    return runner;
+}
+
+void ZRMyLessonsView::setCsvImportRunner(CsvImportRunner runner)
+{
+    csvImportRunner() = std::move(runner);
 }
 
 void ZRMyLessonsView::menuActionImportContent()

@@ -94,6 +94,11 @@ public:
     // Test seams: what the print command and the attachment opener do in the end.
     using PrintRunner = std::function<void(const QList<ZRFileCard*>& cards, QWidget* parent)>;
     void setPrintRunner(PrintRunner runner) { m_printRunner = std::move(runner); }
+    // The CSV import into the category (asking for the file, running the import
+    // dialog and ending with slotLessonImported); installed by the program at start,
+    // since that dialog lies in a higher folder. Without one the command does nothing.
+    using CsvImportRunner = std::function<void(ZRMyLessonsView* page, ZRCategory* category)>;
+    static void setCsvImportRunner(CsvImportRunner runner);
     using FileOpener = std::function<bool(const QString& path)>;
     void setFileOpener(FileOpener opener) { m_fileOpener = std::move(opener); }
 
@@ -243,6 +248,7 @@ private:
     bool lessonChoiceIsMedia() const;
     void endShareWait();
     void page(int step);
+    static CsvImportRunner& csvImportRunner();
 
     QGridLayout* m_pGridLayout = nullptr;
     QSplitter* m_pSplitterOverall = nullptr;

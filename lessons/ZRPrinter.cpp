@@ -129,16 +129,17 @@ bool ZRPrinter::printToPdf(const QList<ZRFileCard*>& cards, const QString& path)
 
 bool ZRPrinter::printOn(QPrinter& printer, const QList<ZRFileCard*>& cards)
 {
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        return false;
-    }
     QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
     margins.setLeft(std::max(margins.left(), kMinimumMarginMillimetres));
     margins.setTop(std::max(margins.top(), kMinimumMarginMillimetres));
     margins.setRight(std::max(margins.right(), kMinimumMarginMillimetres));
     margins.setBottom(std::max(margins.bottom(), kMinimumMarginMillimetres));
     printer.setPageMargins(margins, QPageLayout::Millimeter);
+    // The margins take effect for the pages of a painter begun after them.
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return false;
+    }
 
     Job job;
     job.printer = &printer;
