@@ -9,12 +9,10 @@
 #include "ZRFaultEnvironment.h"
 #include "ZRFaultSnapshot.h"
 #include "ZRLesson.h"
-#include "ZRTestUsers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFont>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -63,14 +61,7 @@ QStringList ZRCsvImportOperation::steps() const
 
 bool ZRCsvImportOperation::prepare(ZRFaultEnvironment& env)
 {
-    ZRTestUsers::addUser(env.userName(), env.registrationId(0));
-    try {
-        getDatabase()->initDatabaseConnection(env.userName());
-        if (!getDatabase()->createTables()) {
-            return false;
-        }
-        getDatabase()->updateDatabase();
-    } catch (const std::exception&) {
+    if (!createLearnerDatabase(env)) {
         return false;
     }
     // A lesson of the learner's that no import may touch.
@@ -107,10 +98,7 @@ bool ZRCsvImportOperation::import(int round)
 
 bool ZRCsvImportOperation::run(ZRFaultEnvironment& env, int round)
 {
-    try {
-        getDatabase()->initDatabaseConnection(env.userName());
-        getDatabase()->updateDatabase();
-    } catch (const std::exception&) {
+    if (!openLearnerDatabase(env)) {
         return false;
     }
     const bool imported = import(round);
@@ -126,12 +114,7 @@ void ZRCsvImportOperation::check(ZRFaultEnvironment& env, int round,
 {
     using Finding = ZRFaultEnvironment::Finding;
     // The database before and after an undisturbed import, on a copy as the round found it.
-    QTemporaryDir scratch;
-    const QString copy = scratch.filePath(QStringLiteral("reference.zdb"));
-    if (!QFile::copy(env.beforePath(env.databasePath()), copy) ||
-        !env.openFile(copy, env.keyMaterial())) {
-        env.fail(Finding::Other,
-                 QStringLiteral("the database as the round found it does not open"));
+    if (!env.openReferenceCopy()) {
         return;
     }
     const ZRFaultSnapshot before = snapshot();
@@ -143,14 +126,8 @@ void ZRCsvImportOperation::check(ZRFaultEnvironment& env, int round,
         return;
     }
 
-    if (!env.openAsProgram()) {
-        return;
-    }
-    env.checkIntegrity(env.connection(), QStringLiteral("the learner's database"));
-    const ZRFaultSnapshot observed = snapshot();
-    env.close();
-    if (!observed.isValid()) {
-        env.fail(Finding::Damaged, QStringLiteral("the tables do not read: ") + observed.error());
+    ZRFaultSnapshot observed;
+    if (!env.observeAsProgram(snapshot, &observed)) {
         return;
     }
     env.keepState(QStringLiteral("%1-observed").arg(round), observed.toReadableLines());

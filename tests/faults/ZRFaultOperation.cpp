@@ -2,11 +2,15 @@
 
 #include "ZRBrokenStoreOperation.h"
 #include "ZRCsvImportOperation.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRFaultEnvironment.h"
 #include "ZRLearningSessionOperation.h"
 #include "ZRLessonTreeOperation.h"
 #include "ZRRegistrationIdOperation.h"
 #include "ZRSchemaUpgradeOperation.h"
 #include "ZRSelfRepairOperation.h"
+#include "ZRTestUsers.h"
 
 namespace {
 
@@ -61,6 +65,7 @@ const std::vector<Entry>& selfTests()
     static const std::vector<Entry> table{
         brokenStore(ZRBrokenStoreOperation::Fault::Unguarded),
         brokenStore(ZRBrokenStoreOperation::Fault::EarlyAcknowledgement),
+        brokenStore(ZRBrokenStoreOperation::Fault::ProfileRewritten),
         broken<ZRLessonTreeOperation>(),
         broken<ZRSelfRepairOperation>(),
     };
@@ -108,4 +113,32 @@ std::unique_ptr<ZRFaultOperation> ZRFaultOperation::create(const QString& name)
         }
     }
     return nullptr;
+}
+
+bool ZRFaultOperation::createLearnerDatabase(ZRFaultEnvironment& env)
+{
+    ZRTestUsers::addUser(env.userName(), env.registrationId(0));
+    try {
+        getDatabase()->initDatabaseConnection(env.userName());
+        if (!getDatabase()->createTables()) {
+            return false;
+        }
+        getDatabase()->updateDatabase();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+bool ZRFaultOperation::openLearnerDatabase(ZRFaultEnvironment& env, bool upgrade)
+{
+    try {
+        getDatabase()->initDatabaseConnection(env.userName());
+        if (upgrade) {
+            getDatabase()->updateDatabase();
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }

@@ -51,4 +51,14 @@ public:
     static const std::vector<QString>& selfTestNames();
     // The operation of that name (covered or self-test); null for an unknown name.
     static std::unique_ptr<ZRFaultOperation> create(const QString& name);
+
+protected:
+    // The start of a prepare(): the learner of env as a local user with the registration
+    // id of round 0, and a new database of the current schema (with the default options),
+    // open on the facade's connection. False when the program fails to make it.
+    static bool createLearnerDatabase(ZRFaultEnvironment& env);
+    // The start of a run(): the learner's database opened as the program does when the
+    // learner signs in (initDatabaseConnection, then updateDatabase unless `upgrade` is
+    // false). False when the program fails to open it.
+    static bool openLearnerDatabase(ZRFaultEnvironment& env, bool upgrade = true);
 };

@@ -18,12 +18,15 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRDefaultOptionsWriter.h"
+#include "ZRException.h"
 #include "ZRFaultEnvironment.h"
 #include "ZRFaultOperation.h"
 #include "ZRInternalDatabaseController.h"
 #include "ZRLearningOptions.h"
 #include "ZRLogger.h"
 #include "ZRModelClock.h"
+#include "ZRRegistrationIdSource.h"
+#include "ZRSettingsService.h"
 #include "ZRSqlCipherDriver.h"
 #include "ZRTestUsers.h"
 #include "ZRUpgradeNotice.h"
@@ -183,6 +186,29 @@ int runOperation(ZRFaultOperation& operation, ZRFaultEnvironment& env, int round
     return done ? 0 : 1;
 }
 
+// Whether the settings still hold the learner's profile: the path of the database
+// (Users/<id>/Path) and the registration id behind its key (Users/<id>/RegId). Without
+// either the program cannot reach the learner's data at all, which loses every step
+// acknowledged before; a Lost finding names what is missing.
+bool profileIsThere(ZRFaultEnvironment& env)
+{
+    QString missing;
+    try {
+        if (ZRSettingsService::getUserProfilePath(env.userName()).isEmpty()) {
+            missing = QStringLiteral("the path of its database");
+        } else if (ZRRegistrationIdSource::instance()->getRegistrationID(env.userName()).isEmpty()) {
+            missing = QStringLiteral("its registration id");
+        }
+    } catch (const ZRException& e) {
+        missing = QString::fromUtf8(e.what()).trimmed();
+    }
+    if (!missing.isEmpty()) {
+        env.fail(ZRFaultEnvironment::Finding::Lost,
+                 QStringLiteral("the settings lost the learner's profile: %1").arg(missing));
+    }
+    return missing.isEmpty();
+}
+
 int checkOperation(ZRFaultOperation& operation, ZRFaultEnvironment& env, int round,
                    const QStringList& arguments)
 {
@@ -200,7 +226,21 @@ int checkOperation(ZRFaultOperation& operation, ZRFaultEnvironment& env, int rou
         : disturbance == QLatin1String("connection-lost")
             ? ZRFaultEnvironment::Disturbance::ConnectionLost
             : ZRFaultEnvironment::Disturbance::None);
-    operation.check(env, round, acknowledged);
+    if (profileIsThere(env)) {
+        // A check reads the profile again (the database path, the key material); what the
+        // program throws there is a finding, not a crash of the check.
+        try {
+            operation.check(env, round, acknowledged);
+        } catch (const ZRException& e) {
+            const bool profile = e.errorCode() == ZRException::UserNotFound ||
+                                 e.errorCode() == ZRException::EmptyUserGroup ||
+                                 e.errorCode() == ZRException::ProfileDatabaseMissing;
+            env.fail(profile ? ZRFaultEnvironment::Finding::Lost
+                             : ZRFaultEnvironment::Finding::Other,
+                     QStringLiteral("the check stopped at an exception of the program: ") +
+                         QString::fromUtf8(e.what()).trimmed());
+        }
+    }
     env.send(QStringLiteral("checked"));
     return env.hasFailed() ? 1 : 0;
 }

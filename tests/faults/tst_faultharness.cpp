@@ -261,6 +261,8 @@ void tst_FaultHarness::brokenOperationIsCaught_data()
         << QStringLiteral("selftest-unguarded") << QStringLiteral("half") << 12;
     QTest::newRow("acknowledged before the commit")
         << QStringLiteral("selftest-early-ack") << QStringLiteral("lost") << 12;
+    QTest::newRow("profile written anew around a store")
+        << QStringLiteral("selftest-profile-rewritten") << QStringLiteral("lost") << 6;
     QTest::newRow("lesson tree without a transaction")
         << QStringLiteral("selftest-lesson-tree-unguarded") << QStringLiteral("half") << 4;
     QTest::newRow("repair statements in halves")
