@@ -57,8 +57,8 @@ bool ZRBrokenStoreOperation::run(ZRFaultEnvironment& env, int round)
     }
     ZRSystemRegistryDAO* settings =
         ZRRegistryDAOAccessor::instance()->getDAO(ZRRegistryDAOAccessor::PUBLIC_DAO);
-    const QString pathKey = ZRRegistryKeys::userKey(
-        ZRSettingsService::getUserGroup(env.userName()), ZRRegistryKeys::kPath);
+    const QString pathKey = ZRRegistryKeys::userKey(ZRSettingsService::getUserGroup(env.userName()),
+                                                    ZRRegistryKeys::kPath);
     const QVariant path = settings->value(pathKey);
     if (m_fault == Fault::ProfileRewritten && !settings->remove(pathKey)) {
         return false;

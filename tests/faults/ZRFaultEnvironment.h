@@ -114,8 +114,7 @@ public:
     // what the run left with `take` and closes it again. False, after a Damaged finding,
     // when the database does not open or its tables do not read (an integrity check that
     // fails is a finding too, but the snapshot is still taken and compared).
-    bool observeAsProgram(const std::function<ZRFaultSnapshot()>& take,
-                          ZRFaultSnapshot* pObserved);
+    bool observeAsProgram(const std::function<ZRFaultSnapshot()>& take, ZRFaultSnapshot* pObserved);
     // Opens a database file with key material on the facade's connection, as the tests do
     // (no settings, no recovery); false, with a warning, when it fails.
     static bool openFile(const QString& path, const QString& keyMaterial);

@@ -11,6 +11,7 @@
 #include "ZRSchemaUpgradeOperation.h"
 #include "ZRSelfRepairOperation.h"
 #include "ZRTestUsers.h"
+#include "ZRXmlImportOperation.h"
 
 namespace {
 
@@ -43,8 +44,6 @@ Entry brokenStore(ZRBrokenStoreOperation::Fault fault)
 // One line per operation the harness covers (and its name in MINDORRA_FAULT_OPERATIONS of
 // tests/faults/CMakeLists.txt). An operation still to come adds a class of its own beside
 // these (prepare, run, check) and its line here:
-//  - the XML import of 5,000 cards, all or nothing, as ZRCsvImportOperation checks the
-//    CSV import: the states of an undisturbed import on a copy;
 //  - the full sync (download and upload) of 10,000 changed cards against the local test
 //    server: its faults() add "drop-connection" and "stall-connection", its run arms
 //    env.serverFault() on the server and reports its requests, and its check finds the
@@ -56,6 +55,7 @@ const std::vector<Entry>& operations()
         entry<ZRLessonTreeOperation>(),     entry<ZRLearningSessionOperation>(),
         entry<ZRRegistrationIdOperation>(), entry<ZRSchemaUpgradeOperation>(),
         entry<ZRSelfRepairOperation>(),     entry<ZRCsvImportOperation>(),
+        entry<ZRXmlImportOperation>(),
     };
     return table;
 }

@@ -40,6 +40,10 @@ public:
     // Whether the operation needs a GUI application (fonts, for example); the driver then
     // runs on the offscreen platform.
     virtual bool needsGui() const { return false; }
+    // Whether the operation needs Qt WebEngine (the hidden page of the XML exchange); the
+    // driver then runs a widget application on the offscreen platform, set up as
+    // WebEngine asks.
+    virtual bool needsWebEngine() const { return false; }
 
     virtual bool prepare(ZRFaultEnvironment& env) = 0;
     virtual bool run(ZRFaultEnvironment& env, int round) = 0;

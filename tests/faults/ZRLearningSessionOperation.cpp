@@ -10,7 +10,6 @@
 #include "ZRLearningFixture.h"
 #include "ZRTransactionGuard.h"
 
-
 #include <memory>
 
 namespace {

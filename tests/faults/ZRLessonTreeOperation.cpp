@@ -10,7 +10,6 @@
 #include "ZRLesson.h"
 #include "ZRLessonDao.h"
 
-
 #include <memory>
 
 namespace {

@@ -197,7 +197,9 @@ void ZRSelfRepairOperation::check(ZRFaultEnvironment& env, int round,
     Q_UNUSED(round)
     using Finding = ZRFaultEnvironment::Finding;
     ZRFaultSnapshot observed;
-    if (!env.observeAsProgram([] { return ZRFaultSnapshot::of(ZRFaultEnvironment::connection(), repairedTables()); }, &observed)) {
+    if (!env.observeAsProgram(
+            [] { return ZRFaultSnapshot::of(ZRFaultEnvironment::connection(), repairedTables()); },
+            &observed)) {
         return;
     }
 

@@ -31,6 +31,7 @@
 #include "ZRTestUsers.h"
 #include "ZRUpgradeNotice.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -196,7 +197,9 @@ bool profileIsThere(ZRFaultEnvironment& env)
     try {
         if (ZRSettingsService::getUserProfilePath(env.userName()).isEmpty()) {
             missing = QStringLiteral("the path of its database");
-        } else if (ZRRegistrationIdSource::instance()->getRegistrationID(env.userName()).isEmpty()) {
+        } else if (ZRRegistrationIdSource::instance()
+                       ->getRegistrationID(env.userName())
+                       .isEmpty()) {
             missing = QStringLiteral("its registration id");
         }
     } catch (const ZRException& e) {
@@ -253,10 +256,14 @@ int main(int argc, char** argv)
     std::unique_ptr<ZRFaultOperation> operation =
         argc > 2 ? ZRFaultOperation::create(QString::fromLocal8Bit(argv[2])) : nullptr;
     std::unique_ptr<QCoreApplication> pApp;
-    if (operation && operation->needsGui()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
+    const bool offscreen = operation && (operation->needsGui() || operation->needsWebEngine());
+    if (offscreen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    if (operation && operation->needsWebEngine()) {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        pApp = std::make_unique<QApplication>(argc, argv);
+    } else if (operation && operation->needsGui()) {
         pApp = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         pApp = std::make_unique<QCoreApplication>(argc, argv);

@@ -419,10 +419,10 @@ private slots:
         const QList<int> boxes = controller.fileCardsPerBox();
         QCOMPARE(boxes, QList<int>({0, 2, 0, 0, 0, 0}));
         const int toRepeat = controller.numberOfFileCardsToRepeat();
-        QVERIFY(ZRTestSql::exec(QStringLiteral("CREATE TRIGGER forced BEFORE INSERT ON %1 BEGIN "
-                                               "SELECT RAISE(%2, 'forced failure'); END")
-                                    .arg(raise.section(QLatin1Char(':'), 0, 0),
-                                         raise.section(QLatin1Char(':'), 1))));
+        QVERIFY(ZRTestSql::exec(
+            QStringLiteral("CREATE TRIGGER forced BEFORE INSERT ON %1 BEGIN "
+                           "SELECT RAISE(%2, 'forced failure'); END")
+                .arg(raise.section(QLatin1Char(':'), 0, 0), raise.section(QLatin1Char(':'), 1))));
         QCOMPARE(controller.fileCardAnsweredWrong(), answered);
         QVERIFY(ZRTestSql::exec(QStringLiteral("DROP TRIGGER forced")));
         QCOMPARE(F::storedBox(first, method), 2);
