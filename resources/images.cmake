@@ -42,6 +42,7 @@ set(MINDORRA_IMAGES
     "assets/home/editGrey.svg|128|128|/images|editGrey"
     "assets/home/todoIcon.svg|36|36|/images|todoIcon.png"
     "assets/sizegrip.svg|16|16|/images|recources/img/assets/sizegrip.png"
+    "assets/dot1.svg|11|11|/images|recources/img/assets/dot1.png"
     "assets/sizegrip_corner.svg|30|30|/images|sizegrip"
     "AV/controls/play.svg|48|48|/AV|ButtonPlay"
     "AV/controls/pause.svg|48|48|/AV|ButtonPause"
