@@ -10,6 +10,7 @@
 #include "ZRRegistrationIdOperation.h"
 #include "ZRSchemaUpgradeOperation.h"
 #include "ZRSelfRepairOperation.h"
+#include "ZRSyncOperation.h"
 #include "ZRTestUsers.h"
 #include "ZRXmlImportOperation.h"
 
@@ -41,14 +42,15 @@ Entry brokenStore(ZRBrokenStoreOperation::Fault fault)
             [fault] { return std::make_unique<ZRBrokenStoreOperation>(fault); }};
 }
 
+Entry sync(ZRSyncOperation::Direction direction)
+{
+    return {ZRSyncOperation(direction).name(),
+            [direction] { return std::make_unique<ZRSyncOperation>(direction); }};
+}
+
 // One line per operation the harness covers (and its name in MINDORRA_FAULT_OPERATIONS of
 // tests/faults/CMakeLists.txt). An operation still to come adds a class of its own beside
 // these (prepare, run, check) and its line here:
-//  - the full sync (download and upload) of 10,000 changed cards against the local test
-//    server: its faults() add "drop-connection" and "stall-connection", its run arms
-//    env.serverFault() on the server and reports its requests, and its check finds the
-//    changed flags still set for what the server did not confirm and no card twice on
-//    the server.
 const std::vector<Entry>& operations()
 {
     static const std::vector<Entry> table{
@@ -56,6 +58,8 @@ const std::vector<Entry>& operations()
         entry<ZRRegistrationIdOperation>(), entry<ZRSchemaUpgradeOperation>(),
         entry<ZRSelfRepairOperation>(),     entry<ZRCsvImportOperation>(),
         entry<ZRXmlImportOperation>(),
+        sync(ZRSyncOperation::Direction::Upload),
+        sync(ZRSyncOperation::Direction::Download),
     };
     return table;
 }
@@ -84,6 +88,11 @@ std::vector<QString> namesOf(const std::vector<Entry>& table)
 } // namespace
 
 ZRFaultOperation::~ZRFaultOperation() = default;
+
+bool ZRFaultOperation::setUpRun(ZRFaultEnvironment&, int)
+{
+    return true;
+}
 
 QStringList ZRFaultOperation::faults() const
 {

@@ -46,6 +46,10 @@ public:
     virtual bool needsWebEngine() const { return false; }
 
     virtual bool prepare(ZRFaultEnvironment& env) = 0;
+    // Called in the run's process before its fault is armed: sets up what the fault must
+    // not hit because it is no part of the program (the local test server beside it);
+    // false ends the run as failed.
+    virtual bool setUpRun(ZRFaultEnvironment& env, int round);
     virtual bool run(ZRFaultEnvironment& env, int round) = 0;
     virtual void check(ZRFaultEnvironment& env, int round, const QStringList& acknowledged) = 0;
 

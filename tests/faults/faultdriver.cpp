@@ -149,6 +149,10 @@ void killInJournal(qint64 bytes)
 int runOperation(ZRFaultOperation& operation, ZRFaultEnvironment& env, int round,
                  const QStringList& arguments)
 {
+    if (!operation.setUpRun(env, round)) {
+        env.send(QStringLiteral("end failed: the run could not be set up"));
+        return 1;
+    }
     const qint64 sizeBefore = largestProfileFile();
     const QString limit = option(arguments, QStringLiteral("--file-size-limit"));
     if (!limit.isEmpty() && !limitFileSize(limit.toLongLong())) {
