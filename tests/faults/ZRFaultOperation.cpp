@@ -54,9 +54,12 @@ Entry sync(ZRSyncOperation::Direction direction)
 const std::vector<Entry>& operations()
 {
     static const std::vector<Entry> table{
-        entry<ZRLessonTreeOperation>(),     entry<ZRLearningSessionOperation>(),
-        entry<ZRRegistrationIdOperation>(), entry<ZRSchemaUpgradeOperation>(),
-        entry<ZRSelfRepairOperation>(),     entry<ZRCsvImportOperation>(),
+        entry<ZRLessonTreeOperation>(),
+        entry<ZRLearningSessionOperation>(),
+        entry<ZRRegistrationIdOperation>(),
+        entry<ZRSchemaUpgradeOperation>(),
+        entry<ZRSelfRepairOperation>(),
+        entry<ZRCsvImportOperation>(),
         entry<ZRXmlImportOperation>(),
         sync(ZRSyncOperation::Direction::Upload),
         sync(ZRSyncOperation::Direction::Download),

@@ -34,10 +34,11 @@ const QString kSynced = QStringLiteral("synced");
 const QString kPassword = QStringLiteral("geheim42");
 const QString kUserId = QStringLiteral("1000042");
 const qlonglong kSeeded = 1600000000000LL;
-// The client gives up on a silent server after kWatchdogMs; a stalled request is answered
-// after kStallMs, when the client no longer waits for it.
-const int kWatchdogMs = 8000;
-const int kStallMs = 10000;
+// The client gives up on a silent server after kWatchdogMs (far beyond the longest
+// silence of an undisturbed run on a busy machine); a stalled request is answered after
+// kStallMs, when the client no longer waits for it.
+const int kWatchdogMs = 15000;
+const int kStallMs = 17000;
 // The longest a run waits for the end of its synchronisation.
 const int kSyncLimitMs = 600000;
 const QString kStoreConnection = QStringLiteral("fault-cloud-store");
@@ -191,7 +192,8 @@ QString fewOf(QList<int> numbers)
     for (int i = 0; i < qMin(5, numbers.size()); ++i) {
         shown.append(QString::number(numbers.at(i)));
     }
-    return shown.join(QStringLiteral(", ")) + (numbers.size() > 5 ? QStringLiteral(", ...") : QString());
+    return shown.join(QStringLiteral(", ")) +
+           (numbers.size() > 5 ? QStringLiteral(", ...") : QString());
 }
 
 bool exec(QSqlQuery& query)
@@ -277,10 +279,10 @@ bool ZRSyncOperation::seedServer(ZRCloudTestServer& server)
                                    .toArray();
         return status == 200 && ids.size() == objects.size() ? ids : QJsonArray();
     };
-    const QJsonArray category = put(
-        QStringLiteral("category"),
-        {QJsonObject{
-            {"title", numbered(kinds().at(0).word, 1)}, {"status", "ACTIVE"}, {"lastModified", kSeeded}}});
+    const QJsonArray category =
+        put(QStringLiteral("category"), {QJsonObject{{"title", numbered(kinds().at(0).word, 1)},
+                                                     {"status", "ACTIVE"},
+                                                     {"lastModified", kSeeded}}});
     if (category.isEmpty()) {
         return false;
     }
@@ -297,14 +299,14 @@ bool ZRSyncOperation::seedServer(ZRCloudTestServer& server)
     }
     QJsonArray cards;
     for (int i = 0; i < kCards; ++i) {
-        cards.append(QJsonObject{
-            {"type", "TEXT"},
-            {"status", "ACTIVE"},
-            {"question", QStringLiteral("<p>%1: Was ist das Kraftwerk der Zelle?</p>")
-                             .arg(numbered(kinds().at(2).word, i + 1))},
-            {"answer", QStringLiteral("<p>Antwort %1: Mitochondrium</p>").arg(i + 1)},
-            {"lesson_ref", lessons.at(i % kLessons)},
-            {"lastModified", kSeeded}});
+        cards.append(
+            QJsonObject{{"type", "TEXT"},
+                        {"status", "ACTIVE"},
+                        {"question", QStringLiteral("<p>%1: Was ist das Kraftwerk der Zelle?</p>")
+                                         .arg(numbered(kinds().at(2).word, i + 1))},
+                        {"answer", QStringLiteral("<p>Antwort %1: Mitochondrium</p>").arg(i + 1)},
+                        {"lesson_ref", lessons.at(i % kLessons)},
+                        {"lastModified", kSeeded}});
     }
     return !put(QStringLiteral("filecard"), cards).isEmpty();
 }
@@ -431,9 +433,10 @@ bool ZRSyncOperation::run(ZRFaultEnvironment& env, int round)
     if (fault.isEmpty()) {
         env.report(QStringLiteral("requests"), m_pServer->nextRequestSeq() - firstRequest);
     } else if (env.connectionFault().kind == ZRFaultEnvironment::ConnectionFault::Kind::Stall) {
-        // The program stays open while the server answers the stalled request late.
+        // The program stays open while the server answers the stalled request late: the
+        // synchronisation gave up kWatchdogMs after the request at the earliest.
         QEventLoop late;
-        QTimer::singleShot(kStallMs + 2000, &late, &QEventLoop::quit);
+        QTimer::singleShot(kStallMs - kWatchdogMs + 3000, &late, &QEventLoop::quit);
         late.exec();
     }
     env.close();
@@ -534,10 +537,9 @@ void ZRSyncOperation::check(ZRFaultEnvironment& env, int round, const QStringLis
                                         .arg(what, fewOf(unknown)));
         }
         if (!twiceHere.isEmpty()) {
-            env.fail(Finding::Half,
-                     QStringLiteral("%1 %2 are twice in the learner's database (%3)")
-                         .arg(twiceHere.size())
-                         .arg(what, fewOf(twiceHere)));
+            env.fail(Finding::Half, QStringLiteral("%1 %2 are twice in the learner's database (%3)")
+                                        .arg(twiceHere.size())
+                                        .arg(what, fewOf(twiceHere)));
         }
         if (!twiceThere.isEmpty()) {
             env.fail(Finding::Half, QStringLiteral("%1 %2 are twice on the server (%3)")

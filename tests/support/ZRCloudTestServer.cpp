@@ -62,7 +62,7 @@ std::unique_ptr<ZRCloudTestServer> ZRCloudTestServer::startExtra(const QStringLi
 }
 
 std::unique_ptr<ZRCloudTestServer> ZRCloudTestServer::startIn(const QString& dataFolder,
-                                                             const QStringList& arguments)
+                                                              const QStringList& arguments)
 {
     QDir().mkpath(dataFolder);
     std::unique_ptr<ZRCloudTestServer> server(new ZRCloudTestServer(dataFolder, arguments));
