@@ -184,7 +184,11 @@ bool ZRRestfulCommunicationService::storeCreatedIds(const Reply& reply, qint64 t
                                                     const QMap<qlonglong, qlonglong>& localToCloud)
 {
     const QString table = ZRTextTable::systemText(tableText);
-    if (localToCloud.isEmpty() || getDatabase()->updateCloudIDsFor(table, localToCloud)) {
+    // Objects without a row of their own (created from the developer console) have
+    // nothing to store.
+    QMap<qlonglong, qlonglong> stored = localToCloud;
+    stored.remove(0);
+    if (stored.isEmpty() || getDatabase()->updateCloudIDsFor(table, stored)) {
         return true;
     }
     // Sent without their ids in the database, the objects would stand on the server

@@ -28,6 +28,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace {
 
 const QString kSynced = QStringLiteral("synced");
@@ -430,14 +432,30 @@ bool ZRSyncOperation::run(ZRFaultEnvironment& env, int round)
     if (succeeded) {
         env.acknowledge(kSynced);
     }
-    if (fault.isEmpty()) {
-        env.report(QStringLiteral("requests"), m_pServer->nextRequestSeq() - firstRequest);
-    } else if (env.connectionFault().kind == ZRFaultEnvironment::ConnectionFault::Kind::Stall) {
+    if (env.connectionFault().kind == ZRFaultEnvironment::ConnectionFault::Kind::Stall) {
         // The program stays open while the server answers the stalled request late: the
         // synchronisation gave up kWatchdogMs after the request at the earliest.
         QEventLoop late;
         QTimer::singleShot(kStallMs - kWatchdogMs + 3000, &late, &QEventLoop::quit);
         late.exec();
+    }
+    if (fault.isEmpty()) {
+        env.report(QStringLiteral("requests"), m_pServer->nextRequestSeq() - firstRequest);
+    } else {
+        // The requests of a disturbed run in its log, for a look at a replay.
+        for (const QJsonValue& entry : m_pServer->requests(firstRequest)) {
+            const QJsonObject request = entry.toObject();
+            std::fprintf(stderr, "request %d: function %d %s %s, status %d%s\n",
+                         request.value(QStringLiteral("seq")).toInt(),
+                         request.value(QStringLiteral("function")).toInt(),
+                         qPrintable(request.value(QStringLiteral("method")).toString()),
+                         qPrintable(request.value(QStringLiteral("path")).toString()),
+                         request.value(QStringLiteral("status")).toInt(),
+                         request.value(QStringLiteral("fault")).isString()
+                             ? qPrintable(QStringLiteral(", fault ") +
+                                          request.value(QStringLiteral("fault")).toString())
+                             : "");
+        }
     }
     env.close();
     m_pServer.reset();
