@@ -138,6 +138,10 @@ private slots:
 
     void pageStartsWithItsTextsAndTheRandomPage();
 
+    void formKeepsItsSizes_data();
+    void formKeepsItsSizes();
+    void tabOrderRunsAcrossThePages();
+
     void applyProbabilities_data();
     void applyProbabilities();
     void normalisedSharesKeepTheLowestLargestBox_data();
@@ -164,6 +168,8 @@ private slots:
     void loadingFollowsASuccessfulSync();
 
     void fontChangesWriteAndNotify();
+    void fontSizeLoads_data();
+    void fontSizeLoads();
     void flagsAndOrderWriteTheirValues();
     void autostartFollowsTheCheckBox();
 
@@ -305,6 +311,72 @@ void TestOptionView::pageStartsWithItsTextsAndTheRandomPage()
     QCOMPARE(
         page.findChild<QPushButton*>(QStringLiteral("pushButtonSaveProbabilities"))->width(),
         page.findChild<QPushButton*>(QStringLiteral("pushButtonProbabilitiesDefault"))->width());
+}
+
+void TestOptionView::formKeepsItsSizes_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("method");
+    QTest::newRow("small, random") << QSize(700, 400) << 0;
+    QTest::newRow("large, random") << QSize(1800, 1300) << 0;
+    QTest::newRow("small, long-time") << QSize(700, 400) << 1;
+    QTest::newRow("large, long-time") << QSize(1800, 1300) << 1;
+}
+
+void TestOptionView::formKeepsItsSizes()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, method);
+    child<ZRComboBoxLearningMethods>("comboBoxLearningMethods")->setCurrentIndex(method);
+    m_pPage->resize(size);
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+
+    for (const char* header : {"headerGeneral", "headerLearningMethods", "headerExtended"}) {
+        QCOMPARE(child<QLabel>(header)->height(), 19);
+    }
+    const char* edits = method == 0 ? "lineEditProbabilityBox%1" : "lineEditDurationBox%1";
+    const char* captions = method == 0 ? "labelBoxProbability%1" : "labelBoxDuration%1";
+    for (int box = 1; box <= 6; ++box) {
+        QLineEdit* boxEdit = edit(QString::fromLatin1(edits).arg(box).toLatin1().constData());
+        QCOMPARE(boxEdit->size(), QSize(96, 65));
+        QCOMPARE(boxEdit->maxLength(), 3);
+        QCOMPARE(boxEdit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QCOMPARE(boxEdit->contextMenuPolicy(), Qt::NoContextMenu);
+        // The caption of box n stands under box n, also past the empty columns.
+        QLabel* caption =
+            child<QLabel>(QString::fromLatin1(captions).arg(box).toLatin1().constData());
+        QVERIFY(caption->y() > boxEdit->y());
+        QVERIFY2(qAbs(caption->geometry().center().x() - boxEdit->geometry().center().x()) <= 2,
+                 qPrintable(QStringLiteral("box %1").arg(box)));
+    }
+    const char* single =
+        method == 0 ? "lineEditNumberOfCardsInASession" : "lineEditNumberOfCardsADay";
+    QCOMPARE(edit(single)->height(), 30);
+    for (QLabel* arrow : m_pPage->findChildren<QLabel*>(QRegularExpression("^labelArrow"))) {
+        if (arrow->isVisible()) {
+            QCOMPARE(arrow->size(), QSize(32, 22));
+            QVERIFY(!arrow->pixmap(Qt::ReturnByValue).isNull());
+        }
+    }
+    auto* fonts = child<QFontComboBox>("fontComboBox");
+    QVERIFY(!fonts->isEditable());
+    QCOMPARE(fonts->fontFilters(), QFontComboBox::ScalableFonts);
+}
+
+void TestOptionView::tabOrderRunsAcrossThePages()
+{
+    // The long-time page's widgets come before the hidden update check box, the random
+    // page's after it.
+    const QStringList expected = {"lineEditDurationBox6", "pushButtonDaysDefault",
+                                  "checkBoxAutoUpdate", "lineEditProbabilityBox1"};
+    QWidget* widget = child<QWidget>("lineEditDurationBox6");
+    QStringList chain;
+    for (int i = 0; i < expected.size(); ++i) {
+        chain << widget->objectName();
+        widget = widget->nextInFocusChain();
+    }
+    QCOMPARE(chain, expected);
 }
 
 void TestOptionView::applyProbabilities_data()
@@ -726,6 +798,40 @@ void TestOptionView::fontChangesWriteAndNotify()
     QCOMPARE(testText->font().family(), family);
     // The family keeps the chosen size.
     QCOMPARE(testText->font().pointSizeF(), 10.5);
+}
+
+void TestOptionView::fontSizeLoads_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("whole") << "12"
+                           << "12";
+    QTest::newRow("half") << "10.5"
+                          << "10.5";
+    QTest::newRow("no such item") << "12.5"
+                                  << "20";
+    QTest::newRow("missing") << QString() << "20";
+}
+
+void TestOptionView::fontSizeLoads()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    storeOptionValue(QStringLiteral("default_font_size"), QStringLiteral("20"));
+    m_pPage->slotLoadFontSize();
+    if (value.isNull()) {
+        removeOption(QStringLiteral("default_font_size"));
+    } else {
+        storeOptionValue(QStringLiteral("default_font_size"), value);
+    }
+    QSignalSpy fontChanged(m_pPage.get(), &ZROptionViewNew::signalFontChanged);
+    const Rows before = optionRows();
+    m_pPage->slotLoadFontSize();
+    QCOMPARE(child<ZRComboBoxFontSize>("comboBoxFontSize")->currentText(), shown);
+    QCOMPARE(child<ZRPlaceHolderTextEdit>("textEditTestFont")->font().pointSizeF(),
+             shown.toDouble());
+    QCOMPARE(fontChanged.count(), 0);
+    QCOMPARE(optionRows(), before);
 }
 
 void TestOptionView::flagsAndOrderWriteTheirValues()
