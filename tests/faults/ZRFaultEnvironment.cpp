@@ -93,6 +93,11 @@ QString ZRFaultEnvironment::databasePath()
     return ZRSettingsService::getUserProfilePath(userName());
 }
 
+QString ZRFaultEnvironment::preparedPath(const QString& name)
+{
+    return QDir(qEnvironmentVariable("ZR_FAULT_PREPARED")).filePath(name);
+}
+
 QString ZRFaultEnvironment::beforePath(const QString& path) const
 {
     const QString sandbox = QDir::cleanPath(qEnvironmentVariable(kSandboxVariable));

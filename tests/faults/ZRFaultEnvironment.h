@@ -73,6 +73,9 @@ public:
 
     // The learner's database file in the sandbox.
     static QString databasePath();
+    // A file in the folder where prepare() keeps what every point of the operation reads
+    // and none changes (beside the template, never copied into a point's sandbox).
+    static QString preparedPath(const QString& name);
     // The sandbox as it was before the round being checked: a copy with the same layout
     // (empty outside a check).
     QString beforeFolder() const { return m_beforeFolder; }

@@ -234,7 +234,7 @@ bool ZRFaultHarness::makeSandbox(const QString& sandbox)
                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-QStringList ZRFaultHarness::environmentFor(const QString& sandbox) const
+QStringList ZRFaultHarness::environmentFor(const QString& sandbox, const QString& operation) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : kSandboxVariables) {
@@ -250,6 +250,11 @@ QStringList ZRFaultHarness::environmentFor(const QString& sandbox) const
                        dir.filePath(QStringLiteral("shared")));
     environment.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
     environment.insert(QStringLiteral("ZR_FAULT_SANDBOX"), sandbox);
+    environment.remove(QStringLiteral("ZR_FAULT_PREPARED"));
+    if (!operation.isEmpty()) {
+        environment.insert(QStringLiteral("ZR_FAULT_PREPARED"),
+                           QDir(templateFolder(operation)).filePath(QStringLiteral("prepared")));
+    }
     return environment.toStringList();
 }
 
@@ -311,12 +316,13 @@ bool ZRFaultHarness::prepare(const QString& operation)
     const QString folder = templateFolder(operation);
     const QString sandbox = QDir(folder).filePath(QStringLiteral("sandbox"));
     QDir(folder).removeRecursively();
-    if (!makeSandbox(sandbox)) {
+    if (!makeSandbox(sandbox) ||
+        !QDir().mkpath(QDir(folder).filePath(QStringLiteral("prepared")))) {
         m_error = QStringLiteral("no folder for the sandbox of %1").arg(operation);
         return false;
     }
     const ZRFaultChild::Result prepared = ZRFaultChild::run(
-        m_driver, {QStringLiteral("prepare"), operation}, environmentFor(sandbox),
+        m_driver, {QStringLiteral("prepare"), operation}, environmentFor(sandbox, operation),
         QDir(folder).filePath(QStringLiteral("prepare.log")), -1, kTimeoutMilliseconds);
     if (!prepared.endedOk()) {
         m_error = QStringLiteral("preparing %1 failed: the driver %2 (see %3)")
@@ -411,7 +417,7 @@ ZRFaultPointResult ZRFaultHarness::runPoint(const QString& operation, quint64 se
         result.problems.append(QStringLiteral("other the sandbox could not be copied"));
         return result;
     }
-    const QStringList environment = environmentFor(sandbox);
+    const QStringList environment = environmentFor(sandbox, operation);
     // A kept point also keeps the states its checks compared.
     const QStringList checkEnvironment =
         keepFolder ? environment + QStringList{QStringLiteral("ZR_FAULT_KEEP_STATES=1")}

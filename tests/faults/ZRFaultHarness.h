@@ -133,7 +133,10 @@ public:
 
 private:
     QString templateFolder(const QString& operation) const;
-    QStringList environmentFor(const QString& sandbox) const;
+    // The children's environment: the sandbox's folders, and the folder of what the
+    // operation's preparation keeps for all of its points (ZR_FAULT_PREPARED; none for
+    // the list of operations).
+    QStringList environmentFor(const QString& sandbox, const QString& operation = QString()) const;
     static bool makeSandbox(const QString& sandbox);
     static bool copyFolder(const QString& from, const QString& to);
     // Copies the template's sandbox; the settings name the learner's files by absolute
