@@ -77,6 +77,9 @@ struct ZRFaultPointResult
     QStringList problems;
     // The point's folder, kept when the point failed or when asked to.
     QString folder;
+    // For a failed point: the last lines its logs end with (the children's output and
+    // the errors the program logged), since a CI run removes the folder.
+    QStringList details;
 
     bool passed() const { return problems.isEmpty(); }
     // The findings of the problems, for the summary.

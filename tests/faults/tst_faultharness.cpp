@@ -209,10 +209,14 @@ void tst_FaultHarness::operation()
                   qPrintable(result.folder));
         }
         if (!result.passed()) {
-            failures.append(QStringLiteral("seed %1 (%2): %3\n    replay: %4")
+            failures.append(QStringLiteral("seed %1 (%2): %3\n    replay: %4%5")
                                 .arg(ZRFaultHarness::seedText(result.seed), result.fault.describe(),
                                      result.problems.join(QStringLiteral("; ")),
-                                     ZRFaultHarness::replayCommand(operation, result.seed)));
+                                     ZRFaultHarness::replayCommand(operation, result.seed),
+                                     result.details.isEmpty()
+                                         ? QString()
+                                         : QStringLiteral("\n      ") +
+                                               result.details.join(QStringLiteral("\n      "))));
         }
     }
     m_summary.append(summarize(operation, results));
