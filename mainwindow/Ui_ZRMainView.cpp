@@ -159,8 +159,8 @@ void Ui_ZRMainView::setupUi(QMainWindow* window)
     labelUserNotice->setObjectName(QStringLiteral("labelUserNotice"));
     setPolicy(labelUserNotice, QSizePolicy::Maximum, QSizePolicy::Preferred);
     labelUserNotice->setMinimumSize(QSize(120, 0));
-    labelUserNotice->setStyleSheet(
-        QStringLiteral("font-weight: 75; font-style: italic; font-size: 9pt; font-family: \"Arial\";"));
+    labelUserNotice->setStyleSheet(QStringLiteral(
+        "font-weight: 75; font-style: italic; font-size: 9pt; font-family: \"Arial\";"));
     versionLabelLayout->addWidget(labelUserNotice);
     labelVersion = new QLabel(horizontalWidget);
     labelVersion->setObjectName(QStringLiteral("labelVersion"));

@@ -4,10 +4,10 @@
 #include <QPixmap>
 
 ZRLogoPushButton::ZRLogoPushButton()
-    : QPushButton(nullptr), m_pHoverPixmap(std::make_unique<QPixmap>(QString::fromLatin1(kHoverPicture))),
-      m_pNormalPixmap(std::make_unique<QPixmap>(QString::fromLatin1(kNormalPicture)))
-{
-}
+    : QPushButton(nullptr)
+    , m_pHoverPixmap(std::make_unique<QPixmap>(QString::fromLatin1(kHoverPicture)))
+    , m_pNormalPixmap(std::make_unique<QPixmap>(QString::fromLatin1(kNormalPicture)))
+{}
 
 ZRLogoPushButton::~ZRLogoPushButton() = default;
 

@@ -23,7 +23,8 @@ public:
     // Appends a gap that grows with the free width up to 64 pixels.
     void addSpacer();
 
-    static constexpr const char* kSyncIcon = ":/images/recources/img/assets/toolbar/sync-button.png";
+    static constexpr const char* kSyncIcon =
+        ":/images/recources/img/assets/toolbar/sync-button.png";
 
     QWidget* m_pLeftSpacer = nullptr;
     ZRLogoPushButton* m_pLogoButton = nullptr;

@@ -213,8 +213,10 @@ void ZRMainView::createOwnMenus()
     m_pUi->pushButtonView->setMenu(m_pViewMenu);
 
     m_pLearnSelectionMenu = new QMenu(m_pUi->menuBar);
-    m_pRemoveCurrentItemAction = m_pLearnSelectionMenu->addAction(QStringLiteral("actionRemove_Lection"));
-    m_pRemoveAllItemsAction = m_pLearnSelectionMenu->addAction(QStringLiteral("actionRemoveAllLections"));
+    m_pRemoveCurrentItemAction =
+        m_pLearnSelectionMenu->addAction(QStringLiteral("actionRemove_Lection"));
+    m_pRemoveAllItemsAction =
+        m_pLearnSelectionMenu->addAction(QStringLiteral("actionRemoveAllLections"));
 }
 
 void ZRMainView::connectPages()
@@ -227,8 +229,8 @@ void ZRMainView::connectPages()
     connect(m_pMainToolBar->m_pOptionsAction, &QAction::triggered, this,
             &ZRMainView::slotOptionView);
     connect(m_pUi->lineEditSearch, &QLineEdit::textChanged, this, &ZRMainView::slotShowSearchBar);
-    connect(m_pUi->homeView, &ZRNewHomeview::signalLearningRequested, m_pMainToolBar->m_pLearnAction,
-            &QAction::trigger);
+    connect(m_pUi->homeView, &ZRNewHomeview::signalLearningRequested,
+            m_pMainToolBar->m_pLearnAction, &QAction::trigger);
     connect(m_pUi->homeView, &ZRNewHomeview::signalMylessonsviewRequested,
             m_pMainToolBar->m_pEditAction, &QAction::trigger);
     connect(m_pMainToolBar->m_pOptionsAction, &QAction::triggered, m_pUi->optionView,
@@ -480,8 +482,8 @@ void ZRMainView::retranslateUi()
     setText(m_pMainToolBar->m_pOptionsAction, OptionsActionText);
     m_pMainToolBar->m_pSyncAction->setIconText(
         textOr(SyncActionIconText, m_pMainToolBar->m_pSyncAction->iconText()));
-    ui.actionAbout->setText(
-        textOr(AboutText, ui.actionAbout->text()).arg(QLatin1String(kProductName), 0, QLatin1Char(' ')));
+    ui.actionAbout->setText(textOr(AboutText, ui.actionAbout->text())
+                                .arg(QLatin1String(kProductName), 0, QLatin1Char(' ')));
 
     const qint64 boxTexts[] = {Box1Text, Box2Text, Box3Text, Box4Text, Box5Text, Box6Text};
     QAction* cardBoxes[] = {ui.actionMoveToBox1, ui.actionMoveToBox2, ui.actionMoveToBox3,
@@ -504,7 +506,8 @@ void ZRMainView::retranslateUi()
 
     ui.submenuShareLesson->clear();
     for (const char* channel : {"Facebook", "Email", "Link"}) {
-        ui.submenuShareLesson->addAction(new QAction(QLatin1String(channel), ui.submenuShareLesson));
+        ui.submenuShareLesson->addAction(
+            new QAction(QLatin1String(channel), ui.submenuShareLesson));
     }
     setTitle(ui.submenuShareLesson, ShareLessonMenuTitle);
     ui.menuLesson->addMenu(ui.submenuShareLesson);

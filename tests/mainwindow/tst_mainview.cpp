@@ -234,15 +234,21 @@ void tst_MainView::menusHoldTheirEntriesInOrder()
     QCOMPARE(m_pWindow->learnSelectionMenu()->actions().size(), 2);
 
     // Eight actions stand in no menu of the form.
-    const QStringList unplaced{"actionCreateUser", "actionDeleteUser", "actionExit",
-                               "actionSave", "actionHelp", "actionExport_to_Package",
-                               "actionExportLessonToXML", "actionImportAudioLesson"};
+    const QStringList unplaced{"actionCreateUser",
+                               "actionDeleteUser",
+                               "actionExit",
+                               "actionSave",
+                               "actionHelp",
+                               "actionExport_to_Package",
+                               "actionExportLessonToXML",
+                               "actionImportAudioLesson"};
     const QList<QMenu*> formMenus = ui->menuBar->findChildren<QMenu*>();
     for (const QString& name : unplaced) {
         auto* action = m_pWindow->findChild<QAction*>(name);
         QVERIFY2(action != nullptr, qPrintable(name));
         for (QMenu* menu : formMenus) {
-            QVERIFY2(!menu->actions().contains(action), qPrintable(name + " in " + menu->objectName()));
+            QVERIFY2(!menu->actions().contains(action),
+                     qPrintable(name + " in " + menu->objectName()));
         }
     }
 }
@@ -266,8 +272,8 @@ void tst_MainView::toolBarLaysOutLogoSyncAndPages()
     const QList<QAction*> items = bar->actions();
     QCOMPARE(items.size(), 1 + 1 + 2 * 6 + 1);
     QCOMPARE(items.at(1), bar->m_pLogoAction);
-    const QList<QAction*> buttons{bar->m_pSyncAction,    bar->m_pHomeAction,
-                                  bar->m_pLearnAction,   bar->m_pEditAction,
+    const QList<QAction*> buttons{bar->m_pSyncAction,       bar->m_pHomeAction,
+                                  bar->m_pLearnAction,      bar->m_pEditAction,
                                   bar->m_pStatisticsAction, bar->m_pOptionsAction};
     for (int i = 0; i < buttons.size(); ++i) {
         QCOMPARE(items.at(3 + 2 * i), buttons.at(i));
@@ -342,8 +348,8 @@ void tst_MainView::toolBarClicksSwitchBothStacks()
     const QList<QAction*> actions{bar->m_pHomeAction, bar->m_pLearnAction, bar->m_pEditAction,
                                   bar->m_pStatisticsAction, bar->m_pOptionsAction};
     // Start from another page than the target.
-    const int start = page == ZRMainView::OptionsPage ? ZRMainView::StatisticsPage
-                                                      : ZRMainView::OptionsPage;
+    const int start =
+        page == ZRMainView::OptionsPage ? ZRMainView::StatisticsPage : ZRMainView::OptionsPage;
     QTest::mouseClick(bar->widgetForAction(actions.at(start)), Qt::LeftButton);
     QCOMPARE(window.currentPage(), start);
 
