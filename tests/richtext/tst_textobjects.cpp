@@ -2,6 +2,7 @@
 #include "ZRImageTextObject.h"
 #include "ZRMedia.h"
 #include "ZRMediaContainer.h"
+#include "ZRModalResponder.h"
 #include "ZRTestSupport.h"
 #include "ZRTextEdit.h"
 #include "ZRTextObject.h"
@@ -250,7 +251,9 @@ void tst_TextObjects::undoOfBindingMarksMediaRemovedAndRedoActive()
 void tst_TextObjects::pictureUsedTwiceStaysActive()
 {
     ZRMedia* a = addPicture(QStringLiteral("a.png"), QSize(20, 10));
-    m_edit->setHtml(imageTag("zrimage_a.png", QSize(37, 27)) + QStringLiteral(" text "));
+    // Pasted rather than loaded: the binding is an undo step of its own.
+    m_edit->document()->setHtml(imageTag("zrimage_a.png", QSize(37, 27)) +
+                                QStringLiteral(" text "));
     m_edit->bindTextObjects(0, m_edit->document()->characterCount());
     QTextCursor cursor = m_edit->textCursor();
     cursor.movePosition(QTextCursor::End);
@@ -540,6 +543,8 @@ void tst_TextObjects::formulaDoubleClick()
                 received.append({m, o});
             });
     ZRTextEdit::setLearningModeActive(learning);
+    // The editor opens its formula dialog for a request: cancel it.
+    ZRModalResponder cancel([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
     QTest::mouseDClick(object->widget(), Qt::LeftButton, Qt::NoModifier,
                        object->widget()->rect().center());
     QTest::mouseDClick(object->widget(), Qt::RightButton, Qt::NoModifier,
