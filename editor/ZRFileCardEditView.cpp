@@ -323,19 +323,29 @@ void ZRFileCardEditView::retranslateUi()
     m_pQuestionAudio->replacePlaceHolderText(ZRTextTable::text(QuestionSound));
     m_pAnswerImage->replacePlaceHolderText(ZRTextTable::text(AnswerPicture));
     m_pAnswerAudio->replacePlaceHolderText(ZRTextTable::text(AnswerSound));
-    const int type = m_pFileCard != nullptr ? m_pFileCard->typeValue() : FILECARD_TEXT;
     m_pQuestionLabel->setText(ZRTextTable::text(Question));
-    m_pAnswerLabel->setText(ZRTextTable::text(type == FILECARD_CLOZE ? ClozeText : Answer));
-    const bool vocabulary = type == FILECARD_VOCABULARY;
-    m_pQuestion->replacePlaceHolderText(
-        ZRTextTable::text(vocabulary ? WordPlaceholder : QuestionPlaceholder));
-    m_pAnswer->replacePlaceHolderText(ZRTextTable::text(vocabulary ? WordPlaceholder
-                                                        : type == FILECARD_CLOZE
-                                                            ? ClozePlaceholder
-                                                            : AnswerPlaceholder));
+    m_shownTextsType = -1;
+    applyTypeTexts(m_pFileCard != nullptr ? m_pFileCard->typeValue() : FILECARD_TEXT);
     m_pEditToolbar->retranslateUi();
     m_pMultipleChoice->retranslateUi();
     m_pNoteEditor->retranslateUi();
+}
+
+void ZRFileCardEditView::applyTypeTexts(int type)
+{
+    using namespace ZREditorTexts;
+    if (type == m_shownTextsType) {
+        return;
+    }
+    m_shownTextsType = type;
+    const bool vocabulary = type == FILECARD_VOCABULARY;
+    const bool cloze = type == FILECARD_CLOZE;
+    m_pAnswerLabel->setText(ZRTextTable::text(cloze ? ClozeText : Answer));
+    m_pQuestion->replacePlaceHolderText(
+        ZRTextTable::text(vocabulary ? WordPlaceholder : QuestionPlaceholder));
+    m_pAnswer->replacePlaceHolderText(ZRTextTable::text(vocabulary ? WordPlaceholder
+                                                        : cloze    ? ClozePlaceholder
+                                                                   : AnswerPlaceholder));
 }
 
 void ZRFileCardEditView::clearTextEdits()
@@ -481,7 +491,7 @@ void ZRFileCardEditView::loadCard()
     setEditable(!m_readOnly);
     markUnmodified();
     m_cardChanged = false;
-    retranslateUi();
+    applyTypeTexts(type);
     refreshNoteButton();
     m_loading = false;
 }
@@ -791,9 +801,12 @@ void ZRFileCardEditView::slotNoteEditorFinished()
 void ZRFileCardEditView::refreshNoteButton()
 {
     const bool hasNotes = m_pFileCard != nullptr && m_pFileCard->userdata().hasActiveNotes();
-    m_pNoteButton->setProperty("hasNotes", hasNotes);
-    m_pNoteButton->style()->unpolish(m_pNoteButton);
-    m_pNoteButton->style()->polish(m_pNoteButton);
+    if (m_pNoteButton->property("hasNotes").toBool() != hasNotes) {
+        // Style sheets mark a card that has notes.
+        m_pNoteButton->setProperty("hasNotes", hasNotes);
+        m_pNoteButton->style()->unpolish(m_pNoteButton);
+        m_pNoteButton->style()->polish(m_pNoteButton);
+    }
     m_pNoteButton->setVisible(m_categoryPresent);
 }
 

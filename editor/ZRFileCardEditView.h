@@ -138,6 +138,8 @@ private:
     void loadCard();
     void clearTextEdits();
     void applyTypeLayout(int type);
+    // The texts that differ by card type (captions and placeholders).
+    void applyTypeTexts(int type);
     void updateVocabularyFields();
     void markUnmodified();
     bool storeTexts();
@@ -188,4 +190,5 @@ private:
     bool m_commitQueued = false;
     bool m_committing = false;
     bool m_categoryPresent = true;
+    int m_shownTextsType = -1;
 };

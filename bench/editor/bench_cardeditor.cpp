@@ -110,15 +110,17 @@ bool fillDatabase()
 
 void BM_LoadLongCard(benchmark::State& state)
 {
+    int objects = 0;
     for (auto _ : state) {
         g_view->slotCurrentFilecardChanged(g_longCard);
-        benchmark::DoNotOptimize(g_view->questionEdit()->documentObjects().size());
+        objects = g_view->questionEdit()->documentObjects().size();
         state.PauseTiming();
         g_view->slotCurrentFilecardChanged(g_shortCard);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
-    state.counters["objects"] = double(g_view->questionEdit()->documentObjects().size());
+    // The pictures bound as objects in the question (200 when every one was found).
+    state.counters["objects"] = double(objects);
 }
 
 void BM_LoadLongCard_PlainTextEdit(benchmark::State& state)
@@ -143,8 +145,9 @@ void BM_StepThrough1000Cards(benchmark::State& state)
         }
         benchmark::DoNotOptimize(g_view->currentFileCard());
     }
-    state.counters["ms_per_card"] =
-        benchmark::Counter(double(kCards) * double(state.iterations()) / 1000.0,
+    // Seconds per card, printed with its SI prefix ("1.2m" is 1.2 ms).
+    state.counters["time_per_card"] =
+        benchmark::Counter(double(kCards) * double(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -161,8 +164,9 @@ void BM_StepThrough1000Cards_PlainTextEdits(benchmark::State& state)
         }
         benchmark::DoNotOptimize(question.document()->characterCount());
     }
-    state.counters["ms_per_card"] =
-        benchmark::Counter(double(kCards) * double(state.iterations()) / 1000.0,
+    // Seconds per card, printed with its SI prefix ("1.2m" is 1.2 ms).
+    state.counters["time_per_card"] =
+        benchmark::Counter(double(kCards) * double(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -189,7 +193,7 @@ int main(int argc, char** argv)
         argc, argv, "a card with 200 pictures; a lesson of 1,000 text cards",
         "the same texts set into plain QTextEdits",
         QStringLiteral("Card editor: showing a card with 200 pictures in its question, and "
-                       "stepping through 1,000 cards one after the other (ms_per_card), each "
+                       "stepping through 1,000 cards one after the other (time_per_card), each "
                        "beside the same texts set into plain QTextEdits."));
     g_view = nullptr;
     view.reset();

@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -208,6 +209,9 @@ int main(int argc, char* argv[])
     vocabulary->setAnswerHtml(QStringLiteral("<p><b>the cat</b></p>"));
     ZRTestDatabase::database()->storeFilecard(vocabulary.get(), 1);
     view->slotCurrentFilecardChanged(vocabulary.get());
+    // The words get the vocabulary look as the editor gives it while they are typed.
+    view->questionEdit()->slotFormatVocabCard();
+    view->answerEdit()->slotFormatVocabCard();
     view->questionEdit()->setFocus();
     settle(100);
     ZRFileDialogHandler::setNextFileName(
