@@ -1,14 +1,17 @@
 #include "ZRTextEdit.h"
 
 #include "ZRAnswerInputItem.h"
+#include "ZRAudioTextObject.h"
 #include "ZRFileCard.h"
 #include "ZRImageTextObject.h"
+#include "ZRInputTextObject.h"
 #include "ZRLogger.h"
 #include "ZRMedia.h"
 #include "ZRMediaContainer.h"
 #include "ZRTextObject.h"
 #include "ZRTextObjectInterface.h"
 #include "ZRTextObjectUndoItem.h"
+#include "ZRVideoTextObject.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QRubberBand>
@@ -46,6 +49,14 @@ ZRTextEdit::~ZRTextEdit()
     // The undo records refer to this editor: drop them before the lists go.
     disconnect(document(), nullptr, this, nullptr);
     document()->clearUndoRedoStacks();
+    // Detached gaps have no parent to delete them.
+    const QList<ZRTextObject*> objects = m_textObjects;
+    m_textObjects.clear();
+    m_documentObjects.clear();
+    for (ZRTextObject* object : objects) {
+        if (!object->parent())
+            delete object;
+    }
 }
 
 QRubberBand* ZRTextEdit::rubberBand() const
@@ -86,6 +97,11 @@ ZRTextObject* ZRTextEdit::createTextObject(ZRMedia* media, QSize size)
     case MediaInvalid:
     case MediaImage:
         return new ZRImageTextObject(this, media, size);
+    case MediaAudio:
+        return new ZRAudioTextObject(this, media);
+    case MediaVideo:
+    case MediaStreamingVideo:
+        return new ZRVideoTextObject(this, media, size);
     default:
         return nullptr;
     }
@@ -205,18 +221,29 @@ void ZRTextEdit::bindTextObjects(int from, int to)
         for (const Candidate& candidate : qAsConst(candidates)) {
             ZRTextObject* object = nullptr;
             if (candidate.name.startsWith(QLatin1String("input_"))) {
-                // Gaps are bound by the gap support once it is part of the editor.
-                continue;
+                if (!m_pFileCard)
+                    continue;
+                const QString id = candidate.name.section(QLatin1Char('_'), 1, 1);
+                QString text = candidate.name.section(QLatin1Char('_'), 2);
+                // The card's expected answer wins; ids match whatever their case.
+                for (ZRAnswerInputItem* item : m_pFileCard->answerInputItems()) {
+                    if (item->uuid().compare(id, Qt::CaseInsensitive) == 0) {
+                        text = item->answer();
+                        break;
+                    }
+                }
+                object = new ZRInputTextObject(this, id, text);
+            } else {
+                if (!isMediaPlaceholderName(candidate.name))
+                    continue;
+                int imageError = 0;
+                ZRMedia* media = mediaForSource(candidate.name, &imageError, MediaImage);
+                if (!media)
+                    continue;
+                object = createTextObject(media, candidate.size);
+                if (!object)
+                    continue;
             }
-            if (!isMediaPlaceholderName(candidate.name))
-                continue;
-            int imageError = 0;
-            ZRMedia* media = mediaForSource(candidate.name, &imageError, MediaImage);
-            if (!media)
-                continue;
-            object = createTextObject(media, candidate.size);
-            if (!object)
-                continue;
             connectPlayerSignals(object);
             if (ZRMedia* objectMedia = object->media())
                 objectMedia->incrementUsageCount();
@@ -264,6 +291,7 @@ void ZRTextEdit::contentsChange(int from, int charsRemoved, int charsAdded)
             object->setPosition(p);
             if (QWidget* widget = object->widget())
                 widget->hide();
+            retireObject(object);
             if (ZRMedia* media = object->media())
                 media->decrementUsageCount();
             m_documentObjects.removeAt(i);
@@ -274,15 +302,30 @@ void ZRTextEdit::contentsChange(int from, int charsRemoved, int charsAdded)
         emit textMustBeSaved();
 }
 
+void ZRTextEdit::retireObject(ZRTextObject* object)
+{
+    if (auto gap = qobject_cast<ZRInputTextObject*>(object))
+        gap->detach();
+    else if (auto audio = qobject_cast<ZRAudioTextObject*>(object))
+        audio->stopPlayback();
+    else if (auto video = qobject_cast<ZRVideoTextObject*>(object))
+        video->stopVideo();
+}
+
 void ZRTextEdit::takeDocumentObject(ZRTextObject* object)
 {
-    m_documentObjects.removeOne(object);
+    if (m_documentObjects.removeOne(object))
+        retireObject(object);
 }
 
 void ZRTextEdit::returnDocumentObject(ZRTextObject* object)
 {
-    if (!m_documentObjects.contains(object))
-        m_documentObjects.append(object);
+    if (m_documentObjects.contains(object))
+        return;
+    m_documentObjects.append(object);
+    // A gap brought back follows its text and the format merges again.
+    if (auto gap = qobject_cast<ZRInputTextObject*>(object))
+        gap->reattach();
 }
 
 void ZRTextEdit::forgetTextObject(ZRTextObject* object)

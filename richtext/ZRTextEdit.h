@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRMediaPlayerOwner.h"
 #include "ZRPlaceHolderTextEdit.h"
 
 #include <QList>
@@ -31,7 +32,13 @@ class ZRTextObjectInterface;
 //   and redo bring objects and their media's state back in step with the text.
 // - Every media shown by an object in the document has its usage count raised
 //   once for that object; leaving the document lowers it again.
-class ZRTextEdit : public ZRPlaceHolderTextEdit
+// - An object that leaves the document by an edit or an undo is retired, not
+//   deleted: players stop, gaps let go of their text and of the editor (they no
+//   longer count among its gaps) until an undo brings them back.
+//
+// Audio players placed in the editor ask it, as their owner, for its kind and
+// learn-view mark (ZRMediaPlayerOwner).
+class ZRTextEdit : public ZRPlaceHolderTextEdit, public ZRMediaPlayerOwner
 {
     Q_OBJECT
 public:
@@ -87,6 +94,10 @@ public:
 
     bool isPlayerHovered() const { return m_playerHovered; }
 
+    Kind mediaPlayerOwnerKind() const override { return Kind::TextEdit; }
+    int mediaPlayerTextEditType() const override { return m_textEditType; }
+    int mediaPlayerLearnViewMark() const override { return m_learnViewEditor; }
+
     // Process-wide flags the learn view sets: while a card is put into its text areas
     // the editors skip their contents-change bookkeeping; while learning, objects
     // neither start drags nor open the formula dialog.
@@ -99,6 +110,8 @@ signals:
     void textMustBeSaved();
     void formatMerged();
     void signalDisableTypeChange();
+    // A gap of this editor got the focus.
+    void signalInputOfTexteditFocused(ZRTextEdit* edit);
 
 public slots:
     // Opens the formula dialog for a new formula or for the formula of the object.
@@ -116,6 +129,8 @@ protected:
 
 private:
     void connectContentsChange();
+    // Stops players and detaches gaps whose character left the document.
+    static void retireObject(ZRTextObject* object);
 
     std::unique_ptr<ZRTextObjectInterface> m_pTextObjectInterface;
     ZRMediaContainer* m_pMediaContainer = nullptr;

@@ -49,7 +49,9 @@ void ZRTextObject::setSize(QSize size)
     m_size = size;
     if (m_pWidget)
         m_pWidget->resize(size);
-    if (m_position >= 0)
+    // Only the object's own character: once it left the document, the position may
+    // hold any other character by now.
+    if (m_position >= 0 && isAtPosition())
         applyFormat();
 }
 

@@ -74,7 +74,8 @@ public slots:
     virtual void enterEvent(QEvent* event);
     virtual void leaveEvent(QEvent* event);
     virtual void mouseDoubleClickEvent(QMouseEvent* event);
-    // Stores the size, resizes the overlay and, once placed, the character.
+    // Stores the size, resizes the overlay and, while the object's character is at
+    // position(), rewrites the character with the new size.
     void setSize(QSize size);
 
 protected:

@@ -10,7 +10,8 @@ class ZRTextObject;
 // list of objects in the document, or takes them out, and keeps their media's
 // usage count and status in step: a media no object of the editor shows any more
 // is REMOVED (and changed, for the next synchronisation), one that is shown again
-// is ACTIVE.
+// is ACTIVE. Objects taken out are retired by the editor (players stop, gaps are
+// detached) and brought back to life when they return.
 //
 // An insertion record (Inserted) deletes, when the document drops it, those of its
 // objects that are not in the document at that moment; a removal record never

@@ -30,6 +30,10 @@ void ZRPlaceHolderTextEdit::replacePlaceHolderText(const QString& text)
 
 void ZRPlaceHolderTextEdit::refreshSelectionState()
 {
+    if (!m_followsCurrentSelection) {
+        m_noCategorySelected = m_noLessonSelected = m_noFileCardSelected = false;
+        return;
+    }
     const ZRCurrentSelection* selection = ZRCurrentSelection::instance();
     m_noCategorySelected = selection->hasNoCategory();
     m_noLessonSelected = m_noCategorySelected || selection->hasNoLesson();

@@ -22,6 +22,8 @@
 // is shown, and showing or removing a hint leaves the document unmodified.
 // setPlainText(""), setHtml() with empty text and clear() empty the field even
 // while it has the focus.
+// A field that does not follow the selection (setFollowsCurrentSelection(false), such
+// as the options page's test text) never shows the not-editable hint.
 class ZRPlaceHolderTextEdit : public QTextEdit
 {
     Q_OBJECT
@@ -40,6 +42,9 @@ public:
     void setNoCategoryPlaceHolderText(const QString& text) { m_noCategoryText = text; }
     void setNoLessonPlaceHolderText(const QString& text) { m_noLessonText = text; }
     void setNoFileCardPlaceHolderText(const QString& text) { m_noFileCardText = text; }
+    // Whether a missing category, lesson or card shows the not-editable hint (the
+    // default); takes effect at the next switch of the hints.
+    void setFollowsCurrentSelection(bool follows) { m_followsCurrentSelection = follows; }
 
     bool isPlaceHolderActive() const { return m_placeHolderActive; }
     bool isPlaceHolderNotEditableActive() const { return m_placeHolderNotEditableActive; }
@@ -82,4 +87,5 @@ private:
     bool m_noCategorySelected = false;
     bool m_noLessonSelected = false;
     bool m_noFileCardSelected = false;
+    bool m_followsCurrentSelection = true;
 };

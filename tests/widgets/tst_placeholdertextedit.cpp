@@ -255,21 +255,26 @@ void TestPlaceHolderTextEdit::missingSelectionShowsItsHint()
 void TestPlaceHolderTextEdit::fieldMadeWithoutSelection_data()
 {
     QTest::addColumn<bool>("withHint");
-    QTest::newRow("with a no-category text") << true;
-    QTest::newRow("without one") << false;
+    QTest::addColumn<bool>("follows");
+    QTest::newRow("with a no-category text") << true << true;
+    QTest::newRow("without one") << false << true;
+    QTest::newRow("not following the selection") << true << false;
 }
 
 void TestPlaceHolderTextEdit::fieldMadeWithoutSelection()
 {
     QFETCH(bool, withHint);
+    QFETCH(bool, follows);
     select(false, false, false);
     ZRPlaceHolderTextEdit field;
+    field.setFollowsCurrentSelection(follows);
     if (withHint) {
         field.setNoCategoryPlaceHolderText(kNoCategory);
     }
     field.setPlaceHolderText(kPlaceHolder);
-    QVERIFY(field.isPlaceHolderNotEditableActive());
-    QCOMPARE(field.toPlainText(), withHint ? kNoCategory : QString());
+    QCOMPARE(field.isPlaceHolderNotEditableActive(), follows);
+    QCOMPARE(field.isPlaceHolderActive(), !follows);
+    QCOMPARE(field.toPlainText(), !follows ? kPlaceHolder : withHint ? kNoCategory : QString());
 }
 
 void TestPlaceHolderTextEdit::hintIsNeverContent_data()

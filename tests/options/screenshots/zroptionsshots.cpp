@@ -1,14 +1,22 @@
 // Shows one options window and saves its picture: zroptionsshots NAME OUT_PNG.
 // Names: proxy-none, proxy-manual, settings, quota-waiting, quota-shown, quota-full,
-// quota-failed.
+// quota-failed, and the options page on each learning method's page: page-random,
+// page-longtime, page-sequence (on a new enciphered database with its default options,
+// in the main window's look).
+#include "ZRCryptoService.h"
+#include "ZRDefaultOptionsWriter.h"
+#include "ZRLearningOptions.h"
 #include "ZRNetworkManager.h"
+#include "ZROptionViewNew.h"
 #include "ZRQuotaStatisticView.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRSetUpProxy.h"
 #include "ZRSettingsDialog.h"
 #include "ZRStyleSheets.h"
+#include "ZRTestDatabase.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -30,7 +38,37 @@ int main(int argc, char** argv)
         ZRStyleSheets::read(QString::fromLatin1(ZRStyleSheets::kApplicationStyleSheet)));
 
     std::unique_ptr<QWidget> window;
-    if (name == QLatin1String("proxy-none")) {
+    ZRLearningDefaultOptionsWriter defaults;
+    ZRTestDatabase database;
+    if (name.startsWith(QLatin1String("page-"))) {
+        ZRDefaultOptionsWriter::install(&defaults);
+        if (!database.open(QString::fromLatin1(
+                ZRCryptoService::buildKeyMaterial(QStringLiteral("R"), QStringLiteral("H"))))) {
+            std::fprintf(stderr, "cannot open the database\n");
+            return 1;
+        }
+        // A learner who has changed a few things.
+        storeBoxProbabilities(40, 30, 12, 8, 6, 4);
+        storeOptionValue(QStringLiteral("filecards_per_day_longterm"), QStringLiteral("60"));
+        storeOptionValue(QStringLiteral("default_font_size"), QStringLiteral("14"));
+        // The main window's page stack: its style sheet reaches the page.
+        window = std::make_unique<QWidget>();
+        window->setObjectName(QStringLiteral("ZRMainView"));
+        window->setStyleSheet(
+            ZRStyleSheets::read(QString::fromLatin1(ZRStyleSheets::kMainViewStyleSheet)));
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* page = new ZROptionViewNew(window.get());
+        layout->addWidget(page);
+        window->resize(1163, 807);
+        page->slotLoadAllOptions();
+        page->retranslateUi();
+        const int method = name == QLatin1String("page-longtime")   ? 1
+                           : name == QLatin1String("page-sequence") ? 2
+                                                                    : 0;
+        page->findChild<QComboBox*>(QStringLiteral("comboBoxLearningMethods"))
+            ->setCurrentIndex(method);
+    } else if (name == QLatin1String("proxy-none")) {
         ZRNetworkManager::instance()->setProxyType(0);
         window = std::make_unique<ZRSetUpProxy>();
     } else if (name == QLatin1String("proxy-manual")) {
