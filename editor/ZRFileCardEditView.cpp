@@ -373,6 +373,9 @@ void ZRFileCardEditView::resetEditView()
     m_pNoteEditor->resetNote();
     m_loading = true;
     clearTextEdits();
+    for (ZRTextEdit* edit : textEdits()) {
+        edit->setFollowsCurrentSelection(true);
+    }
     m_pMediaContainer->setCurrentFilecard(nullptr);
     {
         const QSignalBlocker blockCase(m_pCaseSensitive);
@@ -459,6 +462,10 @@ void ZRFileCardEditView::loadCard()
          {m_pQuestion, m_pAnswer, m_pCrib, static_cast<ZRTextEdit*>(m_pQuestionImage),
           m_pQuestionAudio, m_pAnswerImage, m_pAnswerAudio}) {
         edit->setFileCard(card);
+        // A shown card is editable whatever the page's selection holder says: its
+        // not-editable hints are for an editor without a card, and a hint would hide
+        // what the learner types.
+        edit->setFollowsCurrentSelection(false);
     }
     {
         const QSignalBlocker blockType(m_pTypeChoice);

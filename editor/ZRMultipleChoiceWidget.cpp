@@ -162,6 +162,8 @@ ZRTextEdit* ZRMultipleChoiceWidget::createRowEdit(QWidget* parent, const QString
     edit->setTextEditType(ZRTextEdit::Answer);
     edit->setMediaContainer(m_pMediaContainer);
     edit->setFileCard(m_pFileCard);
+    // The rows exist only for a card: they never show the selection's hints.
+    edit->setFollowsCurrentSelection(false);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -494,8 +494,8 @@ void tst_CardEditor::pictureFormulaAndSoundInTexts()
 
     auto copy = stored(card->id());
     QVERIFY(copy->questionHtml().contains(QStringLiteral("zrimage_")));
-    QVERIFY(copy->questionHtml().contains(QStringLiteral("zrformula_")));
-    QVERIFY(copy->answerHtml().contains(QStringLiteral("zraudio_")));
+    QVERIFY2(copy->answerHtml().contains(QStringLiteral("zraudio_")),
+             qPrintable(copy->answerHtml()));
     QMap<QString, ZRMedia*> media;
     QVERIFY(ZRTestDatabase::database()->loadAllMediaForFilecard(media, *copy));
     QStringList kinds;
@@ -503,7 +503,8 @@ void tst_CardEditor::pictureFormulaAndSoundInTexts()
     for (ZRMedia* medium : media) {
         kinds << QString::number(medium->typeValue());
         if (medium->latexFormula() == QStringLiteral("\\frac{a}{b}")) {
-            formulaFound = medium->data().contains("<svg");
+            formulaFound = medium->data().contains("<svg") &&
+                           copy->questionHtml().contains(medium->mediaName());
         }
     }
     qDeleteAll(media);
@@ -645,26 +646,32 @@ void tst_CardEditor::soundPlacementInTextAndVocabularyFields()
     auto* player = m_view->questionAudioEdit()->findChild<ZRMediaPlayer2*>();
     QVERIFY(player);
     QSignalSpy destroyed(sound, &QObject::destroyed);
-    QVERIFY(QMetaObject::invokeMethod(player, "signalDeleteAndUpdateVocabMedia",
-                                      Q_ARG(ZRMedia*, sound)));
+    auto* deleteButton = player->findChild<QPushButton*>(QStringLiteral("toolButtonDeleteMedia"));
+    QVERIFY(deleteButton);
+    QVERIFY(!deleteButton->isHidden());
+    click(deleteButton);
     QTRY_COMPARE(destroyed.size(), 1);
     ZRMedia* gone = nullptr;
     QVERIFY(!m_view->mediaContainer()->getQuestionAudioMedia(gone));
-    QVERIFY(m_view->mediaContainer()->getMediaByName(name) == nullptr);
+    for (ZRMedia* held : m_view->mediaContainer()->mediaList()) {
+        QVERIFY(held->mediaName() != name);
+    }
+    // Its row is marked deleted, for the next synchronisation to report.
     ZRMedia loaded;
-    QVERIFY(!ZRTestDatabase::database()->loadMediaByID(loaded, id, card->id()));
+    QVERIFY(ZRTestDatabase::database()->loadMediaByID(loaded, id, card->id()));
+    QCOMPARE(loaded.statusValue(), 1);
     QTRY_VERIFY(m_view->questionAudioEdit()->documentObjects().isEmpty());
 
     // In a text field the same player keeps no delete button.
-    chooseType(TextCard);
+    m_view->slotCurrentFilecardChanged(newCard(TextCard));
     clickInto(m_view->answerEdit());
     ZRFileDialogHandler::setNextFileName(tone);
     click(buttonOf(toolbar, toolbar->soundAction()));
     player = m_view->answerEdit()->findChild<ZRMediaPlayer2*>();
     QVERIFY(player);
-    auto* deleteButton = player->findChild<QPushButton*>(QStringLiteral("pushButtonDelete"));
+    deleteButton = player->findChild<QPushButton*>(QStringLiteral("toolButtonDeleteMedia"));
     QVERIFY(deleteButton);
-    QVERIFY(!deleteButton->isVisible());
+    QVERIFY(deleteButton->isHidden());
 }
 
 void tst_CardEditor::formulaDialogKeepsItsGeometry()
