@@ -9,6 +9,7 @@
 #include "ZRFilecardUserdataNote.h"
 #include "ZRFontMediaSource.h"
 #include "ZRFontService.h"
+#include "ZRHtmlProcessor.h"
 #include "ZRLatexFormulaDialog.h"
 #include "ZRMedia.h"
 #include "ZRMediaContainer.h"
@@ -139,6 +140,7 @@ class tst_CardEditor : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -184,6 +186,13 @@ void tst_CardEditor::initTestCase()
     ZRTestUsers::addUser(kUser, kRegistrationId);
     ZRUserController::instance()->getCurrentUser()->setUsername(kUser);
     QVERIFY(m_database.open());
+}
+
+void tst_CardEditor::cleanupTestCase()
+{
+    // The formula renderer's page goes before the application object.
+    ZRHtmlProcessor::deleteInstance();
+    m_database.close();
 }
 
 void tst_CardEditor::init()

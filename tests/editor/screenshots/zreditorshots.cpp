@@ -8,6 +8,7 @@
 #include "ZRFileCard.h"
 #include "ZRFileCardEditView.h"
 #include "ZRFileDialogHandler.h"
+#include "ZRHtmlProcessor.h"
 #include "ZRLatexFormulaDialog.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRTestDatabase.h"
@@ -223,5 +224,6 @@ int main(int argc, char* argv[])
     shoot(&window, out + QStringLiteral("/cardeditor-vocabulary.png"));
 
     view->resetEditView();
+    ZRHtmlProcessor::deleteInstance();
     return 0;
 }
