@@ -206,8 +206,8 @@ int main(int argc, char* argv[])
 
     // A vocabulary card with a picture and a sound on the question side.
     std::unique_ptr<ZRFileCard> vocabulary(newCard(3));
-    vocabulary->setQuestionHtml(QStringLiteral("<p><b>die Katze</b></p>"));
-    vocabulary->setAnswerHtml(QStringLiteral("<p><b>the cat</b></p>"));
+    vocabulary->setQuestionHtml(QStringLiteral("<p>die Katze</p>"));
+    vocabulary->setAnswerHtml(QStringLiteral("<p>the cat</p>"));
     ZRTestDatabase::database()->storeFilecard(vocabulary.get(), 1);
     view->slotCurrentFilecardChanged(vocabulary.get());
     // The words get the vocabulary look as the editor gives it while they are typed.
