@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <utility>
 
 namespace {
 
@@ -207,12 +206,18 @@ ZROptionViewNew::ZROptionViewNew(QWidget* parent)
     connect(ZRSyncService::instance(), &ZRSyncService::signalSyncSuccessful, this,
             &ZROptionViewNew::slotLoadAllOptions);
 
-    for (QLabel* icon :
-         {ui.labelExplanationTwistQA, ui.labelExplanationShowCrib,
-          ui.labelExplanationLearningMethods, ui.labelExplanationAktivierungspuffer,
-          ui.labelExplanationBoxProbabilities, ui.labelExplanationCountOfCardsPerSession,
-          ui.labelExplanationDurations, ui.labelExplanationLearnOrder}) {
-        icon->installEventFilter(this);
+    m_helpTexts = {
+        {ui.labelExplanationTwistQA, 27946},
+        {ui.labelExplanationShowCrib, 16605},
+        {ui.labelExplanationLearningMethods, 15268},
+        {ui.labelExplanationAktivierungspuffer, 31052},
+        {ui.labelExplanationBoxProbabilities, 2076},
+        {ui.labelExplanationCountOfCardsPerSession, 20706},
+        {ui.labelExplanationDurations, 25425},
+        {ui.labelExplanationLearnOrder, 5759},
+    };
+    for (auto it = m_helpTexts.cbegin(); it != m_helpTexts.cend(); ++it) {
+        it.key()->installEventFilter(this);
     }
 }
 
@@ -225,27 +230,13 @@ void ZROptionViewNew::reloadQuotaStatistic()
 
 bool ZROptionViewNew::eventFilter(QObject* watched, QEvent* event)
 {
-    const Ui::ZROptionViewNew& ui = *m_pUi;
-    const std::pair<QObject*, qint64> helpTexts[] = {
-        {ui.labelExplanationTwistQA, 27946},
-        {ui.labelExplanationShowCrib, 16605},
-        {ui.labelExplanationLearningMethods, 15268},
-        {ui.labelExplanationAktivierungspuffer, 31052},
-        {ui.labelExplanationBoxProbabilities, 2076},
-        {ui.labelExplanationCountOfCardsPerSession, 20706},
-        {ui.labelExplanationDurations, 25425},
-        {ui.labelExplanationLearnOrder, 5759},
-    };
-    for (const auto& [icon, textId] : helpTexts) {
-        if (icon != watched) {
-            continue;
-        }
+    const auto helpText = m_helpTexts.constFind(watched);
+    if (helpText != m_helpTexts.cend()) {
         if (event->type() == QEvent::Enter) {
-            QToolTip::showText(QCursor::pos(), ZRTextTable::text(textId));
+            QToolTip::showText(QCursor::pos(), ZRTextTable::text(helpText.value()));
         } else if (event->type() == QEvent::Leave) {
             QToolTip::hideText();
         }
-        break;
     }
     // The icons still receive every event.
     return false;

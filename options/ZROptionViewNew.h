@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QWidget>
 
 #include <array>
@@ -108,4 +109,6 @@ private:
     std::unique_ptr<Ui::ZROptionViewNew> m_pUi;
     std::array<QLineEdit*, 6> m_durationEdits{};
     std::array<QLineEdit*, 6> m_probabilityEdits{};
+    // The explanation icons and the text IDs of their help texts.
+    QHash<QObject*, qint64> m_helpTexts;
 };

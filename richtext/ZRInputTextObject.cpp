@@ -124,6 +124,13 @@ void ZRInputTextObject::applyFormatAndAdjustSize()
                                QStringLiteral("}"));
     // The style sheet's font counts for the size.
     m_pLineEdit->ensurePolished();
+    // The style sheet's colour also paints the placeholder text; an empty gap should
+    // not look filled in.
+    QPalette palette = m_pLineEdit->palette();
+    QColor placeholder = palette.color(QPalette::Text);
+    placeholder.setAlpha(110);
+    palette.setColor(QPalette::PlaceholderText, placeholder);
+    m_pLineEdit->setPalette(palette);
     m_pLineEdit->adjustSize();
     m_pLineEdit->slotResizeToContent();
     setSize(m_pLineEdit->size());

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QRubberBand>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTextBlock>
@@ -97,6 +98,12 @@ private slots:
     void vocabularyPictureDeleteButton_data();
     void vocabularyPictureDeleteButton();
     void droppedInsertionRecordKeepsLiveObjects();
+    void formulaDoubleClick_data();
+    void formulaDoubleClick();
+    void smallObjectsHaveNoMargin_data();
+    void smallObjectsHaveNoMargin();
+    void overlaysFollowScrolling();
+    void replacedCharacterIsNotTheObjects();
     void screenshotOfHoveredPicture();
 
 private:
@@ -498,6 +505,117 @@ void tst_TextObjects::droppedInsertionRecordKeepsLiveObjects()
     QVERIFY(!inserted);
     QVERIFY(!m_edit->textObjects().contains(inserted.data()));
     QVERIFY(object);
+}
+
+void tst_TextObjects::formulaDoubleClick_data()
+{
+    QTest::addColumn<bool>("formula");
+    QTest::addColumn<bool>("learning");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("formula") << true << false << 1;
+    QTest::newRow("formula while learning") << true << true << 0;
+    QTest::newRow("plain picture") << false << false << 0;
+}
+
+void tst_TextObjects::formulaDoubleClick()
+{
+    QFETCH(bool, formula);
+    QFETCH(bool, learning);
+    QFETCH(int, requests);
+    ZRMedia* media = addPicture(QStringLiteral("f.svg"), QSize(60, 20));
+    if (formula) {
+        media->setIsWebFormula(true);
+        media->setLatexFormula(QStringLiteral("a^2+b^2"));
+    }
+    const QString name =
+        formula ? QStringLiteral("zrformula_f.svg") : QStringLiteral("zrimage_f.svg");
+    m_edit->setHtml(imageTag(name, QSize(77, 37)));
+    m_edit->bindTextObjects(0, m_edit->document()->characterCount());
+    showEditor();
+    ZRImageTextObject* object = objectAt(0);
+    QVERIFY(object);
+    QCOMPARE(object->placeholderName(), name);
+    // What the editor's formula slot receives.
+    QList<QPair<ZRMedia*, ZRImageTextObject*>> received;
+    connect(object, &ZRImageTextObject::signalEditLatexFormula, this,
+            [&](ZRMedia* m, ZRImageTextObject* o) {
+                received.append({m, o});
+            });
+    ZRTextEdit::setLearningModeActive(learning);
+    QTest::mouseDClick(object->widget(), Qt::LeftButton, Qt::NoModifier,
+                       object->widget()->rect().center());
+    QTest::mouseDClick(object->widget(), Qt::RightButton, Qt::NoModifier,
+                       object->widget()->rect().center());
+    ZRTextEdit::setLearningModeActive(false);
+    // A plain picture emits too, but nothing in the editor listens to it.
+    const int emitted = formula ? requests : 1;
+    QCOMPARE(received.size(), emitted);
+    if (!received.isEmpty()) {
+        QCOMPARE(received.first().first, media);
+        QCOMPARE(received.first().second, object);
+    }
+}
+
+void tst_TextObjects::smallObjectsHaveNoMargin_data()
+{
+    QTest::addColumn<QSize>("objectSize");
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::newRow("large") << QSize(117, 67) << QSize(100, 50);
+    QTest::newRow("17 wide") << QSize(17, 60) << QSize(17, 60);
+    QTest::newRow("12 high") << QSize(80, 12) << QSize(80, 12);
+}
+
+void tst_TextObjects::smallObjectsHaveNoMargin()
+{
+    QFETCH(QSize, objectSize);
+    QFETCH(QSize, pictureSize);
+    ZRMedia* media = addPicture(QStringLiteral("a.png"), QSize(100, 50));
+    auto object = qobject_cast<ZRImageTextObject*>(m_edit->createTextObject(media, objectSize));
+    QVERIFY(object);
+    QCOMPARE(object->size(), objectSize);
+    QCOMPARE(object->pictureLabel()->size(), pictureSize);
+}
+
+void tst_TextObjects::overlaysFollowScrolling()
+{
+    addPicture(QStringLiteral("a.png"), QSize(40, 20));
+    QString html;
+    for (int i = 0; i < 40; ++i)
+        html += QStringLiteral("<p>Zeile %1</p>").arg(i);
+    html +=
+        QStringLiteral("<p>") + imageTag("zrimage_a.png", QSize(57, 37)) + QStringLiteral("</p>");
+    m_edit->resize(300, 200);
+    m_edit->setHtml(html);
+    m_edit->bindTextObjects(0, m_edit->document()->characterCount());
+    showEditor();
+    ZRImageTextObject* object = objectAt(0);
+    QScrollBar* bar = m_edit->verticalScrollBar();
+    QVERIFY(bar->maximum() > 100);
+    bar->setValue(bar->maximum());
+    m_edit->viewport()->repaint();
+    const QPoint before = object->widget()->pos();
+    QVERIFY(object->widget()->isVisible());
+    bar->setValue(bar->maximum() - 30);
+    m_edit->viewport()->repaint();
+    QCOMPARE(object->widget()->pos(), before + QPoint(0, 30));
+}
+
+void tst_TextObjects::replacedCharacterIsNotTheObjects()
+{
+    ZRMedia* a = addPicture(QStringLiteral("a.png"), QSize(40, 20));
+    m_edit->setHtml(QStringLiteral("x") + imageTag("zrimage_a.png", QSize(57, 37)));
+    m_edit->bindTextObjects(0, m_edit->document()->characterCount());
+    ZRTextObject* first = m_edit->documentObjects().value(0);
+    QVERIFY(first->isAtPosition());
+    // Another object's character put in its place.
+    ZRTextObject* second = m_edit->createTextObject(a, QSize(57, 37));
+    second->setPosition(first->position());
+    second->applyFormat();
+    QVERIFY(second->isAtPosition());
+    QVERIFY(!first->isAtPosition());
+    // The first object's resize must not write over the second one's character.
+    first->setSize(QSize(90, 90));
+    QVERIFY(second->isAtPosition());
 }
 
 void tst_TextObjects::screenshotOfHoveredPicture()
