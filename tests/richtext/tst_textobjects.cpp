@@ -535,7 +535,9 @@ void tst_TextObjects::formulaDoubleClick()
     ZRImageTextObject* object = objectAt(0);
     QVERIFY(object);
     QCOMPARE(object->placeholderName(), name);
-    // What the editor's formula slot receives.
+    // What the editor's formula slot receives. The editor's own slot would open the
+    // modal formula dialog: this case looks at the request alone.
+    disconnect(object, &ZRImageTextObject::signalEditLatexFormula, m_edit.get(), nullptr);
     QList<QPair<ZRMedia*, ZRImageTextObject*>> received;
     connect(object, &ZRImageTextObject::signalEditLatexFormula, this,
             [&](ZRMedia* m, ZRImageTextObject* o) {
