@@ -1,8 +1,10 @@
 #include "ZrLearnAnswerDiffView.h"
 
+#include "ZREnumMapping.h"
 #include "ZRExternalLink.h"
 #include "ZRHtmlProcessor.h"
 #include "ZRLogger.h"
+#include "ZRMedia.h"
 #include "ZRTextTable.h"
 #include "ZRWebRequestGuard.h"
 
@@ -145,6 +147,18 @@ void ZrLearnAnswerDiffView::showVocabAnswer(QString typedAnswer, QString expecte
         }
         emit view->signalDiffMatchPatchFinished(errors, entered);
     });
+}
+
+void ZrLearnAnswerDiffView::setMedia(ZRMedia* media)
+{
+    if (!media) {
+        return;
+    }
+    if (media->typeValue() == IMAGE) {
+        m_imageData = media->data();
+    } else if (media->typeValue() == AUDIO) {
+        m_audioData = media->data();
+    }
 }
 
 QWebEngineView* ZrLearnAnswerDiffView::createWindow(QWebEnginePage::WebWindowType)

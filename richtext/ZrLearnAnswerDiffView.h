@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QWebEngineView>
 
 #include <memory>
 
+class ZRMedia;
 class ZRWebRequestGuard;
 
 // The web view that compares a typed vocabulary answer with the expected one. It
@@ -36,6 +38,12 @@ public:
     void showVocabQuestion(QString html);
     void showVocabAnswer(QString typedAnswer, QString expected);
 
+    // Keeps a copy of a medium's bytes: an image (media type 1) as the image data, a
+    // sound (type 3) as the audio data; null or another type changes nothing.
+    void setMedia(ZRMedia* media);
+    const QByteArray& imageData() const { return m_imageData; }
+    const QByteArray& audioData() const { return m_audioData; }
+
     // The application folder + "/resources/diff-match-patch/".
     QString basePath() const { return m_basePath; }
 
@@ -50,5 +58,7 @@ protected:
 
 private:
     QString m_basePath;
+    QByteArray m_imageData;
+    QByteArray m_audioData;
     std::unique_ptr<ZRWebRequestGuard> m_pGuard;
 };
