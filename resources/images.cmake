@@ -62,6 +62,8 @@ set(MINDORRA_IMAGES
     "AV/controls/audio_category.svg|84|42|/AV|AudioCategory"
     "AV/controls/video_category.svg|84|42|/AV|VideoCategory"
     "assets/gear.svg|42|42|/images|Zahnrad"
+    "assets/LoginScreenLogo.svg|362|232|/images|recources/img/assets/LoginScreenLogo.png"
+    "assets/border-image/pushButtonNormal_4px.svg|24|24|/images|recources/img/assets/border-image/pushButtonNormal_4px.png"
     "assets/gear_light.svg|42|42|/images|Zahnrad_white"
     "assets/audiovideo/close.svg|42|42|/images|recources/img/audiovideo/close.png"
     "assets/AboutDialog.svg|362|232|/images|recources/img/assets/AboutDialog.png"
