@@ -2,6 +2,7 @@
 #include "ZRImageTextObject.h"
 #include "ZRMedia.h"
 #include "ZRMediaContainer.h"
+#include "ZRModalResponder.h"
 #include "ZRTestSupport.h"
 #include "ZRTextEdit.h"
 #include "ZRTextObject.h"
@@ -535,15 +536,15 @@ void tst_TextObjects::formulaDoubleClick()
     ZRImageTextObject* object = objectAt(0);
     QVERIFY(object);
     QCOMPARE(object->placeholderName(), name);
-    // What the editor's formula slot receives. The editor's own slot would open the
-    // modal formula dialog: this case looks at the request alone.
-    disconnect(object, &ZRImageTextObject::signalEditLatexFormula, m_edit.get(), nullptr);
+    // What the editor's formula slot receives.
     QList<QPair<ZRMedia*, ZRImageTextObject*>> received;
     connect(object, &ZRImageTextObject::signalEditLatexFormula, this,
             [&](ZRMedia* m, ZRImageTextObject* o) {
                 received.append({m, o});
             });
     ZRTextEdit::setLearningModeActive(learning);
+    // The editor opens its formula dialog for a request: cancel it.
+    ZRModalResponder cancel([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
     QTest::mouseDClick(object->widget(), Qt::LeftButton, Qt::NoModifier,
                        object->widget()->rect().center());
     QTest::mouseDClick(object->widget(), Qt::RightButton, Qt::NoModifier,
