@@ -65,6 +65,11 @@ void ZRMediaContainer::clearMediaList()
     }
 }
 
+bool ZRMediaContainer::removeMedia(const QString& name)
+{
+    return m_media.remove(name) > 0;
+}
+
 void ZRMediaContainer::addMedia(ZRMedia* media)
 {
     if (media && !media->mediaName().isEmpty())

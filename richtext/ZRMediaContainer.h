@@ -46,6 +46,9 @@ public:
     // Where media are loaded from and stored; null returns to the facade.
     void setDatabase(ZRDatabase* database) { m_pDatabase = database; }
 
+    // Forgets every entry of that name (the media object is not deleted); false when
+    // there was none.
+    bool removeMedia(const QString& name);
     // Registers a media under its media name (the caller keeps it).
     void addMedia(ZRMedia* media);
     // The current card's media of that name: from the container, else from the
