@@ -993,6 +993,25 @@ void ZRMyLessonsView::slotHideMultimediaLesson()
     emit signalShowSearchBar();
 }
 
+bool ZRMyLessonsView::learnSelectionOfCategory(int category, int method, int& o_selectionId)
+{
+    ZRDatabase* database = getDatabase();
+    o_selectionId = 0;
+    if (!database->getLearnSelectionId(o_selectionId, category, method)) {
+        return false;
+    }
+    if (o_selectionId == 0) {
+        database->createEmptyLearnSelection(o_selectionId, category, method);
+        if (o_selectionId == 0) {
+            ZRLogger::instance()->debug(QStringLiteral(
+                "ERROR: learn selection does not exist and error in creating a new learn "
+                "selection for the category! ZRMyLessonsView::learnSelectionOfCategory"));
+            return false;
+        }
+    }
+    return true;
+}
+
 void ZRMyLessonsView::slotSwitchVideoToLearnview()
 {
     ZRCurrentSelection* selection = holder();
@@ -1022,18 +1041,8 @@ void ZRMyLessonsView::slotSwitchVideoToLearnview()
     ids << item->lesson()->id();
     int selectionId = 0;
     const int categoryKey = parentCopy.categoryKey();
-    if (!database->getLearnSelectionId(selectionId, categoryKey, method)) {
+    if (!learnSelectionOfCategory(categoryKey, method, selectionId)) {
         return;
-    }
-    if (selectionId == 0) {
-        database->createEmptyLearnSelection(selectionId, categoryKey, method);
-        if (selectionId == 0) {
-            ZRLogger::instance()->debug(QStringLiteral(
-                "ERROR: learn selection does not exist and error in creating a new learn "
-                "selection for the category! "
-                "ZRMyLessonsView::slotAddCurrentTreeItemToLearnselection"));
-            return;
-        }
     }
     for (int id : qAsConst(ids)) {
         if (!database->addLessonToLearnSelection(selectionId, id)) {
@@ -1842,18 +1851,8 @@ void ZRMyLessonsView::slotAddCurrentTreeItemToLearnselection()
     const int category = static_cast<int>(item->lesson()->categoryKey());
     ZRDatabase* database = getDatabase();
     int selectionId = 0;
-    if (!database->getLearnSelectionId(selectionId, category, method)) {
+    if (!learnSelectionOfCategory(category, method, selectionId)) {
         return;
-    }
-    if (selectionId == 0) {
-        database->createEmptyLearnSelection(selectionId, category, method);
-        if (selectionId == 0) {
-            ZRLogger::instance()->debug(QStringLiteral(
-                "ERROR: learn selection does not exist and error in creating a new learn "
-                "selection for the category! "
-                "ZRMyLessonsView::slotAddCurrentTreeItemToLearnselection"));
-            return;
-        }
     }
     for (int id : qAsConst(ids)) {
         database->addLessonToLearnSelection(selectionId, id);

@@ -242,6 +242,9 @@ private:
     void showMediaLesson(ZRLesson* lesson);
     void switchLearningMethod(int method);
     void addLessonToTheModel(ZRCLTreeItem* item);
+    // The category's learn selection for the method, created empty when it has none;
+    // false (logged) when the look-up fails or no selection can be made.
+    bool learnSelectionOfCategory(int category, int method, int& o_selectionId);
     void moveLessonBetweenSelections(ZRCategory* from, ZRCategory* to, ZRLesson* lesson,
                                      bool& io_stop);
     ZRLesson* firstTreeLesson() const;
