@@ -584,14 +584,14 @@ void tst_LessonsPage::boxMoveOfAWholeLessonFromTheMenu()
     menu.popup(page->mapToGlobal(QPoint(20, 20)));
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
     QAction* box4 = menu.actions().at(3);
-    ZRModalResponder responder(
-        [lessonOnly](QWidget* dialog) {
-            if (lessonOnly) {
-                dialog->findChild<QRadioButton*>(QStringLiteral("moveLessonOnly"))->click();
-            }
-            dialog->findChild<QAbstractButton*>(QStringLiteral("yes"))->click();
-        },
-        kResponderTurns);
+    ZRModalResponder responder([lessonOnly](QWidget* dialog) {
+        if (lessonOnly) {
+            dialog->findChild<QRadioButton*>(QStringLiteral("moveLessonOnly"))->click();
+        }
+        dialog->findChild<QAbstractButton*>(QStringLiteral("yes"))->click();
+    });
+    // The menu hands the click on after its own timers, which under load takes more
+    // event-loop turns than a dialog opened directly: the responder waits its full time.
     QTest::mouseClick(menu.windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       menu.actionGeometry(box4).center());
     for (int turn = 0; turn < 4 * kResponderTurns; ++turn) {
