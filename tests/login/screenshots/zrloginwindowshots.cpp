@@ -8,6 +8,7 @@
 // its translucent background.
 #include "ZRCloudTestServer.h"
 #include "ZRLoginMainView.h"
+#include "ZRLoginShotSupport.h"
 #include "ZRLoginWindowTestSupport.h"
 #include "ZRSSOController.h"
 #include "ZRStyleSheets.h"
@@ -29,40 +30,13 @@ namespace {
 
 void whenReady(std::function<bool()> test, std::function<void()> done)
 {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [timer, test, done]() {
-        if (test()) {
-            timer->stop();
-            timer->deleteLater();
-            done();
-        }
-    });
-    timer->start(200);
-}
-
-void writeComposited(QWidget* backdrop, QWidget* window, const QString& path)
-{
-    QImage picture =
-        backdrop->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage panel(window->size(), QImage::Format_ARGB32_Premultiplied);
-    panel.fill(Qt::transparent);
-    window->render(&panel, QPoint(), QRegion(), QWidget::DrawChildren);
-    QPainter painter(&picture);
-    painter.drawImage(window->frameGeometry().topLeft() - backdrop->geometry().topLeft(), panel);
-    picture.save(path);
+    ZRLoginShot::whenReady(std::move(test), std::move(done), 200);
 }
 
 void markReady(QWidget* backdrop, QWidget* window, const QString& readyFile,
                const QString& composited)
 {
-    // A moment for the last frame to reach the screen.
-    QTimer::singleShot(1500, [=]() {
-        if (!composited.isEmpty()) {
-            writeComposited(backdrop, window, composited);
-        }
-        QFile file(readyFile);
-        file.open(QIODevice::WriteOnly);
-    });
+    ZRLoginShot::markReady(backdrop, window, readyFile, composited, 1500);
 }
 
 } // namespace
