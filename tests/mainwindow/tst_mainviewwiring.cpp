@@ -968,7 +968,8 @@ void tst_MainViewWiring::menuButtonsOpenTheirMenusWithTheRulesApplied()
             menu->close();
         });
         QTest::mouseClick(button, Qt::LeftButton);
-        QTest::qWaitFor([&seen]() { return seen->shown; });
+        // The caller checks whether the menu came.
+        static_cast<void>(QTest::qWaitFor([&seen]() { return seen->shown; }));
         return *seen;
     };
     // Atlas lies in a bought category: the lesson menu offers only what reads.
