@@ -66,6 +66,8 @@ public:
     QAction* removeAllItemsAction() const { return m_pRemoveAllItemsAction; }
     ZRMenuEntryRules* menuEntryRules() const { return m_pMenuEntryRules.get(); }
     ZRSyncDialog* syncDialog() const { return m_pSyncDialog.get(); }
+    // The update check that start-up starts (slotStartLoaderLater).
+    ZRUpdaterUi* updater() { return &m_updater; }
     // The index both stacks show.
     int currentPage() const;
 
