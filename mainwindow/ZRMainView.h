@@ -32,6 +32,8 @@ class Ui_ZRMainView;
 class ZRMainView : public QMainWindow
 {
     Q_OBJECT
+    // Until the synchronisation display is built, slotStartSync() starts nothing.
+    Q_CLASSINFO("syncStartPending", "true")
 public:
     enum Page
     {

@@ -2,8 +2,9 @@
 # Photographs the main window's kit on a virtual X screen: the advertisement banner
 # with an ad of the local cloud test server and with its fallback page, the
 # legal-document dialog, the about box, and the home page with its columns filled,
-# without news and with a news pop-up open, and the main window on its pages and with
-# the logo menu open.
+# without news and with a news pop-up open, and the main window on each of its five
+# pages at the form's size and at 80 % of a 1920 x 1080 screen ("-large"), and with
+# the logo, learning-method and lesson menus open.
 #   tests/mainwindow/screenshots.sh [BUILD_DIR [OUT_DIR [NAME ...]]]
 # Needs xvfb-run and ImageMagick's import. Writes OUT_DIR/NAME.png.
 set -eu
@@ -14,7 +15,9 @@ out=${2:-$build/screenshots}
 [ $# -gt 0 ] && shift
 [ $# -gt 0 ] && shift
 names=${*:-banner-image banner-fallback legal about home home-nonews home-popup
-    mainview-home mainview-statistics mainview-options mainview-logomenu}
+    mainview-home mainview-learn mainview-lessons mainview-statistics mainview-options
+    mainview-home-large mainview-learn-large mainview-lessons-large mainview-statistics-large
+    mainview-options-large mainview-logomenu mainview-methodmenu mainview-lessonmenu}
 for program in $build/tests/zrmainwindowshots $build/tests/zrhomeshots $build/tests/zrmainviewshots; do
     [ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }
 done
@@ -48,6 +51,7 @@ for name in $names; do
     screen=1024x768x24
     case $name in
     home*) program=$build/tests/zrhomeshots ;;
+    mainview*-large) program=$build/tests/zrmainviewshots screen=1920x1080x24 ;;
     mainview*) program=$build/tests/zrmainviewshots screen=1280x900x24 ;;
     *) program=$build/tests/zrmainwindowshots ;;
     esac

@@ -27,11 +27,14 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
@@ -77,6 +80,7 @@ private slots:
     void menusHoldTheirEntriesInOrder();
     void toolBarLaysOutLogoSyncAndPages();
     void logoButtonTriggersOnPressAndSwapsPictures();
+    void optionsPageFitsTheFormWidth();
     void toolBarClicksSwitchBothStacks_data();
     void toolBarClicksSwitchBothStacks();
     void homeRequestsSwitchPages();
@@ -328,6 +332,31 @@ void tst_MainView::logoButtonTriggersOnPressAndSwapsPictures()
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(logo, &leave);
     QVERIFY(same(shown(), normal));
+}
+
+void tst_MainView::optionsPageFitsTheFormWidth()
+{
+    ZRMainView& window = *m_pWindow;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.width(), ZRMainView::kFormWidth);
+    window.mainToolBar()->m_pOptionsAction->trigger();
+    auto* area = window.ui()->optionView->findChild<QScrollArea*>(QStringLiteral("scrollArea_3"));
+    QVERIFY(area != nullptr);
+    // Scrolls up and down only: every learning method's box row fits the page.
+    for (int method : {0, 1, 2}) {
+        auto* methods = window.ui()->optionView->findChild<QComboBox*>(
+            QStringLiteral("comboBoxLearningMethods"));
+        QVERIFY(methods != nullptr);
+        methods->setCurrentIndex(method);
+        QApplication::processEvents();
+        QVERIFY2(area->widget()->minimumSizeHint().width() <= area->viewport()->width(),
+                 qPrintable(QStringLiteral("method %1: %2 wide in %3")
+                                .arg(method)
+                                .arg(area->widget()->minimumSizeHint().width())
+                                .arg(area->viewport()->width())));
+        QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+    }
 }
 
 void tst_MainView::toolBarClicksSwitchBothStacks_data()
