@@ -531,6 +531,8 @@ void ZRMainView::slotEditView(bool proof)
     m_pUi->myLessonsMainView->commitCardEdits();
     m_pUi->myLessonsMainView->reloadView();
     switchToPage(LessonsPage);
+    // The card table fits its columns only while it is on screen.
+    m_pUi->myLessonsMainView->adjustCardTableColumns();
     remindToSyncIfDue();
 }
 

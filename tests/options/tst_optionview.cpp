@@ -339,7 +339,8 @@ void TestOptionView::formKeepsItsSizes()
     const char* captions = method == 0 ? "labelBoxProbability%1" : "labelBoxDuration%1";
     for (int box = 1; box <= 6; ++box) {
         QLineEdit* boxEdit = edit(QString::fromLatin1(edits).arg(box).toLatin1().constData());
-        QCOMPARE(boxEdit->size(), QSize(96, 65));
+        // Narrow enough that a box row fits the main window's page at the form's width.
+        QCOMPARE(boxEdit->size(), QSize(64, 65));
         QCOMPARE(boxEdit->maxLength(), 3);
         QCOMPARE(boxEdit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         QCOMPARE(boxEdit->contextMenuPolicy(), Qt::NoContextMenu);

@@ -12,6 +12,7 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRFileCard.h"
+#include "ZRLearningOptions.h"
 #include "ZRLesson.h"
 #include "ZRLogoPushButton.h"
 #include "ZRMainToolBar.h"
@@ -106,6 +107,7 @@ int main(int argc, char* argv[])
     learner->setFirstAndLastName(QStringLiteral("anna"), QStringLiteral("Berger"));
     ZRUser owner;
     ZRLesson* shown = buildContent(owner);
+    storeCurrentLearnEngine(1);
     ZRCurrentSelection::instance()->setIds(int(shown->categoryKey()), shown->id(), -1);
     ZRCurrentSelection::instance()->setReloadNeeded(true);
 
