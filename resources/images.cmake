@@ -33,6 +33,7 @@ set(MINDORRA_IMAGES
     "assets/toolbar/qt_toolbar_ext_button_inverted.svg|12|12|/images|recources/img/assets/toolbar/qt_toolbar_ext_button_inverted.png"
     "assets/learnview/bearbeiten.svg|36|23|/images|recources/img/assets/learnview/bearbeiten-36x23.png"
     "assets/icons/icon_notice_inactive.svg|25|26|/images|icon_notice_inactive"
+    "assets/icons/icon_notice.svg|25|26|/images|icon_notice"
     "assets/icons/comment.svg|25|26|/images|comment.png"
     "app/mindorra_icon.svg|256|256|/images|Mindorra_Icon"
     "assets/icons/warning_16.svg|16|16|/images|recources/img/assets/icons/warning_16.png"
