@@ -34,6 +34,8 @@ set(MINDORRA_IMAGES
     "assets/learnview/bearbeiten.svg|36|23|/images|recources/img/assets/learnview/bearbeiten-36x23.png"
     "assets/icons/icon_notice_inactive.svg|25|26|/images|icon_notice_inactive"
     "assets/icons/icon_notice.svg|25|26|/images|icon_notice"
+    "assets/toolbar/pfeil_active.svg|9|8|/images|recources/img/assets/toolbar/pfeil_active-9x8.png"
+    "assets/toolbar/pfeil_inactive.svg|9|8|/images|recources/img/assets/toolbar/pfeil_inactive-9x8.png"
     "assets/icons/comment.svg|25|26|/images|comment.png"
     "app/mindorra_icon.svg|256|256|/images|Mindorra_Icon"
     "assets/icons/warning_16.svg|16|16|/images|recources/img/assets/icons/warning_16.png"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRInputDialog.h"
 #include "ZRModalResponder.h"
 #include "ZRTextTable.h"
 
@@ -12,7 +13,8 @@
 #include <memory>
 #include <vector>
 
-// Answers the next modal dialogs of the program's own dialog (ZRInputDialog) with the
+// Answers the next modal dialogs of the program's own dialog (ZRInputDialog; other modal
+// windows are waited past) with the
 // button of the given object name ("yes", "no" or "cancel"; "yes" also stands for a
 // single OK button) and keeps the texts they showed. What it saw lives in a shared record,
 // since a responder still waiting may outlive the watch; its destructor lets the
@@ -29,6 +31,7 @@ public:
         for (int i = 0; i < dialogs; ++i) {
             std::shared_ptr<Seen> seen = m_seen;
             m_responders.push_back(std::make_unique<ZRModalResponder>(
+                [](QWidget* modal) { return qobject_cast<ZRInputDialog*>(modal) != nullptr; },
                 [seen](QWidget* dialog) { answer(*seen, dialog); }, turns * (i + 1)));
         }
     }
