@@ -775,15 +775,9 @@ void ZRMainView::retranslateUi()
 void ZRMainView::fillMoveLessonMenu()
 {
     QMenu* menu = m_pUi->subMenuMoveLesson;
-    // The category actions of the last filling are the menu's children; the form's
-    // own entry is only taken out.
-    const QList<QAction*> previous = menu->actions();
+    // Deletes the category entries of the last filling, which the menu owns; the
+    // form's own entry is only taken out.
     menu->clear();
-    for (QAction* old : previous) {
-        if (old->parent() == menu) {
-            delete old;
-        }
-    }
     ZRUser* user = ZRUserController::instance()->getCurrentUser();
     if (user == nullptr) {
         return;
