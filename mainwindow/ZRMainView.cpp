@@ -984,9 +984,8 @@ void ZRMainView::slotStartSync()
         slotShowOverlay(kSyncOverlayOpacity, OVERLAY_DIMMING);
     }
     // The dialog has no parent: it is placed over the middle of the window.
-    m_pSyncDialog->adjustSize();
-    m_pSyncDialog->move(frameGeometry().center() - m_pSyncDialog->rect().center());
     m_pSyncDialog->show();
+    m_pSyncDialog->move(frameGeometry().center() - m_pSyncDialog->rect().center());
     m_pSyncDialog->disableConfirmButton();
     m_pSyncDialog->setDownloadMode();
     connectSyncProgress();

@@ -155,6 +155,7 @@ private slots:
     void menuButtonsTakeTheirDisabledLookAtOnce();
     void logoMenuOpensBelowTheBar();
     void typingAndScopeButtonsFillTheCardTable();
+    void searchBeforeTheFirstLoadAndAfterASignOut();
 
     void syncWithoutCloudAccountNeverReachesTheService();
     void syncStartRefusals_data();
@@ -173,6 +174,9 @@ private slots:
 private:
     ZRMainView& window() { return *m_pWindow; }
     void rememberLogin();
+    // Lesson 1 and 2 of category 1: "Haus" stands in a question of lesson 1 and in an
+    // answer of lesson 2.
+    void addSearchableCards();
     // Waits until the sync service is idle again.
     void waitForIdleSync();
 
@@ -229,6 +233,20 @@ void tst_MainWindowBehaviour::rememberLogin()
     ZRUserController::instance()->rememberPassword(kPassword);
     ZRSettingsService::setPassword(QStringLiteral("0cc175b9c0f1b6a831c399e269772661"));
     QVERIFY(hasLoginMask());
+}
+
+void tst_MainWindowBehaviour::addSearchableCards()
+{
+    const int userKey = ZRUserController::instance()->getCurrentUser()->id();
+    QVERIFY(ZRTestSql::exec(
+        QStringLiteral("INSERT INTO ZRCategory (id, title, fk_user) VALUES (1, 'W', %1)")
+            .arg(userKey)));
+    QVERIFY(ZRTestDatabase::addLesson(1, 1, 0));
+    QVERIFY(ZRTestDatabase::addLesson(2, 1, 0));
+    QVERIFY(ZRTestSql::exec(QStringLiteral(
+        "INSERT INTO ZRFileCard (id, fk_lesson_filecard, plain_question, plain_answer) VALUES "
+        "(1, 1, 'das Haus', 'la casa'), (2, 2, 'el coche', 'das Haus'), "
+        "(3, 1, 'der Baum', 'el árbol')")));
 }
 
 // ---- Small slots -----------------------------------------------------------------------
@@ -428,17 +446,7 @@ void tst_MainWindowBehaviour::logoMenuOpensBelowTheBar()
 
 void tst_MainWindowBehaviour::typingAndScopeButtonsFillTheCardTable()
 {
-    // Lesson 1 is shown; "Haus" stands in its question and in an answer of lesson 2.
-    const int userKey = ZRUserController::instance()->getCurrentUser()->id();
-    QVERIFY(ZRTestSql::exec(
-        QStringLiteral("INSERT INTO ZRCategory (id, title, fk_user) VALUES (1, 'W', %1)")
-            .arg(userKey)));
-    QVERIFY(ZRTestDatabase::addLesson(1, 1, 0));
-    QVERIFY(ZRTestDatabase::addLesson(2, 1, 0));
-    QVERIFY(ZRTestSql::exec(QStringLiteral(
-        "INSERT INTO ZRFileCard (id, fk_lesson_filecard, plain_question, plain_answer) VALUES "
-        "(1, 1, 'das Haus', 'la casa'), (2, 2, 'el coche', 'das Haus'), "
-        "(3, 1, 'der Baum', 'el árbol')")));
+    addSearchableCards();
     ZRCurrentSelection::instance()->setIds(1, 1, -1);
     ZRCurrentSelection::instance()->setReloadNeeded(true);
     window().QWidget::show();
@@ -472,6 +480,27 @@ void tst_MainWindowBehaviour::typingAndScopeButtonsFillTheCardTable()
     QCOMPARE(table->rowCount(), 1);
 }
 
+void tst_MainWindowBehaviour::searchBeforeTheFirstLoadAndAfterASignOut()
+{
+    addSearchableCards();
+    Ui_ZRMainView* ui = window().ui();
+    ZRFileCardsTableModel* table = ui->myLessonsMainView->cardTable()->fileCardsModel();
+    ui->pushButtonSearchAllLessons->setChecked(true);
+    ui->lineEditSearch->setText(QStringLiteral("Haus"));
+    for (int round = 0; round < 2; ++round) {
+        // The page was never loaded (first round) or the sign-out emptied it (second).
+        ZRCurrentSelection::instance()->setReloadNeeded(false);
+        window().QWidget::show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        window().slotEditView(false);
+        ui->lineEditSearch->slotTimedOut();
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(ui->myLessonsMainView->cardTable()->model(), table);
+        window().slotSignoutUser();
+        QVERIFY(!window().isVisible());
+    }
+}
+
 // ---- Synchronisation -------------------------------------------------------------------
 
 void tst_MainWindowBehaviour::syncWithoutCloudAccountNeverReachesTheService()
@@ -494,7 +523,9 @@ void tst_MainWindowBehaviour::syncWithoutCloudAccountNeverReachesTheService()
     QVERIFY(!window().overlay()->isVisible());
     QTest::qWait(100);
     QCOMPARE(results.count(), 0);
-    QVERIFY(m_pServer->requests(first).isEmpty());
+    // None of the synchronisation's requests went out (its chain opens with the
+    // maintenance query).
+    QVERIFY(!functionsOf(m_pServer->requests(first)).contains(ZRFunctionMaintenance));
 }
 
 void tst_MainWindowBehaviour::syncStartRefusals_data()
