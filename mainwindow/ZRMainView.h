@@ -72,6 +72,8 @@ public:
     bool isOverlayShownForSync() const { return m_overlayShownForSync; }
     // Whether the two logout connections stand.
     bool isWaitingForLogout() const { return !m_logoutSerials.isEmpty(); }
+    // The update check that start-up starts (slotStartLoaderLater).
+    ZRUpdaterUi* updater() { return &m_updater; }
     // The index both stacks show.
     int currentPage() const;
 
