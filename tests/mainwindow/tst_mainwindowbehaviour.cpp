@@ -161,6 +161,8 @@ private slots:
     void syncStartRefusals_data();
     void syncStartRefusals();
     void syncActionRunsASynchronisationUntilConfirmed();
+    void syncFromTheLearnPage_data();
+    void syncFromTheLearnPage();
     void failedSyncTakesTheDisplayDownAndANewOneStartsAtOnce();
     void firstSynchronisationClearsItsFlags();
     void outcomesOfAnInterruptedSync_data();
@@ -591,6 +593,63 @@ void tst_MainWindowBehaviour::syncActionRunsASynchronisationUntilConfirmed()
     QVERIFY(syncAction->isEnabled());
     // The progress connections are down; the next start makes them once more.
     QCOMPARE(ReceiverCount::of(ZRSyncService::instance(), SIGNAL(signalDLSyncSuccessful())), 0);
+}
+
+void tst_MainWindowBehaviour::syncFromTheLearnPage_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("stay learning") << "no" << QString() << int(ZRMainView::LearnPage) << false;
+    QTest::newRow("leave, synchronise")
+        << "yes" << QString() << int(ZRMainView::LessonsPage) << true;
+    QTest::newRow("leave, no cloud account") << "yes"
+                                             << "account" << int(ZRMainView::LessonsPage) << false;
+    QTest::newRow("leave, legal documents not confirmed")
+        << "yes"
+        << "legal" << int(ZRMainView::LessonsPage) << false;
+}
+
+void tst_MainWindowBehaviour::syncFromTheLearnPage()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, refusal);
+    QFETCH(int, page);
+    QFETCH(bool, runs);
+    if (refusal == QLatin1String("account")) {
+        ZRUserController::instance()->getCurrentUser()->setUserid(QString());
+    } else if (refusal == QLatin1String("legal")) {
+        m_legalCheck.accept = false;
+    }
+    window().QWidget::show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    ZRMainToolBar* bar = window().mainToolBar();
+    bar->m_pLearnAction->trigger();
+    QCOMPARE(window().currentPage(), int(ZRMainView::LearnPage));
+    QSignalSpy succeeded(ZRSyncService::instance(), &ZRSyncService::signalSyncSuccessful);
+    {
+        // The question, and the message of a missing cloud account.
+        ZRDialogWatch watch(answer, refusal == QLatin1String("account") ? 2 : 1);
+        bar->m_pSyncAction->trigger();
+        QVERIFY(watch.saw(30491));
+        QVERIFY(watch.saw(27271));
+        QCOMPARE(watch.saw(6227), refusal == QLatin1String("account"));
+    }
+    QCOMPARE(window().currentPage(), page);
+    QCOMPARE(bar->m_pLearnAction->isChecked(), page == ZRMainView::LearnPage);
+    QCOMPARE(bar->m_pEditAction->isChecked(), page == ZRMainView::LessonsPage);
+    QCOMPARE(window().syncDialog()->isVisible(), runs);
+    // The restarted run dimmed the window once; a refused one leaves no overlay behind.
+    QCOMPARE(window().overlay()->isVisible(), runs);
+    QVERIFY(!window().isOverlayShownForSync());
+    QCOMPARE(bar->m_pSyncAction->isEnabled(), !runs);
+    QCOMPARE(ZRSyncService::instance()->isSyncRunning(), runs);
+    if (runs) {
+        QVERIFY(succeeded.wait(kWait));
+        QTest::keyClick(window().syncDialog(), Qt::Key_Return);
+        QVERIFY(!window().overlay()->isVisible());
+    }
 }
 
 void tst_MainWindowBehaviour::failedSyncTakesTheDisplayDownAndANewOneStartsAtOnce()
