@@ -3,25 +3,35 @@
 #include "Ui_ZRMainView.h"
 #include "ZRAboutDialog.h"
 #include "ZRAdBanner.h"
+#include "ZRCardSearchScope.h"
 #include "ZRCategory.h"
 #include "ZRCentralWidget.h"
+#include "ZRCommunicationUserService.h"
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRErrorService.h"
+#include "ZRException.h"
 #include "ZRExternalLink.h"
 #include "ZRFontService.h"
 #include "ZRGlobalObjectNotifier.h"
+#include "ZRInputDialog.h"
 #include "ZRLearningMethod.h"
 #include "ZRLearningOptions.h"
+#include "ZRLogger.h"
 #include "ZRLogoPushButton.h"
 #include "ZRMainToolBar.h"
+#include "ZRMainViewCaptions.h"
 #include "ZRMediaplayerController.h"
 #include "ZRMenuEntryRules.h"
+#include "ZRModelClock.h"
 #include "ZRMyLessonsView.h"
+#include "ZRNetworkManager.h"
 #include "ZRNewHomeview.h"
 #include "ZROptionViewNew.h"
 #include "ZROverlay.h"
 #include "ZRResizingStackedWidget.h"
+#include "ZRRestfulCommunicationService.h"
 #include "ZRSearchBox.h"
 #include "ZRShopDialogHandler.h"
 #include "ZRStackedWidget.h"
@@ -48,10 +58,14 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QUrl>
 
 namespace {
@@ -836,47 +850,508 @@ void ZRMainView::slotShowHelp()
     ZRExternalLink::open(QUrl(ZRTextTable::text(HelpPageAddress), QUrl::TolerantMode));
 }
 
-// ---- Synchronisation display, small slots, sign-out and card search ----
-// The wiring above connects these; their behaviour is filled in below.
+// ---- Synchronisation display, small slots, sign-out and card search ------------------
 
-void ZRMainView::slotStartSync() {}
+namespace {
 
-void ZRMainView::slotSyncFinishedSuccessful() {}
+enum BehaviourTextId : qint64
+{
+    LeaveLearningForSyncTitle = 30491,
+    LeaveLearningForSyncText = 27271,
+    YesText = 13214,
+    NoText = 15677,
+    NoCloudAccountTitle = 6227,
+    NoCloudAccountText = 29601,
+    OkText = 16234,
+    FirstSyncInformationText = 21915,
+    SyncFailedTitle = 31705,
+    OpenOptionsText = 28162,
+    DatabaseVersionTitle = 27804,
+    DatabaseVersionText = 10827,
+    DownloadAddressText = 9377,
+    UpdateNowText = 1708,
+    GoToWebsiteText = 13030,
+    CancelText = 7044,
+    SignOutFailedTitle = 29439,
+    SignOutFailedText = 6093
+};
 
-void ZRMainView::slotSyncFailed(QString) {}
+constexpr double kSyncOverlayOpacity = 0.7;
+// The colour the database-version question names the download address in.
+const QString kLinkColour = QStringLiteral("#6892c0");
 
-void ZRMainView::slotSyncFailedQuotaExceeded(QString, ZRSynchronizerUpload::ZRQuotaExceedType) {}
+QString productText(qint64 id)
+{
+    return ZRTextTable::text(id).arg(QLatin1String(kProductName));
+}
 
-void ZRMainView::slotSyncRequiresReauthentication() {}
+} // namespace
 
-void ZRMainView::slotDatabaseVersionInvalid() {}
+ZRMyLessonsView* ZRMainView::lessonsPage() const
+{
+    return qobject_cast<ZRMyLessonsView*>(m_pUi->myLessonsMainView);
+}
 
-void ZRMainView::slotSyncdialogConfirmed() {}
+void ZRMainView::repolish()
+{
+    style()->unpolish(this);
+    style()->polish(this);
+}
 
-void ZRMainView::slotMindorraMenu() {}
+// -- Synchronisation ---------------------------------------------------------------------
 
-void ZRMainView::slotOpenShopInExternalBrowser() {}
+void ZRMainView::slotStartSync()
+{
+    ZRDatabase* database = getDatabase();
+    // Expired cards are disabled whether or not a lesson expired, so that no expired
+    // card is uploaded as enabled.
+    const bool lessonsExpired = database->disableExpiredLessons();
+    const bool cardsExpired = database->disableExpiredFilecards();
+    if (lessonsExpired || cardsExpired) {
+        ZRCurrentSelection::instance()->setReloadRequired(true);
+    }
 
-void ZRMainView::slotLearnViewFileCardPath(QString, QString) {}
+    QAction* syncAction = m_pMainToolBar->m_pSyncAction;
+    syncAction->setEnabled(false);
+    // A refused start leaves the window as it was: the sync action enabled and no
+    // overlay left over from the learn page's restart.
+    const auto refuse = [this, syncAction]() {
+        syncAction->setEnabled(true);
+        if (m_overlayShownForSync) {
+            m_overlayShownForSync = false;
+            slotHideOverlay();
+        }
+    };
 
-void ZRMainView::slotTimerLableIsVisible(bool) {}
+    ZRUser* user = ZRUserController::instance()->getCurrentUser();
+    user->setSyncReminderTime(ZRModelClock::currentUtc());
+    database->storeUser(user);
 
-void ZRMainView::slotTimerLableSetTime(QTime) {}
+    if (ZRMyLessonsView* lessons = lessonsPage()) {
+        lessons->updateCurrentSelection();
+    }
+    ZRCurrentSelection::instance()->setReloadRequired(true);
 
-void ZRMainView::slotShowNotesButton(bool) {}
+    if (currentPage() == LearnPage) {
+        if (!ZRInputDialog::question(this, ZRTextTable::text(LeaveLearningForSyncTitle),
+                                     ZRTextTable::text(LeaveLearningForSyncText),
+                                     ZRTextTable::text(YesText), ZRTextTable::text(NoText), true)) {
+            m_pMainToolBar->m_pLearnAction->setChecked(true);
+            refuse();
+            return;
+        }
+        stopLearning();
+        m_pMainToolBar->m_pEditAction->setChecked(true);
+        slotShowOverlay(kSyncOverlayOpacity, OVERLAY_DIMMING);
+        m_overlayShownForSync = true;
+        slotEditView(false);
+        slotStartSync();
+        return;
+    }
 
-void ZRMainView::slotEnableNoteButton(bool) {}
+    if (!confirmLeaveLearnView()) {
+        m_pMainToolBar->m_pLearnAction->setChecked(true);
+        refuse();
+        return;
+    }
+    if (user->userid().isEmpty()) {
+        refuse();
+        ZRInputDialog::showError(this, ZRTextTable::text(NoCloudAccountTitle),
+                                 productText(NoCloudAccountText), ZRTextTable::text(OkText),
+                                 ZRErrorObj());
+        return;
+    }
+    ZRSyncService* sync = ZRSyncService::instance();
+    if (sync->isSyncRunning()) {
+        refuse();
+        return;
+    }
+    if (!sync->checkLegalDocuments()) {
+        ZRCurrentSelection::instance()->setReloadRequired(true);
+        if (ZRMyLessonsView* lessons = lessonsPage()) {
+            lessons->reloadView();
+        }
+        refuse();
+        return;
+    }
 
-void ZRMainView::slotFullscreen() {}
+    ZRMediaplayerController::instance()->stopPlaybackOnAllPlayers();
+    ZRVideoPlayerController::instance()->stopAllVideos();
+    if (sync->isInitialSyncPending()) {
+        m_pSyncDialog->setAdditionalInformation(productText(FirstSyncInformationText));
+    }
+    if (m_overlayShownForSync) {
+        m_overlayShownForSync = false;
+    } else {
+        slotShowOverlay(kSyncOverlayOpacity, OVERLAY_DIMMING);
+    }
+    // The dialog has no parent: it is placed over the middle of the window.
+    m_pSyncDialog->show();
+    m_pSyncDialog->move(frameGeometry().center() - m_pSyncDialog->rect().center());
+    m_pSyncDialog->disableConfirmButton();
+    m_pSyncDialog->setDownloadMode();
+    connectSyncProgress();
+    sync->startSync();
+}
 
-void ZRMainView::slotNormalscreen() {}
+void ZRMainView::connectSyncProgress()
+{
+    ZRSyncService* sync = ZRSyncService::instance();
+    ZRSyncDialog* dialog = m_pSyncDialog.get();
+    const auto unique = Qt::UniqueConnection;
+    connect(sync, &ZRSyncService::signalDLSyncSuccessful, dialog,
+            &ZRSyncDialog::slotSwitchToUploadMode, unique);
+    connect(sync, &ZRSyncService::signalObjectTypeProcessed, dialog,
+            &ZRSyncDialog::slotObjectTypeProcessed, unique);
+    connect(sync, &ZRSyncService::signalCurrentObjectCount, dialog,
+            &ZRSyncDialog::slotObjectCountChanged, unique);
+    connect(sync, &ZRSyncService::signalProvingFCIntegrity, dialog,
+            &ZRSyncDialog::slotProvingFCIntegrity, unique);
+}
 
-void ZRMainView::slotQuit() {}
+// The integrity connection stays: it is unique and made again by the next start.
+void ZRMainView::disconnectSyncProgress()
+{
+    ZRSyncService* sync = ZRSyncService::instance();
+    ZRSyncDialog* dialog = m_pSyncDialog.get();
+    disconnect(sync, &ZRSyncService::signalDLSyncSuccessful, dialog,
+               &ZRSyncDialog::slotSwitchToUploadMode);
+    disconnect(sync, &ZRSyncService::signalObjectTypeProcessed, dialog,
+               &ZRSyncDialog::slotObjectTypeProcessed);
+    disconnect(sync, &ZRSyncService::signalCurrentObjectCount, dialog,
+               &ZRSyncDialog::slotObjectCountChanged);
+}
 
-void ZRMainView::slotSetPushButtonFilecardEnabled(bool) {}
+void ZRMainView::abortSyncDisplay()
+{
+    m_pSyncDialog->enableConfirmButton();
+    m_pSyncDialog->setInterruptedState();
+    disconnectSyncProgress();
+    slotHideOverlay();
+    m_pSyncDialog->hide();
+    m_pSyncDialog->resetTexts();
+    m_pSyncDialog->resetProgressBar();
+    m_pMainToolBar->m_pSyncAction->setEnabled(true);
+}
 
-void ZRMainView::slotSetPushButtonLessonEnabledToMainView(bool) {}
+void ZRMainView::reloadUserCategories()
+{
+    ZRUser* user = ZRUserController::instance()->getCurrentUser();
+    user->clearLoadedData();
+    getDatabase()->loadAllCategories(user, user->categoryList());
+}
 
-void ZRMainView::slotSignoutUser() {}
+void ZRMainView::reloadAllViews()
+{
+    reloadUserCategories();
+    m_pUi->optionView->reloadQuotaStatistic();
+    ZRMyLessonsView* lessons = lessonsPage();
+    if (lessons != nullptr) {
+        lessons->reloadView();
+        disconnect(m_pUi->statisticsView, &ZRStatisticsView::signalCategoryIndexChanged, lessons,
+                   &ZRMyLessonsView::setCurrentCategoryComboboxIndex);
+    }
+    m_pUi->homeView->fillTodoFromDB();
+    m_pUi->statisticsView->initialize(0);
+    if (lessons != nullptr) {
+        connect(m_pUi->statisticsView, &ZRStatisticsView::signalCategoryIndexChanged, lessons,
+                &ZRMyLessonsView::setCurrentCategoryComboboxIndex, Qt::UniqueConnection);
+    }
+}
 
-void ZRMainView::slotSearchFilecards(QString) {}
+void ZRMainView::slotSyncFinishedSuccessful()
+{
+    ZRSyncService* sync = ZRSyncService::instance();
+    if (sync->isInitialSyncPending()) {
+        const QString userName = ZRUserController::instance()->getCurrentUser()->username();
+        try {
+            ZRUserService::setFirstTime(userName, false);
+        } catch (const ZRException& exception) {
+            ZRLogger::instance()->error(
+                QStringLiteral("ZRMainView: the first-time flag could not be cleared: %1")
+                    .arg(QString::fromUtf8(exception.what())));
+        }
+        sync->clearInitialSyncPending();
+    }
+    m_pSyncDialog->enableConfirmButton();
+    m_pSyncDialog->setSuccessState();
+    disconnectSyncProgress();
+}
+
+void ZRMainView::slotSyncdialogConfirmed()
+{
+    ZRCurrentSelection::instance()->setReloadRequired(true);
+    slotHideOverlay();
+    m_pSyncDialog->resetProgressBar();
+    m_pSyncDialog->resetTexts();
+    m_pSyncDialog->hide();
+    m_pMainToolBar->m_pSyncAction->setEnabled(true);
+    reloadAllViews();
+    m_pUi->adBannerWebView->refreshBanner();
+}
+
+void ZRMainView::slotSyncFailed(QString message)
+{
+    reloadAllViews();
+    abortSyncDisplay();
+    const ZRErrorObj* current = ZRErrorService::instance()->currentError();
+    ZRInputDialog::showError(this, ZRTextTable::text(SyncFailedTitle), message,
+                             ZRTextTable::text(OkText),
+                             current != nullptr ? *current : ZRErrorObj());
+}
+
+void ZRMainView::slotSyncFailedQuotaExceeded(QString message,
+                                             ZRSynchronizerUpload::ZRQuotaExceedType type)
+{
+    Q_UNUSED(type)
+    ZRCurrentSelection::instance()->setReloadRequired(true);
+    reloadAllViews();
+    abortSyncDisplay();
+    if (ZRInputDialog::question(this, ZRTextTable::text(SyncFailedTitle), message,
+                                ZRTextTable::text(OpenOptionsText), ZRTextTable::text(OkText),
+                                true)) {
+        m_pMainToolBar->m_pOptionsAction->trigger();
+        m_pMainToolBar->m_pOptionsAction->setChecked(true);
+        switchToPage(OptionsPage);
+    }
+}
+
+void ZRMainView::slotSyncRequiresReauthentication()
+{
+    abortSyncDisplay();
+    emit signalReAuthSSO();
+}
+
+void ZRMainView::slotDatabaseVersionInvalid()
+{
+    reloadAllViews();
+    abortSyncDisplay();
+    const QString address = ZRTextTable::text(DownloadAddressText);
+    const int answer = ZRInputDialog::questionYesNoCancel(
+        this, ZRTextTable::text(DatabaseVersionTitle),
+        ZRTextTable::text(DatabaseVersionText)
+            .arg(QLatin1String(kProductName), kLinkColour, address),
+        ZRTextTable::text(UpdateNowText), ZRTextTable::text(GoToWebsiteText),
+        ZRTextTable::text(CancelText));
+    if (answer == ZRInputDialog::Yes) {
+        m_updater.show();
+        m_updater.slotStartLoaderLater();
+    } else if (answer == ZRInputDialog::No) {
+        ZRExternalLink::open(QUrl(address, QUrl::TolerantMode));
+    }
+}
+
+// -- Small slots -------------------------------------------------------------------------
+
+void ZRMainView::slotMindorraMenu()
+{
+    QPoint position = m_pMainToolBar->mapToGlobal(m_pMainToolBar->pos());
+    position += QPoint(50, m_pMainToolBar->height());
+    m_pLogoMenu->popup(position, nullptr);
+}
+
+void ZRMainView::slotOpenShopInExternalBrowser()
+{
+    ZRExternalLink::openWebAddress(ZRMainViewCaptions::shopPageUrl());
+}
+
+void ZRMainView::slotLearnViewFileCardPath(QString category, QString lesson)
+{
+    m_pUi->labelLecture->setText(
+        ZRMainViewCaptions::learningPath(category, lesson, currentLearningMethod().name()));
+}
+
+void ZRMainView::slotTimerLableIsVisible(bool visible)
+{
+    m_pUi->labelLearnViewTimer->setVisible(visible);
+}
+
+void ZRMainView::slotTimerLableSetTime(QTime time)
+{
+    m_pUi->labelLearnViewTimer->setText(ZRMainViewCaptions::learningTime(time));
+}
+
+void ZRMainView::slotShowNotesButton(bool hasNotes)
+{
+    QPushButton* button = m_pUi->buttonNoteEditorLearning;
+    if (button->isHidden()) {
+        button->show();
+    }
+    button->setIcon(QIcon(hasNotes ? QStringLiteral(":/images/icon_notice")
+                                   : QStringLiteral(":/images/icon_notice_inactive")));
+}
+
+void ZRMainView::slotEnableNoteButton(bool enabled)
+{
+    m_pUi->buttonNoteEditorLearning->setEnabled(enabled);
+}
+
+void ZRMainView::slotFullscreen()
+{
+    hide();
+}
+
+// The window comes back as it was; show() would prepare the pages for a new sign-in.
+void ZRMainView::slotNormalscreen()
+{
+    setVisible(true);
+}
+
+void ZRMainView::slotQuit()
+{
+    qDebug("QUIT");
+}
+
+void ZRMainView::slotSetPushButtonFilecardEnabled(bool enabled)
+{
+    m_pUi->pushButtonFileCard->setEnabled(enabled);
+    repolish();
+}
+
+void ZRMainView::slotSetPushButtonLessonEnabledToMainView(bool enabled)
+{
+    m_pUi->pushButtonLesson->setEnabled(enabled);
+    repolish();
+}
+
+void ZRMainView::slotSearchFilecards(QString searchFor)
+{
+    const SearchFilters scope = ZRCardSearchScope::scope(
+        searchFor, m_pUi->pushButtonSearchAllLessons->isChecked(),
+        m_pUi->pushButtonSearchQuestion->isChecked(), m_pUi->pushButtonSearchAnswer->isChecked(),
+        m_pUi->pushButtonSearchCrib->isChecked());
+    // The search box sits in the lessons page's control row; a search asked for while the
+    // window is hidden (a pause that ran out after the sign-out) finds no page to fill.
+    ZRMyLessonsView* lessons = lessonsPage();
+    if (lessons != nullptr && isVisible() && currentPage() == LessonsPage) {
+        lessons->searchFileCards(searchFor, scope);
+    }
+}
+
+// -- Sign-out ----------------------------------------------------------------------------
+
+void ZRMainView::slotSignoutUser()
+{
+    if (!confirmLeaveLearnView()) {
+        return;
+    }
+    // First of all, before anything that can fail: no automatic login with the remembered
+    // password any more.
+    ZRUserController::instance()->forgetRememberedLogin();
+    ZRLogger::instance()->debug(QStringLiteral("I18N Initiate server-side logout"));
+
+    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    connect(rest, &ZRRestfulCommunicationService::signalUserLoggedOut, this,
+            &ZRMainView::slotUserLoggedOut, Qt::UniqueConnection);
+    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
+            &ZRMainView::slotLogoutError, Qt::UniqueConnection);
+    const quint64 serial = rest->logOut();
+    if (serial != 0) {
+        m_logoutSerials.insert(serial);
+    } else if (m_logoutSerials.isEmpty()) {
+        removeLogoutConnections();
+    }
+
+    QNetworkCookieJar* jar = ZRNetworkManager::instance()->getNetworkAccessManager()->cookieJar();
+    const QUrl base(rest->getBaseUrl(), QUrl::TolerantMode);
+    const QList<QNetworkCookie> cookies = jar->cookiesForUrl(base);
+    for (const QNetworkCookie& cookie : cookies) {
+        jar->deleteCookie(cookie);
+    }
+    if (!jar->cookiesForUrl(base).isEmpty()) {
+        ZRLogger::instance()->error(QStringLiteral("cookieJar could not be deleted"));
+    }
+
+    m_pUi->homeView->clearNews();
+
+    bool failed = false;
+    try {
+        ZRUser* user = ZRUserController::instance()->getCurrentUser();
+        ZRUserService::storeWindowGeometry(user->username(), saveGeometry(), saveState(0));
+    } catch (const ZRException& exception) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRMainView::slotSignoutUser: the window geometry was not stored: %1")
+                .arg(QString::fromUtf8(exception.what())));
+        failed = true;
+    }
+    // The reset ends with signalUserSignedOut() whatever happened before, so that no half
+    // sign-out leaves the window open.
+    if (!resetAfterSignOut()) {
+        failed = true;
+    }
+    if (failed) {
+        removeLogoutConnections();
+        ZRInputDialog::showError(this, ZRTextTable::text(SignOutFailedTitle),
+                                 ZRTextTable::text(SignOutFailedText), ZRTextTable::text(OkText),
+                                 ZRErrorObj());
+    }
+    ZRCurrentSelection::instance()->clear();
+}
+
+bool ZRMainView::resetAfterSignOut()
+{
+    bool done = true;
+    try {
+        m_pUi->statisticsView->clear();
+        if (ZRMyLessonsView* lessons = lessonsPage()) {
+            lessons->unsetUser();
+        }
+        ZRUserController::instance()->getCurrentUser()->clearLoadedData();
+        ZRCommunicationUserService::instance()->clearUserData();
+        // The remembered login was forgotten at the start of the sign-out.
+        m_pUi->homeView->stopNews();
+        resetLearnPage();
+    } catch (const ZRException& exception) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRMainView::resetAfterSignOut: the pages were not reset: %1")
+                .arg(QString::fromUtf8(exception.what())));
+        done = false;
+    }
+    emit signalUserSignedOut();
+    return done;
+}
+
+void ZRMainView::removeLogoutConnections()
+{
+    disconnect(ZRRestfulCommunicationService::instance(),
+               &ZRRestfulCommunicationService::signalUserLoggedOut, this,
+               &ZRMainView::slotUserLoggedOut);
+    disconnect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
+               &ZRMainView::slotLogoutError);
+    m_logoutSerials.clear();
+}
+
+void ZRMainView::slotUserLoggedOut()
+{
+    if (!m_logoutSerials.contains(
+            ZRRestfulCommunicationService::instance()->replyRequestSerial())) {
+        return;
+    }
+    removeLogoutConnections();
+    ZRLogger::instance()->debug(QStringLiteral("I18N Server-side logout of user is complete."));
+}
+
+void ZRMainView::slotLogoutError(ErrorObject* error_obj)
+{
+    if (error_obj == nullptr) {
+        return;
+    }
+    bool own = false;
+    for (quint64 serial : qAsConst(m_logoutSerials)) {
+        own = own || error_obj->isCausedBy(ZRFunctionLogout, serial);
+    }
+    if (!own) {
+        return;
+    }
+    error_obj->setHandledBy(QStringLiteral("ZRMainView"), QStringLiteral("slotLogoutError"), true);
+    removeLogoutConnections();
+    ZRLogger::instance()->error(
+        QStringLiteral("I18N During server-side logout, an error occured (%1)")
+            .arg(error_obj->getMessage()));
+}
+
+// -- The learn page ------------------------------------------------------------------------
+
+void ZRMainView::stopLearning() {}
+
+void ZRMainView::resetLearnPage() {}

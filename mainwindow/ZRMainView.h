@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ZRErrorObj.h"
 #include "ZROverlayType.h"
 #include "ZRSynchronizerUpload.h"
 #include "ZRUpdaterUi.h"
 
 #include <QMainWindow>
+#include <QSet>
 #include <QString>
 #include <QTime>
 
@@ -15,6 +17,7 @@ class QMenu;
 class ZRCardEditorPane;
 class ZRMainToolBar;
 class ZRMenuEntryRules;
+class ZRMyLessonsView;
 class ZROverlay;
 class ZRSyncDialog;
 class Ui_ZRMainView;
@@ -32,8 +35,6 @@ class Ui_ZRMainView;
 class ZRMainView : public QMainWindow
 {
     Q_OBJECT
-    // Until the synchronisation display is built, slotStartSync() starts nothing.
-    Q_CLASSINFO("syncStartPending", "true")
 public:
     enum Page
     {
@@ -68,6 +69,9 @@ public:
     QAction* removeAllItemsAction() const { return m_pRemoveAllItemsAction; }
     ZRMenuEntryRules* menuEntryRules() const { return m_pMenuEntryRules.get(); }
     ZRSyncDialog* syncDialog() const { return m_pSyncDialog.get(); }
+    bool isOverlayShownForSync() const { return m_overlayShownForSync; }
+    // Whether the two logout connections stand.
+    bool isWaitingForLogout() const { return !m_logoutSerials.isEmpty(); }
     // The update check that start-up starts (slotStartLoaderLater).
     ZRUpdaterUi* updater() { return &m_updater; }
     // The index both stacks show.
@@ -117,6 +121,22 @@ public slots:
 
     // ---- Synchronisation display, small slots, sign-out and card search ----
     // (declared here for the wiring; their bodies are at the end of ZRMainView.cpp)
+    //
+    // Synchronisation: slotStartSync() refuses to start (the sync action enabled again,
+    // the overlay down) without a cloud account id, while a synchronisation runs or when
+    // the learner does not confirm changed legal documents; otherwise it dims the window
+    // and shows the sync dialog, whose progress follows the sync service. A failure,
+    // an exceeded quota, an invalid database version or a demand for a new sign-on takes
+    // the display down at once (abortSyncDisplay); a success leaves it up, the sync
+    // action disabled, until the learner confirms the dialog, which reloads every page.
+    //
+    // Sign-out: slotSignoutUser() forgets the remembered login right after the leave
+    // guard, sends the logout (operation 2, which keeps the server's sign-on session for
+    // the login steps) and deletes the cookie jar's cookies of the service's address, so
+    // the session is gone for this client; then it stores the window geometry, resets the
+    // pages and emits signalUserSignedOut(), also when storing the geometry fails. The
+    // two logout connections are unique and take only this window's own logout requests'
+    // answers and errors; the first of them, or a failed reset, removes them.
     void slotStartSync();
     void slotSyncFinishedSuccessful();
     void slotSyncFailed(QString errorMessage);
@@ -137,6 +157,9 @@ public slots:
     void slotSetPushButtonFilecardEnabled(bool enabled);
     void slotSetPushButtonLessonEnabledToMainView(bool enabled);
     void slotSignoutUser();
+    void slotUserLoggedOut();
+    void slotLogoutError(ErrorObject* error_obj);
+    // Searches the cards of the lessons page in the scope of the four scope buttons.
     void slotSearchFilecards(QString searchFor);
     // ---- end of the synchronisation display, small slots, sign-out and card search ----
 
@@ -186,4 +209,24 @@ private:
     // the window.
     bool m_overlayShownForSync = false;
     bool m_syncReminderPending = false;
+
+    // ---- Synchronisation display, sign-out and card search: helpers ----
+    void abortSyncDisplay();
+    void reloadAllViews();
+    // Empties the pages and the user-bound services, then emits signalUserSignedOut();
+    // false when a step failed (the steps after it did not run, the signal still came).
+    bool resetAfterSignOut();
+    void reloadUserCategories();
+    // The learn page's session: stopped for a synchronisation, its card display emptied
+    // at sign-out.
+    void stopLearning();
+    void resetLearnPage();
+    void connectSyncProgress();
+    void disconnectSyncProgress();
+    void removeLogoutConnections();
+    ZRMyLessonsView* lessonsPage() const;
+    void repolish();
+    // The serials of this window's logout requests under way.
+    QSet<quint64> m_logoutSerials;
+    // ---- end of the helpers ----
 };

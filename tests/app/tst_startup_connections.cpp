@@ -137,10 +137,6 @@ void tst_StartupConnections::connection()
             } else {
                 emit login->signalStartSyncFromSSOController();
             }
-            if (started.count() == 0 && shown.messages.isEmpty() &&
-                ZRMainView::staticMetaObject.indexOfClassInfo("syncStartPending") >= 0) {
-                QSKIP("The main window's synchronisation start is not built yet.");
-            }
             QVERIFY(started.count() == 1 || !shown.messages.isEmpty());
             break;
         }
