@@ -45,3 +45,16 @@ void ZRWebPageAttributes::apply(QWebEngineSettings* settings,
         settings->setAttribute(attribute.first, attribute.second);
     }
 }
+
+void ZRWebPageAttributes::applyInert(QWebEngineSettings* settings)
+{
+    for (const QWebEngineSettings::WebAttribute attribute :
+         {QWebEngineSettings::JavascriptEnabled, QWebEngineSettings::JavascriptCanOpenWindows,
+          QWebEngineSettings::AutoLoadImages, QWebEngineSettings::AutoLoadIconsForPage,
+          QWebEngineSettings::PluginsEnabled, QWebEngineSettings::LocalStorageEnabled,
+          QWebEngineSettings::LocalContentCanAccessRemoteUrls,
+          QWebEngineSettings::LocalContentCanAccessFileUrls,
+          QWebEngineSettings::ErrorPageEnabled}) {
+        settings->setAttribute(attribute, false);
+    }
+}

@@ -17,4 +17,10 @@ public:
 
     // Sets every attribute to the default above, then each of `differences`.
     static void apply(QWebEngineSettings* settings, std::initializer_list<Attribute> differences);
+
+    // A hidden page that only parses HTML (the card text converter, the exchange reader):
+    // no script of the page runs or opens a window, no picture, icon, plug-in or error
+    // page loads, and local content keeps no storage and reaches neither remote addresses
+    // nor local files. The attributes it does not name keep their values.
+    static void applyInert(QWebEngineSettings* settings);
 };
