@@ -178,15 +178,7 @@ class App:
             return response
         if response is None:
             response = serve(request)
-            if fault is not None and fault["kind"] == "status":
-                response.status = int(fault["status"])
-                if response.status == 204:
-                    response.body, response.stream = b"", None
-            if fault is not None and fault["kind"] == "truncate":
-                response.truncate = True
-            if fault is not None and fault["kind"] == "chunks":
-                response.chunks = ([max(1, int(size)) for size in fault.get("sizes", [1])],
-                                   int(fault.get("pauseMs", 5)) / 1000.0)
+            self.alter_reply(response, fault)
         self.log_request(request, None, request.body, response, fault["kind"] if fault else None)
         return response
 
@@ -222,15 +214,7 @@ class App:
                     raise ProtocolError("DEFAULT_MASKED_ERROR_MESSAGE", code=400)
                 response, context = self.service.handle(request, route, values)
                 body_for_log = context.body
-                if fault is not None and fault["kind"] == "status":
-                    response.status = int(fault["status"])
-                    if response.status == 204:
-                        response.body, response.stream = b"", None
-                if fault is not None and fault["kind"] == "truncate":
-                    response.truncate = True
-                if fault is not None and fault["kind"] == "chunks":
-                    response.chunks = ([max(1, int(size)) for size in fault.get("sizes", [1])],
-                                       int(fault.get("pauseMs", 5)) / 1000.0)
+                self.alter_reply(response, fault)
                 if fault is not None and fault["kind"] == "tamper" and response.enciphered:
                     body = bytearray(response.body)
                     if len(body) >= 32:
@@ -257,6 +241,20 @@ class App:
         except ValueError:
             return default
         return size if size > 0 else default
+
+    @staticmethod
+    def alter_reply(response, fault):
+        """What a status, truncate or chunks fault does to a normally handled reply."""
+        kind = fault["kind"] if fault is not None else None
+        if kind == "status":
+            response.status = int(fault["status"])
+            if response.status == 204:
+                response.body, response.stream = b"", None
+        elif kind == "truncate":
+            response.truncate = True
+        elif kind == "chunks":
+            response.chunks = ([max(1, int(size)) for size in fault.get("sizes", [1])],
+                               int(fault.get("pauseMs", 5)) / 1000.0)
 
     def apply_fault(self, handler, fault):
         kind = fault["kind"]
