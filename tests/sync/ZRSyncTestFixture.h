@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ZRCloudClientTestSupport.h"
+#include "../cloud/ZRCloudClientTestSupport.h"
+#include "../cloud/ZRRestTestAccount.h"
 #include "ZRCloudTestServer.h"
 #include "ZRDatabase.h"
 #include "ZRErrorDialog.h"
 #include "ZRErrorService.h"
 #include "ZRRegistrationIdSource.h"
-#include "ZRRestTestAccount.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRTestDatabase.h"
 #include "ZRTestSql.h"
