@@ -3,28 +3,43 @@
 // single-sign-on window, and then the main window. Each step is photographed when
 // ZR_END_TO_END_SHOTS names a folder (tests/app/end-to-end.sh runs this under Xvfb).
 //
-// The lessons page, the learning page and the synchronisation join the main window in
-// later versions; the steps that need them end the test with a skip that names them.
+// Then, as far as the main window holds the pages: a lesson with two cards made on the
+// lessons page, learned on the learning page and synchronised, after which the server's
+// store holds the lesson and its cards. A page the main window does not hold yet ends the
+// test with a skip that names it, once the steps before it passed.
+#include "Ui_ZRMainView.h"
 #include "ZRCloudTestServer.h"
+#include "ZRComboBoxCategoryFilter.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRFileCardEditView.h"
 #include "ZRInputDialog.h"
 #include "ZRLoginMainView.h"
 #include "ZRLoginWindowTestSupport.h"
+#include "ZRMainToolBar.h"
 #include "ZRMainView.h"
+#include "ZRModalResponder.h"
+#include "ZRMyLessonsView.h"
 #include "ZRRegistryDAOAccessor.h"
 #include "ZRRegistryKeys.h"
 #include "ZRSSOController.h"
 #include "ZRSettingsService.h"
 #include "ZRStartupTestSupport.h"
 #include "ZRSystemRegistryDAO.h"
+#include "ZRTableViewFilecards.h"
 #include "ZRTestUsers.h"
+#include "ZRTextEdit.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -37,6 +52,9 @@ namespace {
 
 const QString kAnn = QStringLiteral("ann@example.org");
 const QString kAnnsPassword = QStringLiteral("geheim42");
+const QString kLessonTitle = QStringLiteral("Spanisch im Urlaub");
+const QStringList kQuestions{QStringLiteral("Hola"), QStringLiteral("Gracias")};
+const QStringList kAnswers{QStringLiteral("Hallo"), QStringLiteral("Danke")};
 
 // Answers every modal dialog that comes up while it lives with its accepting button, and
 // notes what it was.
@@ -84,6 +102,58 @@ void photograph(QWidget* window, const QString& name)
     }
 }
 
+// Answers the next text prompt (ZRInputDialog::getText) with the text.
+std::unique_ptr<ZRModalResponder> answerPrompt(const QString& text)
+{
+    return std::make_unique<ZRModalResponder>([text](QWidget* dialog) {
+        if (auto* line = dialog->findChild<QLineEdit*>()) {
+            line->selectAll();
+            QTest::keyClicks(line, text);
+        }
+        if (auto* yes = dialog->findChild<QPushButton*>(QStringLiteral("yes"))) {
+            QTest::mouseClick(yes, Qt::LeftButton);
+        }
+    });
+}
+
+// Clicks the tool bar's button of the action, as the learner does.
+void clickToolBarAction(ZRMainView* main, QAction* action)
+{
+    QWidget* button = main->mainToolBar()->widgetForAction(action);
+    if (button != nullptr) {
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        action->trigger();
+    }
+}
+
+// Types into a card text area.
+void typeInto(QWidget* edit, const QString& text)
+{
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+}
+
+// The server's objects of a kind for the account, as its store holds them.
+QJsonArray storedObjects(ZRCloudTestServer* server, const QString& kind)
+{
+    const QJsonObject store = server->control("GET", QStringLiteral("/_control/store")).object();
+    QJsonArray found;
+    const QJsonValue objects = store.value(QStringLiteral("objects"));
+    for (const QJsonValue& object : objects.toArray()) {
+        if (object.toObject().value(QStringLiteral("kind")).toString() == kind) {
+            found.append(object);
+        }
+    }
+    if (objects.isObject()) {
+        for (const QJsonValue& object : objects.toObject().value(kind).toArray()) {
+            found.append(object);
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 class tst_EndToEnd : public QObject
@@ -116,6 +186,7 @@ void tst_EndToEnd::signOnThenLearnAndSync()
     ProgramFolder folder;
     DialogAcceptor dialogs;
     QString missing;
+    bool synced = false;
 
     const Run run = runStartup({m_pServer->baseUrl()}, folder.path(), [&](ZRStartup& startup) {
         ZRLoginMainView* login = startup.loginWindow();
@@ -145,17 +216,94 @@ void tst_EndToEnd::signOnThenLearnAndSync()
         QCOMPARE(main->currentPage(), int(ZRMainView::HomePage));
         photograph(main, QStringLiteral("03-home-page"));
 
-        if (ZRMainView::staticMetaObject.indexOfSlot("slotStartSync()") < 0) {
-            missing = QStringLiteral("the lessons page, the learning page and the "
-                                     "synchronisation are not part of the main window yet");
+        // The lessons page: a category, a lesson and two cards typed into the card editor.
+        auto* lessons = main->findChild<ZRMyLessonsView*>();
+        if (lessons == nullptr) {
+            missing = QStringLiteral("the lessons page is not part of the main window yet");
+            return;
         }
+        clickToolBarAction(main, main->mainToolBar()->m_pEditAction);
+        QTRY_COMPARE(main->currentPage(), int(ZRMainView::LessonsPage));
+        if (lessons->categoryChooser()->count() == 0) {
+            auto prompt = answerPrompt(QStringLiteral("Reisen"));
+            main->ui()->actionCreateCategory->trigger();
+            QTRY_VERIFY(prompt->answered());
+        }
+        QTRY_VERIFY(lessons->categoryChooser()->count() > 0);
+        {
+            auto prompt = answerPrompt(kLessonTitle);
+            main->ui()->actionCreateLesson->trigger();
+            QTRY_VERIFY(prompt->answered());
+        }
+        QTRY_VERIFY(lessons->shownLesson() != nullptr);
+        auto* editor = lessons->findChild<ZRFileCardEditView*>();
+        if (editor == nullptr) {
+            missing = QStringLiteral("the lessons page has no card editor yet");
+            return;
+        }
+        for (int card = 0; card < kQuestions.size(); ++card) {
+            main->ui()->actionNewFilecard->trigger();
+            QTest::qWait(200);
+            typeInto(editor->questionEdit(), kQuestions.at(card));
+            typeInto(editor->answerEdit(), kAnswers.at(card));
+        }
+        lessons->commitCardEdits();
+        QTRY_COMPARE(lessons->cardTable()->model()->rowCount(), kQuestions.size());
+        photograph(main, QStringLiteral("04-lessons-page"));
+
+        // The learning page: the lesson in the learn selection, each card answered right.
+        QWidget* learn = main->findChild<QWidget*>(QStringLiteral("learnView"));
+        if (learn == nullptr || !learn->inherits("ZRLearnView")) {
+            missing = QStringLiteral("the learning page is not part of the main window yet");
+            return;
+        }
+        QTest::mouseClick(lessons->addToLearnSelectionButton(), Qt::LeftButton);
+        clickToolBarAction(main, main->mainToolBar()->m_pLearnAction);
+        QTRY_COMPARE(main->currentPage(), int(ZRMainView::LearnPage));
+        auto* showAnswer = learn->findChild<QPushButton*>(QStringLiteral("pushButtonShowAnswer"));
+        auto* right = learn->findChild<QPushButton*>(QStringLiteral("pushButtonTrue"));
+        QVERIFY(showAnswer != nullptr && right != nullptr);
+        for (int card = 0; card < kQuestions.size(); ++card) {
+            QTRY_VERIFY(showAnswer->isVisible());
+            if (card == 0) {
+                photograph(main, QStringLiteral("05-learning-page"));
+            }
+            QTest::mouseClick(showAnswer, Qt::LeftButton);
+            QTRY_VERIFY(right->isVisible() && right->isEnabled());
+            QTest::mouseClick(right, Qt::LeftButton);
+        }
+
+        // The synchronisation from the tool bar; the server then holds the lesson.
+        if (ZRMainView::staticMetaObject.indexOfSlot("slotStartSync()") < 0) {
+            missing = QStringLiteral("the synchronisation is not part of the main window yet");
+            return;
+        }
+        clickToolBarAction(main, main->mainToolBar()->m_pHomeAction);
+        clickToolBarAction(main, main->mainToolBar()->m_pSyncAction);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            main->mainToolBar()->m_pSyncAction->isEnabled() ||
+                !storedObjects(m_pServer, QStringLiteral("filecard")).isEmpty(),
+            60000);
+        photograph(main, QStringLiteral("06-after-sync"));
+        synced = true;
     });
 
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.windowsBuilt);
     qInfo("dialogs answered: %s", qPrintable(dialogs.seen.join(QStringLiteral("; "))));
     if (!missing.isEmpty()) {
-        QSKIP(qPrintable(QStringLiteral("signed in; not yet: ") + missing));
+        QSKIP(qPrintable(QStringLiteral("the steps so far passed; not yet: ") + missing));
+    }
+    QVERIFY(synced);
+    const QJsonArray lessons = storedObjects(m_pServer, QStringLiteral("lesson"));
+    const QJsonArray cards = storedObjects(m_pServer, QStringLiteral("filecard"));
+    const QString storeText =
+        QString::fromUtf8(QJsonDocument(QJsonObject{{"lessons", lessons}, {"cards", cards}})
+                              .toJson(QJsonDocument::Compact));
+    QVERIFY2(storeText.contains(kLessonTitle), qPrintable(storeText.left(2000)));
+    for (int card = 0; card < kQuestions.size(); ++card) {
+        QVERIFY2(storeText.contains(kQuestions.at(card)), qPrintable(kQuestions.at(card)));
+        QVERIFY2(storeText.contains(kAnswers.at(card)), qPrintable(kAnswers.at(card)));
     }
 }
 
