@@ -25,6 +25,7 @@
 #include "ZRSSOController.h"
 #include "ZRSettingsService.h"
 #include "ZRStartupTestSupport.h"
+#include "ZRSyncDialog.h"
 #include "ZRSystemRegistryDAO.h"
 #include "ZRTableViewFilecards.h"
 #include "ZRTestUsers.h"
@@ -35,6 +36,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,7 +68,8 @@ public:
         m_timer.setInterval(50);
         connect(&m_timer, &QTimer::timeout, this, [this]() {
             QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || !modal->isVisible()) {
+            // The synchronisation's window is confirmed by the test's own steps.
+            if (modal == nullptr || !modal->isVisible() || modal->inherits("ZRSyncDialog")) {
                 return;
             }
             seen << QString::fromLatin1(modal->metaObject()->className()) + QStringLiteral(": ") +
@@ -125,6 +128,33 @@ void clickToolBarAction(ZRMainView* main, QAction* action)
     } else {
         action->trigger();
     }
+}
+
+// Waits until the synchronisation's window says it has ended, photographs it when a name
+// is given, and confirms it with a click as the learner does; false when it did not end.
+bool confirmSync(ZRMainView* main, const QString& picture = QString())
+{
+    QWidget* dialog = main->syncDialog();
+    auto* confirm = dialog != nullptr
+                        ? dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))
+                        : nullptr;
+    if (confirm == nullptr) {
+        return false;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!(dialog->isVisible() && confirm->isEnabled()) && waited.elapsed() < 60000) {
+        QTest::qWait(100);
+    }
+    if (!confirm->isEnabled()) {
+        return false;
+    }
+    if (!picture.isEmpty()) {
+        photograph(main, picture);
+    }
+    QTest::mouseClick(dialog, Qt::LeftButton);
+    QTest::qWait(300);
+    return !dialog->isVisible();
 }
 
 // Types into a card text area.
@@ -214,7 +244,9 @@ void tst_EndToEnd::signOnThenLearnAndSync()
         QVERIFY(!login->isVisible());
         QCOMPARE(ZRUserController::instance()->getCurrentUser()->username(), kAnn);
         QCOMPARE(main->currentPage(), int(ZRMainView::HomePage));
-        photograph(main, QStringLiteral("03-home-page"));
+        // The first sign-in of the profile synchronises at once.
+        QVERIFY(confirmSync(main, QStringLiteral("03-first-sync")));
+        photograph(main, QStringLiteral("04-home-page"));
 
         // The lessons page: a category, a lesson and two cards typed into the card editor.
         auto* lessons = main->findChild<ZRMyLessonsView*>();
@@ -236,6 +268,7 @@ void tst_EndToEnd::signOnThenLearnAndSync()
             QTRY_VERIFY(prompt->answered());
         }
         QTRY_VERIFY(lessons->shownLesson() != nullptr);
+        photograph(main, QStringLiteral("05-new-lesson"));
         auto* editor = lessons->findChild<ZRFileCardEditView*>();
         if (editor == nullptr) {
             missing = QStringLiteral("the lessons page has no card editor yet");
@@ -249,7 +282,7 @@ void tst_EndToEnd::signOnThenLearnAndSync()
         }
         lessons->commitCardEdits();
         QTRY_COMPARE(lessons->cardTable()->model()->rowCount(), kQuestions.size());
-        photograph(main, QStringLiteral("04-lessons-page"));
+        photograph(main, QStringLiteral("06-lesson-with-cards"));
 
         // The learning page: the lesson in the learn selection, each card answered right.
         QWidget* learn = main->findChild<QWidget*>(QStringLiteral("learnView"));
@@ -266,7 +299,7 @@ void tst_EndToEnd::signOnThenLearnAndSync()
         for (int card = 0; card < kQuestions.size(); ++card) {
             QTRY_VERIFY(showAnswer->isVisible());
             if (card == 0) {
-                photograph(main, QStringLiteral("05-learning-page"));
+                photograph(main, QStringLiteral("07-learning-page"));
             }
             QTest::mouseClick(showAnswer, Qt::LeftButton);
             QTRY_VERIFY(right->isVisible() && right->isEnabled());
@@ -280,17 +313,17 @@ void tst_EndToEnd::signOnThenLearnAndSync()
         }
         clickToolBarAction(main, main->mainToolBar()->m_pHomeAction);
         clickToolBarAction(main, main->mainToolBar()->m_pSyncAction);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            main->mainToolBar()->m_pSyncAction->isEnabled() ||
-                !storedObjects(m_pServer, QStringLiteral("filecard")).isEmpty(),
-            60000);
-        photograph(main, QStringLiteral("06-after-sync"));
+        QVERIFY(confirmSync(main, QStringLiteral("08-sync")));
+        photograph(main, QStringLiteral("09-after-sync"));
         synced = true;
     });
 
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.windowsBuilt);
     qInfo("dialogs answered: %s", qPrintable(dialogs.seen.join(QStringLiteral("; "))));
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     if (!missing.isEmpty()) {
         QSKIP(qPrintable(QStringLiteral("the steps so far passed; not yet: ") + missing));
     }

@@ -85,10 +85,6 @@ void tst_StartupConnections::connection_data()
 void tst_StartupConnections::connection()
 {
     QFETCH(int, number);
-    if ((number == 6 || number == 10) &&
-        ZRMainView::staticMetaObject.indexOfSlot("slotStartSync()") < 0) {
-        QSKIP("The main window has no synchronisation yet.");
-    }
     ZRUserController::instance()->getCurrentUser()->setUsername(kAnna);
     ZRSettingsService::setAutologin(false);
     ProgramFolder folder;
