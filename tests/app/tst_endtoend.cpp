@@ -43,6 +43,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -285,32 +286,30 @@ void tst_EndToEnd::signOnThenLearnAndSync()
         photograph(main, QStringLiteral("06-lesson-with-cards"));
 
         // The learning page: the lesson in the learn selection, each card answered right.
+        // Without the page in the window the lesson goes to the server unlearnt.
         QWidget* learn = main->findChild<QWidget*>(QStringLiteral("learnView"));
         if (learn == nullptr || !learn->inherits("ZRLearnView")) {
             missing = QStringLiteral("the learning page is not part of the main window yet");
-            return;
-        }
-        QTest::mouseClick(lessons->addToLearnSelectionButton(), Qt::LeftButton);
-        clickToolBarAction(main, main->mainToolBar()->m_pLearnAction);
-        QTRY_COMPARE(main->currentPage(), int(ZRMainView::LearnPage));
-        auto* showAnswer = learn->findChild<QPushButton*>(QStringLiteral("pushButtonShowAnswer"));
-        auto* right = learn->findChild<QPushButton*>(QStringLiteral("pushButtonTrue"));
-        QVERIFY(showAnswer != nullptr && right != nullptr);
-        for (int card = 0; card < kQuestions.size(); ++card) {
-            QTRY_VERIFY(showAnswer->isVisible());
-            if (card == 0) {
-                photograph(main, QStringLiteral("07-learning-page"));
+        } else {
+            QTest::mouseClick(lessons->addToLearnSelectionButton(), Qt::LeftButton);
+            clickToolBarAction(main, main->mainToolBar()->m_pLearnAction);
+            QTRY_COMPARE(main->currentPage(), int(ZRMainView::LearnPage));
+            auto* showAnswer =
+                learn->findChild<QPushButton*>(QStringLiteral("pushButtonShowAnswer"));
+            auto* right = learn->findChild<QPushButton*>(QStringLiteral("pushButtonTrue"));
+            QVERIFY(showAnswer != nullptr && right != nullptr);
+            for (int card = 0; card < kQuestions.size(); ++card) {
+                QTRY_VERIFY(showAnswer->isVisible());
+                if (card == 0) {
+                    photograph(main, QStringLiteral("07-learning-page"));
+                }
+                QTest::mouseClick(showAnswer, Qt::LeftButton);
+                QTRY_VERIFY(right->isVisible() && right->isEnabled());
+                QTest::mouseClick(right, Qt::LeftButton);
             }
-            QTest::mouseClick(showAnswer, Qt::LeftButton);
-            QTRY_VERIFY(right->isVisible() && right->isEnabled());
-            QTest::mouseClick(right, Qt::LeftButton);
         }
 
         // The synchronisation from the tool bar; the server then holds the lesson.
-        if (ZRMainView::staticMetaObject.indexOfSlot("slotStartSync()") < 0) {
-            missing = QStringLiteral("the synchronisation is not part of the main window yet");
-            return;
-        }
         clickToolBarAction(main, main->mainToolBar()->m_pHomeAction);
         clickToolBarAction(main, main->mainToolBar()->m_pSyncAction);
         QVERIFY(confirmSync(main, QStringLiteral("08-sync")));
@@ -324,19 +323,36 @@ void tst_EndToEnd::signOnThenLearnAndSync()
     if (QTest::currentTestFailed()) {
         return;
     }
-    if (!missing.isEmpty()) {
+    if (!synced) {
+        QVERIFY(!missing.isEmpty());
         QSKIP(qPrintable(QStringLiteral("the steps so far passed; not yet: ") + missing));
     }
-    QVERIFY(synced);
-    const QJsonArray lessons = storedObjects(m_pServer, QStringLiteral("lesson"));
-    const QJsonArray cards = storedObjects(m_pServer, QStringLiteral("filecard"));
-    const QString storeText =
-        QString::fromUtf8(QJsonDocument(QJsonObject{{"lessons", lessons}, {"cards", cards}})
-                              .toJson(QJsonDocument::Compact));
-    QVERIFY2(storeText.contains(kLessonTitle), qPrintable(storeText.left(2000)));
+    // The lesson on the server, and the two cards under it with their texts.
+    qint64 lessonCloudId = 0;
+    for (const QJsonValue& lesson : storedObjects(m_pServer, QStringLiteral("lesson"))) {
+        const QJsonObject data = lesson.toObject().value(QStringLiteral("data")).toObject();
+        if (data.value(QStringLiteral("title")).toString() == kLessonTitle) {
+            lessonCloudId =
+                lesson.toObject().value(QStringLiteral("cloud_id")).toVariant().toLongLong();
+        }
+    }
+    QVERIFY(lessonCloudId > 0);
+    QStringList texts;
+    for (const QJsonValue& card : storedObjects(m_pServer, QStringLiteral("filecard"))) {
+        const QJsonObject data = card.toObject().value(QStringLiteral("data")).toObject();
+        if (data.value(QStringLiteral("lesson_ref")).toVariant().toLongLong() == lessonCloudId) {
+            texts << data.value(QStringLiteral("question")).toString() + QStringLiteral(" | ") +
+                         data.value(QStringLiteral("answer")).toString();
+        }
+    }
+    QCOMPARE(texts.size(), kQuestions.size());
     for (int card = 0; card < kQuestions.size(); ++card) {
-        QVERIFY2(storeText.contains(kQuestions.at(card)), qPrintable(kQuestions.at(card)));
-        QVERIFY2(storeText.contains(kAnswers.at(card)), qPrintable(kAnswers.at(card)));
+        const QString pair = kQuestions.at(card) + QStringLiteral(".* \\| .*") + kAnswers.at(card);
+        QVERIFY2(!texts.filter(QRegularExpression(pair)).isEmpty(),
+                 qPrintable(texts.join(QLatin1Char('\n'))));
+    }
+    if (!missing.isEmpty()) {
+        QSKIP(qPrintable(QStringLiteral("synchronised and stored; not yet: ") + missing));
     }
 }
 
