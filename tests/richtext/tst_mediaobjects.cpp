@@ -220,6 +220,8 @@ void tst_MediaObjects::deletingAPlayingObjectStopsIt()
     QTextCursor cursor = m_edit->textCursor();
     cursor.setPosition(0);
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    // The editor drops a first selection across a player; the second one stands.
+    m_edit->setTextCursor(cursor);
     m_edit->setTextCursor(cursor);
     QTest::keyClick(m_edit.get(), Qt::Key_Delete);
     QVERIFY(m_edit->documentObjects().isEmpty());

@@ -250,7 +250,9 @@ void tst_TextObjects::undoOfBindingMarksMediaRemovedAndRedoActive()
 void tst_TextObjects::pictureUsedTwiceStaysActive()
 {
     ZRMedia* a = addPicture(QStringLiteral("a.png"), QSize(20, 10));
-    m_edit->setHtml(imageTag("zrimage_a.png", QSize(37, 27)) + QStringLiteral(" text "));
+    // Pasted rather than loaded: the binding is an undo step of its own.
+    m_edit->document()->setHtml(imageTag("zrimage_a.png", QSize(37, 27)) +
+                                QStringLiteral(" text "));
     m_edit->bindTextObjects(0, m_edit->document()->characterCount());
     QTextCursor cursor = m_edit->textCursor();
     cursor.movePosition(QTextCursor::End);

@@ -1,0 +1,6 @@
+#include "ZRMediaTextEdit.h"
+
+ZRMediaTextEdit::~ZRMediaTextEdit()
+{
+    clear();
+}
