@@ -240,6 +240,21 @@ int ZRLearnViewFixture::answerCount()
     return query.value(0).toInt();
 }
 
+QList<bool> ZRLearnViewFixture::bookedAnswers(int cardId)
+{
+    QList<bool> answers;
+    QSqlQuery query(ZRTestDatabase::connection());
+    query.prepare(QStringLiteral(
+        "SELECT rightAnswer FROM ZRAnswerStatistics WHERE fk_filecard = ? ORDER BY rowid"));
+    query.addBindValue(cardId);
+    if (query.exec()) {
+        while (query.next()) {
+            answers << query.value(0).toBool();
+        }
+    }
+    return answers;
+}
+
 QString ZRLearnViewFixture::gapAnswer(const ZRFileCard* card, const QString& gapId)
 {
     const ZRAnswerInputItem* item = card->answerInputItemByUuid(gapId);

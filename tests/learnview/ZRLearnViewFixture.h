@@ -58,8 +58,10 @@ public:
     static QList<int> learnSelection(int categoryId, int method);
 
     static int answerCount();
-    static int rightAnswers(int cardId) { return ZRLearningFixture::rightAnswers(cardId); }
-    static int wrongAnswers(int cardId) { return ZRLearningFixture::wrongAnswers(cardId); }
+    // The answers booked for a card, oldest first: true for right.
+    static QList<bool> bookedAnswers(int cardId);
+    static int rightAnswers(int cardId) { return bookedAnswers(cardId).count(true); }
+    static int wrongAnswers(int cardId) { return bookedAnswers(cardId).count(false); }
     // The expected answer of a cloze card's gap.
     static QString gapAnswer(const ZRFileCard* card, const QString& gapId);
     // A small picture's PNG bytes.

@@ -60,6 +60,10 @@ public:
     QStringList texts;
 };
 
+// Turns of the event loop a responder waits for a dialog that a shortcut opens: the
+// shortcut clicks its button animated, a tenth of a second later.
+constexpr int kPressTurns = 2000000;
+
 QString text(qint64 id)
 {
     return ZRTextTable::text(id);
@@ -129,6 +133,9 @@ private slots:
 
     void init()
     {
+        // A learning message of the case before may have taken the activation.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         QVERIFY(m_fixture.reset());
         ZRCurrentSelection::deleteInstance();
         m_notice.texts.clear();
@@ -184,10 +191,12 @@ private slots:
             const bool right = answer % 3 != 1;
             if (method == 2 && answer == 9) {
                 // The round ends with this answer: finish it.
-                ZRModalResponder responder([&](QWidget* dialog) {
-                    m_roundQuestion = labelText(dialog);
-                    clickButton(dialog, QStringLiteral("cancel"));
-                });
+                ZRModalResponder responder(
+                    [&](QWidget* dialog) {
+                        m_roundQuestion = labelText(dialog);
+                        clickButton(dialog, QStringLiteral("cancel"));
+                    },
+                    kPressTurns);
                 answerCard(card, right);
                 QVERIFY(responder.answered());
             } else {
@@ -331,7 +340,8 @@ private slots:
         }
         QCOMPARE(m_view->isAnswerRight(), right);
         QVERIFY(m_view->isResultPending());
-        ZRModalResponder finish([](QWidget* dialog) { clickButton(dialog, QStringLiteral("no")); });
+        ZRModalResponder finish([](QWidget* dialog) { clickButton(dialog, QStringLiteral("no")); },
+                                kPressTurns);
         press(Qt::Key_G);
         QCOMPARE(F::rightAnswers(stored->id()), right ? 1 : 0);
         QCOMPARE(F::wrongAnswers(stored->id()), right ? 0 : 1);
@@ -372,7 +382,8 @@ private slots:
         for (ZRClozeLineEdit* chip : m_ui->textEditQuestion->findChildren<ZRClozeLineEdit*>()) {
             QVERIFY(chip->isDropTarget());
         }
-        ZRModalResponder finish([](QWidget* dialog) { clickButton(dialog, QStringLiteral("no")); });
+        ZRModalResponder finish([](QWidget* dialog) { clickButton(dialog, QStringLiteral("no")); },
+                                kPressTurns);
         press(Qt::Key_G);
         QCOMPARE(F::rightAnswers(stored->id()), 1);
         // The chips of the card are gone with it.
@@ -420,6 +431,10 @@ private slots:
         QFETCH(int, answers);
         QFETCH(bool, shown);
         onlyCards({FILECARD_TEXT});
+        for (int i = 0; i < 4; ++i) {
+            m_fixture.addTextCard(m_lesson, QStringLiteral("Frage %1").arg(i),
+                                  QStringLiteral("Antwort %1").arg(i));
+        }
         start(0);
         for (int i = 0; i < answers; ++i) {
             answerCard(m_view->currentFileCard(), i % 4 != 0);
@@ -504,16 +519,18 @@ private slots:
         QCOMPARE(m_ui->widgetPie->learnedFileCards(), 2.0f);
         QString message;
         QStringList buttons;
-        ZRModalResponder repeat([&](QWidget* dialog) {
-            message = labelText(dialog);
-            for (const char* name : {"yes", "no", "cancel"}) {
-                auto* button = dialog->findChild<QPushButton*>(QLatin1String(name));
-                if (button && button->isVisible()) {
-                    buttons << button->text();
+        ZRModalResponder repeat(
+            [&](QWidget* dialog) {
+                message = labelText(dialog);
+                for (const char* name : {"yes", "no", "cancel"}) {
+                    auto* button = dialog->findChild<QPushButton*>(QLatin1String(name));
+                    if (button && button->isVisible()) {
+                        buttons << button->text();
+                    }
                 }
-            }
-            clickButton(dialog, QStringLiteral("yes"));
-        });
+                clickButton(dialog, QStringLiteral("yes"));
+            },
+            kPressTurns);
         answerCard(m_view->currentFileCard(), false);
         QVERIFY(repeat.answered());
         QCOMPARE(message, text(2222).arg(3).arg(1).arg(2));
