@@ -182,6 +182,17 @@ void ZRNetworkManager::setManualProxyWithCredentials(int mode, const QString& ho
     m_proxyPasswordRead = false;
 }
 
+bool ZRNetworkManager::isTrustedChain(const QList<QSslCertificate>& chain, const QString& host)
+{
+    if (chain.isEmpty() || host.isEmpty()) {
+        return false;
+    }
+    // The authorities of the program's requests become Qt's default, which
+    // QSslCertificate::verify checks against.
+    instance()->applyTrustSettings();
+    return QSslCertificate::verify(chain, host).isEmpty();
+}
+
 QString ZRNetworkManager::trustedCaFile()
 {
     return plainStore()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QString>
 
@@ -49,6 +51,9 @@ public:
     // The TLS settings of the program's requests: the system's authorities plus the
     // trusted file's, verification on, TLS 1.2 or later. Installed as Qt's default.
     void applyTrustSettings();
+    // Whether a certificate chain that another TLS stack (the web engine's) did not trust
+    // verifies against the authorities of the program's own requests for the host.
+    static bool isTrustedChain(const QList<QSslCertificate>& chain, const QString& host);
     // The file the setting names, empty when none.
     static QString trustedCaFile();
     // Names the file, or with an empty text stops trusting any extra authority.

@@ -236,7 +236,8 @@ public slots:
     //
     // A creation asks the server for as many new cloud ids as there are objects; its
     // reply (201) gives them to the objects in order, writes them into the user's
-    // database and sends the objects with the kind's update, whose reply emits the
+    // database (when that fails, the creation fails and sends nothing) and sends the
+    // objects with the kind's update, whose reply emits the
     // kind's result signal. That update continues the creation: its result signal and
     // its errors name the creation's request (replyRequestSerial, ZRErrorObj::isCausedBy).
 
@@ -574,7 +575,11 @@ private:
     template <typename T>
     QList<T*> takeCreated(const Reply& reply, ZRPendingObjectList<T>& pending, qint64 tableText,
                           QMap<qlonglong, qlonglong>& localToCloud);
-    void storeCreatedIds(qint64 tableText, const QMap<qlonglong, qlonglong>& localToCloud);
+    // Stores the new ids of a creation in the table; when that fails, reports the reply
+    // as failed (CREATION_OF_OBJECTS_FAILED) and answers false: the caller then sends no
+    // update for the objects.
+    bool storeCreatedIds(const Reply& reply, qint64 tableText,
+                         const QMap<qlonglong, qlonglong>& localToCloud);
     void replyHistoriesUpdated(const Reply& reply);
     void replyCategoriesUpdated(const Reply& reply);
     void replyLessonsUpdated(const Reply& reply);

@@ -180,16 +180,27 @@ QList<T*> ZRRestfulCommunicationService::takeCreated(const Reply& reply,
     return created;
 }
 
-void ZRRestfulCommunicationService::storeCreatedIds(qint64 tableText,
+bool ZRRestfulCommunicationService::storeCreatedIds(const Reply& reply, qint64 tableText,
                                                     const QMap<qlonglong, qlonglong>& localToCloud)
 {
     const QString table = ZRTextTable::systemText(tableText);
-    if (!localToCloud.isEmpty() && !getDatabase()->updateCloudIDsFor(table, localToCloud)) {
-        ZRLogger::instance()->error(
-            QStringLiteral("ZRRestfulCommunicationService::handlePostResponse: the new cloud ids "
-                           "of %1 could not be stored")
-                .arg(table));
+    // Objects without a row of their own (created from the developer console) have
+    // nothing to store.
+    QMap<qlonglong, qlonglong> stored = localToCloud;
+    stored.remove(0);
+    if (stored.isEmpty() || getDatabase()->updateCloudIDsFor(table, stored)) {
+        return true;
     }
+    // Sent without their ids in the database, the objects would stand on the server
+    // under ids this computer does not know, and the next synchronisation would create
+    // them a second time. Unsent, the reserved ids lapse on the server.
+    ZRLogger::instance()->error(
+        QStringLiteral("ZRRestfulCommunicationService::handlePostResponse: the new cloud ids "
+                       "of %1 could not be stored; the objects are not sent")
+            .arg(table));
+    reportReplyError(reply, new ZRErrorObj(500, QStringLiteral("CREATION_OF_OBJECTS_FAILED"),
+                                           QString(), QString()));
+    return false;
 }
 
 // ---- Update requests -----------------------------------------------------------------
@@ -501,7 +512,9 @@ void ZRRestfulCommunicationService::replyCategoriesCreated(const Reply& reply)
     QMap<qlonglong, qlonglong> ids;
     const ZRCategoryList created =
         takeCreated(reply, m_categoriesToCreate, ZRDatabaseTexts::CategoryTable, ids);
-    storeCreatedIds(ZRDatabaseTexts::CategoryTable, ids);
+    if (!storeCreatedIds(reply, ZRDatabaseTexts::CategoryTable, ids)) {
+        return;
+    }
     const ScopedValue<const Reply*> continued(m_pContinuedCreation, &reply);
     updateCategoryList(created, {QStringLiteral("objectName")});
 }
@@ -541,7 +554,9 @@ void ZRRestfulCommunicationService::replyLessonsCreated(const Reply& reply)
         lesson->setParent_ref(parentId);
     }
 
-    storeCreatedIds(ZRDatabaseTexts::LessonTable, ids);
+    if (!storeCreatedIds(reply, ZRDatabaseTexts::LessonTable, ids)) {
+        return;
+    }
     const ScopedValue<const Reply*> continued(m_pContinuedCreation, &reply);
     updateLessonList(created,
                      {QStringLiteral("xmlUniqueMediaName"), QStringLiteral("originalMediaName")});
@@ -552,7 +567,9 @@ void ZRRestfulCommunicationService::replyFilecardsCreated(const Reply& reply)
     QMap<qlonglong, qlonglong> ids;
     const ZRFilecardList created =
         takeCreated(reply, m_filecardsToCreate, ZRDatabaseTexts::CardTable, ids);
-    storeCreatedIds(ZRDatabaseTexts::CardTable, ids);
+    if (!storeCreatedIds(reply, ZRDatabaseTexts::CardTable, ids)) {
+        return;
+    }
     const ScopedValue<const Reply*> continued(m_pContinuedCreation, &reply);
     updateFilecardList(created, {QStringLiteral("objectName")});
 }
@@ -562,7 +579,9 @@ void ZRRestfulCommunicationService::replyUserdataCreated(const Reply& reply)
     QMap<qlonglong, qlonglong> ids;
     const ZRFilecardUserdataList created =
         takeCreated(reply, m_filecardUserdataToCreate, ZRDatabaseTexts::UserdataTable, ids);
-    storeCreatedIds(ZRDatabaseTexts::UserdataTable, ids);
+    if (!storeCreatedIds(reply, ZRDatabaseTexts::UserdataTable, ids)) {
+        return;
+    }
     const ScopedValue<const Reply*> continued(m_pContinuedCreation, &reply);
     updateFilecardUserdataList(created, {QStringLiteral("objectName")});
 }
@@ -572,7 +591,9 @@ void ZRRestfulCommunicationService::replyNotesCreated(const Reply& reply)
     QMap<qlonglong, qlonglong> ids;
     const ZRFilecardUserdataNoteList created = takeCreated(reply, m_filecardUserdataNotesToCreate,
                                                            ZRDatabaseTexts::UserdataNoteTable, ids);
-    storeCreatedIds(ZRDatabaseTexts::UserdataNoteTable, ids);
+    if (!storeCreatedIds(reply, ZRDatabaseTexts::UserdataNoteTable, ids)) {
+        return;
+    }
     const ScopedValue<const Reply*> continued(m_pContinuedCreation, &reply);
     updateFilecardUserdataNoteList(created, {QStringLiteral("objectName")});
 }
@@ -586,7 +607,9 @@ void ZRRestfulCommunicationService::replyMediaCreated(const Reply& reply)
         // The record exists on the server now; its content does not yet.
         media->setSyncState(0);
     }
-    storeCreatedIds(ZRDatabaseTexts::MediaTable, ids);
+    if (!storeCreatedIds(reply, ZRDatabaseTexts::MediaTable, ids)) {
+        return;
+    }
     const ScopedValue<const Reply*> continued(m_pContinuedCreation, &reply);
     updateMediaList(created, {QStringLiteral("objectName")});
 }

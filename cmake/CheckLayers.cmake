@@ -1,12 +1,14 @@
 # Fails when a source includes a header of a higher layer.
 # Run as: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
-# Layers, lowest first; folders in one quoted group share a layer.
+# Layers, lowest first; folders joined by "|" share a layer (a ";" would split the
+# group into layers of their own).
 set(layers platform core model storage learning cloud widgets media richtext sync editor
-    "mainwindow;learnview;lessons;login;exchange;statistics;options" installer app)
+    "mainwindow|learnview|lessons|login|exchange|statistics|options" installer app)
 
 set(rank 0)
 foreach(layer IN LISTS layers)
-    foreach(folder IN LISTS layer)
+    string(REPLACE "|" ";" folders "${layer}")
+    foreach(folder IN LISTS folders)
         set(rank_of_${folder} ${rank})
         file(GLOB headers RELATIVE ${SOURCE_DIR}/${folder} ${SOURCE_DIR}/${folder}/*.h)
         foreach(header IN LISTS headers)
@@ -18,7 +20,8 @@ endforeach()
 
 set(violations "")
 foreach(layer IN LISTS layers)
-    foreach(folder IN LISTS layer)
+    string(REPLACE "|" ";" folders "${layer}")
+    foreach(folder IN LISTS folders)
         file(GLOB sources ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
         foreach(source IN LISTS sources)
             file(STRINGS ${source} includes REGEX "^#include \"[^\"]+\"")

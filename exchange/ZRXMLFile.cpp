@@ -30,6 +30,7 @@ constexpr qint64 RefusedText = 20601;
 constexpr qint64 InternalSubsetText = 20603;
 constexpr qint64 ForeignDtdText = 20604;
 constexpr qint64 OutsideResourceText = 20605;
+constexpr qint64 ResultNotWrittenText = 20610;
 constexpr qint64 DtdNameTexts[] = {14231, 15435, 10790};
 constexpr qint64 ReportTexts[] = {24819, 18395, 16186, 8139, 2365, 19943,
                                   21917, 29515, 6652,  4749, 31112};
@@ -310,7 +311,7 @@ void ZRXMLFile::applyStylesheet(const QString& stylesheet)
         const QString target = resultFileName(input);
         if (xsltSaveResultToFilename(target.toUtf8().constData(), result.get(), sheet.get(), 0) <
             0) {
-            m_refusal = QStringLiteral("the result %1 could not be written").arg(target);
+            m_refusal = ZRTextTable::text(ResultNotWrittenText).arg(target);
         } else {
             const bool wasOpen = isOpen();
             const OpenMode mode = openMode();

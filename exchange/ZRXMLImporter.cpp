@@ -17,6 +17,9 @@ bool ZRXMLImporter::importInto(int userID, int categoryID, int lessonID)
     m_storedMedia = 0;
     ZRXMLReader reader(m_pFile);
     reader.setBatchSize(m_batchSize);
+    if (m_progress) {
+        QObject::connect(&reader, &ZRXMLReader::signalProgress, m_progress);
+    }
     QList<ZRBusinessLogicObject*> objects = reader.readAll();
     int media = 0;
     for (const ZRBusinessLogicObject* object : qAsConst(objects)) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QFile;
 
 // One local import of an XML exchange document, whole or not at all: the document is
@@ -12,7 +14,8 @@ class QFile;
 // the reading copied into the media folder are removed again; failure() names the
 // cause. The objects read are deleted afterwards in every case.
 //
-// GUI thread only (the reading runs nested event loops).
+// The progress handler, when set, hears the reader's progress (cards whose texts are read,
+// of all cards of the document). GUI thread only (the reading runs nested event loops).
 class ZRXMLImporter
 {
 public:
@@ -20,6 +23,8 @@ public:
 
     // The number of card texts the reader hands to its page at once.
     void setBatchSize(int texts) { m_batchSize = texts; }
+    using ProgressHandler = std::function<void(int cardsDone, int cardsTotal)>;
+    void setProgressHandler(ProgressHandler handler) { m_progress = std::move(handler); }
 
     bool importInto(int userID, int categoryID, int lessonID = 0);
     QString failure() const { return m_failure; }
@@ -31,6 +36,7 @@ public:
 private:
     QFile* m_pFile;
     QString m_failure;
+    ProgressHandler m_progress;
     int m_batchSize = 200;
     int m_storedObjects = 0;
     int m_storedMedia = 0;

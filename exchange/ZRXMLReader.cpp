@@ -25,6 +25,7 @@
 #include <QJsonObject>
 #include <QMetaProperty>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -166,6 +167,7 @@ QList<ZRBusinessLogicObject*> ZRXMLReader::readAll()
     m_topLevel.clear();
     m_pending.clear();
     m_copiedFiles.clear();
+    m_cardEnds.clear();
     m_failure.clear();
     m_pCurrentCard = nullptr;
 
@@ -200,6 +202,7 @@ QList<ZRBusinessLogicObject*> ZRXMLReader::readAll()
         }
         m_topLevel.append(TopLevel{object, {}});
         readElement(element, object, m_topLevel.size() - 1);
+        noteObjectRead(object);
     }
     processPendingTexts();
 
@@ -329,7 +332,21 @@ bool ZRXMLReader::readChildObject(const QDomElement& element, ZRBusinessLogicObj
         return false;
     }
     readElement(element, child, top);
+    noteObjectRead(child);
     return true;
+}
+
+void ZRXMLReader::noteObjectRead(const ZRBusinessLogicObject* object)
+{
+    if (qobject_cast<const ZRFileCard*>(object) != nullptr) {
+        m_cardEnds.append(m_pending.size());
+    }
+}
+
+void ZRXMLReader::reportProgress(int textsDone)
+{
+    const auto done = std::upper_bound(m_cardEnds.cbegin(), m_cardEnds.cend(), textsDone);
+    emit signalProgress(int(done - m_cardEnds.cbegin()), m_cardEnds.size());
 }
 
 void ZRXMLReader::setCData(const QString& name, const QString& text, ZRBusinessLogicObject* object,
@@ -485,8 +502,11 @@ ZRXML_Media* ZRXMLReader::importMediaFile(const QString& path, int mediaType, ZR
 
 void ZRXMLReader::processPendingTexts()
 {
+    reportProgress(0);
     for (int first = 0; first < m_pending.size(); first += m_batchSize) {
-        processBatch(first, qMin(m_batchSize, m_pending.size() - first));
+        const int count = qMin(m_batchSize, m_pending.size() - first);
+        processBatch(first, count);
+        reportProgress(first + count);
     }
     m_pending.clear();
 }

@@ -50,8 +50,9 @@ class ZRXML_Media;
 //
 // Card texts go through the hidden page in batches of batchSize() texts (one page run
 // finds the media elements of a whole batch, one more rewrites those that changed); the
-// result is the same as one text at a time. GUI thread only; the waits run nested event
-// loops.
+// result is the same as one text at a time. After each batch signalProgress tells how many
+// of the document's cards have all their texts read (a card without texts counts from the
+// start), ending with all of them. GUI thread only; the waits run nested event loops.
 class ZRXMLReader : public QObject
 {
     Q_OBJECT
@@ -82,6 +83,9 @@ public slots:
     // Called once per reader.
     QList<ZRBusinessLogicObject*> readAll();
 
+signals:
+    void signalProgress(int cardsDone, int cardsTotal);
+
 private:
     struct PendingText;
     struct TopLevel;
@@ -96,6 +100,9 @@ private:
     // Imports the media of the collected card texts and sets the texts.
     void processPendingTexts();
     void processBatch(int first, int count);
+    // Records the end of a card's texts in the pending list.
+    void noteObjectRead(const ZRBusinessLogicObject* object);
+    void reportProgress(int textsDone);
     // A new media for the file (already resolved inside the document folder) or none.
     ZRXML_Media* importMediaFile(const QString& path, int mediaType, ZRFileCard* owner);
     bool copyIntoMediaFolder(const QString& source, const QString& mediaName);
@@ -107,6 +114,8 @@ private:
     QList<TopLevel> m_topLevel;
     QList<PendingText> m_pending;
     QStringList m_copiedFiles;
+    // For each card read, in document order, the number of pending texts up to its end.
+    QList<int> m_cardEnds;
     QString m_failure;
     int m_batchSize = 200;
     int m_copyTimeLimit = 1000000;

@@ -179,8 +179,9 @@ void ZRXMLWriter::writeObject(ZRBusinessLogicObject* object)
     }
     const std::unique_ptr<ZRBusinessLogicObject> exchange = toExchangeObject(object);
     QStringList texts;
-    collectTexts(exchange.get(), texts);
-    rewriteTexts(texts);
+    QList<int> cardEnds;
+    collectTexts(exchange.get(), texts, cardEnds);
+    rewriteTexts(texts, cardEnds);
     writeElement(exchange.get());
     m_rewritten.clear();
 }
@@ -412,7 +413,8 @@ void ZRXMLWriter::writeText(const QString& element, const QString& held)
     m_writer.writeEndElement();
 }
 
-void ZRXMLWriter::collectTexts(ZRBusinessLogicObject* object, QStringList& texts) const
+void ZRXMLWriter::collectTexts(ZRBusinessLogicObject* object, QStringList& texts,
+                               QList<int>& cardEnds) const
 {
     if (isMediaLesson(object) || elementName(object, QString()).isEmpty()) {
         return;
@@ -424,14 +426,14 @@ void ZRXMLWriter::collectTexts(ZRBusinessLogicObject* object, QStringList& texts
     };
     if (auto* category = qobject_cast<ZRCategory*>(object)) {
         for (ZRLesson* lesson : category->lessons()) {
-            collectTexts(lesson, texts);
+            collectTexts(lesson, texts, cardEnds);
         }
     } else if (auto* lesson = qobject_cast<ZRLesson*>(object)) {
         for (ZRLesson* sublesson : lesson->sublessons()) {
-            collectTexts(sublesson, texts);
+            collectTexts(sublesson, texts, cardEnds);
         }
         for (ZRFileCard* card : lesson->filecards()) {
-            collectTexts(card, texts);
+            collectTexts(card, texts, cardEnds);
         }
     } else if (auto* card = qobject_cast<ZRFileCard*>(object)) {
         for (const char* property : {"question", "answer", "crib"}) {
@@ -447,37 +449,47 @@ void ZRXMLWriter::collectTexts(ZRBusinessLogicObject* object, QStringList& texts
                 add(option->explanationHtml());
             }
         }
+        cardEnds.append(texts.size());
     }
 }
 
-void ZRXMLWriter::rewriteTexts(const QStringList& texts)
+void ZRXMLWriter::rewriteTexts(const QStringList& texts, const QList<int>& cardEnds)
 {
-    QStringList unique;
-    QSet<QString> seen;
-    for (const QString& text : texts) {
-        if (!seen.contains(text)) {
-            seen.insert(text);
-            unique.append(text);
-        }
-    }
     QJsonObject files;
     for (auto it = m_fileNames.constBegin(); it != m_fileNames.constEnd(); ++it) {
         files.insert(it.key(), it.value());
     }
-    for (int first = 0; first < unique.size(); first += m_batchSize) {
-        const int count = qMin(m_batchSize, unique.size() - first);
-        QJsonArray batch;
-        for (int i = first; i < first + count; ++i) {
-            batch.append(unique.at(i));
+    auto reportProgress = [this, &cardEnds](int textsDone) {
+        const auto done = std::upper_bound(cardEnds.cbegin(), cardEnds.cend(), textsDone);
+        emit signalProgress(int(done - cardEnds.cbegin()), cardEnds.size());
+    };
+    reportProgress(0);
+    // Each batch takes the next texts not seen before, in the order of the cards.
+    QSet<QString> seen;
+    int next = 0;
+    while (next < texts.size()) {
+        QStringList batch;
+        while (next < texts.size() && batch.size() < m_batchSize) {
+            const QString& text = texts.at(next++);
+            if (!seen.contains(text)) {
+                seen.insert(text);
+                batch.append(text);
+            }
         }
-        QJsonValue answer;
-        const QJsonObject input{{QStringLiteral("files"), files}, {QStringLiteral("texts"), batch}};
-        if (!m_pPage->run(ExportMediaScript, input, answer) || answer.toArray().size() != count) {
-            m_failures.append(QStringLiteral("%1 card texts were not rewritten").arg(count));
-            continue;
+        if (!batch.isEmpty()) {
+            QJsonValue answer;
+            const QJsonObject input{{QStringLiteral("files"), files},
+                                    {QStringLiteral("texts"), QJsonArray::fromStringList(batch)}};
+            if (!m_pPage->run(ExportMediaScript, input, answer) ||
+                answer.toArray().size() != batch.size()) {
+                m_failures.append(
+                    QStringLiteral("%1 card texts were not rewritten").arg(batch.size()));
+            } else {
+                for (int i = 0; i < batch.size(); ++i) {
+                    m_rewritten.insert(batch.at(i), answer.toArray().at(i).toString());
+                }
+            }
         }
-        for (int i = 0; i < count; ++i) {
-            m_rewritten.insert(unique.at(first + i), answer.toArray().at(i).toString());
-        }
+        reportProgress(next);
     }
 }

@@ -43,7 +43,8 @@ class ZRMediaService;
 // Card texts go through the hidden page (ZRExchangeHtmlPage) in batches of batchSize()
 // texts. Failures (an unwritable file, a missing media file, a page that fails) do not
 // stop the document; failures() lists them, and a text the page could not rewrite is
-// written as held.
+// written as held. While the texts are rewritten signalProgress tells, after each batch, how
+// many of the object's cards have all their texts rewritten, ending with all of them.
 class ZRXMLWriter : public QObject
 {
     Q_OBJECT
@@ -70,6 +71,9 @@ public:
     void setCopyTimeLimit(int milliseconds) { m_copyTimeLimit = milliseconds; }
     ZRExchangeHtmlPage* page() const { return m_pPage.get(); }
 
+signals:
+    void signalProgress(int cardsDone, int cardsTotal);
+
 private:
     static QString elementName(const ZRBusinessLogicObject* object, const QString& property);
     bool isWrittenAttribute(const ZRBusinessLogicObject* object, const QString& name) const;
@@ -78,9 +82,11 @@ private:
     void writeAttributes(ZRBusinessLogicObject* object);
     void writeChildren(ZRBusinessLogicObject* object);
     void writeText(const QString& element, const QString& held);
-    // Collects the card texts of the tree and rewrites them through the page.
-    void collectTexts(ZRBusinessLogicObject* object, QStringList& texts) const;
-    void rewriteTexts(const QStringList& texts);
+    // Collects the card texts of the tree and rewrites them through the page; cardEnds
+    // gets, for each card, the number of texts up to its end.
+    void collectTexts(ZRBusinessLogicObject* object, QStringList& texts,
+                      QList<int>& cardEnds) const;
+    void rewriteTexts(const QStringList& texts, const QList<int>& cardEnds);
 
     QIODevice* m_pDevice;
     QXmlStreamWriter m_writer;

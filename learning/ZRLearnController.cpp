@@ -139,6 +139,8 @@ bool ZRLearnController::answer(bool right)
     const bool booked =
         right ? m_pEngine->answerRight(m_pDrawnCard) : m_pEngine->answerWrong(m_pDrawnCard);
     if (!booked) {
+        // The box the engine moved the card to is not in the database.
+        m_pEngine->takeBackAnswer();
         ZRLogger::instance()->error(ZRTextTable::text(kAnswerNotStoredText));
     }
     if (m_pHistoryManager) {
@@ -148,6 +150,9 @@ bool ZRLearnController::answer(bool right)
         // Nothing of the answer reached the database (SQLite may have rolled the
         // transaction back at a failed write): it is not counted either.
         m_answerCounts[count] -= 1;
+        if (booked) {
+            m_pEngine->takeBackAnswer();
+        }
         if (m_pHistoryManager) {
             m_pHistoryManager->filecardAnswerNotStored(right);
         }

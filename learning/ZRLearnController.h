@@ -66,8 +66,10 @@ public:
     // A failure of the engine to store the card's box is logged; the answer statistic
     // and the history count the answer all the same. False, with the failure logged, when
     // the answer statistic cannot be stored or the transaction does not commit: then
-    // nothing of the answer is in the database nor in the counts, and the card takes no
-    // further answer.
+    // nothing of the answer is in the database nor in the counts, nor in the engine's
+    // boxes (fileCardsPerBox(), the cards to repeat, the next draws), and the card takes
+    // no further answer. A card whose box the engine could not store stays in its box in
+    // the engine too.
     bool fileCardAnsweredRight();
     bool fileCardAnsweredWrong();
     // Stores and ends the learning history and drops the pending answer; the engine,

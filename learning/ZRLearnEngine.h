@@ -20,7 +20,8 @@
 //   multiple-choice options and input items: those of the card before are deleted
 //   first. When no card can be drawn it throws ZRException code 38 (NextCardFailed).
 // - answerRight() and answerWrong() book an answer for the card drawn last (see
-//   bookAnswer()); false when nothing or not everything was stored.
+//   bookAnswer()); false when nothing or not everything was stored. takeBackAnswer()
+//   undoes what such an answer did to the card sets.
 // - A box read from a damaged row outside 1 to 6 is taken as the nearest of them for
 //   the box rules (and the long-time intervals), with an error in the log.
 // - Everything runs on the GUI thread; times come from the model clock.
@@ -48,6 +49,12 @@ public:
     virtual ZRLearningMethod learningMethod() = 0;
     // Forgets every card set and the position of the session.
     virtual void reset() = 0;
+    // Takes back what the last answer did to the engine's own card sets (the card's move
+    // to its new box, a repetition it queued) when the database did not keep the answer:
+    // its store failed or its transaction did not commit. The session then goes on with
+    // the boxes the database holds. Nothing happens when the last answer changed no card
+    // set or was taken back already.
+    virtual void takeBackAnswer() = 0;
 
     // This computer: its statistics record of a card is the one counted.
     const ZRDeviceEntity& device() const { return m_device; }

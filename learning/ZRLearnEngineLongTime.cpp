@@ -91,11 +91,13 @@ ZRFileCard* ZRLearnEngineLongTime::getNextFileCard()
 
 bool ZRLearnEngineLongTime::answerWrong(ZRFileCard* card)
 {
+    m_lastMove = Move();
     return card != nullptr && bookAnswer(card, false);
 }
 
 bool ZRLearnEngineLongTime::answerRight(ZRFileCard* card)
 {
+    m_lastMove = Move();
     return card != nullptr && bookAnswer(card, true);
 }
 
@@ -117,6 +119,8 @@ bool ZRLearnEngineLongTime::takeAnswer(ZRFileCard& card, int, int newBox, bool)
         return false;
     }
     ZRFilecardRepresentation answered = from.takeAt(m_currentIndex);
+    m_lastMove = {card.id(), m_currentBox, m_currentIndex, answered.currentBox()};
+    m_newBox = newBox;
     answered.setCurrentBox(newBox);
     m_answered[newBox].append(answered);
     return true;
@@ -151,4 +155,9 @@ void ZRLearnEngineLongTime::reset()
 {
     ZRLearnEngineRandom::reset();
     m_answered.clear();
+}
+
+void ZRLearnEngineLongTime::takeBackAnswer()
+{
+    undoMove(m_answered, m_newBox);
 }

@@ -39,6 +39,7 @@ public:
     QList<int> fileCardsPerBox() override;
     ZRLearningMethod learningMethod() override;
     void reset() override;
+    void takeBackAnswer() override;
 
     QDate sessionDay() const;
     const QVector<int>& boxDays() const { return m_boxDays; }

@@ -169,6 +169,7 @@ bool ZRLearnEngineRandom::loadFileCards(QList<int> lessonIds)
 
 bool ZRLearnEngineRandom::answer(ZRFileCard* card, bool right)
 {
+    m_lastMove = Move();
     if (card == nullptr) {
         return false;
     }
@@ -225,10 +226,12 @@ int ZRLearnEngineRandom::nextBox(int box, bool right, const ZRFileCard& card) co
 bool ZRLearnEngineRandom::takeAnswer(ZRFileCard& card, int oldBox, int newBox, bool)
 {
     m_newBox = newBox;
+    m_lastMove = Move();
     QVector<ZRFilecardRepresentation>& from = m_boxes[m_currentBox];
     if (newBox != oldBox && newBox >= 1 && newBox <= 6 && m_currentIndex >= 0 &&
         m_currentIndex < from.size() && from.at(m_currentIndex).fileCardID() == card.id()) {
         ZRFilecardRepresentation moved = from.takeAt(m_currentIndex);
+        m_lastMove = {card.id(), m_currentBox, m_currentIndex, moved.currentBox()};
         moved.setCurrentBox(newBox);
         m_boxes[newBox].append(moved);
     }
@@ -279,4 +282,29 @@ void ZRLearnEngineRandom::reset()
     m_newBox = -1;
     m_currentIndex = -1;
     m_boxes.clear();
+    m_lastMove = Move();
+}
+
+void ZRLearnEngineRandom::takeBackAnswer()
+{
+    undoMove(m_boxes, m_newBox);
+}
+
+void ZRLearnEngineRandom::undoMove(QMap<int, QVector<ZRFilecardRepresentation>>& to, int toBox)
+{
+    const Move move = m_lastMove;
+    m_lastMove = Move();
+    if (move.cardId == 0 || !to.contains(toBox)) {
+        return;
+    }
+    QVector<ZRFilecardRepresentation>& cards = to[toBox];
+    for (int i = cards.size() - 1; i >= 0; --i) {
+        if (cards.at(i).fileCardID() == move.cardId) {
+            ZRFilecardRepresentation card = cards.takeAt(i);
+            card.setCurrentBox(move.box);
+            QVector<ZRFilecardRepresentation>& from = m_boxes[move.fromBox];
+            from.insert(qBound(0, move.index, from.size()), card);
+            return;
+        }
+    }
 }

@@ -46,6 +46,7 @@ public:
     ZRLearningMethod learningMethod() override;
     // Empties the boxes and forgets the card drawn last's position.
     void reset() override;
+    void takeBackAnswer() override;
 
     int activationBufferSize() const { return m_activationBufferSize; }
     const QVector<int>& boxProbabilities() const { return m_boxProbabilities; }
@@ -71,6 +72,20 @@ protected:
     int nextBox(int box, bool right, const ZRFileCard& card) const override;
     bool takeAnswer(ZRFileCard& card, int oldBox, int newBox, bool right) override;
     void recordMissing(const ZRFileCard& card, bool statistics, bool right) override;
+
+    // A card the last answer took out of m_boxes[fromBox] at `index` (its box then
+    // `box`); cardId 0 when the last answer moved none.
+    struct Move
+    {
+        int cardId = 0;
+        int fromBox = -1;
+        int index = -1;
+        int box = -1;
+    };
+    // Puts the moved card back from the end of `to` (where the move appended it) into its
+    // place in m_boxes, and forgets the move.
+    void undoMove(QMap<int, QVector<ZRFilecardRepresentation>>& to, int toBox);
+    Move m_lastMove;
 
     QMap<int, QVector<ZRFilecardRepresentation>> m_boxes;
     int m_currentBox = -1;

@@ -73,11 +73,13 @@ ZRFileCard* ZRLearnEngineSequence::getNextFileCard()
 
 bool ZRLearnEngineSequence::answerWrong(ZRFileCard* card)
 {
+    m_lastAnswer = LastAnswer();
     return card != nullptr && bookAnswer(card, false);
 }
 
 bool ZRLearnEngineSequence::answerRight(ZRFileCard* card)
 {
+    m_lastAnswer = LastAnswer();
     return card != nullptr && bookAnswer(card, true);
 }
 
@@ -95,9 +97,24 @@ void ZRLearnEngineSequence::answerStored(ZRFileCard&, int newBox, bool right, bo
         return;
     }
     ZRFilecardRepresentation& shown = m_cards[m_position - 1];
+    m_lastAnswer = {shown.fileCardID(), m_position - 1, shown.currentBox(), !right};
     shown.setCurrentBox(newBox);
     if (!right) {
         m_wrongCards.append(shown);
+    }
+}
+
+void ZRLearnEngineSequence::takeBackAnswer()
+{
+    const LastAnswer last = m_lastAnswer;
+    m_lastAnswer = LastAnswer();
+    if (last.cardId == 0 || last.position >= m_cards.size() ||
+        m_cards.at(last.position).fileCardID() != last.cardId) {
+        return;
+    }
+    m_cards[last.position].setCurrentBox(last.box);
+    if (last.queued && !m_wrongCards.isEmpty() && m_wrongCards.last().fileCardID() == last.cardId) {
+        m_wrongCards.removeLast();
     }
 }
 
@@ -132,4 +149,5 @@ void ZRLearnEngineSequence::reset()
     m_position = 0;
     m_cards.clear();
     m_wrongCards.clear();
+    m_lastAnswer = LastAnswer();
 }

@@ -36,6 +36,7 @@ public:
     QList<int> fileCardsPerBox() override;
     ZRLearningMethod learningMethod() override;
     void reset() override;
+    void takeBackAnswer() override;
 
     // The cards of the current round in showing order.
     const QVector<ZRFilecardRepresentation>& cards() const { return m_cards; }
@@ -49,4 +50,14 @@ private:
     QVector<ZRFilecardRepresentation> m_wrongCards;
     // Index of the next card to show; -1: the next draw starts the repeat round.
     int m_position = 0;
+    // The card the last answer changed: its place in m_cards, its box before, and whether
+    // the answer queued it for repetition; cardId 0 when there is none.
+    struct LastAnswer
+    {
+        int cardId = 0;
+        int position = -1;
+        int box = -1;
+        bool queued = false;
+    };
+    LastAnswer m_lastAnswer;
 };

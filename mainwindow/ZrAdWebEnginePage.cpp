@@ -3,7 +3,6 @@
 #include "ZRExternalLink.h"
 #include "ZRNetworkManager.h"
 
-#include <QSslCertificate>
 #include <QWebEngineCertificateError>
 
 ZrAdWebEnginePage::ZrAdWebEnginePage(QWebEngineProfile* profile, QObject* parent)
@@ -23,12 +22,8 @@ bool ZrAdWebEnginePage::acceptNavigationRequest(const QUrl& url, NavigationType 
 
 bool ZrAdWebEnginePage::certificateError(const QWebEngineCertificateError& error)
 {
-    const QList<QSslCertificate> chain = error.certificateChain();
-    if (chain.isEmpty() || error.url().scheme() != QLatin1String("https")) {
+    if (error.url().scheme() != QLatin1String("https")) {
         return false;
     }
-    // The authorities of the program's requests become Qt's default, which
-    // QSslCertificate::verify checks against.
-    ZRNetworkManager::instance()->applyTrustSettings();
-    return QSslCertificate::verify(chain, error.url().host()).isEmpty();
+    return ZRNetworkManager::isTrustedChain(error.certificateChain(), error.url().host());
 }

@@ -53,7 +53,9 @@ void ZRAudioTextObject::paintEvent(QPaintEvent*) {}
 
 bool ZRAudioTextObject::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_pPlayer && watched == m_pPlayer.data()) {
+    // The filter watches the overlay and the player; the player is told apart from
+    // the overlay without a cast, since it may be in the middle of its destruction.
+    if (!m_pWidget.isNull() && watched != m_pWidget.data() && !m_pPlayer.isNull()) {
         if (event->type() == QEvent::Enter) {
             emit signalPlayerEntered();
             m_pPlayer->setCursor(Qt::PointingHandCursor);

@@ -166,7 +166,9 @@ void ZRInputTextObject::leaveGap(bool toTheRight)
 
 bool ZRInputTextObject::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_pLineEdit || watched != m_pLineEdit.data())
+    // Compared as a widget: while the line edit is being destroyed it is no longer a
+    // ZRClozeLineEdit.
+    if (m_pWidget.isNull() || watched != m_pWidget.data() || m_pLineEdit.isNull())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::DragEnter:

@@ -103,9 +103,11 @@ void ZRLatexFormulaDialog::setLatexFormula(const QString& formula)
     initDialog();
     m_pLineEdit->setText(formula);
     m_pLineEdit->selectAll();
-    m_previewTimer.stop();
-    if (!latexFormula().isEmpty())
-        requestPreview();
+    // The preview follows after the usual pause, so the dialog opens at once.
+    if (latexFormula().isEmpty())
+        m_previewTimer.stop();
+    else
+        m_previewTimer.start();
 }
 
 QString ZRLatexFormulaDialog::latexFormula() const

@@ -70,7 +70,9 @@ void ZRVideoTextObject::stopVideo()
 
 bool ZRVideoTextObject::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_pStreamer && watched == m_pStreamer.data()) {
+    // The filter watches the container and the window; the window is told apart from
+    // the container without a cast, since it may be in the middle of its destruction.
+    if (!m_pWidget.isNull() && watched != m_pWidget.data() && !m_pStreamer.isNull()) {
         switch (event->type()) {
         case QEvent::MouseButtonRelease:
         case QEvent::HoverEnter:

@@ -3,6 +3,7 @@
 #include "ZRLogger.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 
 bool ZRExternalLink::isAllowed(const QUrl& url)
 {
@@ -44,4 +45,15 @@ bool ZRExternalLink::openWebAddress(const QUrl& url)
         return false;
     }
     return open(url);
+}
+
+bool ZRExternalLink::openOwnFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        ZRLogger::instance()->warn(
+            QStringLiteral("ZRExternalLink::openOwnFile: no file to open at \"%1\"").arg(path));
+        return false;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }

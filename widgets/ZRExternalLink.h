@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 
 // Hands addresses over to the desktop. Only web and mail addresses leave the
@@ -17,4 +18,8 @@ public:
     // Opens a web address; anything else, mail addresses included, is refused and
     // logged.
     static bool openWebAddress(const QUrl& url);
+
+    // Opens a local file the program itself wrote (a deciphered copy it made for the
+    // learner) in the desktop's handler; false for no existing file or a failure.
+    static bool openOwnFile(const QString& path);
 };

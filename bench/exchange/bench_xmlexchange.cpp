@@ -4,13 +4,17 @@
 // - the same cards, built beforehand, stored through the facade in one list store (the
 //   card storage's own store: what the import costs beyond storing);
 // - reading the document alone, with the card texts batched through the hidden page and
-//   one text per page run (on a tenth of the cards), which shows what the batching saves.
+//   one text per page run (on a tenth of the cards), which shows what the batching saves;
+// - the import and export dialogs' local ways on the same category (the import with the
+//   DTD validation, the export with its folder), and the validation alone beside xmllint
+//   validating the same document against the same DTD.
 #include "ZRCategory.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZREnumMapping.h"
 #include "ZRExchangeHtmlPage.h"
 #include "ZRFileCard.h"
+#include "ZRFileDialogHandler.h"
 #include "ZRHtmlProcessor.h"
 #include "ZRLesson.h"
 #include "ZRMedia.h"
@@ -20,6 +24,9 @@
 #include "ZRTransactionGuard.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
+#include "ZRXMLExportDialog.h"
+#include "ZRXMLFile.h"
+#include "ZRXMLImportDialog.h"
 #include "ZRXMLImporter.h"
 #include "ZRXMLReader.h"
 #include "ZRXMLWriter.h"
@@ -30,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QSqlQuery>
 
 #include "ZRBenchDatabase.h"
@@ -297,8 +305,89 @@ void BM_Read1k_Batched(benchmark::State& state)
     readDocument(state, g_smallDocumentPath, 200, kSmallCards);
 }
 
+// The import dialog's local way, as OK runs it: validation against our DTD, reading, store.
+void BM_DialogImport10k(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeImports();
+        ZRXMLImportDialog dialog;
+        dialog.slotOldImportToggled();
+        ZRFileDialogHandler::setNextFileName(g_documentPath);
+        dialog.slotXMLButtonClicked();
+        state.ResumeTiming();
+        dialog.accept();
+        if (dialog.result() != QDialog::Accepted) {
+            state.SkipWithError(qPrintable(dialog.errorMessage()));
+            break;
+        }
+    }
+    state.counters["cards_per_second"] =
+        benchmark::Counter(double(kCards) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// The export dialog's local way, as OK runs it, into a new file (and so a new folder).
+void BM_DialogExport10k(benchmark::State& state)
+{
+    ZRCategory category;
+    category.setId(g_categoryId);
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString folder = g_exportFolder + QStringLiteral("/dialog%1").arg(++run);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        ZRXMLExportDialog dialog;
+        dialog.setCategory(&category);
+        dialog.slotOldExportToggled();
+        ZRFileDialogHandler::setNextFileName(folder + QStringLiteral("/karten.xml"));
+        dialog.slotFileChooserClicked();
+        state.ResumeTiming();
+        dialog.accept();
+        if (dialog.result() != QDialog::Accepted) {
+            state.SkipWithError(qPrintable(dialog.errorMessage()));
+            break;
+        }
+    }
+    state.counters["cards_per_second"] =
+        benchmark::Counter(double(kCards) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// The validation alone, as the import runs it first.
+void BM_Validate10k_ZRXMLFile(benchmark::State& state)
+{
+    const QString dtd = ZRXMLFile::dtdPaths().at(0);
+    for (auto _ : state) {
+        ZRXMLFile file(g_documentPath);
+        if (!file.validateAgainstDtd(QString(), dtd)) {
+            state.SkipWithError(qPrintable(file.takeLastError()));
+            break;
+        }
+    }
+}
+
+// The same validation by libxml2's own command-line tool (a process start included).
+void BM_Validate10k_Xmllint(benchmark::State& state)
+{
+    const QString dtd = ZRXMLFile::dtdPaths().at(0);
+    for (auto _ : state) {
+        QProcess xmllint;
+        xmllint.start(
+            QStringLiteral("xmllint"),
+            {QStringLiteral("--noout"), QStringLiteral("--dtdvalid"), dtd, g_documentPath});
+        if (!xmllint.waitForFinished(60000) || xmllint.exitCode() != 0) {
+            state.SkipWithError("xmllint failed");
+            break;
+        }
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_DialogImport10k)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_DialogExport10k)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Validate10k_ZRXMLFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Validate10k_Xmllint)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Export10k)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_Import10k)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_StoreSameCards10k_Facade)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
@@ -317,6 +406,7 @@ int main(int argc, char** argv)
     ZRTestUsers::installValues();
     ZRTestUsers::addUser(kUser, kId);
     ZRUserController::instance()->getCurrentUser()->setUsername(kUser);
+    ZRUserController::instance()->getCurrentUser()->setId(kUserKey);
     ZRHtmlProcessor processor;
     g_exportFolder = dir.filePath(QStringLiteral("export"));
     QDir().mkpath(g_exportFolder);
@@ -342,12 +432,16 @@ int main(int argc, char** argv)
         "cards with three options) whose texts use 100 media (70 images, 20 sounds, 10 videos "
         "of 64 KiB)",
         "BM_StoreSameCards10k_Facade: the same cards, built beforehand, stored through the "
-        "facade in one list store; BM_Read*: the reading alone, batched and one text per page run",
+        "facade in one list store; BM_Read*: the reading alone, batched and one text per page "
+        "run; BM_Validate10k_Xmllint: xmllint --dtdvalid on the same document and DTD",
         QStringLiteral("Scale: %1 cards and %2 media on an enciphered file.\n"
                        "BM_Export10k (load, media files, document) and BM_Import10k (read, "
                        "media import, one-transaction store) stand beside "
                        "BM_StoreSameCards10k_Facade; BM_Read1k_OneTextPerRun against "
-                       "BM_Read1k_Batched shows the cost of a page run per text.")
+                       "BM_Read1k_Batched shows the cost of a page run per text.\n"
+                       "BM_DialogImport10k and BM_DialogExport10k run the dialogs' local "
+                       "ways (validation, progress and folder included) beside "
+                       "BM_Import10k and BM_Export10k.")
             .arg(kCards)
             .arg(kMedia));
 }

@@ -3,7 +3,10 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRFaultEnvironment.h"
-#include "ZRTestUsers.h"
+#include "ZRRegistryDAOAccessor.h"
+#include "ZRRegistryKeys.h"
+#include "ZRSettingsService.h"
+#include "ZRSystemRegistryDAO.h"
 
 #include <QSqlQuery>
 
@@ -24,8 +27,15 @@ int cardsOfRound(const QSqlDatabase& db, int round)
 
 QString ZRBrokenStoreOperation::name() const
 {
-    return m_fault == Fault::Unguarded ? QStringLiteral("selftest-unguarded")
-                                       : QStringLiteral("selftest-early-ack");
+    switch (m_fault) {
+    case Fault::Unguarded:
+        return QStringLiteral("selftest-unguarded");
+    case Fault::EarlyAcknowledgement:
+        return QStringLiteral("selftest-early-ack");
+    case Fault::ProfileRewritten:
+        break;
+    }
+    return QStringLiteral("selftest-profile-rewritten");
 }
 
 QStringList ZRBrokenStoreOperation::steps() const
@@ -35,27 +45,26 @@ QStringList ZRBrokenStoreOperation::steps() const
 
 bool ZRBrokenStoreOperation::prepare(ZRFaultEnvironment& env)
 {
-    ZRTestUsers::addUser(env.userName(), env.registrationId(0));
-    try {
-        getDatabase()->initDatabaseConnection(env.userName());
-        const bool created = getDatabase()->createTables();
-        getDatabase()->updateDatabase();
-        env.close();
-        return created;
-    } catch (const std::exception&) {
-        return false;
-    }
+    const bool created = createLearnerDatabase(env);
+    env.close();
+    return created;
 }
 
 bool ZRBrokenStoreOperation::run(ZRFaultEnvironment& env, int round)
 {
-    try {
-        getDatabase()->initDatabaseConnection(env.userName());
-    } catch (const std::exception&) {
+    if (!openLearnerDatabase(env, false)) {
+        return false;
+    }
+    ZRSystemRegistryDAO* settings =
+        ZRRegistryDAOAccessor::instance()->getDAO(ZRRegistryDAOAccessor::PUBLIC_DAO);
+    const QString pathKey = ZRRegistryKeys::userKey(ZRSettingsService::getUserGroup(env.userName()),
+                                                    ZRRegistryKeys::kPath);
+    const QVariant path = settings->value(pathKey);
+    if (m_fault == Fault::ProfileRewritten && !settings->remove(pathKey)) {
         return false;
     }
     QSqlDatabase db = env.connection();
-    const bool guarded = m_fault == Fault::EarlyAcknowledgement;
+    const bool guarded = m_fault != Fault::Unguarded;
     bool stored = !guarded || db.transaction();
     QSqlQuery insert(db);
     stored = stored && insert.prepare(QStringLiteral("INSERT INTO ZRFileCard (question, "
@@ -64,15 +73,19 @@ bool ZRBrokenStoreOperation::run(ZRFaultEnvironment& env, int round)
         insert.bindValue(0, QStringLiteral("card %1").arg(i));
         insert.bindValue(1, round);
         stored = insert.exec();
-        if (guarded && i == 0) {
+        if (m_fault == Fault::EarlyAcknowledgement && i == 0) {
             env.acknowledge(kStored);
         }
     }
     insert.finish();
     if (guarded) {
         stored = stored && db.commit();
-    } else if (stored) {
+    }
+    if (stored && m_fault != Fault::EarlyAcknowledgement) {
         env.acknowledge(kStored);
+    }
+    if (m_fault == Fault::ProfileRewritten) {
+        stored = settings->setValue(pathKey, path) && stored;
     }
     env.close();
     return stored;

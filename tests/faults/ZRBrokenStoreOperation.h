@@ -8,13 +8,18 @@
 //    the middle leaves half of the cards.
 //  - EarlyAcknowledgement: one transaction, but the step is acknowledged before the
 //    commit; a disturbance before the commit loses an acknowledged step.
+//  - ProfileRewritten: one transaction, acknowledged after its commit, but the learner's
+//    profile in the settings is written anew around it (its database path removed
+//    before, put back after); a disturbance in between loses the profile, which the
+//    check of every operation must report as lost data, not as a check that crashed.
 class ZRBrokenStoreOperation : public ZRFaultOperation
 {
 public:
     enum class Fault
     {
         Unguarded,
-        EarlyAcknowledgement
+        EarlyAcknowledgement,
+        ProfileRewritten
     };
 
     explicit ZRBrokenStoreOperation(Fault fault) : m_fault(fault) {}

@@ -3,6 +3,7 @@
 #include "ZRCryptoService.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRFaultSnapshot.h"
 #include "ZRGenericDao.h"
 #include "ZRSettingsService.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <exception>
@@ -69,6 +71,8 @@ ZRFaultEnvironment::ZRFaultEnvironment()
     }
 }
 
+ZRFaultEnvironment::~ZRFaultEnvironment() = default;
+
 QString ZRFaultEnvironment::userName()
 {
     return QStringLiteral("learner@example.org");
@@ -87,6 +91,11 @@ QDateTime ZRFaultEnvironment::clockTime()
 QString ZRFaultEnvironment::databasePath()
 {
     return ZRSettingsService::getUserProfilePath(userName());
+}
+
+QString ZRFaultEnvironment::preparedPath(const QString& name)
+{
+    return QDir(qEnvironmentVariable("ZR_FAULT_PREPARED")).filePath(name);
 }
 
 QString ZRFaultEnvironment::beforePath(const QString& path) const
@@ -164,6 +173,22 @@ bool ZRFaultEnvironment::openAsProgram()
     return true;
 }
 
+bool ZRFaultEnvironment::observeAsProgram(const std::function<ZRFaultSnapshot()>& take,
+                                          ZRFaultSnapshot* pObserved)
+{
+    if (!openAsProgram()) {
+        return false;
+    }
+    checkIntegrity(connection(), QStringLiteral("the learner's database"));
+    *pObserved = take();
+    close();
+    if (!pObserved->isValid()) {
+        fail(Finding::Damaged, QStringLiteral("the tables do not read: ") + pObserved->error());
+        return false;
+    }
+    return true;
+}
+
 bool ZRFaultEnvironment::openFile(const QString& path, const QString& keyMaterial)
 {
     try {
@@ -173,6 +198,21 @@ bool ZRFaultEnvironment::openFile(const QString& path, const QString& keyMateria
         return false;
     }
     return connection().isOpen();
+}
+
+bool ZRFaultEnvironment::openReferenceCopy()
+{
+    if (!m_pScratch) {
+        m_pScratch = std::make_unique<QTemporaryDir>();
+    }
+    const QString copy = m_pScratch->filePath(QStringLiteral("reference.zdb"));
+    QFile::remove(copy);
+    if (!m_pScratch->isValid() || !QFile::copy(beforePath(databasePath()), copy) ||
+        !openFile(copy, keyMaterial())) {
+        fail(Finding::Other, QStringLiteral("the database as the round found it does not open"));
+        return false;
+    }
+    return true;
 }
 
 void ZRFaultEnvironment::close()

@@ -7,6 +7,12 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+#include <memory>
+
+class QTemporaryDir;
+class ZRFaultSnapshot;
+
 // What an operation sees inside the fault driver program: the learner whose database it
 // works on, the channel on which it acknowledges each step the program reported done, and
 // the shared parts of the checks after a run.
@@ -54,6 +60,7 @@ public:
     };
 
     ZRFaultEnvironment();
+    ~ZRFaultEnvironment();
 
     // The learner every operation works for.
     static QString userName();
@@ -66,6 +73,9 @@ public:
 
     // The learner's database file in the sandbox.
     static QString databasePath();
+    // A file in the folder where prepare() keeps what every point of the operation reads
+    // and none changes (beside the template, never copied into a point's sandbox).
+    static QString preparedPath(const QString& name);
     // The sandbox as it was before the round being checked: a copy with the same layout
     // (empty outside a check).
     QString beforeFolder() const { return m_beforeFolder; }
@@ -103,10 +113,21 @@ public:
     // (initDatabaseConnection and updateDatabase on the facade); false, after a Damaged
     // finding, when that fails.
     bool openAsProgram();
+    // Opens the learner's database through openAsProgram(), checks its integrity, takes
+    // what the run left with `take` and closes it again. False, after a Damaged finding,
+    // when the database does not open or its tables do not read (an integrity check that
+    // fails is a finding too, but the snapshot is still taken and compared).
+    bool observeAsProgram(const std::function<ZRFaultSnapshot()>& take, ZRFaultSnapshot* pObserved);
     // Opens a database file with key material on the facade's connection, as the tests do
     // (no settings, no recovery); false, with a warning, when it fails.
     static bool openFile(const QString& path, const QString& keyMaterial);
     static void close();
+    // Check side: opens a copy of the learner's database as the round found it (in
+    // beforeFolder()), in a scratch folder that lives as long as the environment, with
+    // the learner's key material, on the facade's connection: where a check runs the
+    // operation undisturbed for the states it passes through. False, after an Other
+    // finding, when the copy cannot be made or does not open.
+    bool openReferenceCopy();
     // The facade's connection.
     static QSqlDatabase connection();
     // Whether PRAGMA integrity_check answers ok on the connection; a Damaged finding
@@ -127,4 +148,5 @@ private:
     QString m_beforeFolder;
     Disturbance m_disturbance = Disturbance::None;
     ConnectionFault m_connectionFault;
+    std::unique_ptr<QTemporaryDir> m_pScratch;
 };

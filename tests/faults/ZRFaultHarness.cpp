@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -42,6 +43,49 @@ quint64 nameHash(const QString& name)
         hash = (hash ^ quint8(byte)) * 0x100000001B3ull;
     }
     return hash;
+}
+
+// The last `count` lines of a text file that `keep` accepts.
+QStringList lastLines(const QString& path, int count,
+                      const std::function<bool(const QString&)>& keep = {})
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return {};
+    }
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty() && (!keep || keep(line))) {
+            lines.append(line.left(300));
+        }
+    }
+    return lines.mid(qMax(0, lines.size() - count));
+}
+
+// What a failed point's logs end with: the output of each child and the errors the
+// program wrote into its own log.
+QStringList logTails(const QDir& folder)
+{
+    QStringList details;
+    for (const QString& log :
+         folder.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name)) {
+        // The logger's own farewell says nothing.
+        for (const QString& line : lastLines(folder.filePath(log), 3, [](const QString& line) {
+                 return line != QLatin1String("Closing log file...") &&
+                        line != QLatin1String("Log file closed.");
+             })) {
+            details.append(log + QStringLiteral(": ") + line);
+        }
+    }
+    const QString programLog =
+        folder.filePath(QStringLiteral("sandbox/home/.Mindorra/Mindorra.log"));
+    for (const QString& line : lastLines(programLog, 6, [](const QString& line) {
+             return line.contains(QLatin1String("[ERROR")) &&
+                    !line.contains(QLatin1String("ENTITY_NOT_MODIFIED_SINCE"));
+         })) {
+        details.append(QStringLiteral("Mindorra.log: ") + line);
+    }
+    return details;
 }
 
 bool writeLines(const QString& path, const QStringList& lines)
@@ -234,7 +278,7 @@ bool ZRFaultHarness::makeSandbox(const QString& sandbox)
                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-QStringList ZRFaultHarness::environmentFor(const QString& sandbox) const
+QStringList ZRFaultHarness::environmentFor(const QString& sandbox, const QString& operation) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : kSandboxVariables) {
@@ -250,6 +294,11 @@ QStringList ZRFaultHarness::environmentFor(const QString& sandbox) const
                        dir.filePath(QStringLiteral("shared")));
     environment.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
     environment.insert(QStringLiteral("ZR_FAULT_SANDBOX"), sandbox);
+    environment.remove(QStringLiteral("ZR_FAULT_PREPARED"));
+    if (!operation.isEmpty()) {
+        environment.insert(QStringLiteral("ZR_FAULT_PREPARED"),
+                           QDir(templateFolder(operation)).filePath(QStringLiteral("prepared")));
+    }
     return environment.toStringList();
 }
 
@@ -311,12 +360,13 @@ bool ZRFaultHarness::prepare(const QString& operation)
     const QString folder = templateFolder(operation);
     const QString sandbox = QDir(folder).filePath(QStringLiteral("sandbox"));
     QDir(folder).removeRecursively();
-    if (!makeSandbox(sandbox)) {
+    if (!makeSandbox(sandbox) ||
+        !QDir().mkpath(QDir(folder).filePath(QStringLiteral("prepared")))) {
         m_error = QStringLiteral("no folder for the sandbox of %1").arg(operation);
         return false;
     }
     const ZRFaultChild::Result prepared = ZRFaultChild::run(
-        m_driver, {QStringLiteral("prepare"), operation}, environmentFor(sandbox),
+        m_driver, {QStringLiteral("prepare"), operation}, environmentFor(sandbox, operation),
         QDir(folder).filePath(QStringLiteral("prepare.log")), -1, kTimeoutMilliseconds);
     if (!prepared.endedOk()) {
         m_error = QStringLiteral("preparing %1 failed: the driver %2 (see %3)")
@@ -411,7 +461,7 @@ ZRFaultPointResult ZRFaultHarness::runPoint(const QString& operation, quint64 se
         result.problems.append(QStringLiteral("other the sandbox could not be copied"));
         return result;
     }
-    const QStringList environment = environmentFor(sandbox);
+    const QStringList environment = environmentFor(sandbox, operation);
     // A kept point also keeps the states its checks compared.
     const QStringList checkEnvironment =
         keepFolder ? environment + QStringList{QStringLiteral("ZR_FAULT_KEEP_STATES=1")}
@@ -483,7 +533,9 @@ ZRFaultPointResult ZRFaultHarness::runPoint(const QString& operation, quint64 se
                                        .arg(check.describeEnd()));
         }
     }
-    if (result.passed() && !keepFolder) {
+    if (!result.passed()) {
+        result.details = logTails(folder);
+    } else if (!keepFolder) {
         QDir(result.folder).removeRecursively();
     }
     return result;

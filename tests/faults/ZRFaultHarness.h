@@ -77,6 +77,9 @@ struct ZRFaultPointResult
     QStringList problems;
     // The point's folder, kept when the point failed or when asked to.
     QString folder;
+    // For a failed point: the last lines its logs end with (the children's output and
+    // the errors the program logged), since a CI run removes the folder.
+    QStringList details;
 
     bool passed() const { return problems.isEmpty(); }
     // The findings of the problems, for the summary.
@@ -133,7 +136,10 @@ public:
 
 private:
     QString templateFolder(const QString& operation) const;
-    QStringList environmentFor(const QString& sandbox) const;
+    // The children's environment: the sandbox's folders, and the folder of what the
+    // operation's preparation keeps for all of its points (ZR_FAULT_PREPARED; none for
+    // the list of operations).
+    QStringList environmentFor(const QString& sandbox, const QString& operation = QString()) const;
     static bool makeSandbox(const QString& sandbox);
     static bool copyFolder(const QString& from, const QString& to);
     // Copies the template's sandbox; the settings name the learner's files by absolute

@@ -2,11 +2,17 @@
 
 #include "ZRBrokenStoreOperation.h"
 #include "ZRCsvImportOperation.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRFaultEnvironment.h"
 #include "ZRLearningSessionOperation.h"
 #include "ZRLessonTreeOperation.h"
 #include "ZRRegistrationIdOperation.h"
 #include "ZRSchemaUpgradeOperation.h"
 #include "ZRSelfRepairOperation.h"
+#include "ZRSyncOperation.h"
+#include "ZRTestUsers.h"
+#include "ZRXmlImportOperation.h"
 
 namespace {
 
@@ -36,22 +42,27 @@ Entry brokenStore(ZRBrokenStoreOperation::Fault fault)
             [fault] { return std::make_unique<ZRBrokenStoreOperation>(fault); }};
 }
 
+Entry sync(ZRSyncOperation::Direction direction)
+{
+    return {ZRSyncOperation(direction).name(),
+            [direction] { return std::make_unique<ZRSyncOperation>(direction); }};
+}
+
 // One line per operation the harness covers (and its name in MINDORRA_FAULT_OPERATIONS of
 // tests/faults/CMakeLists.txt). An operation still to come adds a class of its own beside
 // these (prepare, run, check) and its line here:
-//  - the XML import of 5,000 cards, all or nothing, as ZRCsvImportOperation checks the
-//    CSV import: the states of an undisturbed import on a copy;
-//  - the full sync (download and upload) of 10,000 changed cards against the local test
-//    server: its faults() add "drop-connection" and "stall-connection", its run arms
-//    env.serverFault() on the server and reports its requests, and its check finds the
-//    changed flags still set for what the server did not confirm and no card twice on
-//    the server.
 const std::vector<Entry>& operations()
 {
     static const std::vector<Entry> table{
-        entry<ZRLessonTreeOperation>(),     entry<ZRLearningSessionOperation>(),
-        entry<ZRRegistrationIdOperation>(), entry<ZRSchemaUpgradeOperation>(),
-        entry<ZRSelfRepairOperation>(),     entry<ZRCsvImportOperation>(),
+        entry<ZRLessonTreeOperation>(),
+        entry<ZRLearningSessionOperation>(),
+        entry<ZRRegistrationIdOperation>(),
+        entry<ZRSchemaUpgradeOperation>(),
+        entry<ZRSelfRepairOperation>(),
+        entry<ZRCsvImportOperation>(),
+        entry<ZRXmlImportOperation>(),
+        sync(ZRSyncOperation::Direction::Upload),
+        sync(ZRSyncOperation::Direction::Download),
     };
     return table;
 }
@@ -61,6 +72,7 @@ const std::vector<Entry>& selfTests()
     static const std::vector<Entry> table{
         brokenStore(ZRBrokenStoreOperation::Fault::Unguarded),
         brokenStore(ZRBrokenStoreOperation::Fault::EarlyAcknowledgement),
+        brokenStore(ZRBrokenStoreOperation::Fault::ProfileRewritten),
         broken<ZRLessonTreeOperation>(),
         broken<ZRSelfRepairOperation>(),
     };
@@ -79,6 +91,11 @@ std::vector<QString> namesOf(const std::vector<Entry>& table)
 } // namespace
 
 ZRFaultOperation::~ZRFaultOperation() = default;
+
+bool ZRFaultOperation::setUpRun(ZRFaultEnvironment&, int)
+{
+    return true;
+}
 
 QStringList ZRFaultOperation::faults() const
 {
@@ -108,4 +125,32 @@ std::unique_ptr<ZRFaultOperation> ZRFaultOperation::create(const QString& name)
         }
     }
     return nullptr;
+}
+
+bool ZRFaultOperation::createLearnerDatabase(ZRFaultEnvironment& env)
+{
+    ZRTestUsers::addUser(env.userName(), env.registrationId(0));
+    try {
+        getDatabase()->initDatabaseConnection(env.userName());
+        if (!getDatabase()->createTables()) {
+            return false;
+        }
+        getDatabase()->updateDatabase();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+bool ZRFaultOperation::openLearnerDatabase(ZRFaultEnvironment& env, bool upgrade)
+{
+    try {
+        getDatabase()->initDatabaseConnection(env.userName());
+        if (upgrade) {
+            getDatabase()->updateDatabase();
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }

@@ -40,8 +40,16 @@ public:
     // Whether the operation needs a GUI application (fonts, for example); the driver then
     // runs on the offscreen platform.
     virtual bool needsGui() const { return false; }
+    // Whether the operation needs Qt WebEngine (the hidden page of the XML exchange); the
+    // driver then runs a widget application on the offscreen platform, set up as
+    // WebEngine asks.
+    virtual bool needsWebEngine() const { return false; }
 
     virtual bool prepare(ZRFaultEnvironment& env) = 0;
+    // Called in the run's process before its fault is armed: sets up what the fault must
+    // not hit because it is no part of the program (the local test server beside it);
+    // false ends the run as failed.
+    virtual bool setUpRun(ZRFaultEnvironment& env, int round);
     virtual bool run(ZRFaultEnvironment& env, int round) = 0;
     virtual void check(ZRFaultEnvironment& env, int round, const QStringList& acknowledged) = 0;
 
@@ -51,4 +59,14 @@ public:
     static const std::vector<QString>& selfTestNames();
     // The operation of that name (covered or self-test); null for an unknown name.
     static std::unique_ptr<ZRFaultOperation> create(const QString& name);
+
+protected:
+    // The start of a prepare(): the learner of env as a local user with the registration
+    // id of round 0, and a new database of the current schema (with the default options),
+    // open on the facade's connection. False when the program fails to make it.
+    static bool createLearnerDatabase(ZRFaultEnvironment& env);
+    // The start of a run(): the learner's database opened as the program does when the
+    // learner signs in (initDatabaseConnection, then updateDatabase unless `upgrade` is
+    // false). False when the program fails to open it.
+    static bool openLearnerDatabase(ZRFaultEnvironment& env, bool upgrade = true);
 };

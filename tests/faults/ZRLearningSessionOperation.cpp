@@ -8,11 +8,7 @@
 #include "ZRLearnController.h"
 #include "ZRLearnRandom.h"
 #include "ZRLearningFixture.h"
-#include "ZRTestUsers.h"
 #include "ZRTransactionGuard.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -49,14 +45,7 @@ QStringList ZRLearningSessionOperation::steps() const
 
 bool ZRLearningSessionOperation::prepare(ZRFaultEnvironment& env)
 {
-    ZRTestUsers::addUser(env.userName(), env.registrationId(0));
-    try {
-        getDatabase()->initDatabaseConnection(env.userName());
-        if (!getDatabase()->createTables()) {
-            return false;
-        }
-        getDatabase()->updateDatabase();
-    } catch (const std::exception&) {
+    if (!createLearnerDatabase(env)) {
         return false;
     }
     bool stored = true;
@@ -109,10 +98,7 @@ bool ZRLearningSessionOperation::learn(int round, const Callback& answered, cons
 
 bool ZRLearningSessionOperation::run(ZRFaultEnvironment& env, int round)
 {
-    try {
-        getDatabase()->initDatabaseConnection(env.userName());
-        getDatabase()->updateDatabase();
-    } catch (const std::exception&) {
+    if (!openLearnerDatabase(env)) {
         return false;
     }
     const bool done = learn(
@@ -127,12 +113,7 @@ void ZRLearningSessionOperation::check(ZRFaultEnvironment& env, int round,
     using Finding = ZRFaultEnvironment::Finding;
     // The states an undisturbed session passes through, from a copy of the database as the
     // round found it: before, after each answer, and once the session is stopped.
-    QTemporaryDir scratch;
-    const QString copy = scratch.filePath(QStringLiteral("reference.zdb"));
-    if (!QFile::copy(env.beforePath(env.databasePath()), copy) ||
-        !env.openFile(copy, env.keyMaterial())) {
-        env.fail(Finding::Other,
-                 QStringLiteral("the database as the round found it does not open"));
+    if (!env.openReferenceCopy()) {
         return;
     }
     // Each state with the number of answers it holds.
@@ -153,14 +134,8 @@ void ZRLearningSessionOperation::check(ZRFaultEnvironment& env, int round,
         return;
     }
 
-    if (!env.openAsProgram()) {
-        return;
-    }
-    env.checkIntegrity(env.connection(), QStringLiteral("the learner's database"));
-    const ZRFaultSnapshot observed = snapshot();
-    env.close();
-    if (!observed.isValid()) {
-        env.fail(Finding::Damaged, QStringLiteral("the tables do not read: ") + observed.error());
+    ZRFaultSnapshot observed;
+    if (!env.observeAsProgram(snapshot, &observed)) {
         return;
     }
     env.keepState(QStringLiteral("%1-observed").arg(round), observed.toReadableLines());

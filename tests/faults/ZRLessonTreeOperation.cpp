@@ -9,10 +9,6 @@
 #include "ZRFileCard.h"
 #include "ZRLesson.h"
 #include "ZRLessonDao.h"
-#include "ZRTestUsers.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -87,14 +83,7 @@ QStringList ZRLessonTreeOperation::steps() const
 
 bool ZRLessonTreeOperation::prepare(ZRFaultEnvironment& env)
 {
-    ZRTestUsers::addUser(env.userName(), env.registrationId(0));
-    try {
-        getDatabase()->initDatabaseConnection(env.userName());
-        if (!getDatabase()->createTables()) {
-            return false;
-        }
-        getDatabase()->updateDatabase();
-    } catch (const std::exception&) {
+    if (!createLearnerDatabase(env)) {
         return false;
     }
     // A lesson of the learner's that neither step may touch.
@@ -140,10 +129,7 @@ bool ZRLessonTreeOperation::storeAndDelete(int round, const Callback& ack,
 
 bool ZRLessonTreeOperation::run(ZRFaultEnvironment& env, int round)
 {
-    try {
-        getDatabase()->initDatabaseConnection(env.userName());
-        getDatabase()->updateDatabase();
-    } catch (const std::exception&) {
+    if (!openLearnerDatabase(env)) {
         return false;
     }
     const bool done = storeAndDelete(
@@ -158,12 +144,7 @@ void ZRLessonTreeOperation::check(ZRFaultEnvironment& env, int round,
     using Finding = ZRFaultEnvironment::Finding;
     // The states an undisturbed run passes through, from a copy of the database as the
     // round found it: before, after storing, after deleting.
-    QTemporaryDir scratch;
-    const QString copy = scratch.filePath(QStringLiteral("reference.zdb"));
-    if (!QFile::copy(env.beforePath(env.databasePath()), copy) ||
-        !env.openFile(copy, env.keyMaterial())) {
-        env.fail(Finding::Other,
-                 QStringLiteral("the database as the round found it does not open"));
+    if (!env.openReferenceCopy()) {
         return;
     }
     QList<ZRFaultSnapshot> states{snapshot()};
@@ -177,14 +158,8 @@ void ZRLessonTreeOperation::check(ZRFaultEnvironment& env, int round,
         return;
     }
 
-    if (!env.openAsProgram()) {
-        return;
-    }
-    env.checkIntegrity(env.connection(), QStringLiteral("the learner's database"));
-    const ZRFaultSnapshot observed = snapshot();
-    env.close();
-    if (!observed.isValid()) {
-        env.fail(Finding::Damaged, QStringLiteral("the tables do not read: ") + observed.error());
+    ZRFaultSnapshot observed;
+    if (!env.observeAsProgram(snapshot, &observed)) {
         return;
     }
     const char* const stateNames[] = {"before", "stored", "deleted"};

@@ -56,14 +56,7 @@ QStringList ZRRegistrationIdOperation::steps() const
 
 bool ZRRegistrationIdOperation::prepare(ZRFaultEnvironment& env)
 {
-    ZRTestUsers::addUser(env.userName(), env.registrationId(0));
-    try {
-        getDatabase()->initDatabaseConnection(env.userName());
-        if (!getDatabase()->createTables()) {
-            return false;
-        }
-        getDatabase()->updateDatabase();
-    } catch (const std::exception&) {
+    if (!createLearnerDatabase(env)) {
         return false;
     }
     const int categoryId = ZRFaultContent::category(QStringLiteral("Languages"));
@@ -76,10 +69,7 @@ bool ZRRegistrationIdOperation::prepare(ZRFaultEnvironment& env)
 
 bool ZRRegistrationIdOperation::run(ZRFaultEnvironment& env, int round)
 {
-    try {
-        getDatabase()->initDatabaseConnection(env.userName());
-        getDatabase()->updateDatabase();
-    } catch (const std::exception&) {
+    if (!openLearnerDatabase(env)) {
         return false;
     }
     const bool changed =

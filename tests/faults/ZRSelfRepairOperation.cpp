@@ -6,13 +6,10 @@
 #include "ZRFaultEnvironment.h"
 #include "ZRFaultSnapshot.h"
 #include "ZRModelClock.h"
-#include "ZRTestUsers.h"
 #include "ZRTextTable.h"
 
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -150,14 +147,7 @@ QStringList ZRSelfRepairOperation::steps() const
 
 bool ZRSelfRepairOperation::prepare(ZRFaultEnvironment& env)
 {
-    ZRTestUsers::addUser(env.userName(), env.registrationId(0));
-    try {
-        getDatabase()->initDatabaseConnection(env.userName());
-        if (!getDatabase()->createTables()) {
-            return false;
-        }
-        getDatabase()->updateDatabase();
-    } catch (const std::exception&) {
+    if (!createLearnerDatabase(env)) {
         return false;
     }
     QSqlDatabase db = env.connection();
@@ -173,10 +163,7 @@ bool ZRSelfRepairOperation::prepare(ZRFaultEnvironment& env)
 bool ZRSelfRepairOperation::run(ZRFaultEnvironment& env, int round)
 {
     Q_UNUSED(round)
-    try {
-        getDatabase()->initDatabaseConnection(env.userName());
-        getDatabase()->updateDatabase();
-    } catch (const std::exception&) {
+    if (!openLearnerDatabase(env)) {
         return false;
     }
     bool repaired = true;
@@ -209,25 +196,16 @@ void ZRSelfRepairOperation::check(ZRFaultEnvironment& env, int round,
 {
     Q_UNUSED(round)
     using Finding = ZRFaultEnvironment::Finding;
-    if (!env.openAsProgram()) {
-        return;
-    }
-    env.checkIntegrity(env.connection(), QStringLiteral("the learner's database"));
-    const ZRFaultSnapshot observed = ZRFaultSnapshot::of(env.connection(), repairedTables());
-    env.close();
-    if (!observed.isValid()) {
-        env.fail(Finding::Damaged, QStringLiteral("the tables do not read: ") + observed.error());
+    ZRFaultSnapshot observed;
+    if (!env.observeAsProgram(
+            [] { return ZRFaultSnapshot::of(ZRFaultEnvironment::connection(), repairedTables()); },
+            &observed)) {
         return;
     }
 
     // Replays the repair statements on a copy of the database as the round found it,
     // keeping each statement exactly when the rows it changes read changed in the file.
-    QTemporaryDir scratch;
-    const QString copy = scratch.filePath(QStringLiteral("reference.zdb"));
-    if (!QFile::copy(env.beforePath(env.databasePath()), copy) ||
-        !env.openFile(copy, env.keyMaterial())) {
-        env.fail(Finding::Other,
-                 QStringLiteral("the database as the round found it does not open"));
+    if (!env.openReferenceCopy()) {
         return;
     }
     QSqlDatabase db = env.connection();

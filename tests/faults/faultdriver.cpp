@@ -18,16 +18,20 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRDefaultOptionsWriter.h"
+#include "ZRException.h"
 #include "ZRFaultEnvironment.h"
 #include "ZRFaultOperation.h"
 #include "ZRInternalDatabaseController.h"
 #include "ZRLearningOptions.h"
 #include "ZRLogger.h"
 #include "ZRModelClock.h"
+#include "ZRRegistrationIdSource.h"
+#include "ZRSettingsService.h"
 #include "ZRSqlCipherDriver.h"
 #include "ZRTestUsers.h"
 #include "ZRUpgradeNotice.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -145,6 +149,10 @@ void killInJournal(qint64 bytes)
 int runOperation(ZRFaultOperation& operation, ZRFaultEnvironment& env, int round,
                  const QStringList& arguments)
 {
+    if (!operation.setUpRun(env, round)) {
+        env.send(QStringLiteral("end failed: the run could not be set up"));
+        return 1;
+    }
     const qint64 sizeBefore = largestProfileFile();
     const QString limit = option(arguments, QStringLiteral("--file-size-limit"));
     if (!limit.isEmpty() && !limitFileSize(limit.toLongLong())) {
@@ -183,6 +191,31 @@ int runOperation(ZRFaultOperation& operation, ZRFaultEnvironment& env, int round
     return done ? 0 : 1;
 }
 
+// Whether the settings still hold the learner's profile: the path of the database
+// (Users/<id>/Path) and the registration id behind its key (Users/<id>/RegId). Without
+// either the program cannot reach the learner's data at all, which loses every step
+// acknowledged before; a Lost finding names what is missing.
+bool profileIsThere(ZRFaultEnvironment& env)
+{
+    QString missing;
+    try {
+        if (ZRSettingsService::getUserProfilePath(env.userName()).isEmpty()) {
+            missing = QStringLiteral("the path of its database");
+        } else if (ZRRegistrationIdSource::instance()
+                       ->getRegistrationID(env.userName())
+                       .isEmpty()) {
+            missing = QStringLiteral("its registration id");
+        }
+    } catch (const ZRException& e) {
+        missing = QString::fromUtf8(e.what()).trimmed();
+    }
+    if (!missing.isEmpty()) {
+        env.fail(ZRFaultEnvironment::Finding::Lost,
+                 QStringLiteral("the settings lost the learner's profile: %1").arg(missing));
+    }
+    return missing.isEmpty();
+}
+
 int checkOperation(ZRFaultOperation& operation, ZRFaultEnvironment& env, int round,
                    const QStringList& arguments)
 {
@@ -200,7 +233,21 @@ int checkOperation(ZRFaultOperation& operation, ZRFaultEnvironment& env, int rou
         : disturbance == QLatin1String("connection-lost")
             ? ZRFaultEnvironment::Disturbance::ConnectionLost
             : ZRFaultEnvironment::Disturbance::None);
-    operation.check(env, round, acknowledged);
+    if (profileIsThere(env)) {
+        // A check reads the profile again (the database path, the key material); what the
+        // program throws there is a finding, not a crash of the check.
+        try {
+            operation.check(env, round, acknowledged);
+        } catch (const ZRException& e) {
+            const bool profile = e.errorCode() == ZRException::UserNotFound ||
+                                 e.errorCode() == ZRException::EmptyUserGroup ||
+                                 e.errorCode() == ZRException::ProfileDatabaseMissing;
+            env.fail(profile ? ZRFaultEnvironment::Finding::Lost
+                             : ZRFaultEnvironment::Finding::Other,
+                     QStringLiteral("the check stopped at an exception of the program: ") +
+                         QString::fromUtf8(e.what()).trimmed());
+        }
+    }
     env.send(QStringLiteral("checked"));
     return env.hasFailed() ? 1 : 0;
 }
@@ -213,10 +260,14 @@ int main(int argc, char** argv)
     std::unique_ptr<ZRFaultOperation> operation =
         argc > 2 ? ZRFaultOperation::create(QString::fromLocal8Bit(argv[2])) : nullptr;
     std::unique_ptr<QCoreApplication> pApp;
-    if (operation && operation->needsGui()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
+    const bool offscreen = operation && (operation->needsGui() || operation->needsWebEngine());
+    if (offscreen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    if (operation && operation->needsWebEngine()) {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        pApp = std::make_unique<QApplication>(argc, argv);
+    } else if (operation && operation->needsGui()) {
         pApp = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         pApp = std::make_unique<QCoreApplication>(argc, argv);

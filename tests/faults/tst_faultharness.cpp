@@ -209,10 +209,14 @@ void tst_FaultHarness::operation()
                   qPrintable(result.folder));
         }
         if (!result.passed()) {
-            failures.append(QStringLiteral("seed %1 (%2): %3\n    replay: %4")
+            failures.append(QStringLiteral("seed %1 (%2): %3\n    replay: %4%5")
                                 .arg(ZRFaultHarness::seedText(result.seed), result.fault.describe(),
                                      result.problems.join(QStringLiteral("; ")),
-                                     ZRFaultHarness::replayCommand(operation, result.seed)));
+                                     ZRFaultHarness::replayCommand(operation, result.seed),
+                                     result.details.isEmpty()
+                                         ? QString()
+                                         : QStringLiteral("\n      ") +
+                                               result.details.join(QStringLiteral("\n      "))));
         }
     }
     m_summary.append(summarize(operation, results));
@@ -261,6 +265,8 @@ void tst_FaultHarness::brokenOperationIsCaught_data()
         << QStringLiteral("selftest-unguarded") << QStringLiteral("half") << 12;
     QTest::newRow("acknowledged before the commit")
         << QStringLiteral("selftest-early-ack") << QStringLiteral("lost") << 12;
+    QTest::newRow("profile written anew around a store")
+        << QStringLiteral("selftest-profile-rewritten") << QStringLiteral("lost") << 6;
     QTest::newRow("lesson tree without a transaction")
         << QStringLiteral("selftest-lesson-tree-unguarded") << QStringLiteral("half") << 4;
     QTest::newRow("repair statements in halves")

@@ -383,6 +383,64 @@ private slots:
             ZRTestSql::count(QStringLiteral("SELECT sum(rightAnswers) FROM ZRLearningHistory")), 1);
     }
 
+    void aFailedAnswerLeavesTheEngineBoxesAlone_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QString>("raise");
+        QTest::addColumn<bool>("answered");
+        // ROLLBACK at the history: the transaction lost after the engine moved the card.
+        // ABORT at the box: the engine's store of the box refused, the rest of the answer
+        // committed.
+        const QList<QPair<QByteArray, ZRLearningMethod>> methods{
+            {"sequence", ZRLearningMethod::sequence()},
+            {"random", ZRLearningMethod::random()},
+            {"long-time", ZRLearningMethod::longTime()}};
+        for (const auto& [name, method] : methods) {
+            QTest::newRow(("transaction lost, " + name).constData())
+                << method.id() << QStringLiteral("ZRLearningHistory:ROLLBACK") << false;
+            QTest::newRow(("box refused, " + name).constData())
+                << method.id() << QStringLiteral("ZRFilecardLearningMethod:ABORT") << true;
+        }
+    }
+
+    // The engine's boxes stay those of the database when an answer's box does not reach
+    // it: the box counts, the cards to repeat and the next answers go on from there.
+    void aFailedAnswerLeavesTheEngineBoxesAlone()
+    {
+        QFETCH(int, method);
+        QFETCH(QString, raise);
+        QFETCH(bool, answered);
+        QVERIFY(F::addCard(10, 1, 2, F::epoch(), false, true, 0, 1));
+        QVERIFY(F::addCard(11, 1, 2, F::epoch(), false, true, 0, 2));
+        ZRLearnController controller(ZRLearningMethod(method), {1});
+        controller.startLearning();
+        QVERIFY(controller.drawnFileCard() != nullptr);
+        const int first = controller.drawnFileCard()->id();
+        const QList<int> boxes = controller.fileCardsPerBox();
+        QCOMPARE(boxes, QList<int>({0, 2, 0, 0, 0, 0}));
+        const int toRepeat = controller.numberOfFileCardsToRepeat();
+        QVERIFY(ZRTestSql::exec(
+            QStringLiteral("CREATE TRIGGER forced BEFORE INSERT ON %1 BEGIN "
+                           "SELECT RAISE(%2, 'forced failure'); END")
+                .arg(raise.section(QLatin1Char(':'), 0, 0), raise.section(QLatin1Char(':'), 1))));
+        QCOMPARE(controller.fileCardAnsweredWrong(), answered);
+        QVERIFY(ZRTestSql::exec(QStringLiteral("DROP TRIGGER forced")));
+        QCOMPARE(F::storedBox(first, method), 2);
+        QCOMPARE(controller.fileCardsPerBox(), boxes);
+        QCOMPARE(controller.numberOfFileCardsToRepeat(), toRepeat);
+
+        // The next wrong answer moves its card once, in the database and in the engine.
+        controller.drawNextFileCard();
+        QVERIFY(controller.drawnFileCard() != nullptr);
+        const int next = controller.drawnFileCard()->id();
+        QVERIFY(controller.fileCardAnsweredWrong());
+        QCOMPARE(F::storedBox(next, method), 1);
+        QCOMPARE(controller.fileCardsPerBox(), QList<int>({1, 1, 0, 0, 0, 0}));
+        if (ZRLearningMethod(method) == ZRLearningMethod::sequence()) {
+            QCOMPARE(controller.numberOfFileCardsToRepeat(), toRepeat + 1);
+        }
+    }
+
     void stopLearningStoresTheHistory()
     {
         QVERIFY(F::addCard(10, 1));

@@ -8,15 +8,17 @@
 #include <QLabel>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
 // What the message dialogs (ZRInputDialog::showError) said while a log lives, in the
 // order they were shown; answer() closes the next one with its button, through
-// ZRModalResponder. Messages that come from a server reply are shown inside the wait
-// for it, so their responder polls for as many turns as a round trip takes.
+// ZRModalResponder, or autoAnswer answers every one. Messages that come from a server reply are
+// shown inside the wait for it, so their responder polls for as many turns as a round trip takes.
 class ZRShownMessages : public QObject
 {
 public:
@@ -63,12 +65,27 @@ public:
                 }
                 message.parent = dialog->parent();
                 messages.append(message);
+                if (!autoAnswer.isEmpty()) {
+                    QPointer<ZRInputDialog> shown(dialog);
+                    const QString button = autoAnswer;
+                    QTimer::singleShot(0, [shown, button]() {
+                        if (shown == nullptr) {
+                            return;
+                        }
+                        if (auto* answer = shown->findChild<QPushButton*>(button)) {
+                            answer->click();
+                        }
+                    });
+                }
             }
         }
         return false;
     }
 
     QList<Message> messages;
+    // When set, every message is answered with the button of that name ("yes", "no",
+    // "cancel") as soon as it is shown.
+    QString autoAnswer;
 
 private:
     static QString labelText(QWidget* dialog, const char* name)

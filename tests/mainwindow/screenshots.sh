@@ -2,7 +2,8 @@
 # Photographs the main window's kit on a virtual X screen: the advertisement banner
 # with an ad of the local cloud test server and with its fallback page, the
 # legal-document dialog, the about box, and the home page with its columns filled,
-# without news and with a news pop-up open.
+# without news and with a news pop-up open, and the main window on its pages and with
+# the logo menu open.
 #   tests/mainwindow/screenshots.sh [BUILD_DIR [OUT_DIR [NAME ...]]]
 # Needs xvfb-run and ImageMagick's import. Writes OUT_DIR/NAME.png.
 set -eu
@@ -12,8 +13,9 @@ build=${1:-$here/../../build}
 out=${2:-$build/screenshots}
 [ $# -gt 0 ] && shift
 [ $# -gt 0 ] && shift
-names=${*:-banner-image banner-fallback legal about home home-nonews home-popup}
-for program in $build/tests/zrmainwindowshots $build/tests/zrhomeshots; do
+names=${*:-banner-image banner-fallback legal about home home-nonews home-popup
+    mainview-home mainview-statistics mainview-options mainview-logomenu}
+for program in $build/tests/zrmainwindowshots $build/tests/zrhomeshots $build/tests/zrmainviewshots; do
     [ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }
 done
 mkdir -p "$out"
@@ -43,8 +45,10 @@ chmod +x "$work/shoot.sh"
 
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 for name in $names; do
+    screen=1024x768x24
     case $name in
     home*) program=$build/tests/zrhomeshots ;;
+    mainview*) program=$build/tests/zrmainviewshots screen=1280x900x24 ;;
     *) program=$build/tests/zrmainwindowshots ;;
     esac
     rm -f "$work/ready"
@@ -53,7 +57,7 @@ for name in $names; do
     HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data \
     MINDORRA_SHARED_DATA=$work/home/shared QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
     QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu MINDORRA_SOURCE_DIR=$here/../.. \
-        xvfb-run -a -s "-screen 0 1024x768x24" \
+        xvfb-run -a -s "-screen 0 $screen" \
         "$work/shoot.sh" "$program" "$name" "$work/ready" "$out/$name.png"
     echo "$out/$name.png"
 done

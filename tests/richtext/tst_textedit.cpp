@@ -28,6 +28,7 @@
 #include "ZRTextTable.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
+#include "ZRVideoTextObject.h"
 #include "ZRWebEngineTestMain.h"
 
 #include <QAbstractButton>
@@ -46,6 +47,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextList>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -186,6 +188,10 @@ private slots:
     void formulaInsertedAsOneStep();
     void changedFormulaIsRenamed();
     void mediaInsertedFromBelow();
+    void videoInsertedFromBelow();
+    void linkToolTips_data();
+    void linkToolTips();
+    void newCardKey();
     void contextMenus_data();
     void contextMenus();
     void removeRequest();
@@ -983,6 +989,68 @@ void tst_TextEdit::mediaInsertedFromBelow()
     QCOMPARE(m_edit->documentObjects().size(), 2);
     QCOMPARE(m_edit->documentObjects().last()->media()->mediaName(), QStringLiteral("loose.png"));
     QVERIFY(m_edit->documentObjects().last()->media() != &loose);
+}
+
+void tst_TextEdit::videoInsertedFromBelow()
+{
+    // As the video import stores it: a row of the card, then the upward call.
+    ZRMedia media;
+    media.setMediaName(QStringLiteral("clip.webm"));
+    media.setTypeValue(STREAMINGVIDEO);
+    media.setOriginalName(QStringLiteral("Ausflug.webm"));
+    media.setFilecardKey(kCard);
+    QVERIFY(ZRTestDatabase::database()->storeMedia(media, true));
+    showEditor();
+    QTest::keyClicks(m_edit, QStringLiteral("Film: "));
+    insertThroughInterface(m_edit, &media);
+    QCOMPARE(m_edit->documentObjects().size(), 1);
+    auto video = qobject_cast<ZRVideoTextObject*>(m_edit->documentObjects().first());
+    QVERIFY(video);
+    QCOMPARE(video->media(), m_container->getMediaByName(QStringLiteral("clip.webm")));
+    QCOMPARE(video->position(), 6);
+    QVERIFY(m_edit->toHtml().contains(QLatin1String("zrvideo_clip.webm")));
+    m_edit->document()->undo();
+    QVERIFY(m_edit->documentObjects().isEmpty());
+}
+
+void tst_TextEdit::linkToolTips_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("editable") << false << "<p>http://example.com\n<i>(strg+click)</i></p>";
+    QTest::newRow("read-only") << true << "http://example.com";
+}
+
+void tst_TextEdit::linkToolTips()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QString, tip);
+    m_edit->setReadOnly(readOnly);
+    m_edit->setHtml(QStringLiteral("<p><a href=\"http://example.com\">Verweis</a></p>"));
+    showEditor();
+    QTextCursor probe(m_edit->document());
+    probe.setPosition(3);
+    const QPoint onLink = m_edit->cursorRect(probe).center();
+    const QPoint at = m_edit->viewport()->mapTo(m_edit, onLink);
+    QHelpEvent help(QEvent::ToolTip, at, m_edit->mapToGlobal(at));
+    QVERIFY(QApplication::sendEvent(m_edit, &help));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), tip);
+    QToolTip::hideText();
+}
+
+void tst_TextEdit::newCardKey()
+{
+    showEditor();
+    QSignalSpy save(m_edit, &ZRTextEdit::textMustBeSaved);
+    QSignalSpy add(m_edit, &ZRTextEdit::signalAddNewFilecard);
+    QTest::keyClick(m_edit, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(add.count(), 1);
+    QCOMPARE(save.count(), 0);
+    QTest::keyClicks(m_edit, QStringLiteral("neu"));
+    QTest::keyClick(m_edit, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(add.count(), 2);
+    QCOMPARE(save.count(), 1);
 }
 
 void tst_TextEdit::contextMenus_data()

@@ -2,6 +2,7 @@
 #include "ZRImageTextObject.h"
 #include "ZRMedia.h"
 #include "ZRMediaContainer.h"
+#include "ZRModalResponder.h"
 #include "ZRTestSupport.h"
 #include "ZRTextEdit.h"
 #include "ZRTextObject.h"
@@ -542,6 +543,8 @@ void tst_TextObjects::formulaDoubleClick()
                 received.append({m, o});
             });
     ZRTextEdit::setLearningModeActive(learning);
+    // The editor opens its formula dialog for a request: cancel it.
+    ZRModalResponder cancel([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
     QTest::mouseDClick(object->widget(), Qt::LeftButton, Qt::NoModifier,
                        object->widget()->rect().center());
     QTest::mouseDClick(object->widget(), Qt::RightButton, Qt::NoModifier,

@@ -61,6 +61,15 @@ std::unique_ptr<ZRCloudTestServer> ZRCloudTestServer::startExtra(const QStringLi
     return server;
 }
 
+std::unique_ptr<ZRCloudTestServer> ZRCloudTestServer::startIn(const QString& dataFolder,
+                                                              const QStringList& arguments)
+{
+    QDir().mkpath(dataFolder);
+    std::unique_ptr<ZRCloudTestServer> server(new ZRCloudTestServer(dataFolder, arguments));
+    server->start(0);
+    return server;
+}
+
 ZRCloudTestServer::ZRCloudTestServer(const QString& dataFolder, const QStringList& arguments)
     : m_dataFolder(dataFolder), m_arguments(arguments)
 {}
@@ -73,6 +82,11 @@ ZRCloudTestServer::~ZRCloudTestServer()
 bool ZRCloudTestServer::isRunning() const
 {
     return m_pProcess && m_pProcess->state() == QProcess::Running && m_port > 0;
+}
+
+qint64 ZRCloudTestServer::processId() const
+{
+    return isRunning() ? m_pProcess->processId() : 0;
 }
 
 QString ZRCloudTestServer::baseUrl() const

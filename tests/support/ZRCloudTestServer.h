@@ -27,10 +27,17 @@ public:
     // A further server with extra arguments (for example "--cert-name"), in a data
     // folder of its own.
     static std::unique_ptr<ZRCloudTestServer> startExtra(const QStringList& arguments);
+    // A server on a free port whose store and certificates lie in dataFolder, kept when it
+    // stops: a later server started there goes on with the same store and authority (the
+    // fault harness runs one per process of a point).
+    static std::unique_ptr<ZRCloudTestServer> startIn(const QString& dataFolder,
+                                                      const QStringList& arguments = {});
 
     ~ZRCloudTestServer();
 
     bool isRunning() const;
+    // The server's process id; 0 when it does not run.
+    qint64 processId() const;
     QString errorString() const { return m_error; }
     int port() const { return m_port; }
     // The port of the HTTP proxy started with "--proxy-port", else 0.

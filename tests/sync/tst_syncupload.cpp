@@ -31,6 +31,8 @@ private slots:
     void failureMessages();
     void editDuringTheUploadKeepsItsFlag();
     void stoppedRunRestartedDuplicatesNothing();
+    void newIdsTheDatabaseRefusesAreNotSent_data();
+    void newIdsTheDatabaseRefusesAreNotSent();
     void knownMedia();
     void unconfirmedMediaKeepTheirFlags();
     void answersStoredDuringTheUploadStay();
@@ -313,6 +315,43 @@ void TestSyncUpload::stoppedRunRestartedDuplicatesNothing()
     // The second run created no category, lesson or card again.
     const QList<int> functions = functionsOf(m_pServer->requests(second.firstRequest));
     QVERIFY(!functions.contains(14) && !functions.contains(17) && !functions.contains(20));
+}
+
+void TestSyncUpload::newIdsTheDatabaseRefusesAreNotSent_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("update");
+    QTest::newRow("cards") << "ZRFileCard"
+                           << "filecard" << 19;
+    QTest::newRow("lessons") << "ZRLesson"
+                             << "lesson" << 16;
+}
+
+// A creation whose new cloud ids the database does not take (a full disk) sends its
+// objects nowhere and fails the upload: sent, they would stand on the server under ids
+// this computer does not know, and the next upload would create them a second time.
+void TestSyncUpload::newIdsTheDatabaseRefusesAreNotSent()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, kind);
+    QFETCH(int, update);
+    writeLocalTree();
+    QVERIFY(ZRTestSql::exec(QStringLiteral("CREATE TRIGGER refused BEFORE UPDATE OF cloudID ON %1 "
+                                           "WHEN NEW.cloudID > 0 BEGIN SELECT RAISE(ABORT, "
+                                           "'disk full'); END")
+                                .arg(table)));
+    const UploadOutcome first = upload();
+    QVERIFY(ZRTestSql::exec(QStringLiteral("DROP TRIGGER refused")));
+    QVERIFY(first.failed);
+    QVERIFY(!functionsOf(m_pServer->requests(first.firstRequest)).contains(update));
+    QCOMPARE(storedObjects(kind).size(), 0);
+    QCOMPARE(cloudIdOf(table, table == QLatin1String("ZRLesson") ? 2 : 4), 0);
+
+    const UploadOutcome second = upload();
+    QVERIFY2(second.succeeded, qPrintable(second.message));
+    QCOMPARE(storedObjects(kind).size(), table == QLatin1String("ZRLesson") ? 2 : 1);
+    QCOMPARE(changedCount(table), 0);
 }
 
 void TestSyncUpload::knownMedia()

@@ -9,6 +9,7 @@
 // backdrop, as a compositing desktop shows its translucent background.
 #include "ZRCloudTestServer.h"
 #include "ZRCommunicationUserService.h"
+#include "ZRLoginShotSupport.h"
 #include "ZRRegisterForm.h"
 #include "ZRRegistrationIdSource.h"
 #include "ZRResendPasswordRequestDialog.h"
@@ -50,40 +51,13 @@ public:
 
 void whenReady(std::function<bool()> test, std::function<void()> done)
 {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [timer, test, done]() {
-        if (test()) {
-            timer->stop();
-            timer->deleteLater();
-            done();
-        }
-    });
-    timer->start(100);
-}
-
-void writeComposited(QWidget* backdrop, QWidget* window, const QString& path)
-{
-    QImage picture =
-        backdrop->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage panel(window->size(), QImage::Format_ARGB32_Premultiplied);
-    panel.fill(Qt::transparent);
-    window->render(&panel, QPoint(), QRegion(), QWidget::DrawChildren);
-    QPainter painter(&picture);
-    painter.drawImage(window->frameGeometry().topLeft() - backdrop->geometry().topLeft(), panel);
-    picture.save(path);
+    ZRLoginShot::whenReady(std::move(test), std::move(done), 100);
 }
 
 void markReady(QWidget* backdrop, QWidget* window, const QString& readyFile,
                const QString& composited)
 {
-    // A moment for the last frame to reach the screen.
-    QTimer::singleShot(800, [=]() {
-        if (!composited.isEmpty()) {
-            writeComposited(backdrop, window, composited);
-        }
-        QFile file(readyFile);
-        file.open(QIODevice::WriteOnly);
-    });
+    ZRLoginShot::markReady(backdrop, window, readyFile, composited, 800);
 }
 
 void centre(QWidget* window)

@@ -1,0 +1,457 @@
+#include "ZRXMLExportDialog.h"
+
+#include "ZRCategory.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRErrorService.h"
+#include "ZRFileCard.h"
+#include "ZRFileDialogHandler.h"
+#include "ZRIODevice.h"
+#include "ZRLesson.h"
+#include "ZRLogger.h"
+#include "ZRMedia.h"
+#include "ZRRestfulCommunicationService.h"
+#include "ZRServiceTypes.h"
+#include "ZRStyleSheets.h"
+#include "ZRTextTable.h"
+#include "ZRUser.h"
+#include "ZRUserController.h"
+#include "ZRXMLWriter.h"
+#include "ui_ZRXMLExportDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <functional>
+
+namespace {
+constexpr qint64 kTextTitle = 16591;
+constexpr qint64 kTextNewWay = 11269;
+constexpr qint64 kTextOldWay = 12450;
+constexpr qint64 kTextPackageLabel = 1855;
+constexpr qint64 kTextXmlLabel = 18993;
+constexpr qint64 kTextTransferring = 12617;
+constexpr qint64 kTextWriting = 17325;
+constexpr qint64 kTextChooserCaption = 26675;
+constexpr qint64 kTextPackages = 25058;
+constexpr qint64 kTextAllFiles = 10472;
+constexpr qint64 kTextXmlFiles = 13738;
+constexpr qint64 kTextAllFilesXml = 24536;
+constexpr qint64 kTextNoFile = 23167;
+constexpr qint64 kTextExportFailed = 23009;
+constexpr qint64 kTextNotSynchronised = 6261;
+constexpr qint64 kTextCannotCreate = 28083;
+constexpr qint64 kTextWriteFailed = 9982;
+constexpr qint64 kTextConnectionFailed = 6959;
+constexpr qint64 kTextReceived = 12485;
+constexpr qint64 kTextCardsWritten = 20607;
+constexpr qint64 kTextNotInCloud = 20608;
+
+const QString kFolderPrefix = QStringLiteral("XML Export - ");
+constexpr qint64 kMebibyte = 1048576;
+// The radio buttons, check boxes and disabled parts on the dark panel.
+const char* const kStyleSheet = ":/qss/recources/qss/general/zrxmldialogs.qss";
+// How often a running local export lets the window paint.
+constexpr qint64 kPaintIntervalMs = 50;
+} // namespace
+
+ZRXMLExportDialog::ZRXMLExportDialog(QWidget* parent)
+    : ZRTranslucentDialog(parent), m_pUi(std::make_unique<Ui::ZRXMLExportDialog>())
+{
+    setObjectName(QStringLiteral("ZRXMLExportDialog"));
+    // The form's own sheet goes on its placeholder, as the dialog's sheet is the base's.
+    contentPlaceholder()->setStyleSheet(ZRStyleSheets::read(QString::fromLatin1(kStyleSheet)));
+    m_pUi->setupUi(contentPlaceholder());
+    setContentMargins(8, 15, 15, 0);
+    QSizePolicy keepRoom = m_pUi->labelProgress->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_pUi->labelProgress->setSizePolicy(keepRoom);
+    connect(m_pUi->radioButtonNew, &QRadioButton::clicked, this,
+            &ZRXMLExportDialog::slotNewExportToggled);
+    connect(m_pUi->radioButtonOld, &QRadioButton::clicked, this,
+            &ZRXMLExportDialog::slotOldExportToggled);
+    connect(m_pUi->buttonFileChooser, &QToolButton::clicked, this,
+            &ZRXMLExportDialog::slotFileChooserClicked);
+    retranslateUi();
+}
+
+ZRXMLExportDialog::~ZRXMLExportDialog()
+{
+    if (m_pendingSerial != 0) {
+        // An unfinished package is no package.
+        endCloudExport(true);
+    }
+    restoreCursor();
+}
+
+QString ZRXMLExportDialog::exportFolderName(const QString& fileName)
+{
+    return kFolderPrefix + QString(fileName).remove(QStringLiteral(".xml"), Qt::CaseSensitive);
+}
+
+int ZRXMLExportDialog::exec()
+{
+    setEnabled(true);
+    m_pUi->lineEditFilePath->setReadOnly(true);
+    m_pUi->labelProgress->hide();
+    slotNewExportToggled();
+    m_pUi->radioButtonNew->setChecked(true);
+    return ZRTranslucentDialog::exec();
+}
+
+void ZRXMLExportDialog::slotNewExportToggled()
+{
+    m_newExport = true;
+    retranslateUi();
+}
+
+void ZRXMLExportDialog::slotOldExportToggled()
+{
+    m_newExport = false;
+    retranslateUi();
+}
+
+void ZRXMLExportDialog::retranslateUi()
+{
+    ZRTranslucentDialog::retranslateUi();
+    Ui::ZRXMLExportDialog& ui = *m_pUi;
+    setWindowTitle(ZRTextTable::text(kTextTitle));
+    ui.radioButtonNew->setText(ZRTextTable::text(kTextNewWay));
+    ui.radioButtonOld->setText(ZRTextTable::text(kTextOldWay));
+    ui.labelFormat->setText(ZRTextTable::text(m_newExport ? kTextPackageLabel : kTextXmlLabel));
+    ui.labelProgress->setText(ZRTextTable::text(m_newExport ? kTextTransferring : kTextWriting));
+    ui.lineEditFilePath->clear();
+}
+
+void ZRXMLExportDialog::slotFileChooserClicked()
+{
+    const QString filter =
+        m_newExport ? ZRTextTable::text(kTextPackages) + QStringLiteral(" (*.zr2);;") +
+                          ZRTextTable::text(kTextAllFiles) + QStringLiteral(" (*)(*.*)")
+                    : ZRTextTable::text(kTextXmlFiles) + QStringLiteral(" (*.xml);;") +
+                          ZRTextTable::text(kTextAllFilesXml) + QStringLiteral(" (*)(*.*)");
+    const QString path = ZRFileDialogHandler::getSaveFileName(
+        ZRFileDialogHandler::ImportExportFiles, ZRTextTable::text(kTextChooserCaption), QString(),
+        filter, this);
+    if (!path.isEmpty()) {
+        m_pUi->lineEditFilePath->setText(path);
+    }
+}
+
+void ZRXMLExportDialog::accept()
+{
+    if (m_busy) {
+        return;
+    }
+    m_busy = true;
+    m_running = true;
+    setEnabled(false);
+    if (m_pUi->lineEditFilePath->text().isEmpty()) {
+        failExport(ZRTextTable::text(kTextNoFile));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_waitCursor = true;
+    m_filePath = m_pUi->lineEditFilePath->text();
+    if (m_newExport) {
+        exportFromCloud();
+    } else {
+        exportLocally();
+    }
+}
+
+void ZRXMLExportDialog::reject()
+{
+    if (m_running) {
+        // An export under way ends by itself.
+        return;
+    }
+    m_resultText.clear();
+    done(QDialog::Rejected);
+}
+
+void ZRXMLExportDialog::showProgress(const QString& text, bool now)
+{
+    m_pUi->labelProgress->setText(text);
+    m_pUi->labelProgress->show();
+    if (now || !m_sinceLastPaint.isValid() || m_sinceLastPaint.elapsed() >= kPaintIntervalMs) {
+        // The window keeps painting; the learner's input and network replies wait until
+        // the export has ended.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::ExcludeSocketNotifiers);
+        m_sinceLastPaint.restart();
+    }
+}
+
+void ZRXMLExportDialog::exportLocally()
+{
+    ZRDatabase* database = getDatabase();
+    if ((m_pCategory.isNull() && m_pLesson.isNull()) || database == nullptr) {
+        failExport(ZRTextTable::text(kTextExportFailed));
+        return;
+    }
+    const bool lessonExport = !m_pLesson.isNull() && m_pLesson->id() != 0 &&
+                              !m_pCategory.isNull() && m_pCategory->id() != 0;
+    if (!lessonExport && m_pCategory.isNull()) {
+        // A lesson without its category cannot be loaded: nothing would be written.
+        failExport(ZRTextTable::text(kTextExportFailed));
+        return;
+    }
+    QFileInfo target(m_filePath);
+    if (!target.exists()) {
+        const QString folder =
+            target.absolutePath() + QLatin1Char('/') + exportFolderName(target.fileName());
+        if (!QDir().mkpath(folder)) {
+            failExport(ZRTextTable::text(kTextExportFailed));
+            return;
+        }
+        target.setFile(folder + QLatin1Char('/') + target.fileName());
+        m_filePath = target.absoluteFilePath();
+    }
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+        ZRLogger::instance()->debug(
+            QStringLiteral("ZRXMLExportDialog: %1: %2").arg(m_filePath, file.errorString()));
+        failExport(ZRTextTable::text(kTextExportFailed));
+        return;
+    }
+
+    m_sinceLastPaint.invalidate();
+    showProgress(ZRTextTable::text(kTextWriting));
+    ZRXMLWriter writer(&file);
+    writer.setWriteUserIds(false);
+    writer.setMediaFolder(QFileInfo(file.fileName()).absolutePath());
+    writer.setBatchSize(m_batchSize);
+    const QString writtenText = ZRTextTable::text(kTextCardsWritten);
+    connect(&writer, &ZRXMLWriter::signalProgress, this, [this, &writtenText](int done, int total) {
+        showProgress(writtenText.arg(done).arg(total), done == total);
+    });
+
+    QList<ZRMedia*> media;
+    std::unique_ptr<ZRBusinessLogicObject> loaded;
+    QString failure;
+    if (lessonExport) {
+        auto lesson = std::make_unique<ZRLesson>();
+        if (!database->loadLessonRecursive(*m_pCategory, m_pLesson->id(), *lesson)) {
+            failure = QStringLiteral("cant load lesson for export");
+        } else if (!database->loadAllMediaForLessonAndSublesson(m_pCategory->id(), m_pLesson->id(),
+                                                                media) ||
+                   !addCardMedia(*lesson, media)) {
+            failure = QStringLiteral("cant load media for lesson by export");
+        }
+        lesson->setParent(nullptr);
+        loaded = std::move(lesson);
+    } else {
+        auto category = std::make_unique<ZRCategory>();
+        if (!database->loadCategoryRecursive(*ZRUserController::instance()->getCurrentUser(),
+                                             m_pCategory->id(), *category)) {
+            failure = QStringLiteral("cant load category for export");
+        } else if (!database->loadAllMediaForCategory(m_pCategory->id(), media)) {
+            failure = QStringLiteral("cant load media for category by export");
+        }
+        category->setParent(nullptr);
+        loaded = std::move(category);
+    }
+    if (!failure.isEmpty()) {
+        ZRLogger::instance()->debug(failure);
+        writer.writeEnd();
+        qDeleteAll(media);
+        failExport(ZRTextTable::text(kTextExportFailed));
+        return;
+    }
+    writer.setMediaList(media);
+    writer.writeStart();
+    writer.writeObject(loaded.get());
+    writer.writeEnd();
+    qDeleteAll(media);
+    for (const QString& problem : writer.failures()) {
+        ZRLogger::instance()->warn(QStringLiteral("ZRXMLExportDialog: %1").arg(problem));
+    }
+    const bool flushed = file.flush() && file.error() == QFileDevice::NoError;
+    file.close();
+    if (!flushed) {
+        // A document cut short is no export.
+        failExport(ZRTextTable::text(kTextExportFailed));
+        return;
+    }
+    finish(QDialog::Accepted);
+}
+
+bool ZRXMLExportDialog::addCardMedia(const ZRLesson& lesson, QList<ZRMedia*>& media) const
+{
+    // The media of a lesson tree's cards hang on the cards, not on the lesson: they are
+    // taken from the category's media.
+    QSet<int> cards;
+    std::function<void(const ZRLesson&)> collect = [&](const ZRLesson& l) {
+        for (const ZRFileCard* card : l.filecards()) {
+            cards.insert(card->id());
+        }
+        for (const ZRLesson* sublesson : l.sublessons()) {
+            collect(*sublesson);
+        }
+    };
+    collect(lesson);
+    QSet<int> known;
+    for (const ZRMedia* medium : qAsConst(media)) {
+        known.insert(medium->id());
+    }
+    QList<ZRMedia*> ofCategory;
+    if (!getDatabase()->loadAllMediaForCategory(m_pCategory->id(), ofCategory)) {
+        qDeleteAll(ofCategory);
+        return false;
+    }
+    for (ZRMedia* medium : qAsConst(ofCategory)) {
+        if (cards.contains(medium->fileCardKey()) && !known.contains(medium->id())) {
+            known.insert(medium->id());
+            media.append(medium);
+        } else {
+            delete medium;
+        }
+    }
+    return true;
+}
+
+void ZRXMLExportDialog::exportFromCloud()
+{
+    int changed = 0;
+    ZRDatabase* database = getDatabase();
+    if (database == nullptr || !database->changedObjectsCount(changed) || changed > 0) {
+        failExport(ZRTextTable::text(kTextNotSynchronised));
+        return;
+    }
+    const qlonglong lessonCloudId = m_pLesson.isNull() ? 0 : m_pLesson->cloudID();
+    const qlonglong categoryCloudId = m_pCategory.isNull() ? 0 : m_pCategory->cloudID();
+    if (lessonCloudId == 0 && categoryCloudId == 0) {
+        failExport(ZRTextTable::text(kTextNotInCloud));
+        return;
+    }
+    m_pDevice = new ZRIODevice(m_filePath, this, ZRIODevice::PassThrough);
+    if (!m_pDevice->open(QIODevice::WriteOnly)) {
+        m_pDevice->deleteLater();
+        failExport(ZRTextTable::text(kTextCannotCreate));
+        return;
+    }
+    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    connect(rest, &ZRRestfulCommunicationService::signalCloudExportPartDownloaded, this,
+            &ZRXMLExportDialog::slotCloudExportPartDownloaded, Qt::UniqueConnection);
+    connect(rest, &ZRRestfulCommunicationService::signalCloudExportProgress, this,
+            &ZRXMLExportDialog::slotCloudExportProgress, Qt::UniqueConnection);
+    connect(rest, &ZRRestfulCommunicationService::signalCloudExportDone, this,
+            &ZRXMLExportDialog::slotCloudExportDone, Qt::UniqueConnection);
+    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
+            &ZRXMLExportDialog::slotHandleError, Qt::UniqueConnection);
+    m_pUi->labelProgress->setText(ZRTextTable::text(kTextTransferring));
+    m_pUi->labelProgress->show();
+    if (lessonCloudId != 0) {
+        m_pendingFunction = ZRFunctionExportLesson;
+        m_pendingSerial = rest->cloudExportLesson(lessonCloudId, kBlockSize);
+    } else {
+        m_pendingFunction = ZRFunctionExportCategory;
+        m_pendingSerial = rest->cloudExportCategory(categoryCloudId, kBlockSize);
+    }
+    if (m_pendingSerial == 0) {
+        // Nothing was sent, so no answer will come.
+        endCloudExport(true);
+        failExport(ZRTextTable::text(kTextConnectionFailed));
+    }
+}
+
+bool ZRXMLExportDialog::isOwnReply() const
+{
+    return m_pendingSerial != 0 &&
+           ZRRestfulCommunicationService::instance()->replyRequestSerial() == m_pendingSerial;
+}
+
+void ZRXMLExportDialog::slotCloudExportPartDownloaded(QByteArray bytes)
+{
+    if (!isOwnReply() || m_pDevice.isNull()) {
+        return;
+    }
+    if (m_pDevice->write(bytes) == -1) {
+        endCloudExport(false);
+        failExport(ZRTextTable::text(kTextWriteFailed));
+    }
+}
+
+void ZRXMLExportDialog::slotCloudExportProgress(qlonglong current)
+{
+    if (m_pendingSerial == 0 || current == 0) {
+        return;
+    }
+    m_pUi->labelProgress->setText(
+        ZRTextTable::text(kTextReceived)
+            .arg(QStringLiteral("\n\n") + QString::number(current / kMebibyte, 10)));
+}
+
+void ZRXMLExportDialog::slotCloudExportDone()
+{
+    if (!isOwnReply()) {
+        return;
+    }
+    endCloudExport(false);
+    finish(QDialog::Accepted);
+}
+
+void ZRXMLExportDialog::slotHandleError(ErrorObject* error)
+{
+    if (error == nullptr || m_pendingSerial == 0 ||
+        !error->isCausedBy(m_pendingFunction, m_pendingSerial)) {
+        // Another request's error: its own receivers handle it.
+        return;
+    }
+    endCloudExport(true);
+    failExport(ZRTextTable::text(kTextConnectionFailed));
+}
+
+void ZRXMLExportDialog::endCloudExport(bool removeFile)
+{
+    if (!m_pDevice.isNull()) {
+        if (m_pDevice->isOpen()) {
+            m_pDevice->close();
+            if (removeFile) {
+                QFile::remove(m_pDevice->fileName());
+            }
+        }
+        m_pDevice->deleteLater();
+        m_pDevice.clear();
+    }
+    restoreCursor();
+    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    disconnect(rest, &ZRRestfulCommunicationService::signalCloudExportPartDownloaded, this,
+               &ZRXMLExportDialog::slotCloudExportPartDownloaded);
+    disconnect(rest, &ZRRestfulCommunicationService::signalCloudExportProgress, this,
+               &ZRXMLExportDialog::slotCloudExportProgress);
+    disconnect(rest, &ZRRestfulCommunicationService::signalCloudExportDone, this,
+               &ZRXMLExportDialog::slotCloudExportDone);
+    disconnect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
+               &ZRXMLExportDialog::slotHandleError);
+    m_pendingSerial = 0;
+    m_pendingFunction = ZRErrorObj::kNoFunction;
+}
+
+void ZRXMLExportDialog::restoreCursor()
+{
+    if (m_waitCursor) {
+        m_waitCursor = false;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void ZRXMLExportDialog::failExport(const QString& text)
+{
+    m_resultText = text;
+    ZRLogger::instance()->debug(text);
+    finish(QDialog::Rejected);
+}
+
+void ZRXMLExportDialog::finish(int result)
+{
+    restoreCursor();
+    // The dialog serves one export: it stays busy, but its window is usable again.
+    m_running = false;
+    setEnabled(true);
+    done(result);
+}

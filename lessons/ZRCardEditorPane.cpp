@@ -1,0 +1,3 @@
+#include "ZRCardEditorPane.h"
+
+ZRCardEditorPane::~ZRCardEditorPane() = default;
