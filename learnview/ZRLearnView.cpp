@@ -141,6 +141,15 @@ void shuffle(QStringList& list)
     }
 }
 
+// A new text replaces a button's shortcut by the text's mnemonic (none here): the
+// relabelled button keeps its shortcut.
+void relabel(QPushButton* button, const QString& label)
+{
+    const QKeySequence shortcut = button->shortcut();
+    button->setText(label);
+    button->setShortcut(shortcut);
+}
+
 QList<ZRInputTextObject*> inputGaps(ZRTextEdit* edit)
 {
     QList<ZRInputTextObject*> gaps;
@@ -734,7 +743,7 @@ void ZRLearnView::applyVocabularySplitterSizes()
 void ZRLearnView::showFileCard(ZRFileCard* fileCard)
 {
     ZRTextEdit::setSuppressContentsChange(true);
-    m_pUi->pushButtonTrue->setText(text(RIGHT_TEXT));
+    relabel(m_pUi->pushButtonTrue, text(RIGHT_TEXT));
 
     m_pUi->textEditAnswer->setFileCard(nullptr);
     m_pUi->textEditAnswer->clear();
@@ -1098,7 +1107,7 @@ void ZRLearnView::slotDiffMatchPatchFinished(int amountOfErrors, bool answerEnte
             m_pUi->pushButtonTrue->setVisible(false);
         } else {
             m_pUi->pushButtonTrue->setVisible(true);
-            m_pUi->pushButtonTrue->setText(text(RIGHT_ANYWAY_TEXT));
+            relabel(m_pUi->pushButtonTrue, text(RIGHT_ANYWAY_TEXT));
         }
         m_pUi->pushButtonFalse->setVisible(false);
     }

@@ -197,10 +197,22 @@ private slots:
                         clickButton(dialog, QStringLiteral("cancel"));
                     },
                     kPressTurns);
+                // Finishing stops the session of ten answers: the result dialog follows.
+                bool resultShown = false;
+                ZRModalResponder result(
+                    [&](QWidget* dialog) {
+                        resultShown = qobject_cast<ZRPostOnFacebookDialog*>(dialog) != nullptr;
+                        qobject_cast<QDialog*>(dialog)->reject();
+                    },
+                    kPressTurns);
                 answerCard(card, right);
                 QVERIFY(responder.answered());
+                QVERIFY(resultShown);
             } else {
                 answerCard(card, right);
+            }
+            if (QTest::currentTestFailed()) {
+                return;
             }
             QCOMPARE(F::answerCount(), answer + 1);
         }
@@ -246,6 +258,9 @@ private slots:
         start(2);
         ZRFileCard* card = m_view->currentFileCard();
         QVERIFY(card && card->typeValue() == FILECARD_VOCABULARY);
+        // The engine draws every card into the same object: the id stays, the object
+        // shows the next card after the answer.
+        const int cardId = card->id();
         QVERIFY(m_view->vocabQuestionViewWrapper()->isVisibleTo(m_view));
         QVERIFY(!m_ui->textEditQuestion->isVisibleTo(m_view));
         QVERIFY(m_ui->textEditAnswer->hasFocus());
@@ -276,15 +291,19 @@ private slots:
             QCOMPARE(m_ui->pushButtonTrue->isVisibleTo(m_view), !right);
             if (!right) {
                 QCOMPARE(m_ui->pushButtonTrue->text(), text(27542));
+                // The relabelled button keeps its shortcut.
+                QCOMPARE(m_ui->pushButtonTrue->shortcut(), QKeySequence(Qt::ALT | Qt::Key_T));
             }
             QCOMPARE(m_view->isAnswerRight(), right);
             press(Qt::Key_G);
         }
-        QCOMPARE(F::rightAnswers(card->id()) + F::wrongAnswers(card->id()), 1);
-        QCOMPARE(F::rightAnswers(card->id()), right ? 1 : 0);
-        // The next card shows the normal label again.
+        QCOMPARE(F::rightAnswers(cardId) + F::wrongAnswers(cardId), 1);
+        QCOMPARE(F::rightAnswers(cardId), right ? 1 : 0);
+        // The next card shows the normal label again, still with its shortcut.
         QVERIFY(m_view->currentFileCard());
+        QVERIFY(m_view->currentFileCard()->id() != cardId);
         QCOMPARE(m_ui->pushButtonTrue->text(), text(24800));
+        QCOMPARE(m_ui->pushButtonTrue->shortcut(), QKeySequence(Qt::ALT | Qt::Key_T));
     }
 
     // Cloze gaps: chips are dropped into the gaps; gaps compare without regard to case
@@ -438,6 +457,9 @@ private slots:
         start(0);
         for (int i = 0; i < answers; ++i) {
             answerCard(m_view->currentFileCard(), i % 4 != 0);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
         }
         QString chartTitle;
         ZRModalResponder responder([&](QWidget* dialog) {
@@ -477,11 +499,17 @@ private slots:
             while (m_view->currentFileCard()->typeValue() != FILECARD_MULTIPLECHOICE ||
                    F::answerCount() < 5) {
                 answerCard(m_view->currentFileCard(), true);
+                if (QTest::currentTestFailed()) {
+                    return;
+                }
             }
             QCOMPARE(m_view->controller()->numberOfFileCards(), 6);
         }
         while (m_view->currentFileCard()->typeValue() != FILECARD_MULTIPLECHOICE) {
             answerCard(m_view->currentFileCard(), true);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
         }
         ZRFileCard* card = m_view->currentFileCard();
         const int cardId = card->id();
@@ -600,17 +628,20 @@ private slots:
     // shows nothing.
     void favouriteMark()
     {
+        // Three text cards: too few for the random method.
         onlyCards({FILECARD_TEXT});
-        start(0);
+        start(1);
         ZRFileCard* card = m_view->currentFileCard();
+        QVERIFY(card);
+        const int cardId = card->id();
         QVERIFY(!card->userdata().is_favourite());
         QTest::mouseClick(m_ui->pushButtonFavourite, Qt::LeftButton);
         QCOMPARE(m_notice.texts, QStringList{text(32337)});
         QVERIFY(card->userdata().is_favourite());
-        QCOMPARE(storedFavourite(card->id()), 1);
+        QCOMPARE(storedFavourite(cardId), 1);
         QTest::mouseClick(m_ui->pushButtonFavourite, Qt::LeftButton);
         QCOMPARE(m_notice.texts.size(), 1);
-        QCOMPARE(storedFavourite(card->id()), 0);
+        QCOMPARE(storedFavourite(cardId), 0);
     }
 
     // Twisting a text card while its answer is shown swaps both sides at once; the
@@ -624,7 +655,13 @@ private slots:
         selectLesson();
         start(1);
         QVERIFY(m_ui->pushButtonTwistQuestionAnswer->isEnabled());
-        QCOMPARE(m_ui->pushButtonShowCrib->icon().cacheKey() == m_cribInactive, false);
+        // The bulb is lit: the card has a crib.
+        const QSize bulb(26, 25);
+        QCOMPARE(m_ui->pushButtonShowCrib->icon().pixmap(bulb).toImage(),
+                 QIcon(QStringLiteral(
+                           ":/images/recources/img/assets/toolbar/lightbulb_active-26X25.png"))
+                     .pixmap(bulb)
+                     .toImage());
         QTest::mouseClick(m_ui->pushButtonShowCrib, Qt::LeftButton);
         QVERIFY(m_ui->widgetCrib->isVisibleTo(m_view));
         QVERIFY(m_ui->textEditCrib->toPlainText().contains(QStringLiteral("Eiffelturm")));
@@ -709,7 +746,7 @@ private slots:
         ZRFileCard* card = m_view->currentFileCard();
         tickOptions(card, true);
         press(Qt::Key_A);
-        QVERIFY(!ZRTextEdit::learningModeActive() == false);
+        QVERIFY(ZRTextEdit::learningModeActive());
         m_view->slotStartEditing(true);
         QVERIFY(m_ui->widgetEditFileCard->isVisibleTo(m_view));
         QVERIFY(!m_ui->widgetLearnPure->isVisibleTo(m_view));
@@ -912,8 +949,14 @@ private:
         for (int row = 0; row < options->rowCount(); ++row) {
             const bool tick = right ? card->multipleChoiceOptionAt(row)->state()
                                     : !card->multipleChoiceOptionAt(row)->state();
-            if (tick != options->checkBoxAt(row)->isChecked()) {
-                QTest::mouseClick(options->checkBoxAt(row), Qt::LeftButton);
+            QCheckBox* box = options->checkBoxAt(row);
+            // A learner ticks what is on screen: the options of a card drawn by the
+            // click before show once the event loop has run.
+            QTRY_VERIFY(box->isVisible());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            if (tick != box->isChecked()) {
+                QTest::mouseClick(box, Qt::LeftButton);
+                QCOMPARE(box->isChecked(), tick);
             }
         }
     }
@@ -1022,7 +1065,6 @@ private:
     int m_categoryId = -1;
     int m_method = 0;
     QString m_roundQuestion;
-    qint64 m_cribInactive = 0;
 };
 
 ZR_WEBENGINE_TEST_MAIN(tst_LearnView)
