@@ -242,6 +242,10 @@ ZRLearnView::ZRLearnView(QWidget* parent)
     m_iconCribInactive = m_pUi->pushButtonShowCrib->icon();
     m_pUi->pushButtonFavourite->setToolTip(text(FAVOURITE_TIP));
     m_pUi->pushButtonFavourite->setProperty("overrideGlobalButtonStyle", true);
+    // The form's layout has polished the button already: the style sheets select on the
+    // new property only once it is polished again.
+    m_pUi->pushButtonFavourite->style()->unpolish(m_pUi->pushButtonFavourite);
+    m_pUi->pushButtonFavourite->style()->polish(m_pUi->pushButtonFavourite);
     m_pUi->pushButtonFavourite->setFocusPolicy(Qt::NoFocus);
     m_pUi->pushButtonFavourite->setCheckable(true);
 
@@ -371,6 +375,11 @@ void ZRLearnView::startSession(ZRLearningMethod method)
         m_alwaysShowCrib = alwaysShowCrib();
         m_pUi->pushButtonShowCrib->setChecked(m_alwaysShowCrib);
         m_pUi->widgetCrib->setVisible(m_alwaysShowCrib);
+        // The first card was drawn before the crib button was checked: its crib goes
+        // into the area now.
+        if (m_alwaysShowCrib) {
+            slotToggleCrib();
+        }
         updateBoxLabels();
     } catch (const ZRException& exception) {
         ZRInputDialog::showError(

@@ -1,12 +1,14 @@
 // The learning page going through 1,000 cards one after the other, beside the learn
 // controller alone on the same enciphered file:
 // - BM_Cards_LearnView: each card drawn, put on the page (texts, options, card path, box
-//   counts), its answer shown and judged with the page's own buttons;
+//   counts), its answer shown and judged with the page's own buttons (the right option
+//   of a multiple-choice card ticked first);
 // - BM_Cards_Controller: the same draws and answers by the learn controller without a
 //   page, which is the part of each step the page cannot save.
 // Both run a random-method session over the same 1,000 cards (half text cards, half
 // multiple-choice cards with three options), answer 1,000 drawn cards and report the
-// time per card.
+// time per card. Every card is answered right in both, and both time the start of the
+// session (loading the card records) but not its stop.
 #include "ZRBenchDatabase.h"
 #include "ZRCategory.h"
 #include "ZRDatabase.h"
@@ -17,12 +19,14 @@
 #include "ZRLearnController.h"
 #include "ZRLearnView.h"
 #include "ZRLearningOptions.h"
+#include "ZRMultipleChoiceWidget.h"
 #include "ZRSystemInformation.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
 #include "ui_ZRLearnView.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -109,6 +113,11 @@ void BM_Cards_LearnView(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         g_page->slotStartLearning();
         while (g_page->currentFileCard() && cards < kCards) {
+            // The learner ticks the right option of a multiple-choice card: every card
+            // is answered right, as in the controller's run.
+            if (ui->widgetMCAnswers->rowCount() > 0) {
+                ui->widgetMCAnswers->checkBoxAt(0)->setChecked(true);
+            }
             ui->pushButtonShowAnswer->click();
             if (ui->pushButtonGetNextFileCardAfterMC->isVisibleTo(g_page.get())) {
                 ui->pushButtonGetNextFileCardAfterMC->click();
@@ -150,8 +159,8 @@ void BM_Cards_Controller(benchmark::State& state)
             controller.drawNextFileCard();
             ++cards;
         }
-        controller.stopLearning();
         const auto end = std::chrono::steady_clock::now();
+        controller.stopLearning();
         const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);
         reportPerCard(state, seconds, cards);

@@ -675,6 +675,32 @@ private slots:
         QVERIFY(m_ui->textEditQuestion->toPlainText().contains(QStringLiteral("Frankreich")));
     }
 
+    // With the crib always shown the first card's crib is in the open area at once, and
+    // the next card's replaces it.
+    void alwaysShownCrib()
+    {
+        QVERIFY(F::clearLessons());
+        m_lesson = m_fixture.addLesson(m_category, QStringLiteral("Zwei"));
+        m_fixture.addTextCard(m_lesson, QStringLiteral("Hauptstadt von Frankreich?"),
+                              QStringLiteral("Paris"), QStringLiteral("Eiffelturm"));
+        m_fixture.addTextCard(m_lesson, QStringLiteral("Hauptstadt von Italien?"),
+                              QStringLiteral("Rom"), QStringLiteral("Kolosseum"));
+        selectLesson();
+        QVERIFY(
+            ZRLearningFixture::setOption(QStringLiteral("always_show_crib"), QStringLiteral("1")));
+        start(2);
+        QVERIFY(m_ui->pushButtonShowCrib->isChecked());
+        QVERIFY(m_ui->widgetCrib->isVisibleTo(m_view));
+        const QString first = m_view->currentFileCard()->plainCrib().trimmed();
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(m_ui->textEditCrib->toPlainText().trimmed(), first);
+        press(Qt::Key_T);
+        QVERIFY(m_ui->widgetCrib->isVisibleTo(m_view));
+        const QString second = m_view->currentFileCard()->plainCrib().trimmed();
+        QVERIFY(second != first);
+        QCOMPARE(m_ui->textEditCrib->toPlainText().trimmed(), second);
+    }
+
     // The clock runs in sequence sessions only, keeps its sum over a pause and reads
     // zero after a stop.
     void learningClock()
