@@ -38,7 +38,7 @@ set(MINDORRA_IMAGES
     "assets/icons/warning_16.svg|16|16|/images|recources/img/assets/icons/warning_16.png"
     "assets/icons/refresh_16.svg|96|96|/images|recources/img/assets/icons/refresh_16.png"
     "assets/quotastatisticview/fragezeichen.svg|32|32|/images|recources/img/assets/quotastatisticview/fragezeichen.png"
-    "assets/learnview/pfeil_lernfortschritt.svg|24|22|/images|recources/img/assets/learnview/pfeil_lernfortschritt.png"
+    "assets/learnview/pfeil_lernfortschritt.svg|32|22|/images|recources/img/assets/learnview/pfeil_lernfortschritt.png"
     "assets/toolbar/background_learnview_tab.svg|8|19|/images|recources/img/assets/toolbar/background_learnview_tab.png"
     "assets/statistics/Torte.svg|50|50|/images|recources/img/assets/statistics/Torte.png"
     "assets/statistics/Balkendiagramm.svg|50|50|/images|recources/img/assets/statistics/Balkendiagramm.png"

@@ -165,7 +165,9 @@ int main(int argc, char* argv[])
     QObject::connect(view, &ZRLearnView::signalGetCurrentLearnSelection, [=](QList<int>& ids) {
         ids = ZRLearnViewFixture::learnSelection(categoryId, method);
     });
-    window.resize(1020, 630);
+    // The page's room in the main window of its first start (1119 x 800); the X screen
+    // shows its left part, the window picture all of it.
+    window.resize(1109, 640);
     window.move(2, 5);
     window.show();
     Ui::ZRLearnView* ui = view->form();
