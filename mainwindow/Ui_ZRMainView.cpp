@@ -2,6 +2,7 @@
 
 #include "ZRAdBanner.h"
 #include "ZRCentralWidget.h"
+#include "ZRLearnView.h"
 #include "ZRMyLessonsView.h"
 #include "ZRNewHomeview.h"
 #include "ZROptionViewNew.h"
@@ -332,7 +333,7 @@ void Ui_ZRMainView::setupUi(QMainWindow* window, ZRCardEditorPane* cardEditor)
     homeView = new ZRNewHomeview();
     homeView->setObjectName(QStringLiteral("homeView"));
     stackedWidget->addWidget(homeView);
-    learnView = new QWidget();
+    learnView = new ZRLearnView();
     learnView->setObjectName(QStringLiteral("learnView"));
     stackedWidget->addWidget(learnView);
     myLessonsMainView = new ZRMyLessonsView(nullptr, cardEditor);

@@ -14,6 +14,7 @@ class QWidget;
 class ZRAdBanner;
 class ZRCardEditorPane;
 class ZRCentralWidget;
+class ZRLearnView;
 class ZRMyLessonsView;
 class ZRNewHomeview;
 class ZROptionViewNew;
@@ -26,9 +27,6 @@ class ZRStatisticsView;
 // with the two page stacks (pages and their control rows), the search bar, the
 // status row and the menu bar with its menus. Members carry the object names. The
 // form owns nothing: everything belongs to the window through Qt parents.
-//
-// The learning page (stack index 1) is not part of the program yet: `learnView` is an
-// empty slot widget that keeps its stack index until that page replaces it.
 class Ui_ZRMainView
 {
 public:
@@ -132,7 +130,7 @@ public:
     ZRStackedWidget* stackedWidget = nullptr;
     ZRNewHomeview* homeView = nullptr;
     // Slot of the learning page, which is not built yet: an empty page.
-    QWidget* learnView = nullptr;
+    ZRLearnView* learnView = nullptr;
     ZRMyLessonsView* myLessonsMainView = nullptr;
     ZRStatisticsView* statisticsView = nullptr;
     ZROptionViewNew* optionView = nullptr;

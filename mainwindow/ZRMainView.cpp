@@ -16,6 +16,7 @@
 #include "ZRFontService.h"
 #include "ZRGlobalObjectNotifier.h"
 #include "ZRInputDialog.h"
+#include "ZRLearnView.h"
 #include "ZRLearningMethod.h"
 #include "ZRLearningOptions.h"
 #include "ZRLogger.h"
@@ -72,6 +73,10 @@ namespace {
 
 enum TextId : qint64
 {
+    LeaveLearningTitle = 1057,
+    LeaveLearningText = 13626,
+    LeaveLearningYesText = 13214,
+    LeaveLearningNoText = 15677,
     LessonButtonText = 12607,
     FileCardButtonText = 5269,
     CategoriesButtonText = 2144,
@@ -470,6 +475,32 @@ void ZRMainView::connectServices()
             &QWidget::show);
     connect(lessons, &ZRMyLessonsView::signalStartLearning, m_pMainToolBar->m_pLearnAction,
             &QAction::trigger);
+    connectLearnPage();
+}
+
+void ZRMainView::connectLearnPage()
+{
+    ZRLearnView* learn = m_pUi->learnView;
+    connect(learn, &ZRLearnView::signalTimerActive, this, &ZRMainView::slotTimerLableIsVisible);
+    connect(learn, &ZRLearnView::signalUpdateTimer, this, &ZRMainView::slotTimerLableSetTime);
+    connect(learn, &ZRLearnView::signalLearnDialogClosed, m_pMainToolBar->m_pEditAction,
+            &QAction::trigger);
+    connect(m_pUi->stackedWidget, &QStackedWidget::currentChanged, learn,
+            &ZRLearnView::signalViewChanged);
+    // The lessons page fills the list before the emission returns.
+    connect(learn, &ZRLearnView::signalGetCurrentLearnSelection, m_pUi->myLessonsMainView,
+            &ZRMyLessonsView::slotGetCurrentLearnSelection, Qt::DirectConnection);
+    connect(m_pUi->pushButtonLearnEdit, &QPushButton::toggled, learn,
+            &ZRLearnView::slotStartEditing);
+    connect(learn, &ZRLearnView::signalLearnViewFileCardPath, this,
+            &ZRMainView::slotLearnViewFileCardPath);
+    connect(m_pUi->buttonNoteEditorLearning, &QPushButton::clicked, learn,
+            &ZRLearnView::slotShowNoteEditor);
+    connect(learn, &ZRLearnView::signalShowNoteButton, this, &ZRMainView::slotShowNotesButton);
+    connect(learn, &ZRLearnView::signalHideNoteButton, m_pUi->buttonNoteEditorLearning,
+            &QWidget::hide);
+    connect(learn, &ZRLearnView::signalEnableNoteButtonLearning, this,
+            &ZRMainView::slotEnableNoteButton);
 }
 
 void ZRMainView::runExpiryStep()
@@ -486,7 +517,26 @@ void ZRMainView::runExpiryStep()
 
 bool ZRMainView::confirmLeaveLearnView()
 {
-    // No learning page is part of the window yet, so no learning session can run.
+    ZRLearnView* learn = m_pUi->learnView;
+    if (currentPage() == LearnPage && learn->isSequenceSessionUnfinished()) {
+        QList<int> selection;
+        m_pUi->myLessonsMainView->slotGetCurrentLearnSelection(selection);
+        QVector<ZRFilecardRepresentation> cards;
+        const bool cardsLeft =
+            !selection.isEmpty() && (getDatabase()->loadFilecardRepresentationsBySelection(
+                                         selection, cards, ZRLearningMethod::sequence(),
+                                         ZRCurrentSelection::instance()->filterMode()) ||
+                                     !cards.isEmpty());
+        // A session with nothing left to learn is stopped without a question, so no
+        // session and timer outlive the page, the sync or the sign-out that follows.
+        if (cardsLeft && !ZRInputDialog::question(this, ZRTextTable::text(LeaveLearningTitle),
+                                                  ZRTextTable::text(LeaveLearningText),
+                                                  ZRTextTable::text(LeaveLearningYesText),
+                                                  ZRTextTable::text(LeaveLearningNoText), true)) {
+            return false;
+        }
+    }
+    stopLearning();
     return true;
 }
 
@@ -533,6 +583,7 @@ void ZRMainView::slotLearnView()
     ZRCurrentSelection::instance()->setReloadRequired(true);
     m_pUi->pushButtonLearnEdit->setChecked(false);
     switchToPage(LearnPage);
+    m_pUi->learnView->slotStartLearning();
 }
 
 void ZRMainView::slotEditView(bool proof)
@@ -1352,6 +1403,13 @@ void ZRMainView::slotLogoutError(ErrorObject* error_obj)
 
 // -- The learn page ------------------------------------------------------------------------
 
-void ZRMainView::stopLearning() {}
+void ZRMainView::stopLearning()
+{
+    m_pUi->learnView->slotStopTimer();
+    m_pUi->learnView->slotStopLearning(false);
+}
 
-void ZRMainView::resetLearnPage() {}
+void ZRMainView::resetLearnPage()
+{
+    m_pUi->learnView->resetCardDisplay();
+}

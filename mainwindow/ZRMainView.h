@@ -172,6 +172,8 @@ private:
     void registerMenuRules();
     void connectPages();
     void connectServices();
+    // The learning page's signals to the window and the lessons page.
+    void connectLearnPage();
     // The form's category, lesson and card actions to the lessons page.
     void connectMenuActions();
     void fillMoveLessonMenu();

@@ -4,6 +4,7 @@
 #include "Ui_ZRMainView.h"
 #include "ZRAdBanner.h"
 #include "ZRCentralWidget.h"
+#include "ZRLearnView.h"
 #include "ZRLogoPushButton.h"
 #include "ZRMainToolBar.h"
 #include "ZRMainView.h"
@@ -139,8 +140,7 @@ void tst_MainView::formHoldsEveryObjectInItsPlace()
     QCOMPARE(ui->adBannerWebView->maximumSize(), QSize(190, 620));
     QCOMPARE(ui->widgetForLayout->maximumHeight(), 0);
 
-    // The pages and their control rows, by index; the learning page is an empty slot
-    // until it joins the window.
+    // The pages and their control rows, by index.
     const QList<QWidget*> pages{ui->homeView, ui->learnView, ui->myLessonsMainView,
                                 ui->statisticsView, ui->optionView};
     const QStringList pageNames{"homeView", "learnView", "myLessonsMainView", "statisticsView",
@@ -151,6 +151,7 @@ void tst_MainView::formHoldsEveryObjectInItsPlace()
         QCOMPARE(pages.at(i)->objectName(), pageNames.at(i));
     }
     QVERIFY(qobject_cast<ZRNewHomeview*>(ui->stackedWidget->widget(0)) != nullptr);
+    QVERIFY(qobject_cast<ZRLearnView*>(ui->stackedWidget->widget(1)) != nullptr);
     QVERIFY(qobject_cast<ZRMyLessonsView*>(ui->stackedWidget->widget(2)) != nullptr);
     QVERIFY(qobject_cast<ZRStatisticsView*>(ui->stackedWidget->widget(3)) != nullptr);
     QVERIFY(qobject_cast<ZROptionViewNew*>(ui->stackedWidget->widget(4)) != nullptr);

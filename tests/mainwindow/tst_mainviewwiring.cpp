@@ -17,6 +17,7 @@
 #include "ZRFileCardClipboard.h"
 #include "ZRGlobalObjectNotifier.h"
 #include "ZRLearnSelectionModel.h"
+#include "ZRLearnView.h"
 #include "ZRLearningOptions.h"
 #include "ZRLesson.h"
 #include "ZRLessonTreeFixture.h"
@@ -158,6 +159,8 @@ private slots:
     void pageSwitchesCallIntoTheLessonsPage();
     void syncReminderWaitsUntilTheWindowIsShown();
     void comboBoxesGetOwnPopupViewsAndScrollBarsNoMenu();
+    void leaveGuardAsksOnlyWhileASequenceSessionHasCards_data();
+    void leaveGuardAsksOnlyWhileASequenceSessionHasCards();
 
 private:
     // Biologie (writable): Zelle with three stored cards and the sub-lesson Kern;
@@ -1103,6 +1106,9 @@ void tst_MainViewWiring::printActsOnlyOnTheLessonsPage()
         page->trigger();
         ZRModalResponder none([](QWidget* dialog) { dialog->close(); }, 20);
         window().slotPrint();
+        // Lets the responder's turns run out, so no dialog opens meanwhile and none of a
+        // later case is closed by it.
+        QTest::qWait(100);
         QVERIFY(!none.answered());
     }
     QCOMPARE(printed, 0);
@@ -1177,3 +1183,52 @@ void tst_MainViewWiring::comboBoxesGetOwnPopupViewsAndScrollBarsNoMenu()
 
 ZR_WEBENGINE_TEST_MAIN(tst_MainViewWiring)
 #include "tst_mainviewwiring.moc"
+
+void tst_MainViewWiring::leaveGuardAsksOnlyWhileASequenceSessionHasCards_data()
+{
+    // The button the learner clicks; empty when no question may come.
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("cardsLeft");
+    QTest::newRow("no keeps the session") << QStringLiteral("no") << true;
+    QTest::newRow("yes stops it") << QStringLiteral("yes") << true;
+    QTest::newRow("nothing left: stopped unasked") << QString() << false;
+}
+
+void tst_MainViewWiring::leaveGuardAsksOnlyWhileASequenceSessionHasCards()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, cardsLeft);
+    const int sequence = ZRLearningMethod::sequence().id();
+    storeCurrentLearnEngine(sequence);
+    QVERIFY(m_fixture.storeSelection(m_pBiologie->id(), sequence, {m_pZelle->id()}) > 0);
+    openLesson(m_pZelle);
+    ZRMainView& w = window();
+    ZRMainToolBar* bar = w.mainToolBar();
+    ZRLearnView* learn = ui().learnView;
+    QTest::mouseClick(bar->widgetForAction(bar->m_pLearnAction), Qt::LeftButton);
+    QCOMPARE(w.currentPage(), int(ZRMainView::LearnPage));
+    QVERIFY(learn->controller() != nullptr);
+    QVERIFY(learn->isSequenceSessionUnfinished());
+    QVERIFY(learn->isTimerInUse());
+    if (!cardsLeft) {
+        QVERIFY(ZRLessonTreeFixture::exec(
+            QStringLiteral("DELETE FROM ZRFileCard WHERE fk_lesson_filecard = %1")
+                .arg(m_pZelle->id())));
+    }
+
+    QStringList texts;
+    const auto choice = answerWith(answer.isEmpty() ? QStringLiteral("no") : answer, &texts);
+    QTest::mouseClick(bar->widgetForAction(bar->m_pHomeAction), Qt::LeftButton);
+    QCOMPARE(choice->answered(), !answer.isEmpty());
+    if (answer == QLatin1String("no")) {
+        QVERIFY(texts.contains(ZRTextTable::text(13626)));
+        QCOMPARE(w.currentPage(), int(ZRMainView::LearnPage));
+        QVERIFY(bar->m_pLearnAction->isChecked());
+        QVERIFY(learn->isTimerInUse());
+        QVERIFY(learn->controller() != nullptr);
+        return;
+    }
+    QCOMPARE(w.currentPage(), int(ZRMainView::HomePage));
+    QVERIFY(!learn->isTimerInUse());
+    QTRY_VERIFY(learn->controller() == nullptr);
+}
