@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ZRContentExchangeRunner.h"
+
+#include <QPointer>
+
+class ZRXMLImportDialog;
+
+// The lessons page's import and export dialogs: ZRCSVImportView for a CSV file,
+// ZRXMLImportDialog (one, kept between runs) and a ZRXMLExportDialog per export. The
+// program installs it once at start-up with installForLessonsPage. The kept import dialog
+// is deleted when the application quits, or with the runner.
+class ZRExchangeDialogRunner : public ZRContentExchangeRunner
+{
+public:
+    ZRExchangeDialogRunner();
+    ~ZRExchangeDialogRunner() override;
+
+    void importCsv(ZRCategory* category,
+                   const std::function<void(const ZRLesson*)>& imported) override;
+    Outcome runContentImport(const ImportTargets& targets) override;
+    Outcome runExport(ZRCategory* category, ZRLesson* lesson) override;
+
+    // The import dialog the next runContentImport shows (made when missing).
+    ZRXMLImportDialog* importDialog();
+
+    // Installs the program's runner for the lessons page.
+    static void installForLessonsPage();
+
+private:
+    QPointer<ZRXMLImportDialog> m_pImportDialog;
+};
