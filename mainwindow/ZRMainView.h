@@ -49,6 +49,8 @@ public:
     QMenu* learningMethodMenu() const { return m_pLearningMethodMenu; }
     QMenu* viewMenu() const { return m_pViewMenu; }
     QMenu* learnSelectionMenu() const { return m_pLearnSelectionMenu; }
+    // The update check that start-up starts (slotStartLoaderLater).
+    ZRUpdaterUi* updater() { return &m_updater; }
     // The index both stacks show.
     int currentPage() const;
 

@@ -32,3 +32,8 @@ void ZRDatabaseHousekeepingService::setRunner(Runner runner)
 {
     installedRunner() = std::move(runner);
 }
+
+const ZRDatabaseHousekeepingService::Runner& ZRDatabaseHousekeepingService::runner()
+{
+    return installedRunner();
+}

@@ -28,4 +28,6 @@ public:
 
     // An empty runner removes the installed one.
     static void setRunner(Runner runner);
+    // The installed runner; empty when none is installed.
+    static const Runner& runner();
 };

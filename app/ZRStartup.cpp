@@ -1,0 +1,400 @@
+#include "ZRStartup.h"
+
+#include "SingleApplication.h"
+#include "ZRApplicationIdentity.h"
+#include "ZRCommandLine.h"
+#include "ZRException.h"
+#include "ZRFileCardClipboard.h"
+#include "ZRHtmlProcessor.h"
+#include "ZRInputDialog.h"
+#include "ZRLanguageList.h"
+#include "ZRLogger.h"
+#include "ZRLoginMainView.h"
+#include "ZRMainView.h"
+#include "ZRProgramLauncher.h"
+#include "ZRProxyStyle.h"
+#include "ZRRestfulCommunicationService.h"
+#include "ZRSSOController.h"
+#include "ZRServerUrlProvider.h"
+#include "ZRSettingsService.h"
+#include "ZRStyleSheets.h"
+#include "ZRSystemInformation.h"
+#include "ZRTextTable.h"
+#include "ZRTrayIcon.h"
+#include "ZRUpdaterUi.h"
+#include "ZRUpwardCalls.h"
+#include "ZRUser.h"
+#include "ZRUserService.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QSystemTrayIcon>
+#include <QTranslator>
+
+namespace {
+
+constexpr qint64 kTextMissingFileTitle = 26300;
+constexpr qint64 kTextMissingFile = 26301;
+constexpr qint64 kTextAlreadyRunningTitle = 26302;
+constexpr qint64 kTextAlreadyRunning = 26303;
+constexpr qint64 kTextOk = 16234;
+
+const QString kDefaultLanguage = QStringLiteral("DE");
+
+ZRLogger* logger()
+{
+    return ZRLogger::instance();
+}
+
+void showMessage(const QString& title, const QString& text)
+{
+    ZRInputDialog::showError(nullptr, title, text, ZRTextTable::text(kTextOk), ZRErrorObj());
+}
+
+} // namespace
+
+int ZRStartup::main(int argc, char** argv)
+{
+    setupHighDpiScaling(ZRCommandLine::fromArgv(argc, argv));
+    // Qt WebEngine's pages need shared OpenGL contexts, set before the application object.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    SingleApplication application(argc, argv, QStringLiteral(ZR_PRODUCT_NAME));
+    ZRStartup startup(application, ZRCommandLine::fromArgv(argc, argv));
+    return startup.run();
+}
+
+void ZRStartup::setupHighDpiScaling(const QStringList& arguments)
+{
+    if (ZRCommandLine::contains(QStringLiteral("--disable-screen-scale"), arguments)) {
+        return;
+    }
+    qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+}
+
+ZRStartup::ZRStartup(SingleApplication& application, QStringList arguments)
+    : m_application(application)
+    , m_arguments(std::move(arguments))
+    , m_programFolder(QCoreApplication::applicationDirPath())
+{}
+
+ZRStartup::~ZRStartup()
+{
+    shutDown();
+}
+
+QStringList ZRStartup::requiredFiles()
+{
+    return {QStringLiteral(ZR_INSTALLER_FILE_NAME)};
+}
+
+int ZRStartup::run()
+{
+    m_exitCode = 0;
+    ZRApplicationIdentity::apply();
+
+    ZRHtmlProcessor::instance();
+    ZRFileCardClipboard::instance();
+    m_pUpwardCalls = std::make_unique<ZRUpwardCalls>();
+
+    logger()->setMinimumLevel(ZRLogger::INFO);
+    QApplication::setStyle(new ZRProxyStyle());
+
+    try {
+        installTranslator();
+    } catch (const ZRException& exception) {
+        logger()->error(QStringLiteral("Start-up: %1").arg(QString::fromUtf8(exception.what())));
+        shutDown();
+        return 1;
+    }
+
+    const bool goOn = checkRequiredFiles() && processCommandLine() &&
+                      (loadApplicationStyleSheet(), logProgramVersion()) && refuseSecondInstance();
+    if (!goOn) {
+        shutDown();
+        return m_exitCode;
+    }
+    initLanguageSystem();
+    if (startPendingUpdate(true)) {
+        shutDown();
+        return 0;
+    }
+
+    logger()->notice(QStringLiteral("Initializing User Interface"));
+    buildWindows();
+    connectWindows();
+    m_pLoginWindow->createSSOController(ZRSettingsService::getAutologin());
+    m_pMainWindow->updater()->slotStartLoaderLater();
+
+    if (m_beforeEventLoop) {
+        m_beforeEventLoop(*this);
+    }
+    const int result = QApplication::exec();
+
+    if (QSystemTrayIcon* icon = ZRTrayIcon::instance()->trayIcon()) {
+        icon->hide();
+    }
+    if (result == kInstallUpdateExitCode) {
+        startPendingUpdate(false);
+    }
+    shutDown();
+    return result;
+}
+
+void ZRStartup::installTranslator()
+{
+    logger()->notice(QStringLiteral("Installing Translator on Application"));
+    try {
+        QString name = QLocale::system().name();
+        name.remove(QRegularExpression(QStringLiteral("_..")));
+        auto translator = std::make_unique<QTranslator>();
+        // A missing file is no error: Qt's dialogs then speak English.
+        translator->load(QStringLiteral("qt_") + name + QStringLiteral(".qm"),
+                         QLibraryInfo::location(QLibraryInfo::TranslationsPath), QString(),
+                         QString());
+        QCoreApplication::installTranslator(translator.get());
+        m_pTranslator = std::move(translator);
+    } catch (...) {
+        throw ZRException(QStringLiteral("Some error occured when setting the language file"),
+                          ZRException::TranslatorInstallFailed);
+    }
+}
+
+bool ZRStartup::checkRequiredFiles()
+{
+    const QStringList entries = QDir(m_programFolder).entryList(QDir::NoFilter, QDir::Unsorted);
+    for (const QString& name : requiredFiles()) {
+        if (entries.contains(name, Qt::CaseSensitive)) {
+            continue;
+        }
+        const QString text =
+            ZRTextTable::text(kTextMissingFile).arg(QStringLiteral(ZR_PRODUCT_NAME), name);
+        logger()->error(text);
+        showMessage(ZRTextTable::text(kTextMissingFileTitle), text);
+        m_exitCode = 1;
+        return false;
+    }
+    return true;
+}
+
+bool ZRStartup::processCommandLine()
+{
+    if (ZRCommandLine::contains(QStringLiteral("--verbose"), m_arguments)) {
+        logger()->setMinimumLevel(ZRLogger::INFO);
+        logger()->notice(QStringLiteral("I18N Log level is now set to information"));
+    }
+    if (!ZRCommandLine::contains(QStringLiteral("--qdebug-no-redirect"), m_arguments)) {
+        m_previousMessageHandler = qInstallMessageHandler(zrMessageHandler);
+        m_messageHandlerInstalled = true;
+    }
+
+    // The cloud service is only spoken to over https: an "http://" argument is refused.
+    const QString defaultAddress = ZRServerUrlProvider::defaultBaseUrl();
+    QString address;
+    const int plain = ZRCommandLine::findArgument(QStringLiteral("http://"), m_arguments);
+    if (plain >= 0) {
+        logger()->error(QStringLiteral("Start-up: the argument %1 names a cloud address "
+                                       "without TLS; it is ignored, the cloud address stays %2.")
+                            .arg(plain)
+                            .arg(defaultAddress));
+    }
+    const int secure = ZRCommandLine::findArgument(QStringLiteral("https://"), m_arguments);
+    if (secure >= 0) {
+        address = m_arguments.at(secure).trimmed();
+    }
+    ZRRestfulCommunicationService::instance()->setBaseUrl(address.isEmpty() ? defaultAddress
+                                                                            : address);
+
+    QString userName;
+    if (ZRCommandLine::findArgument(QStringLiteral("--deleteuser"), m_arguments, &userName) >= 0) {
+        return deleteUserFromCommandLine(userName);
+    }
+    return true;
+}
+
+bool ZRStartup::deleteUserFromCommandLine(const QString& userName)
+{
+    bool accepted = false;
+    const QString password = QInputDialog::getText(
+        nullptr, QStringLiteral("Confirm Deletion"),
+        QStringLiteral("Please enter the password for account %1:").arg(userName),
+        QLineEdit::Password, QString(), &accepted);
+    if (!accepted) {
+        return true;
+    }
+    try {
+        ZRUser user;
+        ZRUserService::loginWithPassword(user, userName, password);
+    } catch (...) {
+        // Whatever failed (no profile, wrong password, unconfirmed account), the learner
+        // hears the same; the password itself is never written anywhere.
+        logger()->notice(
+            QStringLiteral("Start-up: the user %1 was not deleted: the password check failed.")
+                .arg(userName));
+        showMessage(
+            QStringLiteral("Wrong password"),
+            QStringLiteral("Password for %1 was wrong or account not existant.").arg(userName));
+        return true;
+    }
+    bool removable = true;
+    try {
+        ZRSettingsService::getUserGroup(userName);
+    } catch (const ZRException&) {
+        removable = false;
+    }
+    if (removable) {
+        ZRSettingsService::removeUserGroup(userName);
+        logger()->notice(
+            QStringLiteral("Start-up: the user %1 was removed from the settings.").arg(userName));
+        showMessage(
+            QStringLiteral("User deleted"),
+            QStringLiteral("User %1 was successfully deleted from the registry.").arg(userName));
+    } else {
+        showMessage(QStringLiteral("User not deleted"),
+                    QStringLiteral("User %1 does not exist.").arg(userName));
+    }
+    m_exitCode = 0;
+    return false;
+}
+
+void ZRStartup::loadApplicationStyleSheet()
+{
+    logger()->notice(QStringLiteral("Loading application Stylesheet"));
+    m_application.setStyleSheet(
+        ZRStyleSheets::read(QString::fromLatin1(ZRStyleSheets::kApplicationStyleSheet)));
+}
+
+bool ZRStartup::logProgramVersion()
+{
+    try {
+        ZRSystemInformation* information = ZRSystemInformation::instance();
+        logger()->warn(QStringLiteral("Mindorra 2 %1, %2")
+                           .arg(information->getProgramVersionString())
+                           .arg(information->getProgramVersion()));
+    } catch (const ZRException& exception) {
+        QMessageBox::critical(nullptr, QStringLiteral("Error while starting Mindorra"),
+                              QString::fromUtf8(exception.what()), QMessageBox::Ok);
+        m_exitCode = 1;
+        return false;
+    }
+    return true;
+}
+
+bool ZRStartup::refuseSecondInstance()
+{
+    if (!m_application.isRunning()) {
+        return true;
+    }
+    showMessage(ZRTextTable::text(kTextAlreadyRunningTitle),
+                ZRTextTable::text(kTextAlreadyRunning).arg(QStringLiteral(ZR_PRODUCT_NAME)));
+    m_exitCode = 1;
+    return false;
+}
+
+void ZRStartup::initLanguageSystem()
+{
+    logger()->notice(QStringLiteral("Initializing Mindorra Language System"));
+    try {
+        const QString code = ZRSettingsService::getLanguage();
+        ZRSettingsService::setLanguage(
+            code.isEmpty() || !ZRLanguageList().contains(code) ? kDefaultLanguage : code);
+    } catch (const ZRException&) {
+        showMessage(QStringLiteral("Program language can not be loaded"),
+                    QStringLiteral("Mindorra can not use the Language file stored in the program "
+                                   "Settings. <br /><br />The Program will be translated into "
+                                   "the default language (%1).")
+                        .arg(kDefaultLanguage));
+        ZRSettingsService::setLanguage(kDefaultLanguage);
+    }
+}
+
+bool ZRStartup::startPendingUpdate(bool exitAfterStart)
+{
+    const QString package = ZRSettingsService::getProgramUpdateFilePath();
+    logger()->notice(QStringLiteral("Starting Update-PKG at: ") + package);
+    if (!QFileInfo::exists(package)) {
+        logger()->notice(QStringLiteral("No Update found at %1").arg(package));
+        return false;
+    }
+    const QString installer =
+        m_programFolder + QLatin1Char('/') + QStringLiteral(ZR_INSTALLER_FILE_NAME);
+    logger()->notice(QStringLiteral("Starting updater at: ") + installer);
+    const int result = ZRProgramLauncher::startDetached(installer);
+    if (ZRProgramLauncher::succeeded(result)) {
+        logger()->notice(QStringLiteral("Updater started, exiting Mindorra Application."));
+        return exitAfterStart;
+    }
+    logger()->error(
+        QStringLiteral("WinAPI could not run Mindorra as well (Error Code: %1)").arg(result));
+    if (exitAfterStart) {
+        logger()->error(QStringLiteral("Could not start Updater. Resuming with Mindorra."));
+    }
+    return false;
+}
+
+void ZRStartup::buildWindows()
+{
+    m_pLoginWindow = std::make_unique<ZRLoginMainView>();
+    m_pMainWindow = std::make_unique<ZRMainView>();
+}
+
+void ZRStartup::connectWindows()
+{
+    struct Connection
+    {
+        QObject* sender;
+        const char* signal;
+        QObject* receiver;
+        const char* slot;
+    };
+    ZRLoginMainView* login = m_pLoginWindow.get();
+    ZRMainView* main = m_pMainWindow.get();
+    // In this order: the main window shows before the login window hides. The login
+    // window connects its own single-sign-on requests (signalDoLoginFromSSOController,
+    // signalDoAutoLoginFromSSOController) itself; a second connection would run each
+    // login twice.
+    const Connection connections[] = {
+        {login, SIGNAL(signalMinimize()), main, SLOT(showMinimized())},
+        {login, SIGNAL(signalRestore()), main, SLOT(showNormal())},
+        {login, SIGNAL(signalMaximize()), main, SLOT(showMaximized())},
+        {login, SIGNAL(signalUserSignedIn()), main, SLOT(show())},
+        {login, SIGNAL(signalUserSignedIn()), login, SLOT(hide())},
+        {login, SIGNAL(signalDoFirstimeSync()), main, SLOT(slotStartSync())},
+        {main, SIGNAL(signalUserSignedOut()), main, SLOT(hide())},
+        {main, SIGNAL(signalUserSignedOut()), login, SLOT(doLogout())},
+        {main, SIGNAL(signalReAuthSSO()), login, SLOT(reauthSSO())},
+        {login, SIGNAL(signalStartSyncFromSSOController()), main, SLOT(slotStartSync())},
+    };
+    for (const Connection& connection : connections) {
+        if (!QObject::connect(connection.sender, connection.signal, connection.receiver,
+                              connection.slot)) {
+            logger()->error(
+                QStringLiteral("Start-up: could not connect %1 to %2.")
+                    .arg(QLatin1String(connection.signal + 1), QLatin1String(connection.slot + 1)));
+        }
+    }
+}
+
+void ZRStartup::shutDown()
+{
+    if (m_messageHandlerInstalled) {
+        qInstallMessageHandler(m_previousMessageHandler);
+        m_messageHandlerInstalled = false;
+        m_previousMessageHandler = nullptr;
+    }
+    m_pMainWindow.reset();
+    m_pLoginWindow.reset();
+    m_pUpwardCalls.reset();
+    ZRHtmlProcessor::deleteInstance();
+    ZRFileCardClipboard::deleteInstance();
+    if (m_pTranslator) {
+        QCoreApplication::removeTranslator(m_pTranslator.get());
+        m_pTranslator.reset();
+    }
+}

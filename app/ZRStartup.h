@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+class QTranslator;
+class SingleApplication;
+class ZRLoginMainView;
+class ZRMainView;
+class ZRUpwardCalls;
+
+#define ZR_PRODUCT_NAME "Mindorra"
+#define ZR_INSTALLER_FILE_NAME "patchwell"
+
+// Mindorra's start-up and shut-down, the whole path of `main`: the program's main()
+// only calls ZRStartup::main, and the tests run the same steps on their own
+// application object.
+//
+// main(): the high-DPI set-up, the application object (which tells whether another
+// instance runs), then run().
+//
+// run(), in this order: the card HTML converter, the card clipboard and the upward calls
+// (ZRUpwardCalls); the logger at INFO; the proxy style; the translator of Qt's own texts;
+// the required files beside the program ("patchwell"); the command line; the
+// application style sheet; the version line; the refusal of a second instance; the
+// program language; the hand-over of a waiting update package to Patchwell; the login
+// window and the main window with their connections; the single sign-on; the update
+// check; the event loop. Shut-down: the tray icon hidden, Patchwell started when the
+// loop ended with kInstallUpdateExitCode, Qt's messages back to their earlier handler,
+// the windows, the upward calls, the converter and the clipboard destroyed.
+//
+// Exit codes: 0 after a normal end, after Patchwell was started at start-up and after
+// the command-line user deletion; 1 when a required file is missing, another instance
+// runs, the version step or the translator fails; 998 when the loop ended with 998
+// (Patchwell is started, whether or not that works); any other result of the loop as it
+// is. Steps that end the program return their code from run() without building a window.
+//
+// Command line (switches anywhere inside an argument, see ZRCommandLine):
+//  --verbose               a NOTICE line; every level is logged anyway;
+//  --qdebug-no-redirect    Qt's messages keep Qt's own output instead of the log;
+//  https://...             the whole argument, trimmed, is the cloud address; an
+//                          argument with "http://" is refused with a log line (the
+//                          service is only spoken to over https);
+//  --deleteuser=<name>     asks for the user's password, checks it as the local sign-in
+//                          does and removes the user's settings group (exit 0); a
+//                          cancelled prompt or a wrong password starts normally. The
+//                          password is never logged.
+//  --disable-screen-scale  no automatic high-DPI scaling.
+class ZRStartup
+{
+public:
+    // Called once the windows are built and wired, right before the event loop runs.
+    using BeforeEventLoop = std::function<void(ZRStartup& startup)>;
+
+    static constexpr int kInstallUpdateExitCode = 998;
+
+    // The program: set-up, application object, run().
+    static int main(int argc, char** argv);
+    // Before the application object exists: unless an argument contains
+    // "--disable-screen-scale", QT_AUTO_SCREEN_SCALE_FACTOR=1 and Qt's high-DPI scaling
+    // and pixmaps.
+    static void setupHighDpiScaling(const QStringList& arguments);
+
+    // `arguments` as main received them (after the application object took Qt's own).
+    ZRStartup(SingleApplication& application, QStringList arguments);
+    ~ZRStartup();
+
+    int run();
+
+    // Seams for the tests: the folder that must hold the required files and Patchwell
+    // (the program's own by default), and a step right before the event loop.
+    void setProgramFolder(const QString& folder) { m_programFolder = folder; }
+    QString programFolder() const { return m_programFolder; }
+    void setBeforeEventLoop(BeforeEventLoop step) { m_beforeEventLoop = std::move(step); }
+
+    // The windows, from their building until shut-down; nullptr otherwise.
+    ZRLoginMainView* loginWindow() const { return m_pLoginWindow.get(); }
+    ZRMainView* mainWindow() const { return m_pMainWindow.get(); }
+
+    // The files that must lie in the program's folder.
+    static QStringList requiredFiles();
+
+private:
+    // Each answers false when the program must end with m_exitCode.
+    void installTranslator();
+    bool checkRequiredFiles();
+    bool processCommandLine();
+    bool deleteUserFromCommandLine(const QString& userName);
+    void loadApplicationStyleSheet();
+    bool logProgramVersion();
+    bool refuseSecondInstance();
+    void initLanguageSystem();
+    // True when Patchwell was started.
+    bool startPendingUpdate(bool exitAfterStart);
+    void buildWindows();
+    void connectWindows();
+    // Everything run() made, in reverse order; the windows go before the services they use.
+    void shutDown();
+
+    SingleApplication& m_application;
+    QStringList m_arguments;
+    QString m_programFolder;
+    BeforeEventLoop m_beforeEventLoop;
+    int m_exitCode = 0;
+    bool m_messageHandlerInstalled = false;
+    QtMessageHandler m_previousMessageHandler = nullptr;
+    std::unique_ptr<ZRUpwardCalls> m_pUpwardCalls;
+    std::unique_ptr<QTranslator> m_pTranslator;
+    std::unique_ptr<ZRLoginMainView> m_pLoginWindow;
+    std::unique_ptr<ZRMainView> m_pMainWindow;
+};
