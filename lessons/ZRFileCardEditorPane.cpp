@@ -12,6 +12,11 @@ ZRFileCardEditorPane::~ZRFileCardEditorPane()
     }
 }
 
+ZRFileCardEditView* ZRFileCardEditorPane::editView() const
+{
+    return m_pEditView;
+}
+
 QWidget* ZRFileCardEditorPane::widget() const
 {
     return m_pEditView;

@@ -14,7 +14,7 @@ public:
     ZRFileCardEditorPane();
     ~ZRFileCardEditorPane() override;
 
-    ZRFileCardEditView* editView() const { return m_pEditView; }
+    ZRFileCardEditView* editView() const;
 
     QWidget* widget() const override;
     QObject* toolbar() const override;
