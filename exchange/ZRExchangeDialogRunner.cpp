@@ -80,9 +80,3 @@ ZRContentExchangeRunner::Outcome ZRExchangeDialogRunner::runExport(ZRCategory* c
     outcome.errorMessage = dialog.errorMessage();
     return outcome;
 }
-
-void ZRExchangeDialogRunner::installForLessonsPage()
-{
-    static ZRExchangeDialogRunner s_runner;
-    install(&s_runner);
-}

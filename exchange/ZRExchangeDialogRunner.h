@@ -7,9 +7,9 @@
 class ZRXMLImportDialog;
 
 // The lessons page's import and export dialogs: ZRCSVImportView for a CSV file,
-// ZRXMLImportDialog (one, kept between runs) and a ZRXMLExportDialog per export. The
-// program installs it once at start-up with installForLessonsPage. The kept import dialog
-// is deleted when the application quits, or with the runner.
+// ZRXMLImportDialog (one, kept between runs) and a ZRXMLExportDialog per export. The kept
+// import dialog is deleted when the application quits, or with the runner. The program
+// installs one for its run (ZRUpwardCalls).
 class ZRExchangeDialogRunner : public ZRContentExchangeRunner
 {
 public:
@@ -23,9 +23,6 @@ public:
 
     // The import dialog the next runContentImport shows (made when missing).
     ZRXMLImportDialog* importDialog();
-
-    // Installs the program's runner for the lessons page.
-    static void installForLessonsPage();
 
 private:
     QPointer<ZRXMLImportDialog> m_pImportDialog;

@@ -11,8 +11,8 @@ class ZRLesson;
 
 // The import and export dialogs the lessons page runs: the CSV import, the XML and
 // package import and the XML and package export. The dialogs live in exchange/,
-// above this folder: exchange installs its runner at start-up
-// (ZRExchangeDialogRunner::installForLessonsPage); tests install their own. While none
+// above this folder: the program installs exchange's ZRExchangeDialogRunner at start-up;
+// tests install their own. While none
 // is installed the page's import and export commands only set the reload flag.
 //
 // Every run is modal and returns when its dialog is closed. GUI thread only.
