@@ -3,6 +3,8 @@
 #include "SingleApplication.h"
 #include "ZRApplicationIdentity.h"
 #include "ZRCommandLine.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
 #include "ZRException.h"
 #include "ZRFileCardClipboard.h"
 #include "ZRHtmlProcessor.h"
@@ -242,6 +244,8 @@ bool ZRStartup::deleteUserFromCommandLine(const QString& userName)
             QStringLiteral("Password for %1 was wrong or account not existant.").arg(userName));
         return true;
     }
+    // The check opened the profile; nothing of it is needed any more.
+    getDatabase()->closeDatabaseConnection();
     bool removable = true;
     try {
         ZRSettingsService::getUserGroup(userName);
