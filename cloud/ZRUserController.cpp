@@ -46,6 +46,15 @@ void ZRUserController::rememberPassword(const QString& password)
         ->writeToSystemRegistry(ZRRegistryKeys::kLoginMask, password.toUtf8());
 }
 
+void ZRUserController::forgetRememberedLogin()
+{
+    ZRSettingsService::setAutologin(false);
+    ZRSettingsService::setPassword(QString());
+    ZRRegistryDAOAccessor::instance()
+        ->getDAO(ZRRegistryDAOAccessor::PRIVATE_DAO)
+        ->remove(ZRRegistryKeys::kLoginMask);
+}
+
 bool ZRUserController::changeLocalPassword(const QString& newPassword)
 {
     ZRDatabase* database = getDatabase();

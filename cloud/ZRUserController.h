@@ -34,6 +34,9 @@ public:
     // sign-in then fails.
     ZRUser* login(const QString& userName, const QString& password, bool& autoLogin);
     void rememberPassword(const QString& password);
+    // Forgets the remembered login: "Autologin" false, "Password" empty and "LoginMask"
+    // removed (sign-out).
+    void forgetRememberedLogin();
     // Stores a new record of the password for local user 1 of the open profile and gives
     // it to the current user; with automatic login on, the new password is remembered.
     // False, with nothing changed, when the user cannot be loaded or stored.

@@ -137,6 +137,12 @@ void ZRTableViewFilecards::showLesson(ZRLesson* lesson)
 
 void ZRTableViewFilecards::showSearchResult(const QString& searchFor, int searchFilters)
 {
+    // A search may come before the page's first load or after a sign-out emptied the
+    // view: the table shows its model again, so that its columns exist.
+    if (model() != &m_fileCardsModel) {
+        setModel(&m_fileCardsModel);
+        horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    }
     m_fileCardsModel.loadSearchResult(searchFor, searchFilters);
     setColumnHidden(ZRFileCardsTableModel::ColumnOpenCard, false);
     horizontalHeader()->setSectionResizeMode(ZRFileCardsTableModel::ColumnOpenCard,

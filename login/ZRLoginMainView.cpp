@@ -324,6 +324,7 @@ bool ZRLoginMainView::loginRun(QString userName, QString password, bool remember
                 }
             }
             ZRSyncService::instance()->requestFullSync();
+            ZRSyncService::instance()->setInitialSyncPending();
             emit signalDoFirstimeSync();
         }
     } catch (const ZRException& exception) {

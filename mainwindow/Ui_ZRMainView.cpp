@@ -2,6 +2,7 @@
 
 #include "ZRAdBanner.h"
 #include "ZRCentralWidget.h"
+#include "ZRMyLessonsView.h"
 #include "ZRNewHomeview.h"
 #include "ZROptionViewNew.h"
 #include "ZRResizingStackedWidget.h"
@@ -59,7 +60,7 @@ QString formText(const char* text)
 
 } // namespace
 
-void Ui_ZRMainView::setupUi(QMainWindow* window)
+void Ui_ZRMainView::setupUi(QMainWindow* window, ZRCardEditorPane* cardEditor)
 {
     if (window->objectName().isEmpty()) {
         window->setObjectName(QStringLiteral("ZRMainView"));
@@ -334,7 +335,7 @@ void Ui_ZRMainView::setupUi(QMainWindow* window)
     learnView = new QWidget();
     learnView->setObjectName(QStringLiteral("learnView"));
     stackedWidget->addWidget(learnView);
-    myLessonsMainView = new QWidget();
+    myLessonsMainView = new ZRMyLessonsView(nullptr, cardEditor);
     myLessonsMainView->setObjectName(QStringLiteral("myLessonsMainView"));
     setPolicy(myLessonsMainView, QSizePolicy::Preferred, QSizePolicy::Preferred);
     stackedWidget->addWidget(myLessonsMainView);

@@ -12,7 +12,9 @@ class QSpacerItem;
 class QVBoxLayout;
 class QWidget;
 class ZRAdBanner;
+class ZRCardEditorPane;
 class ZRCentralWidget;
+class ZRMyLessonsView;
 class ZRNewHomeview;
 class ZROptionViewNew;
 class ZRResizingStackedWidget;
@@ -25,13 +27,13 @@ class ZRStatisticsView;
 // status row and the menu bar with its menus. Members carry the object names. The
 // form owns nothing: everything belongs to the window through Qt parents.
 //
-// The learning page (stack index 1) and the lessons page (stack index 2) are not part
-// of the program yet: `learnView` and `myLessonsMainView` are empty slot widgets that
-// keep their stack indices until those pages replace them.
+// The learning page (stack index 1) is not part of the program yet: `learnView` is an
+// empty slot widget that keeps its stack index until that page replaces it.
 class Ui_ZRMainView
 {
 public:
-    void setupUi(QMainWindow* window);
+    // The lessons page takes the card editor pane (a blank one when null).
+    void setupUi(QMainWindow* window, ZRCardEditorPane* cardEditor = nullptr);
     // Sets the placeholder texts of the form; the window's own retranslation replaces
     // most of them with texts of the text table.
     void retranslateUi(QMainWindow* window);
@@ -131,8 +133,7 @@ public:
     ZRNewHomeview* homeView = nullptr;
     // Slot of the learning page, which is not built yet: an empty page.
     QWidget* learnView = nullptr;
-    // Slot of the lessons page, which is not built yet: an empty page.
-    QWidget* myLessonsMainView = nullptr;
+    ZRMyLessonsView* myLessonsMainView = nullptr;
     ZRStatisticsView* statisticsView = nullptr;
     ZROptionViewNew* optionView = nullptr;
     ZRAdBanner* adBannerWebView = nullptr;

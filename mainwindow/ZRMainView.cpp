@@ -1,24 +1,44 @@
 #include "ZRMainView.h"
 
 #include "Ui_ZRMainView.h"
+#include "ZRAboutDialog.h"
 #include "ZRAdBanner.h"
+#include "ZRCardSearchScope.h"
+#include "ZRCategory.h"
 #include "ZRCentralWidget.h"
+#include "ZRCommunicationUserService.h"
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRErrorService.h"
+#include "ZRException.h"
+#include "ZRExternalLink.h"
 #include "ZRFontService.h"
+#include "ZRGlobalObjectNotifier.h"
+#include "ZRInputDialog.h"
+#include "ZRLearningMethod.h"
+#include "ZRLearningOptions.h"
+#include "ZRLogger.h"
 #include "ZRLogoPushButton.h"
 #include "ZRMainToolBar.h"
+#include "ZRMainViewCaptions.h"
 #include "ZRMediaplayerController.h"
+#include "ZRMenuEntryRules.h"
+#include "ZRModelClock.h"
+#include "ZRMyLessonsView.h"
+#include "ZRNetworkManager.h"
 #include "ZRNewHomeview.h"
 #include "ZROptionViewNew.h"
 #include "ZROverlay.h"
 #include "ZRResizingStackedWidget.h"
+#include "ZRRestfulCommunicationService.h"
 #include "ZRSearchBox.h"
 #include "ZRShopDialogHandler.h"
 #include "ZRStackedWidget.h"
 #include "ZRStatisticsView.h"
 #include "ZRStyleSheets.h"
+#include "ZRSyncDialog.h"
+#include "ZRSyncService.h"
 #include "ZRTextTable.h"
 #include "ZRTranslucentMenu.h"
 #include "ZRUser.h"
@@ -30,13 +50,23 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDebug>
+#include <QFontComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QUrl>
 
 namespace {
 
@@ -105,7 +135,16 @@ enum TextId : qint64
     ImportVideoLessonText = 8666,
     ImportEpubLessonText = 6597,
     ImportAttachmentLessonText = 14478,
-    ShareLessonMenuTitle = 18090
+    ShareLessonMenuTitle = 18090,
+    HelpPageAddress = 25168
+};
+
+// The share channels as the lessons page numbers them in the actions' data.
+enum ShareChannel : int
+{
+    ShareOnFacebook = 1,
+    ShareByEmail = 2,
+    ShareAsLink = 3
 };
 
 constexpr const char* kProductName = "Mindorra";
@@ -119,10 +158,10 @@ QString textOr(qint64 id, const QString& current)
 
 } // namespace
 
-ZRMainView::ZRMainView(QWidget* parent)
+ZRMainView::ZRMainView(QWidget* parent, ZRCardEditorPane* cardEditor)
     : QMainWindow(parent, Qt::WindowFlags()), m_pUi(std::make_unique<Ui_ZRMainView>())
 {
-    m_pUi->setupUi(this);
+    m_pUi->setupUi(this, cardEditor);
     m_pUi->menuBar->hide();
 
     m_pLogoMenu = new QMenu(this);
@@ -140,12 +179,15 @@ ZRMainView::ZRMainView(QWidget* parent)
     m_pUi->gridLayout_2->setMenuBar(m_pMainToolBar);
 
     createOwnMenus();
-    m_pUi->actionImportAudioLesson->setVisible(false);
+    registerMenuRules();
+    m_pUi->myLessonsMainView->setContextMenus(m_pUi->menuLesson, m_pUi->menuFilecard,
+                                              m_pUi->menuCategory, m_pLearnSelectionMenu);
 
     m_pUi->labelLearnViewTimer->hide();
     m_pUi->labelLearnViewTimer->setText(QStringLiteral("0s"));
 
     connectPages();
+    connectMenuActions();
 
     m_pUi->lineEditSearch->setAttribute(Qt::WA_MacShowFocusRect, false);
     auto* trailingSpace = new QWidget();
@@ -163,10 +205,30 @@ ZRMainView::ZRMainView(QWidget* parent)
     m_pOverlay = new ZROverlay(m_pUi->centralWidget);
     m_pOverlay->hide();
 
+    m_pSyncDialog = std::make_unique<ZRSyncDialog>();
+    m_pSyncDialog->hide();
+    connect(m_pSyncDialog.get(), &ZRSyncDialog::signalDialogConfirmed, this,
+            &ZRMainView::slotSyncdialogConfirmed);
+    connect(m_pUi->optionView, &ZROptionViewNew::signalImportWizardDone, m_pUi->myLessonsMainView,
+            &ZRMyLessonsView::reloadView);
+
+    // Own popup views keep the combo boxes' lists in the window's style; a font combo
+    // box keeps the view that shows each font.
+    for (QComboBox* combo : findChildren<QComboBox*>()) {
+        if (qobject_cast<QFontComboBox*>(combo) == nullptr) {
+            combo->setView(new QListView());
+        }
+    }
+    for (QScrollBar* bar : findChildren<QScrollBar*>()) {
+        bar->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+
     // Changing the page stops every playing sound or video.
     connect(m_pUi->stackedWidget, &QStackedWidget::currentChanged,
             ZRMediaplayerController::instance(),
             QOverload<>::of(&ZRMediaplayerController::stopPlaybackOnAllPlayers));
+    connect(m_pUi->statisticsView, &ZRStatisticsView::signalCategoryIndexChanged,
+            m_pUi->myLessonsMainView, &ZRMyLessonsView::setCurrentCategoryComboboxIndex);
     zrRegisterOverlayType();
 
     m_pUi->buttonNoteEditorLearning->setIcon(QIcon(QStringLiteral(":/images/comment.png")));
@@ -174,13 +236,17 @@ ZRMainView::ZRMainView(QWidget* parent)
 
     m_pUi->adBannerWebView->lower();
     m_pUi->horizontalLayout_MainView->setContentsMargins(10, 0, 10, 0);
+
+    connectServices();
+
     m_pUi->labelUserNotice->setText(QString());
 
     ensurePolished();
     setStyleSheet(ZRStyleSheets::read(QString::fromLatin1(ZRStyleSheets::kMainViewStyleSheet)));
 }
 
-// The overlay, menus and tool bar are Qt children of the window.
+// The overlay, menus and tool bar are Qt children of the window; the rule table and the
+// sync dialog go with their owning pointers.
 ZRMainView::~ZRMainView() = default;
 
 QSize ZRMainView::minimumSizeHint() const
@@ -205,42 +271,205 @@ void ZRMainView::createOwnMenus()
         m_pLearningMethodMenu->addAction(method);
     }
     m_pUi->pushButtonLearnMode->setMenu(m_pLearningMethodMenu);
+    ZRMyLessonsView* lessons = m_pUi->myLessonsMainView;
+    connect(m_pLongTimeAction, &QAction::triggered, lessons,
+            &ZRMyLessonsView::slotSetOptionValueToLongTimeEngine);
+    connect(m_pRandomAction, &QAction::triggered, lessons,
+            &ZRMyLessonsView::slotSetOptionValueToRandomEngine);
+    connect(m_pSequenceAction, &QAction::triggered, lessons,
+            &ZRMyLessonsView::slotSetOptionValueToSequenceEngine);
+    connect(m_pLearningMethodMenu, &QMenu::aboutToShow, this,
+            &ZRMainView::slotUpdateLearningMethodMenu);
+
+    connect(lessons, &ZRMyLessonsView::signalSetPushButtonFilecardEnabled, this,
+            &ZRMainView::slotSetPushButtonFilecardEnabled);
+    connect(lessons, &ZRMyLessonsView::signalSetPushButtonLessonEnabledToMainView, this,
+            &ZRMainView::slotSetPushButtonLessonEnabledToMainView);
 
     m_pViewMenu = new QMenu(this);
     m_pViewCompleteAction = m_pViewMenu->addAction(QStringLiteral("I18N viewComplete"));
     m_pViewWithoutSidebarAction = m_pViewMenu->addAction(QStringLiteral("I18N viewWithoutSidebar"));
     m_pViewSingleFileCardAction = m_pViewMenu->addAction(QStringLiteral("I18N viewSingleFileCard"));
+    connect(m_pViewCompleteAction, &QAction::triggered, lessons,
+            &ZRMyLessonsView::slotSetViewToComplete);
+    connect(m_pViewWithoutSidebarAction, &QAction::triggered, lessons,
+            &ZRMyLessonsView::slotSetViewToWithoutSidebar);
+    connect(m_pViewSingleFileCardAction, &QAction::triggered, lessons,
+            &ZRMyLessonsView::slotSetViewToFileCardOnly);
     m_pUi->pushButtonView->setMenu(m_pViewMenu);
+    connect(m_pUi->optionView, &ZROptionViewNew::signalFontChanged, lessons,
+            &ZRMyLessonsView::slotDefaultFontChanged);
 
     m_pLearnSelectionMenu = new QMenu(m_pUi->menuBar);
     m_pRemoveCurrentItemAction =
         m_pLearnSelectionMenu->addAction(QStringLiteral("actionRemove_Lection"));
     m_pRemoveAllItemsAction =
         m_pLearnSelectionMenu->addAction(QStringLiteral("actionRemoveAllLections"));
+
+    // The box entries carry their box number: the lessons page moves by it, not by
+    // the entries' texts.
+    const Ui_ZRMainView& ui = *m_pUi;
+    QAction* const cardBoxes[] = {ui.actionMoveToBox1, ui.actionMoveToBox2, ui.actionMoveToBox3,
+                                  ui.actionMoveToBox4, ui.actionMoveToBox5, ui.actionMoveToBox6};
+    QAction* const lessonBoxes[] = {ui.actionMoveToBox1Lesson, ui.actionMoveToBox2Lesson,
+                                    ui.actionMoveToBox3Lesson, ui.actionMoveToBox4Lesson,
+                                    ui.actionMoveToBox5Lesson, ui.actionMoveToBox6Lesson};
+    for (int box = 0; box < 6; ++box) {
+        cardBoxes[box]->setData(box + 1);
+        lessonBoxes[box]->setData(box + 1);
+    }
+}
+
+void ZRMainView::registerMenuRules()
+{
+    m_pMenuEntryRules = std::make_unique<ZRMenuEntryRules>();
+    const Ui_ZRMainView& ui = *m_pUi;
+    const QList<int> writableCategory{CategorySelected, CategoryWritable};
+    const QList<int> writableLesson{CategorySelected, CategoryWritable, LessonSelected};
+    const QList<int> editableLesson{CategoryWritable, LessonSelected, LessonNotMedia};
+    auto action = [this](QAction* target, const QList<int>& conditions, bool hide = false) {
+        m_pMenuEntryRules->addActionRule(ZRMenuEntryRule{target, conditions, hide});
+    };
+    auto widget = [this](QWidget* target, const QList<int>& conditions) {
+        m_pMenuEntryRules->addWidgetRule(ZRMenuEntryRule{target, conditions, false});
+    };
+    action(ui.actionRemoveCategory, writableCategory);
+    action(ui.actionRenameCategory, writableCategory);
+    action(ui.actionCreateLesson, writableCategory);
+    action(ui.actionImportContent, writableCategory);
+    action(ui.actionImportFromCSV, writableCategory);
+    action(ui.actionExportCategory, writableCategory);
+    action(ui.actionExportContent, writableCategory);
+    action(m_pViewWithoutSidebarAction, {LessonNotMedia});
+    action(m_pViewSingleFileCardAction, {LessonNotMedia});
+    action(ui.actionRemoveLesson, writableLesson);
+    action(ui.actionRenameLesson, writableLesson);
+    widget(ui.submenuShareLesson,
+           {CategorySelected, CategoryWritable, LessonSelected, LessonInCloud});
+    action(ui.actionImportVideoLesson, writableCategory, true);
+    action(ui.actionImportfromEpub, writableCategory, true);
+    action(ui.actionImportEpubLesson, writableCategory, true);
+    action(ui.actionImportAttachmentLesson, writableCategory, true);
+    action(ui.actionExportLessonToXML, editableLesson);
+    action(ui.actionNewFilecard, editableLesson);
+    action(ui.actionCopyFilecard, {LessonSelected, LessonNotMedia, FileCardSelected});
+    action(ui.actionPasteFilecard,
+           {CategoryWritable, LessonSelected, LessonNotMedia, ClipboardFilled});
+    action(ui.actionPrintLesson, {LessonSelected, LessonNotMedia});
+    widget(ui.subMenuMoveLesson, {LessonSelected, CategoryWritable});
+    widget(ui.submenuMoveCardsToBoxFromLesson, {LessonSelected, LessonHasContent});
+    action(ui.actionRemoveFilecard, {CategoryWritable, FileCardSelected});
+    // No rule names the audio import: it stays hidden.
+    ui.actionImportAudioLesson->setVisible(false);
+    widget(ui.submenuMoveCardToBoxFromFilecard, {FileCardSelected});
 }
 
 void ZRMainView::connectPages()
 {
-    connect(m_pMainToolBar->m_pHomeAction, &QAction::triggered, this, &ZRMainView::slotHomeView);
-    connect(m_pMainToolBar->m_pLearnAction, &QAction::triggered, this, &ZRMainView::slotLearnView);
-    connect(m_pMainToolBar->m_pEditAction, &QAction::triggered, this, [this]() { slotEditView(); });
-    connect(m_pMainToolBar->m_pStatisticsAction, &QAction::triggered, this,
-            &ZRMainView::slotStatisticsView);
-    connect(m_pMainToolBar->m_pOptionsAction, &QAction::triggered, this,
-            &ZRMainView::slotOptionView);
-    connect(m_pUi->lineEditSearch, &QLineEdit::textChanged, this, &ZRMainView::slotShowSearchBar);
-    connect(m_pUi->homeView, &ZRNewHomeview::signalLearningRequested,
-            m_pMainToolBar->m_pLearnAction, &QAction::trigger);
-    connect(m_pUi->homeView, &ZRNewHomeview::signalMylessonsviewRequested,
-            m_pMainToolBar->m_pEditAction, &QAction::trigger);
-    connect(m_pMainToolBar->m_pOptionsAction, &QAction::triggered, m_pUi->optionView,
-            &ZROptionViewNew::slotLoadAllOptions);
-    for (QPushButton* scope : {m_pUi->pushButtonSearchAllLessons, m_pUi->pushButtonSearchQuestion,
-                               m_pUi->pushButtonSearchAnswer, m_pUi->pushButtonSearchCrib}) {
-        connect(scope, &QPushButton::clicked, m_pUi->lineEditSearch, &ZRSearchBox::slotTimedOut);
+    const Ui_ZRMainView& ui = *m_pUi;
+    ZRMyLessonsView* lessons = ui.myLessonsMainView;
+    ZRMainToolBar* bar = m_pMainToolBar;
+    connect(bar->m_pLogoAction, &QAction::triggered, this, &ZRMainView::slotMindorraMenu);
+    connect(bar->m_pHomeAction, &QAction::triggered, this, &ZRMainView::slotHomeView);
+    connect(bar->m_pLearnAction, &QAction::triggered, this, &ZRMainView::slotLearnView);
+    connect(bar->m_pEditAction, &QAction::triggered, this, [this]() { slotEditView(); });
+    connect(bar->m_pStatisticsAction, &QAction::triggered, this, &ZRMainView::slotStatisticsView);
+    connect(bar->m_pOptionsAction, &QAction::triggered, this, &ZRMainView::slotOptionView);
+    connect(ui.homeView, &ZRNewHomeview::signalOpenShopInExternalBrowser, this,
+            &ZRMainView::slotOpenShopInExternalBrowser);
+    connect(bar->m_pSyncAction, &QAction::triggered, this, &ZRMainView::slotStartSync);
+    connect(ui.lineEditSearch, &QLineEdit::textChanged, this, &ZRMainView::slotShowSearchBar);
+    connect(lessons, &ZRMyLessonsView::signalLeaveSearchStatus, this,
+            &ZRMainView::slotShowSearchBar);
+    connect(ui.actionSignOut, &QAction::triggered, this, &ZRMainView::slotSignoutUser);
+    for (QMenu* menu : {ui.menuLesson, ui.menuCategory, ui.menuFilecard, m_pViewMenu}) {
+        connect(menu, &QMenu::aboutToShow, this, &ZRMainView::toggleMenuEntries);
     }
-    connect(m_pUi->adBannerWebView, &ZRAdBanner::signalHideAdBanner, this,
+    connect(ui.subMenuMoveLesson, &QMenu::triggered, this, &ZRMainView::slotMoveLessonToCategory);
+    connect(ui.submenuMoveCardToBoxFromFilecard, &QMenu::triggered, this,
+            &ZRMainView::slotMoveCardToBoxFromFilecard);
+    connect(ui.submenuMoveCardsToBoxFromLesson, &QMenu::triggered, this,
+            &ZRMainView::slotMoveCardToBoxFromLesson);
+    connect(ui.submenuShareLesson, &QMenu::triggered, lessons, &ZRMyLessonsView::slotShareLesson);
+    connect(ui.homeView, &ZRNewHomeview::signalLearningRequested, bar->m_pLearnAction,
+            &QAction::trigger);
+    connect(ui.homeView, &ZRNewHomeview::signalMylessonsviewRequested, bar->m_pEditAction,
+            &QAction::trigger);
+
+    ZRSyncService* sync = ZRSyncService::instance();
+    connect(sync, &ZRSyncService::signalSyncSuccessful, this,
+            &ZRMainView::slotSyncFinishedSuccessful);
+    connect(sync, &ZRSyncService::signalSyncFailed, this, &ZRMainView::slotSyncFailed);
+    connect(sync, &ZRSyncService::signalQuotaExceeded, this,
+            &ZRMainView::slotSyncFailedQuotaExceeded);
+    connect(sync, &ZRSyncService::signalSyncRequiresReauthentication, this,
+            &ZRMainView::slotSyncRequiresReauthentication);
+    connect(sync, &ZRSyncService::signalDatabaseVersionInvalid, this,
+            &ZRMainView::slotDatabaseVersionInvalid);
+
+    connect(m_pRemoveCurrentItemAction, &QAction::triggered, lessons,
+            &ZRMyLessonsView::slotRemoveCurrentItemFromLearnSelection);
+    connect(m_pRemoveAllItemsAction, &QAction::triggered, lessons,
+            &ZRMyLessonsView::slotRemoveAllItemsFromLearnSelectionAndDatabase);
+    connect(bar->m_pOptionsAction, &QAction::triggered, ui.optionView,
+            &ZROptionViewNew::slotLoadAllOptions);
+    connect(ui.lineEditSearch, &ZRSearchBox::signalSearchForFileCardsWith, this,
+            &ZRMainView::slotSearchFilecards);
+    for (QPushButton* scope : {ui.pushButtonSearchAllLessons, ui.pushButtonSearchQuestion,
+                               ui.pushButtonSearchAnswer, ui.pushButtonSearchCrib}) {
+        connect(scope, &QPushButton::clicked, ui.lineEditSearch, &ZRSearchBox::slotTimedOut);
+    }
+    connect(ui.actionAbout, &QAction::triggered, this, &ZRMainView::slotShowAbout);
+    connect(ui.actionHelp, &QAction::triggered, this, &ZRMainView::slotShowHelp);
+    connect(ui.actionPrintLesson, &QAction::triggered, this, &ZRMainView::slotPrint);
+    connect(ui.adBannerWebView, &ZRAdBanner::signalHideAdBanner, this,
             &ZRMainView::slotHideOrShowBanner);
+    connect(bar->m_pLearnAction, &QAction::triggered, lessons,
+            &ZRMyLessonsView::slotClearSelectionFromLearnSelection);
+}
+
+void ZRMainView::connectMenuActions()
+{
+    const Ui_ZRMainView& ui = *m_pUi;
+    ZRMyLessonsView* lessons = ui.myLessonsMainView;
+    const std::pair<QAction*, void (ZRMyLessonsView::*)()> commands[] = {
+        {ui.actionCreateCategory, &ZRMyLessonsView::menuActionAddCategory},
+        {ui.actionCreateLesson, &ZRMyLessonsView::menuActionAddLesson},
+        {ui.actionRemoveCategory, &ZRMyLessonsView::menuActionRemoveCategory},
+        {ui.actionRenameCategory, &ZRMyLessonsView::menuActionRenameCategory},
+        {ui.actionRenameLesson, &ZRMyLessonsView::menuActionRenameLesson},
+        {ui.actionRemoveLesson, &ZRMyLessonsView::menuActionRemoveLesson},
+        {ui.actionNewFilecard, &ZRMyLessonsView::menuActionAddFileCard},
+        {ui.actionRemoveFilecard, &ZRMyLessonsView::menuActionRemoveFilecard},
+        {ui.actionCopyFilecard, &ZRMyLessonsView::menuActionCopyFilecardSelection},
+        {ui.actionPasteFilecard, &ZRMyLessonsView::menuActionPasteFilecard},
+        {ui.actionImportContent, &ZRMyLessonsView::menuActionImportContent},
+        {ui.actionExportContent, &ZRMyLessonsView::menuActionStartExport},
+        {ui.actionExportCategory, &ZRMyLessonsView::menuActionExportCategory},
+        {ui.actionImportFromCSV, &ZRMyLessonsView::menuActionImportFromCSV},
+        {ui.actionImportVideoLesson, &ZRMyLessonsView::menuActionImportVideoLesson},
+        {ui.actionImportEpubLesson, &ZRMyLessonsView::menuActionImportEpubLesson},
+        {ui.actionImportAttachmentLesson, &ZRMyLessonsView::menuActionImportAttachmentLesson}};
+    for (const auto& command : commands) {
+        connect(command.first, &QAction::triggered, lessons, command.second);
+    }
+}
+
+void ZRMainView::connectServices()
+{
+    ZRGlobalObjectNotifier* notifier = ZRGlobalObjectNotifier::instance();
+    notifier->connectToSignal(0, this, SLOT(slotFullscreen()), Qt::UniqueConnection);
+    notifier->connectToSignal(1, this, SLOT(slotNormalscreen()), Qt::UniqueConnection);
+    notifier->connectToSignal(2, this, SLOT(slotQuit()), Qt::UniqueConnection);
+    ZRMyLessonsView* lessons = m_pUi->myLessonsMainView;
+    connect(m_pUi->stackedWidget, &QStackedWidget::currentChanged, lessons,
+            &ZRMyLessonsView::slotMainTabChanged);
+    connect(lessons, &ZRMyLessonsView::signalHideSearchBar, m_pUi->widgetSearchBarWrapper,
+            &QWidget::hide);
+    connect(lessons, &ZRMyLessonsView::signalShowSearchBar, m_pUi->widgetSearchBarWrapper,
+            &QWidget::show);
+    connect(lessons, &ZRMyLessonsView::signalStartLearning, m_pMainToolBar->m_pLearnAction,
+            &QAction::trigger);
 }
 
 void ZRMainView::runExpiryStep()
@@ -267,9 +496,22 @@ void ZRMainView::switchToPage(Page page)
     m_pUi->stackedWidgetSubMenu->setCurrentIndex(page);
 }
 
+void ZRMainView::remindToSyncIfDue()
+{
+    if (!isVisible()) {
+        m_syncReminderPending = true;
+        return;
+    }
+    m_syncReminderPending = false;
+    if (ZRSyncService::instance()->remindToSyncIfDue(this)) {
+        slotStartSync();
+    }
+}
+
 void ZRMainView::slotHomeView()
 {
     runExpiryStep();
+    m_pUi->myLessonsMainView->updateCurrentSelection();
     if (!confirmLeaveLearnView()) {
         m_pMainToolBar->m_pLearnAction->setChecked(true);
         return;
@@ -278,11 +520,13 @@ void ZRMainView::slotHomeView()
     m_pUi->optionView->slotNumberOfCardsADayChanged();
     m_pUi->homeView->fillTodoFromDB();
     switchToPage(HomePage);
+    remindToSyncIfDue();
 }
 
 void ZRMainView::slotLearnView()
 {
     runExpiryStep();
+    m_pUi->myLessonsMainView->updateCurrentSelection();
     if (currentPage() == LearnPage) {
         return;
     }
@@ -298,7 +542,10 @@ void ZRMainView::slotEditView(bool proof)
         m_pMainToolBar->m_pLearnAction->setChecked(true);
         return;
     }
+    m_pUi->myLessonsMainView->commitCardEdits();
+    m_pUi->myLessonsMainView->reloadView();
     switchToPage(LessonsPage);
+    remindToSyncIfDue();
 }
 
 void ZRMainView::slotStatisticsView()
@@ -306,14 +553,14 @@ void ZRMainView::slotStatisticsView()
     if (currentPage() == StatisticsPage) {
         return;
     }
+    m_pUi->myLessonsMainView->updateCurrentSelection();
     if (!confirmLeaveLearnView()) {
         m_pMainToolBar->m_pLearnAction->setChecked(true);
         return;
     }
     m_pUi->statisticsView->retranslateUi();
     switchToPage(StatisticsPage);
-    // Without the lessons page no category is chosen: the first one.
-    m_pUi->statisticsView->initialize(0);
+    m_pUi->statisticsView->initialize(m_pUi->myLessonsMainView->currentCategoryIndex());
 }
 
 void ZRMainView::slotOptionView()
@@ -321,6 +568,7 @@ void ZRMainView::slotOptionView()
     if (currentPage() == OptionsPage) {
         return;
     }
+    m_pUi->myLessonsMainView->updateCurrentSelection();
     if (!confirmLeaveLearnView()) {
         m_pMainToolBar->m_pLearnAction->setChecked(true);
         return;
@@ -392,6 +640,8 @@ void ZRMainView::show()
         restoreState(state, 0);
     }
 
+    m_pUi->myLessonsMainView->reloadView();
+    m_pUi->myLessonsMainView->adjustCardTableColumns();
     m_pMainToolBar->m_pHomeAction->trigger();
     m_pMainToolBar->m_pHomeAction->setChecked(true);
     switchToPage(HomePage);
@@ -401,11 +651,16 @@ void ZRMainView::show()
     m_pUi->homeView->startNews();
     ZRFontService::instance()->applyAllFontsToTheFontDatabase();
     m_pUi->adBannerWebView->refreshBanner();
+    // The home page's sync reminder waited until the window was on screen.
+    if (m_syncReminderPending) {
+        remindToSyncIfDue();
+    }
 }
 
 void ZRMainView::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    m_pUi->myLessonsMainView->adjustCardTableColumns();
     m_pOverlay->resize(event->size());
     event->accept();
 }
@@ -416,6 +671,7 @@ void ZRMainView::closeEvent(QCloseEvent* event)
     ZRVideoPlayerController::instance()->stopAllVideos();
     ZRUser* user = ZRUserController::instance()->getCurrentUser();
     ZRUserService::storeWindowGeometry(user->username(), saveGeometry(), saveState(0));
+    m_pUi->myLessonsMainView->unsetUser();
     user->clearLoadedData();
     ZRCurrentSelection::deleteInstance();
     QApplication::closeAllWindows();
@@ -505,10 +761,595 @@ void ZRMainView::retranslateUi()
     ui.homeView->retranslateUi();
 
     ui.submenuShareLesson->clear();
-    for (const char* channel : {"Facebook", "Email", "Link"}) {
-        ui.submenuShareLesson->addAction(
-            new QAction(QLatin1String(channel), ui.submenuShareLesson));
+    const std::pair<const char*, ShareChannel> channels[] = {
+        {"Facebook", ShareOnFacebook}, {"Email", ShareByEmail}, {"Link", ShareAsLink}};
+    for (const auto& channel : channels) {
+        auto* share = new QAction(QLatin1String(channel.first), ui.submenuShareLesson);
+        share->setData(int(channel.second));
+        ui.submenuShareLesson->addAction(share);
     }
     setTitle(ui.submenuShareLesson, ShareLessonMenuTitle);
     ui.menuLesson->addMenu(ui.submenuShareLesson);
 }
+
+void ZRMainView::fillMoveLessonMenu()
+{
+    QMenu* menu = m_pUi->subMenuMoveLesson;
+    // Deletes the category entries of the last filling, which the menu owns; the
+    // form's own entry is only taken out.
+    menu->clear();
+    ZRUser* user = ZRUserController::instance()->getCurrentUser();
+    if (user == nullptr) {
+        return;
+    }
+    for (ZRCategory* category : user->categoryList()) {
+        auto* entry = new QAction(category->displayTitle(), menu);
+        // The lessons page moves into the category of this id, so two categories of
+        // one title each get their own entry.
+        entry->setData(category->id());
+        entry->setEnabled(!category->isReadOnly());
+        menu->addAction(entry);
+    }
+}
+
+void ZRMainView::toggleMenuEntries()
+{
+    fillMoveLessonMenu();
+    m_pMenuEntryRules->toggleEntries();
+}
+
+void ZRMainView::slotUpdateLearningMethodMenu()
+{
+    int method = -1;
+    loadCurrentLearnEngine(method);
+    if (method == ZRLearningMethod::random().id()) {
+        m_pRandomAction->setChecked(true);
+    } else if (method == ZRLearningMethod::longTime().id()) {
+        m_pLongTimeAction->setChecked(true);
+    } else if (method == ZRLearningMethod::sequence().id()) {
+        m_pSequenceAction->setChecked(true);
+    } else {
+        for (QAction* entry : {m_pRandomAction, m_pLongTimeAction, m_pSequenceAction}) {
+            entry->setChecked(false);
+        }
+    }
+}
+
+void ZRMainView::slotMoveLessonToCategory(QAction* action)
+{
+    m_pUi->myLessonsMainView->menuActionMoveLessonToCategory(action);
+}
+
+void ZRMainView::slotMoveCardToBoxFromFilecard(QAction* action)
+{
+    m_pUi->myLessonsMainView->menuActionMoveCardToBox(action, false);
+}
+
+void ZRMainView::slotMoveCardToBoxFromLesson(QAction* action)
+{
+    m_pUi->myLessonsMainView->menuActionMoveCardToBox(action, true);
+}
+
+void ZRMainView::slotPrint()
+{
+    if (currentPage() == LessonsPage) {
+        m_pUi->myLessonsMainView->printFilecard();
+    }
+}
+
+void ZRMainView::slotShowAbout()
+{
+    ZRAboutDialog about;
+    about.exec();
+}
+
+void ZRMainView::slotShowHelp()
+{
+    ZRExternalLink::open(QUrl(ZRTextTable::text(HelpPageAddress), QUrl::TolerantMode));
+}
+
+// ---- Synchronisation display, small slots, sign-out and card search ------------------
+
+namespace {
+
+enum BehaviourTextId : qint64
+{
+    LeaveLearningForSyncTitle = 30491,
+    LeaveLearningForSyncText = 27271,
+    YesText = 13214,
+    NoText = 15677,
+    NoCloudAccountTitle = 6227,
+    NoCloudAccountText = 29601,
+    OkText = 16234,
+    FirstSyncInformationText = 21915,
+    SyncFailedTitle = 31705,
+    OpenOptionsText = 28162,
+    DatabaseVersionTitle = 27804,
+    DatabaseVersionText = 10827,
+    DownloadAddressText = 9377,
+    UpdateNowText = 1708,
+    GoToWebsiteText = 13030,
+    CancelText = 7044,
+    SignOutFailedTitle = 29439,
+    SignOutFailedText = 6093
+};
+
+constexpr double kSyncOverlayOpacity = 0.7;
+// The colour the database-version question names the download address in.
+const QString kLinkColour = QStringLiteral("#6892c0");
+
+QString productText(qint64 id)
+{
+    return ZRTextTable::text(id).arg(QLatin1String(kProductName));
+}
+
+} // namespace
+
+ZRMyLessonsView* ZRMainView::lessonsPage() const
+{
+    return qobject_cast<ZRMyLessonsView*>(m_pUi->myLessonsMainView);
+}
+
+void ZRMainView::repolish()
+{
+    style()->unpolish(this);
+    style()->polish(this);
+}
+
+// -- Synchronisation ---------------------------------------------------------------------
+
+void ZRMainView::slotStartSync()
+{
+    ZRDatabase* database = getDatabase();
+    // Expired cards are disabled whether or not a lesson expired, so that no expired
+    // card is uploaded as enabled.
+    const bool lessonsExpired = database->disableExpiredLessons();
+    const bool cardsExpired = database->disableExpiredFilecards();
+    if (lessonsExpired || cardsExpired) {
+        ZRCurrentSelection::instance()->setReloadRequired(true);
+    }
+
+    QAction* syncAction = m_pMainToolBar->m_pSyncAction;
+    syncAction->setEnabled(false);
+    // A refused start leaves the window as it was: the sync action enabled and no
+    // overlay left over from the learn page's restart.
+    const auto refuse = [this, syncAction]() {
+        syncAction->setEnabled(true);
+        if (m_overlayShownForSync) {
+            m_overlayShownForSync = false;
+            slotHideOverlay();
+        }
+    };
+
+    ZRUser* user = ZRUserController::instance()->getCurrentUser();
+    user->setSyncReminderTime(ZRModelClock::currentUtc());
+    database->storeUser(user);
+
+    if (ZRMyLessonsView* lessons = lessonsPage()) {
+        lessons->updateCurrentSelection();
+    }
+    ZRCurrentSelection::instance()->setReloadRequired(true);
+
+    if (currentPage() == LearnPage) {
+        if (!ZRInputDialog::question(this, ZRTextTable::text(LeaveLearningForSyncTitle),
+                                     ZRTextTable::text(LeaveLearningForSyncText),
+                                     ZRTextTable::text(YesText), ZRTextTable::text(NoText), true)) {
+            m_pMainToolBar->m_pLearnAction->setChecked(true);
+            refuse();
+            return;
+        }
+        stopLearning();
+        m_pMainToolBar->m_pEditAction->setChecked(true);
+        slotShowOverlay(kSyncOverlayOpacity, OVERLAY_DIMMING);
+        m_overlayShownForSync = true;
+        slotEditView(false);
+        slotStartSync();
+        return;
+    }
+
+    if (!confirmLeaveLearnView()) {
+        m_pMainToolBar->m_pLearnAction->setChecked(true);
+        refuse();
+        return;
+    }
+    if (user->userid().isEmpty()) {
+        refuse();
+        ZRInputDialog::showError(this, ZRTextTable::text(NoCloudAccountTitle),
+                                 productText(NoCloudAccountText), ZRTextTable::text(OkText),
+                                 ZRErrorObj());
+        return;
+    }
+    ZRSyncService* sync = ZRSyncService::instance();
+    if (sync->isSyncRunning()) {
+        refuse();
+        return;
+    }
+    if (!sync->checkLegalDocuments()) {
+        ZRCurrentSelection::instance()->setReloadRequired(true);
+        if (ZRMyLessonsView* lessons = lessonsPage()) {
+            lessons->reloadView();
+        }
+        refuse();
+        return;
+    }
+
+    ZRMediaplayerController::instance()->stopPlaybackOnAllPlayers();
+    ZRVideoPlayerController::instance()->stopAllVideos();
+    if (sync->isInitialSyncPending()) {
+        m_pSyncDialog->setAdditionalInformation(productText(FirstSyncInformationText));
+    }
+    if (m_overlayShownForSync) {
+        m_overlayShownForSync = false;
+    } else {
+        slotShowOverlay(kSyncOverlayOpacity, OVERLAY_DIMMING);
+    }
+    // The dialog has no parent: it is placed over the middle of the window.
+    m_pSyncDialog->show();
+    m_pSyncDialog->move(frameGeometry().center() - m_pSyncDialog->rect().center());
+    m_pSyncDialog->disableConfirmButton();
+    m_pSyncDialog->setDownloadMode();
+    connectSyncProgress();
+    sync->startSync();
+}
+
+void ZRMainView::connectSyncProgress()
+{
+    ZRSyncService* sync = ZRSyncService::instance();
+    ZRSyncDialog* dialog = m_pSyncDialog.get();
+    const auto unique = Qt::UniqueConnection;
+    connect(sync, &ZRSyncService::signalDLSyncSuccessful, dialog,
+            &ZRSyncDialog::slotSwitchToUploadMode, unique);
+    connect(sync, &ZRSyncService::signalObjectTypeProcessed, dialog,
+            &ZRSyncDialog::slotObjectTypeProcessed, unique);
+    connect(sync, &ZRSyncService::signalCurrentObjectCount, dialog,
+            &ZRSyncDialog::slotObjectCountChanged, unique);
+    connect(sync, &ZRSyncService::signalProvingFCIntegrity, dialog,
+            &ZRSyncDialog::slotProvingFCIntegrity, unique);
+}
+
+// The integrity connection stays: it is unique and made again by the next start.
+void ZRMainView::disconnectSyncProgress()
+{
+    ZRSyncService* sync = ZRSyncService::instance();
+    ZRSyncDialog* dialog = m_pSyncDialog.get();
+    disconnect(sync, &ZRSyncService::signalDLSyncSuccessful, dialog,
+               &ZRSyncDialog::slotSwitchToUploadMode);
+    disconnect(sync, &ZRSyncService::signalObjectTypeProcessed, dialog,
+               &ZRSyncDialog::slotObjectTypeProcessed);
+    disconnect(sync, &ZRSyncService::signalCurrentObjectCount, dialog,
+               &ZRSyncDialog::slotObjectCountChanged);
+}
+
+void ZRMainView::abortSyncDisplay()
+{
+    m_pSyncDialog->enableConfirmButton();
+    m_pSyncDialog->setInterruptedState();
+    disconnectSyncProgress();
+    slotHideOverlay();
+    m_pSyncDialog->hide();
+    m_pSyncDialog->resetTexts();
+    m_pSyncDialog->resetProgressBar();
+    m_pMainToolBar->m_pSyncAction->setEnabled(true);
+}
+
+void ZRMainView::reloadUserCategories()
+{
+    ZRUser* user = ZRUserController::instance()->getCurrentUser();
+    user->clearLoadedData();
+    getDatabase()->loadAllCategories(user, user->categoryList());
+}
+
+void ZRMainView::reloadAllViews()
+{
+    reloadUserCategories();
+    m_pUi->optionView->reloadQuotaStatistic();
+    ZRMyLessonsView* lessons = lessonsPage();
+    if (lessons != nullptr) {
+        lessons->reloadView();
+        disconnect(m_pUi->statisticsView, &ZRStatisticsView::signalCategoryIndexChanged, lessons,
+                   &ZRMyLessonsView::setCurrentCategoryComboboxIndex);
+    }
+    m_pUi->homeView->fillTodoFromDB();
+    m_pUi->statisticsView->initialize(0);
+    if (lessons != nullptr) {
+        connect(m_pUi->statisticsView, &ZRStatisticsView::signalCategoryIndexChanged, lessons,
+                &ZRMyLessonsView::setCurrentCategoryComboboxIndex, Qt::UniqueConnection);
+    }
+}
+
+void ZRMainView::slotSyncFinishedSuccessful()
+{
+    ZRSyncService* sync = ZRSyncService::instance();
+    if (sync->isInitialSyncPending()) {
+        const QString userName = ZRUserController::instance()->getCurrentUser()->username();
+        try {
+            ZRUserService::setFirstTime(userName, false);
+        } catch (const ZRException& exception) {
+            ZRLogger::instance()->error(
+                QStringLiteral("ZRMainView: the first-time flag could not be cleared: %1")
+                    .arg(QString::fromUtf8(exception.what())));
+        }
+        sync->clearInitialSyncPending();
+    }
+    m_pSyncDialog->enableConfirmButton();
+    m_pSyncDialog->setSuccessState();
+    disconnectSyncProgress();
+}
+
+void ZRMainView::slotSyncdialogConfirmed()
+{
+    ZRCurrentSelection::instance()->setReloadRequired(true);
+    slotHideOverlay();
+    m_pSyncDialog->resetProgressBar();
+    m_pSyncDialog->resetTexts();
+    m_pSyncDialog->hide();
+    m_pMainToolBar->m_pSyncAction->setEnabled(true);
+    reloadAllViews();
+    m_pUi->adBannerWebView->refreshBanner();
+}
+
+void ZRMainView::slotSyncFailed(QString message)
+{
+    reloadAllViews();
+    abortSyncDisplay();
+    const ZRErrorObj* current = ZRErrorService::instance()->currentError();
+    ZRInputDialog::showError(this, ZRTextTable::text(SyncFailedTitle), message,
+                             ZRTextTable::text(OkText),
+                             current != nullptr ? *current : ZRErrorObj());
+}
+
+void ZRMainView::slotSyncFailedQuotaExceeded(QString message,
+                                             ZRSynchronizerUpload::ZRQuotaExceedType type)
+{
+    Q_UNUSED(type)
+    ZRCurrentSelection::instance()->setReloadRequired(true);
+    reloadAllViews();
+    abortSyncDisplay();
+    if (ZRInputDialog::question(this, ZRTextTable::text(SyncFailedTitle), message,
+                                ZRTextTable::text(OpenOptionsText), ZRTextTable::text(OkText),
+                                true)) {
+        m_pMainToolBar->m_pOptionsAction->trigger();
+        m_pMainToolBar->m_pOptionsAction->setChecked(true);
+        switchToPage(OptionsPage);
+    }
+}
+
+void ZRMainView::slotSyncRequiresReauthentication()
+{
+    abortSyncDisplay();
+    emit signalReAuthSSO();
+}
+
+void ZRMainView::slotDatabaseVersionInvalid()
+{
+    reloadAllViews();
+    abortSyncDisplay();
+    const QString address = ZRTextTable::text(DownloadAddressText);
+    const int answer = ZRInputDialog::questionYesNoCancel(
+        this, ZRTextTable::text(DatabaseVersionTitle),
+        ZRTextTable::text(DatabaseVersionText)
+            .arg(QLatin1String(kProductName), kLinkColour, address),
+        ZRTextTable::text(UpdateNowText), ZRTextTable::text(GoToWebsiteText),
+        ZRTextTable::text(CancelText));
+    if (answer == ZRInputDialog::Yes) {
+        m_updater.show();
+        m_updater.slotStartLoaderLater();
+    } else if (answer == ZRInputDialog::No) {
+        ZRExternalLink::open(QUrl(address, QUrl::TolerantMode));
+    }
+}
+
+// -- Small slots -------------------------------------------------------------------------
+
+void ZRMainView::slotMindorraMenu()
+{
+    QPoint position = m_pMainToolBar->mapToGlobal(m_pMainToolBar->pos());
+    position += QPoint(50, m_pMainToolBar->height());
+    m_pLogoMenu->popup(position, nullptr);
+}
+
+void ZRMainView::slotOpenShopInExternalBrowser()
+{
+    ZRExternalLink::openWebAddress(ZRMainViewCaptions::shopPageUrl());
+}
+
+void ZRMainView::slotLearnViewFileCardPath(QString category, QString lesson)
+{
+    m_pUi->labelLecture->setText(
+        ZRMainViewCaptions::learningPath(category, lesson, currentLearningMethod().name()));
+}
+
+void ZRMainView::slotTimerLableIsVisible(bool visible)
+{
+    m_pUi->labelLearnViewTimer->setVisible(visible);
+}
+
+void ZRMainView::slotTimerLableSetTime(QTime time)
+{
+    m_pUi->labelLearnViewTimer->setText(ZRMainViewCaptions::learningTime(time));
+}
+
+void ZRMainView::slotShowNotesButton(bool hasNotes)
+{
+    QPushButton* button = m_pUi->buttonNoteEditorLearning;
+    if (button->isHidden()) {
+        button->show();
+    }
+    button->setIcon(QIcon(hasNotes ? QStringLiteral(":/images/icon_notice")
+                                   : QStringLiteral(":/images/icon_notice_inactive")));
+}
+
+void ZRMainView::slotEnableNoteButton(bool enabled)
+{
+    m_pUi->buttonNoteEditorLearning->setEnabled(enabled);
+}
+
+void ZRMainView::slotFullscreen()
+{
+    hide();
+}
+
+// The window comes back as it was; show() would prepare the pages for a new sign-in.
+void ZRMainView::slotNormalscreen()
+{
+    setVisible(true);
+}
+
+void ZRMainView::slotQuit()
+{
+    qDebug("QUIT");
+}
+
+void ZRMainView::slotSetPushButtonFilecardEnabled(bool enabled)
+{
+    m_pUi->pushButtonFileCard->setEnabled(enabled);
+    repolish();
+}
+
+void ZRMainView::slotSetPushButtonLessonEnabledToMainView(bool enabled)
+{
+    m_pUi->pushButtonLesson->setEnabled(enabled);
+    repolish();
+}
+
+void ZRMainView::slotSearchFilecards(QString searchFor)
+{
+    const SearchFilters scope = ZRCardSearchScope::scope(
+        searchFor, m_pUi->pushButtonSearchAllLessons->isChecked(),
+        m_pUi->pushButtonSearchQuestion->isChecked(), m_pUi->pushButtonSearchAnswer->isChecked(),
+        m_pUi->pushButtonSearchCrib->isChecked());
+    // The search box sits in the lessons page's control row; a search asked for while the
+    // window is hidden (a pause that ran out after the sign-out) finds no page to fill.
+    ZRMyLessonsView* lessons = lessonsPage();
+    if (lessons != nullptr && isVisible() && currentPage() == LessonsPage) {
+        lessons->searchFileCards(searchFor, scope);
+    }
+}
+
+// -- Sign-out ----------------------------------------------------------------------------
+
+void ZRMainView::slotSignoutUser()
+{
+    if (!confirmLeaveLearnView()) {
+        return;
+    }
+    // First of all, before anything that can fail: no automatic login with the remembered
+    // password any more.
+    ZRUserController::instance()->forgetRememberedLogin();
+    ZRLogger::instance()->debug(QStringLiteral("I18N Initiate server-side logout"));
+
+    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    connect(rest, &ZRRestfulCommunicationService::signalUserLoggedOut, this,
+            &ZRMainView::slotUserLoggedOut, Qt::UniqueConnection);
+    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
+            &ZRMainView::slotLogoutError, Qt::UniqueConnection);
+    const quint64 serial = rest->logOut();
+    if (serial != 0) {
+        m_logoutSerials.insert(serial);
+    } else if (m_logoutSerials.isEmpty()) {
+        removeLogoutConnections();
+    }
+
+    QNetworkCookieJar* jar = ZRNetworkManager::instance()->getNetworkAccessManager()->cookieJar();
+    const QUrl base(rest->getBaseUrl(), QUrl::TolerantMode);
+    const QList<QNetworkCookie> cookies = jar->cookiesForUrl(base);
+    for (const QNetworkCookie& cookie : cookies) {
+        jar->deleteCookie(cookie);
+    }
+    if (!jar->cookiesForUrl(base).isEmpty()) {
+        ZRLogger::instance()->error(QStringLiteral("cookieJar could not be deleted"));
+    }
+
+    m_pUi->homeView->clearNews();
+
+    bool failed = false;
+    try {
+        ZRUser* user = ZRUserController::instance()->getCurrentUser();
+        ZRUserService::storeWindowGeometry(user->username(), saveGeometry(), saveState(0));
+    } catch (const ZRException& exception) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRMainView::slotSignoutUser: the window geometry was not stored: %1")
+                .arg(QString::fromUtf8(exception.what())));
+        failed = true;
+    }
+    // The reset ends with signalUserSignedOut() whatever happened before, so that no half
+    // sign-out leaves the window open.
+    if (!resetAfterSignOut()) {
+        failed = true;
+    }
+    if (failed) {
+        removeLogoutConnections();
+        ZRInputDialog::showError(this, ZRTextTable::text(SignOutFailedTitle),
+                                 ZRTextTable::text(SignOutFailedText), ZRTextTable::text(OkText),
+                                 ZRErrorObj());
+    }
+    ZRCurrentSelection::instance()->clear();
+}
+
+bool ZRMainView::resetAfterSignOut()
+{
+    bool done = true;
+    try {
+        m_pUi->statisticsView->clear();
+        if (ZRMyLessonsView* lessons = lessonsPage()) {
+            lessons->unsetUser();
+        }
+        ZRUserController::instance()->getCurrentUser()->clearLoadedData();
+        ZRCommunicationUserService::instance()->clearUserData();
+        // The remembered login was forgotten at the start of the sign-out.
+        m_pUi->homeView->stopNews();
+        resetLearnPage();
+    } catch (const ZRException& exception) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRMainView::resetAfterSignOut: the pages were not reset: %1")
+                .arg(QString::fromUtf8(exception.what())));
+        done = false;
+    }
+    emit signalUserSignedOut();
+    return done;
+}
+
+void ZRMainView::removeLogoutConnections()
+{
+    disconnect(ZRRestfulCommunicationService::instance(),
+               &ZRRestfulCommunicationService::signalUserLoggedOut, this,
+               &ZRMainView::slotUserLoggedOut);
+    disconnect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
+               &ZRMainView::slotLogoutError);
+    m_logoutSerials.clear();
+}
+
+void ZRMainView::slotUserLoggedOut()
+{
+    if (!m_logoutSerials.contains(
+            ZRRestfulCommunicationService::instance()->replyRequestSerial())) {
+        return;
+    }
+    removeLogoutConnections();
+    ZRLogger::instance()->debug(QStringLiteral("I18N Server-side logout of user is complete."));
+}
+
+void ZRMainView::slotLogoutError(ErrorObject* error_obj)
+{
+    if (error_obj == nullptr) {
+        return;
+    }
+    bool own = false;
+    for (quint64 serial : qAsConst(m_logoutSerials)) {
+        own = own || error_obj->isCausedBy(ZRFunctionLogout, serial);
+    }
+    if (!own) {
+        return;
+    }
+    error_obj->setHandledBy(QStringLiteral("ZRMainView"), QStringLiteral("slotLogoutError"), true);
+    removeLogoutConnections();
+    ZRLogger::instance()->error(
+        QStringLiteral("I18N During server-side logout, an error occured (%1)")
+            .arg(error_obj->getMessage()));
+}
+
+// -- The learn page ------------------------------------------------------------------------
+
+void ZRMainView::stopLearning() {}
+
+void ZRMainView::resetLearnPage() {}

@@ -71,6 +71,12 @@ public:
     bool isFullSyncRequested() const { return m_fullSyncRequested; }
     void clearFullSyncRequest() { m_fullSyncRequested = false; }
     bool isSyncRunning() const { return m_syncRunning; }
+    // Whether the next synchronisation is the first one of the signed-in profile: the
+    // login window sets it right before it asks for that synchronisation, the main window
+    // clears it once that synchronisation has succeeded.
+    bool isInitialSyncPending() const { return m_initialSyncPending; }
+    void setInitialSyncPending() { m_initialSyncPending = true; }
+    void clearInitialSyncPending() { m_initialSyncPending = false; }
 
     // The facade the phases use; the process's facade when none was set.
     void setDatabase(ZRDatabase* database) { m_pDatabase = database; }
@@ -131,6 +137,7 @@ private:
     std::unique_ptr<ZRPreSyncService> m_pPreSync;
     bool m_syncRunning = false;
     bool m_fullSyncRequested = false;
+    bool m_initialSyncPending = false;
     QDateTime m_lastSyncTime;
     bool m_reauthenticationPending = false;
     QList<ZRLocalUserInformation> m_pendingEvents;

@@ -3,7 +3,8 @@
 # with an ad of the local cloud test server and with its fallback page, the
 # legal-document dialog, the about box, and the home page with its columns filled,
 # without news and with a news pop-up open, and the main window on its pages and with
-# the logo menu open.
+# the logo menu open; and the window during a synchronisation, with the search bar and its
+# results, and with the learn page's control row.
 #   tests/mainwindow/screenshots.sh [BUILD_DIR [OUT_DIR [NAME ...]]]
 # Needs xvfb-run and ImageMagick's import. Writes OUT_DIR/NAME.png.
 set -eu
@@ -14,8 +15,10 @@ out=${2:-$build/screenshots}
 [ $# -gt 0 ] && shift
 [ $# -gt 0 ] && shift
 names=${*:-banner-image banner-fallback legal about home home-nonews home-popup
-    mainview-home mainview-statistics mainview-options mainview-logomenu}
-for program in $build/tests/zrmainwindowshots $build/tests/zrhomeshots $build/tests/zrmainviewshots; do
+    mainview-home mainview-statistics mainview-options mainview-logomenu
+    behaviour-sync behaviour-search behaviour-learnrow}
+for program in $build/tests/zrmainwindowshots $build/tests/zrhomeshots $build/tests/zrmainviewshots \
+    $build/tests/zrbehaviourshots; do
     [ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }
 done
 mkdir -p "$out"
@@ -49,6 +52,7 @@ for name in $names; do
     case $name in
     home*) program=$build/tests/zrhomeshots ;;
     mainview*) program=$build/tests/zrmainviewshots screen=1280x900x24 ;;
+    behaviour*) program=$build/tests/zrbehaviourshots screen=1280x900x24 ;;
     *) program=$build/tests/zrmainwindowshots ;;
     esac
     rm -f "$work/ready"

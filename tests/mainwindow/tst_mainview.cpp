@@ -7,6 +7,7 @@
 #include "ZRLogoPushButton.h"
 #include "ZRMainToolBar.h"
 #include "ZRMainView.h"
+#include "ZRMyLessonsView.h"
 #include "ZRNewHomeview.h"
 #include "ZROptionViewNew.h"
 #include "ZROverlay.h"
@@ -134,8 +135,8 @@ void tst_MainView::formHoldsEveryObjectInItsPlace()
     QCOMPARE(ui->adBannerWebView->maximumSize(), QSize(190, 620));
     QCOMPARE(ui->widgetForLayout->maximumHeight(), 0);
 
-    // The pages and their control rows, by index; the learning and lessons pages are
-    // empty slots until they join the window.
+    // The pages and their control rows, by index; the learning page is an empty slot
+    // until it joins the window.
     const QList<QWidget*> pages{ui->homeView, ui->learnView, ui->myLessonsMainView,
                                 ui->statisticsView, ui->optionView};
     const QStringList pageNames{"homeView", "learnView", "myLessonsMainView", "statisticsView",
@@ -146,6 +147,7 @@ void tst_MainView::formHoldsEveryObjectInItsPlace()
         QCOMPARE(pages.at(i)->objectName(), pageNames.at(i));
     }
     QVERIFY(qobject_cast<ZRNewHomeview*>(ui->stackedWidget->widget(0)) != nullptr);
+    QVERIFY(qobject_cast<ZRMyLessonsView*>(ui->stackedWidget->widget(2)) != nullptr);
     QVERIFY(qobject_cast<ZRStatisticsView*>(ui->stackedWidget->widget(3)) != nullptr);
     QVERIFY(qobject_cast<ZROptionViewNew*>(ui->stackedWidget->widget(4)) != nullptr);
     const QList<QWidget*> rows = ui->stackedWidgetSubMenu->pages();

@@ -19,8 +19,19 @@ class ZRModalResponder
 public:
     using Action = std::function<void(QWidget* dialog)>;
 
+    // Which modal widgets the action is for; others (a progress window that is modal
+    // too) are waited past.
+    using Filter = std::function<bool(QWidget* modal)>;
+
     explicit ZRModalResponder(Action action, int turns = 1000) : m_state(std::make_shared<State>())
     {
+        m_state->action = std::move(action);
+        schedule(m_state, turns);
+    }
+    ZRModalResponder(Filter filter, Action action, int turns = 1000)
+        : m_state(std::make_shared<State>())
+    {
+        m_state->filter = std::move(filter);
         m_state->action = std::move(action);
         schedule(m_state, turns);
     }
@@ -32,6 +43,7 @@ public:
 private:
     struct State
     {
+        Filter filter;
         Action action;
         bool answered = false;
         bool leftOpen = false;
@@ -41,6 +53,9 @@ private:
     {
         QTimer::singleShot(0, [state, turns]() {
             QWidget* modal = QApplication::activeModalWidget();
+            if (modal && state->filter && !state->filter(modal)) {
+                modal = nullptr;
+            }
             if (!modal) {
                 if (turns > 0) {
                     schedule(state, turns - 1);
