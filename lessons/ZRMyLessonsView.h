@@ -172,7 +172,9 @@ public slots:
     void menuActionMoveCardToBox(QAction* action);
     void menuActionMoveLessonToCategory(QAction* action);
 
-    // Import, export and sharing.
+    // Import, export and sharing. The CSV import, content import and export dialogs come
+    // through the installed ZRContentExchangeRunner; without one these commands only set
+    // the reload flag.
     void menuActionImportFromCSV();
     void menuActionImportContent();
     void menuActionStartExport();

@@ -201,12 +201,18 @@ void BM_Page_ChooseLesson10000(benchmark::State& state)
 void BM_Storage_LoadCards10000(benchmark::State& state)
 {
     int cards = 0;
+    std::unique_ptr<ZRLesson> lesson;
     for (auto _ : state) {
-        ZRLesson lesson;
-        lesson.setId(kBigLessonId);
-        getDatabase()->loadAllFilecardsForLesson(&lesson, true, false);
-        cards = lesson.filecards().size();
+        // The lesson of the run before goes outside the measured time.
+        state.PauseTiming();
+        lesson = std::make_unique<ZRLesson>();
+        lesson->setId(kBigLessonId);
+        lesson->setCategoryKey(kCategoryId);
+        state.ResumeTiming();
+        getDatabase()->loadAllFilecardsForLesson(lesson.get(), true, false);
+        cards = lesson->filecards().size();
     }
+    lesson.reset();
     state.counters["cards"] = cards;
 }
 
