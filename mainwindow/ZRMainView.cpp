@@ -887,7 +887,7 @@ QString productText(qint64 id)
 
 ZRMyLessonsView* ZRMainView::lessonsPage() const
 {
-    return qobject_cast<ZRMyLessonsView*>(m_pUi->myLessonsMainView);
+    return m_pUi->myLessonsMainView;
 }
 
 void ZRMainView::repolish()

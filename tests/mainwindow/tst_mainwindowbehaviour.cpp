@@ -29,6 +29,7 @@
 #include "ZRSystemRegistryDAO.h"
 #include "ZRTableViewFilecards.h"
 #include "ZRTestLog.h"
+#include "ZRTestUpdateFeed.h"
 #include "ZRTestUsers.h"
 #include "ZRTextTable.h"
 #include "ZRUserService.h"
@@ -728,6 +729,8 @@ void tst_MainWindowBehaviour::outcomesOfAnInterruptedSync_data()
                                      << "no" << lessons << QString();
     QTest::newRow("old version, to the website") << "version"
                                                  << "no" << lessons << ZRTextTable::text(9377);
+    QTest::newRow("old version, update now") << "version"
+                                             << "yes" << lessons << QString();
     QTest::newRow("old version, cancelled") << "version"
                                             << "cancel" << lessons << QString();
     QTest::newRow("new sign-on") << "sign-on" << QString() << lessons << QString();
@@ -739,6 +742,9 @@ void tst_MainWindowBehaviour::outcomesOfAnInterruptedSync()
     QFETCH(QString, button);
     QFETCH(int, page);
     QFETCH(QString, opened);
+    // The update window's feed check reaches the local server.
+    const QByteArray package = ZRTestUpdateFeed::packageBytes(2048);
+    QVERIFY(ZRTestUpdateFeed::publish(*m_pServer, package, ZRTestUpdateFeed::hexDigest(package)));
     window().slotEditView(false);
     // A display as a running synchronisation leaves it.
     window().slotShowOverlay(0.7, OVERLAY_DIMMING);
@@ -773,6 +779,10 @@ void tst_MainWindowBehaviour::outcomesOfAnInterruptedSync()
         QCOMPARE(recorder.urls.size(), 1);
         QCOMPARE(recorder.urls.first(), QUrl(opened, QUrl::TolerantMode));
     }
+    // Only the update answer brings up the update window, which then checks the feed.
+    const bool updating = outcome == QLatin1String("version") && button == QLatin1String("yes");
+    QCOMPARE(window().updater()->isVisible(), updating);
+    window().updater()->hide();
 }
 
 // ---- Sign-out --------------------------------------------------------------------------
