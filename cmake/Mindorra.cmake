@@ -49,3 +49,15 @@ function(mindorra_add_benchmark name)
     target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# mindorra_add_screenshot_program(NAME SOURCES ... LIBS ...)
+# Not a test: a program that a screenshot script runs under Xvfb, beside the tests, with
+# the screenshot steps of tests/support (ZRScreenshotShot.h) on its include path.
+function(mindorra_add_screenshot_program name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_compile_options(${name} PRIVATE ${MINDORRA_WARNINGS})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+endfunction()

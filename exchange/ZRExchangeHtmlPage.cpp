@@ -1,6 +1,7 @@
 #include "ZRExchangeHtmlPage.h"
 
 #include "ZRTextTable.h"
+#include "ZRWebPageAttributes.h"
 #include "ZRWebRequestGuard.h"
 
 #include <QDebug>
@@ -13,7 +14,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
-#include <QWebEngineSettings>
 
 namespace {
 
@@ -43,16 +43,7 @@ ZRExchangeHtmlPage::ZRExchangeHtmlPage(QObject* parent)
     , m_pProfile(std::make_unique<QWebEngineProfile>())
     , m_pPage(std::make_unique<QWebEnginePage>(m_pProfile.get()))
 {
-    QWebEngineSettings* s = m_pPage->settings();
-    s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    s->setAttribute(QWebEngineSettings::AutoLoadImages, false);
-    s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
-    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    s->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    ZRWebPageAttributes::applyInert(m_pPage->settings());
     m_pPage->setUrlRequestInterceptor(m_pGuard.get());
 }
 

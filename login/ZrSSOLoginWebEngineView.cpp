@@ -3,49 +3,11 @@
 #include "WebUrlRequestInterceptor.h"
 #include "ZRExternalLink.h"
 #include "ZRLogger.h"
+#include "ZRWebPageAttributes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QWebEngineProfile>
-#include <QWebEngineSettings>
-
-#include <array>
-#include <utility>
-
-namespace {
-
-// The browser settings of the sign-on page, by attribute; every other attribute keeps
-// the web engine's default.
-const std::array<std::pair<QWebEngineSettings::WebAttribute, bool>, 26> kAttributes{{
-    {QWebEngineSettings::AutoLoadImages, true},
-    {QWebEngineSettings::JavascriptEnabled, true},
-    {QWebEngineSettings::JavascriptCanOpenWindows, true},
-    {QWebEngineSettings::JavascriptCanAccessClipboard, false},
-    {QWebEngineSettings::LinksIncludedInFocusChain, true},
-    {QWebEngineSettings::LocalStorageEnabled, false},
-    {QWebEngineSettings::LocalContentCanAccessRemoteUrls, true},
-    {QWebEngineSettings::XSSAuditingEnabled, false},
-    {QWebEngineSettings::SpatialNavigationEnabled, false},
-    {QWebEngineSettings::LocalContentCanAccessFileUrls, true},
-    {QWebEngineSettings::HyperlinkAuditingEnabled, false},
-    {QWebEngineSettings::ScrollAnimatorEnabled, true},
-    {QWebEngineSettings::ErrorPageEnabled, true},
-    {QWebEngineSettings::PluginsEnabled, false},
-    {QWebEngineSettings::FullScreenSupportEnabled, true},
-    {QWebEngineSettings::ScreenCaptureEnabled, false},
-    {QWebEngineSettings::WebGLEnabled, true},
-    {QWebEngineSettings::Accelerated2dCanvasEnabled, true},
-    {QWebEngineSettings::AutoLoadIconsForPage, true},
-    {QWebEngineSettings::TouchIconsEnabled, false},
-    {QWebEngineSettings::FocusOnNavigationEnabled, true},
-    {QWebEngineSettings::PrintElementBackgrounds, true},
-    {QWebEngineSettings::AllowRunningInsecureContent, false},
-    {QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false},
-    {QWebEngineSettings::AllowWindowActivationFromJavaScript, false},
-    {QWebEngineSettings::ShowScrollBars, true},
-}};
-
-} // namespace
 
 ZrSSOLoginWebEngineView::ZrSSOLoginWebEngineView(QWidget* parent) : QWebEngineView(parent) {}
 
@@ -61,10 +23,12 @@ QString ZrSSOLoginWebEngineView::cookiePath()
 
 void ZrSSOLoginWebEngineView::setupWebEngine()
 {
-    QWebEngineSettings* pageSettings = settings();
-    for (const auto& attribute : kAttributes) {
-        pageSettings->setAttribute(attribute.first, attribute.second);
-    }
+    // The sign-on page may open windows (their addresses go to the desktop browser), and
+    // local content may reach remote addresses and files.
+    ZRWebPageAttributes::apply(settings(),
+                               {{QWebEngineSettings::JavascriptCanOpenWindows, true},
+                                {QWebEngineSettings::LocalContentCanAccessRemoteUrls, true},
+                                {QWebEngineSettings::LocalContentCanAccessFileUrls, true}});
     setContextMenuPolicy(Qt::NoContextMenu);
     setupDefaultProfile();
 }

@@ -8,6 +8,7 @@
 #include "ZRLogger.h"
 #include "ZRMedia.h"
 #include "ZRTextTable.h"
+#include "ZRWebPageAttributes.h"
 #include "ui_ZREbookReader.h"
 
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineProfile>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
@@ -30,41 +30,6 @@ constexpr qint64 kShowScriptText = 7069;
 
 const char kContentScriptTail[] = "';var returnNothing=\"leer\"; returnNothing";
 const char kReaderPage[] = "reader.html";
-
-// Every attribute is set, so that no default of the engine decides. The page may
-// reach neither local files nor remote addresses: the book's content runs in it.
-const QList<QPair<QWebEngineSettings::WebAttribute, bool>>& webAttributes()
-{
-    static const QList<QPair<QWebEngineSettings::WebAttribute, bool>> attributes = {
-        {QWebEngineSettings::AutoLoadImages, true},
-        {QWebEngineSettings::JavascriptEnabled, true},
-        {QWebEngineSettings::JavascriptCanOpenWindows, false},
-        {QWebEngineSettings::JavascriptCanAccessClipboard, false},
-        {QWebEngineSettings::LinksIncludedInFocusChain, true},
-        {QWebEngineSettings::LocalStorageEnabled, false},
-        {QWebEngineSettings::LocalContentCanAccessRemoteUrls, false},
-        {QWebEngineSettings::XSSAuditingEnabled, false},
-        {QWebEngineSettings::SpatialNavigationEnabled, false},
-        {QWebEngineSettings::LocalContentCanAccessFileUrls, false},
-        {QWebEngineSettings::HyperlinkAuditingEnabled, false},
-        {QWebEngineSettings::ScrollAnimatorEnabled, true},
-        {QWebEngineSettings::ErrorPageEnabled, true},
-        {QWebEngineSettings::PluginsEnabled, false},
-        {QWebEngineSettings::FullScreenSupportEnabled, true},
-        {QWebEngineSettings::ScreenCaptureEnabled, false},
-        {QWebEngineSettings::WebGLEnabled, true},
-        {QWebEngineSettings::Accelerated2dCanvasEnabled, true},
-        {QWebEngineSettings::AutoLoadIconsForPage, true},
-        {QWebEngineSettings::TouchIconsEnabled, false},
-        {QWebEngineSettings::FocusOnNavigationEnabled, true},
-        {QWebEngineSettings::PrintElementBackgrounds, true},
-        {QWebEngineSettings::AllowRunningInsecureContent, false},
-        {QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false},
-        {QWebEngineSettings::AllowWindowActivationFromJavaScript, false},
-        {QWebEngineSettings::ShowScrollBars, true},
-    };
-    return attributes;
-}
 
 // The folders made below the temporary folder; this also makes js, libs and reader_src.
 const QStringList& subFolders()
@@ -264,10 +229,9 @@ void ZREbookReader::createWebView()
     m_pWebView = new QWebEngineView(this);
     m_pPage = new EbookReaderQWebEnginePage(m_pProfile.get(), m_pWebView);
     m_pWebView->setPage(m_pPage);
-    QWebEngineSettings* settings = m_pWebView->settings();
-    for (const auto& attribute : webAttributes()) {
-        settings->setAttribute(attribute.first, attribute.second);
-    }
+    // The page may reach neither local files nor remote addresses: the book's content runs
+    // in it.
+    ZRWebPageAttributes::apply(m_pWebView->settings(), {});
     m_pWebView->setContextMenuPolicy(Qt::NoContextMenu);
     m_renderProcessEnded = false;
     connect(m_pPage, &QWebEnginePage::renderProcessTerminated, this, [this]() {

@@ -8,6 +8,7 @@
 #include "ZRLogger.h"
 #include "ZRMedia.h"
 #include "ZRTextTable.h"
+#include "ZRWebPageAttributes.h"
 #include "ZRWebRequestGuard.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <cmath>
@@ -183,17 +183,8 @@ void ZRHtmlProcessor::createHiddenPage()
     m_pHiddenPage = std::make_unique<QWebEnginePage>(m_pProfile.get());
     m_pHiddenView = std::make_unique<QWebEngineView>();
     QWebEnginePage* page = m_pHiddenPage.get();
-    QWebEngineSettings* s = page->settings();
     // The card's own scripts and handlers never run; ours run in the application world.
-    s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    s->setAttribute(QWebEngineSettings::AutoLoadImages, false);
-    s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
-    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    s->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    ZRWebPageAttributes::applyInert(page->settings());
     page->setUrlRequestInterceptor(m_pGuard.get());
     m_pHiddenView->setPage(page);
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {

@@ -6,6 +6,7 @@
 #include "ZRLogger.h"
 #include "ZRMedia.h"
 #include "ZRTextTable.h"
+#include "ZRWebPageAttributes.h"
 #include "ZRWebRequestGuard.h"
 
 #include <QCoreApplication>
@@ -68,34 +69,11 @@ ZrLearnAnswerDiffView::~ZrLearnAnswerDiffView()
 
 void ZrLearnAnswerDiffView::setupView()
 {
-    QWebEngineSettings* s = page()->settings();
-    s->setAttribute(QWebEngineSettings::AutoLoadImages, true);
-    s->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
-    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-    s->setAttribute(QWebEngineSettings::LinksIncludedInFocusChain, true);
-    s->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
     // Card HTML is shown here: nothing it names may reach the network.
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    s->setAttribute(QWebEngineSettings::XSSAuditingEnabled, false);
-    s->setAttribute(QWebEngineSettings::SpatialNavigationEnabled, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    s->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
-    s->setAttribute(QWebEngineSettings::ScrollAnimatorEnabled, true);
-    s->setAttribute(QWebEngineSettings::ErrorPageEnabled, true);
-    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
-    s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
-    s->setAttribute(QWebEngineSettings::WebGLEnabled, true);
-    s->setAttribute(QWebEngineSettings::Accelerated2dCanvasEnabled, true);
-    s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, true);
-    s->setAttribute(QWebEngineSettings::TouchIconsEnabled, false);
-    s->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, true);
-    s->setAttribute(QWebEngineSettings::PrintElementBackgrounds, true);
-    s->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
-    s->setAttribute(QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false);
-    s->setAttribute(QWebEngineSettings::AllowWindowActivationFromJavaScript, false);
-    s->setAttribute(QWebEngineSettings::ShowScrollBars, true);
+    ZRWebPageAttributes::apply(page()->settings(),
+                               {{QWebEngineSettings::JavascriptCanOpenWindows, true},
+                                {QWebEngineSettings::LocalStorageEnabled, true},
+                                {QWebEngineSettings::LocalContentCanAccessFileUrls, true}});
     setContextMenuPolicy(Qt::NoContextMenu);
 
     m_basePath =

@@ -9,7 +9,6 @@
 
 #include "ZRBenchCloud.h"
 #include "ZRBenchDatabase.h"
-#include "ZRBenchMemory.h"
 #include "ZRBenchRegistration.h"
 #include "ZRBenchSandbox.h"
 #include "ZRCloudTestServer.h"
@@ -145,34 +144,11 @@ bool writeChangedContent()
     return db.commit() && ok;
 }
 
-// Runs one measured step per iteration; reports peak memory growth, requests and failures.
+// Runs one measured step per iteration on the prepared database.
 template <typename Step>
 void measure(benchmark::State& state, Step step)
 {
-    long peakGrowthKb = 0;
-    qlonglong requests = 0;
-    int failures = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (!writeChangedContent()) {
-            ++failures;
-        }
-        QCoreApplication::processEvents();
-        const qlonglong firstRequest = g_server->nextRequestSeq();
-        const long before = ZRBenchMemory::statusKb("VmRSS");
-        ZRBenchMemory::resetPeak();
-        state.ResumeTiming();
-        if (!step()) {
-            ++failures;
-        }
-        state.PauseTiming();
-        peakGrowthKb = std::max(peakGrowthKb, ZRBenchMemory::statusKb("VmHWM") - before);
-        requests = g_server->nextRequestSeq() - firstRequest;
-        state.ResumeTiming();
-    }
-    state.counters["peak_rss_growth_MB"] = static_cast<double>(peakGrowthKb) / 1024.0;
-    state.counters["requests"] = static_cast<double>(requests);
-    state.counters["failures"] = failures;
+    ZRBenchCloud::measure(state, g_server, writeChangedContent, step);
 }
 
 bool runPhase()

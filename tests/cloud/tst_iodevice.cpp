@@ -67,12 +67,6 @@ bool writeMediaFile(const QString& path, const QByteArray& bytes)
     return written;
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The AES key and IV the program derives from key material, as hexadecimal text.
 void derivedKeyAndIv(const QByteArray& keyMaterial, QByteArray& keyHex, QByteArray& ivHex)
 {
@@ -245,7 +239,7 @@ void TestIODevice::everyBlockDeciphersWithOpenssl()
     QByteArray ivHex;
     derivedKeyAndIv(ZRCryptoService::instance()->getUserKeyMaterial(kUserA), keyHex, ivHex);
 
-    const QByteArray stored = fileBytes(file);
+    const QByteArray stored = ZRTestSupport::readFile(file);
     QCOMPARE(stored.size(), 40048);
     for (int block = 0; block * 16400 < stored.size(); ++block) {
         QProcess openssl;
@@ -316,7 +310,7 @@ void TestIODevice::noKeyWritesNothing()
 {
     const QString existing = path(QStringLiteral("kept.mp3"));
     QVERIFY(writeMediaFile(existing, content(20000)));
-    const QByteArray before = fileBytes(existing);
+    const QByteArray before = ZRTestSupport::readFile(existing);
     const QString fresh = path(QStringLiteral("fresh.mp3"));
 
     signIn(kUserWithoutId);
@@ -328,7 +322,7 @@ void TestIODevice::noKeyWritesNothing()
     }
     QVERIFY(ZRTestLog::since(logStart).contains(QLatin1String("no usable key material")));
     // The open refused before the file was touched: not emptied, not created.
-    QCOMPARE(fileBytes(existing), before);
+    QCOMPARE(ZRTestSupport::readFile(existing), before);
     QVERIFY(!QFile::exists(fresh));
 }
 
@@ -455,7 +449,7 @@ void TestIODevice::passThroughMovesStoredBytes()
 {
     const QString file = path(QStringLiteral("passed.mp3"));
     QVERIFY(writeMediaFile(file, content(40000)));
-    const QByteArray stored = fileBytes(file);
+    const QByteArray stored = ZRTestSupport::readFile(file);
 
     // No key is needed to move stored bytes.
     signIn(kUserWithoutId);
@@ -470,7 +464,7 @@ void TestIODevice::passThroughMovesStoredBytes()
     QVERIFY(writer.open(QIODevice::WriteOnly));
     QCOMPARE(writer.write(stored), qint64(stored.size()));
     writer.close();
-    QCOMPARE(fileBytes(copy), stored);
+    QCOMPARE(ZRTestSupport::readFile(copy), stored);
 
     signIn(kUserA);
     ZRIODevice plain(copy, nullptr, ZRIODevice::Enciphered);

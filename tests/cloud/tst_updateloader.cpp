@@ -88,12 +88,6 @@ QStringList sharedFiles()
     return QDir(sharedFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QList<int> statuses(const QSignalSpy& spy)
 {
     QList<int> result;
@@ -446,8 +440,8 @@ void tst_UpdateLoader::feedAndPackageFromTheServer()
     QVERIFY(loader.errorText().isEmpty());
 
     QCOMPARE(sharedFiles(), (QStringList{"Update.pkg", "Update.pkg.sha256"}));
-    QCOMPARE(readAll(packageFile()), package);
-    QCOMPARE(readAll(digestFile()), hexDigest(package).toLatin1() + '\n');
+    QCOMPARE(ZRTestSupport::readFile(packageFile()), package);
+    QCOMPARE(ZRTestSupport::readFile(digestFile()), hexDigest(package).toLatin1() + '\n');
     QCOMPARE(ZRUpdatePackageDigest::check(packageFile()), ZRUpdatePackageDigest::Matches);
 
     // Percentages rise to 100 within the range.
@@ -531,15 +525,15 @@ void tst_UpdateLoader::failedDownloadKeepsAnEarlierVerifiedPackage()
         ZRUpdateLoader loader;
         QCOMPARE(download(loader), (QList<int>{2, 1}));
     }
-    QCOMPARE(readAll(packageFile()), first);
+    QCOMPARE(ZRTestSupport::readFile(packageFile()), first);
     QCOMPARE(ZRUpdatePackageDigest::check(packageFile()), ZRUpdatePackageDigest::Matches);
 
     // A verified download replaces both files.
     publish(second, hexDigest(second));
     ZRUpdateLoader loader;
     QCOMPARE(download(loader), (QList<int>{2, 3}));
-    QCOMPARE(readAll(packageFile()), second);
-    QCOMPARE(readAll(digestFile()), hexDigest(second).toLatin1() + '\n');
+    QCOMPARE(ZRTestSupport::readFile(packageFile()), second);
+    QCOMPARE(ZRTestSupport::readFile(digestFile()), hexDigest(second).toLatin1() + '\n');
     QCOMPARE(sharedFiles(), (QStringList{"Update.pkg", "Update.pkg.sha256"}));
 }
 

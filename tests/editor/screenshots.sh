@@ -7,16 +7,11 @@
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../../build}
-out=${2:-$build/screenshots}
-program=$build/tests/zreditorshots
-[ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }
-mkdir -p "$out"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$here/../support/screenshots-common.sh"
 
-[ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
-HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
-MINDORRA_SHARED_DATA=$work/shared QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
-QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu PULSE_SERVER=unix:/nonexistent ALSA_CONFIG_PATH=/dev/null JACK_NO_START_SERVER=1 \
-    xvfb-run -a -s "-screen 0 1200x800x24" "$program" "$out"
+program=$build/tests/zreditorshots
+zr_prepare "$program"
+zr_home "$work"
+zr_webengine
+zr_no_sound
+zr_run 1200x800x24 "$program" "$out"

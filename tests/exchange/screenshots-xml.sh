@@ -8,10 +8,7 @@
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../../build}
-out=${2:-$build/screenshots}
-[ $# -gt 0 ] && shift
-[ $# -gt 0 ] && shift
+. "$here/../support/screenshots-common.sh"
 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu QTWEBENGINE_DISABLE_SANDBOX=1 \
 SCREENSHOT_PROGRAM=$build/tests/zrxmldialogshots \
     exec "$here/../widgets/screenshots.sh" "$build" "$out" \

@@ -8,10 +8,7 @@
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../../build}
-out=${2:-$build/screenshots}
-[ $# -gt 0 ] && shift
-[ $# -gt 0 ] && shift
+. "$here/../support/screenshots-common.sh"
 SCREENSHOT_PROGRAM=$build/tests/zrcsvimportshots \
     exec "$here/../widgets/screenshots.sh" "$build" "$out" \
     ${*:-csv-importoptions csv-expertoptions csv-progress csv-result}

@@ -36,7 +36,6 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -100,23 +99,6 @@ QByteArray pngBytes()
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList filesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        files << QDir(folder).relativeFilePath(it.next());
-    }
-    files.sort();
-    return files;
 }
 
 template <typename T>
@@ -682,9 +664,11 @@ void tst_XmlDialogs::exportedFileValidatesAndImportsAgain()
         exportLocally(stored.categoryId, 0, folder + QStringLiteral("/cards.xml"), &result, &error);
     QVERIFY2(result == 1, qPrintable(error));
     QCOMPARE(written, folder + QStringLiteral("/XML Export - cards/cards.xml"));
-    QCOMPARE(filesBelow(folder), QStringList({QStringLiteral("XML Export - cards/cards.xml"),
-                                              QStringLiteral("XML Export - cards/zelle.png")}));
-    QCOMPARE(fileBytes(folder + QStringLiteral("/XML Export - cards/zelle.png")), pngBytes());
+    QCOMPARE(ZRTestSupport::filesBelow(folder),
+             QStringList({QStringLiteral("XML Export - cards/cards.xml"),
+                          QStringLiteral("XML Export - cards/zelle.png")}));
+    QCOMPARE(ZRTestSupport::readFile(folder + QStringLiteral("/XML Export - cards/zelle.png")),
+             pngBytes());
 
     const QString missing = ZRTestSupport::missingProgram(QStringLiteral("xmllint"));
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
@@ -717,7 +701,7 @@ void tst_XmlDialogs::exportedFileValidatesAndImportsAgain()
         QVERIFY(QFile::exists(folder + QStringLiteral("/XML Export - cards/cards_result.xml")));
     }
     if (readOnly) {
-        QCOMPARE(fileBytes(written).left(5), QByteArray("<?xml"));
+        QCOMPARE(ZRTestSupport::readFile(written).left(5), QByteArray("<?xml"));
     }
 }
 
@@ -800,7 +784,7 @@ void tst_XmlDialogs::localExportPlacesTheFile()
                                        folder + QLatin1Char('/') + name, &result, &error);
     QVERIFY2(result == 1, qPrintable(error));
     QCOMPARE(path, folder + QLatin1Char('/') + written);
-    const QByteArray document = fileBytes(path);
+    const QByteArray document = ZRTestSupport::readFile(path);
     QVERIFY(document.startsWith("<?xml"));
     QVERIFY(!document.contains("stale content"));
     QVERIFY(document.trimmed().endsWith("</ZRXML>"));
@@ -1046,7 +1030,7 @@ void tst_XmlDialogs::hostileFilesChangeNothing()
         ZRTestSupport::writeFile(outside.filePath(QStringLiteral("secret.txt")), "SECRET-CONTENT"));
     QVERIFY(ZRTestSupport::writeFile(outside.filePath(QStringLiteral("secret.xml")),
                                      "<s>SECRET-CONTENT</s>"));
-    const QStringList outsideBefore = filesBelow(outside.path());
+    const QStringList outsideBefore = ZRTestSupport::filesBelow(outside.path());
     auto fill = [&](QByteArray text) {
         return text.replace("%OUTSIDE%", outside.path().toUtf8())
             .replace("%SERVER%", m_pServer->baseUrl().toUtf8());
@@ -1061,7 +1045,7 @@ void tst_XmlDialogs::hostileFilesChangeNothing()
         sheetPath = folder + QStringLiteral("/hostile.xsl");
         QVERIFY(ZRTestSupport::writeFile(sheetPath, fill(stylesheet)));
     }
-    const QStringList folderBefore = filesBelow(folder);
+    const QStringList folderBefore = ZRTestSupport::filesBelow(folder);
     const int rowsBefore = rowCount();
     const qlonglong before = m_pServer->nextRequestSeq();
     const qint64 logStart = ZRTestLog::size();
@@ -1072,8 +1056,8 @@ void tst_XmlDialogs::hostileFilesChangeNothing()
     QVERIFY(!error.contains(QStringLiteral("SECRET-CONTENT")));
     QCOMPARE(rowCount(), rowsBefore);
     QVERIFY(mediaFiles().isEmpty());
-    QCOMPARE(filesBelow(outside.path()), outsideBefore);
-    QCOMPARE(filesBelow(folder), folderBefore);
+    QCOMPARE(ZRTestSupport::filesBelow(outside.path()), outsideBefore);
+    QCOMPARE(ZRTestSupport::filesBelow(folder), folderBefore);
     QVERIFY(m_pServer->requests(before).isEmpty());
     QVERIFY(!ZRTestLog::since(logStart).contains(QStringLiteral("SECRET-CONTENT")));
 }
@@ -1148,7 +1132,7 @@ void tst_XmlDialogs::cloudImportSendsThePackage()
             .value(0);
     const QString path = m_dir.filePath(QStringLiteral("paket-%1.zr2").arg(++m_folderCount));
     QVERIFY(writePackage(path));
-    const QByteArray package = fileBytes(path);
+    const QByteArray package = ZRTestSupport::readFile(path);
 
     const qint64 logStart = ZRTestLog::size();
     ZRXMLImportDialog dialog;
@@ -1239,7 +1223,7 @@ void tst_XmlDialogs::cloudExportSavesThePackage()
     });
     QVERIFY2(result == 1, qPrintable(dialog.errorMessage()));
     QCOMPARE(dialog.filePath(), path);
-    QCOMPARE(filesBelow(folder), QStringList{QStringLiteral("Zelle.zr2")});
+    QCOMPARE(ZRTestSupport::filesBelow(folder), QStringList{QStringLiteral("Zelle.zr2")});
     int requests = 0;
     QString url;
     for (const QJsonValue& request : m_pServer->requests(before)) {
@@ -1251,9 +1235,9 @@ void tst_XmlDialogs::cloudExportSavesThePackage()
     QCOMPARE(requests, 1);
     QVERIFY(url.contains(QString::number(lessonHasCloudId ? cloudLesson : cloudCategory)));
     QVERIFY(url.endsWith(QStringLiteral("blocksize=16384")));
-    const QJsonObject package = QJsonDocument::fromJson(fileBytes(path)).object();
+    const QJsonObject package = QJsonDocument::fromJson(ZRTestSupport::readFile(path)).object();
     QCOMPARE(package.value("format").toString(), QStringLiteral("mindorra-package"));
-    QVERIFY(fileBytes(path).contains("Was ist ATP?"));
+    QVERIFY(ZRTestSupport::readFile(path).contains("Was ist ATP?"));
     QCOMPARE(part<QLabel>(&dialog, "labelProgress")->text(),
              ZRTextTable::text(12485).arg(QStringLiteral("\n\n0")));
 }
@@ -1436,7 +1420,7 @@ void tst_XmlDialogs::otherRequestsErrorsStayWithTheirReceiver()
     QVERIFY(!other->getHandledBy().contains(QStringLiteral("ZRXML")));
     QVERIFY(boxes.shown.isEmpty());
     if (!isImport) {
-        QVERIFY(fileBytes(path).contains("mindorra-package"));
+        QVERIFY(ZRTestSupport::readFile(path).contains("mindorra-package"));
     }
 }
 

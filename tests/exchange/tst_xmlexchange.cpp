@@ -34,7 +34,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -71,28 +70,10 @@ QByteArray pngBytes(const QColor& colour)
     return bytes;
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray plainOf(const QString& mediaFile)
 {
     ZRIODevice device(mediaFile, nullptr, ZRIODevice::Enciphered);
     return device.open(QIODevice::ReadOnly) ? device.readAll() : QByteArray();
-}
-
-// Every file below a folder, relative to it, sorted.
-QStringList filesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        files << QDir(folder).relativeFilePath(it.next());
-    }
-    files.sort();
-    return files;
 }
 
 // What a reader returned; deletes it.
@@ -580,9 +561,9 @@ void tst_XmlExchange::writerOrdersElementsAndNamesMedia()
     QCOMPARE(texts.at(0), page(QStringLiteral("<p>Q <img src=\"photo_0.png\"></p>")));
     // The image-only option exports with its image.
     QCOMPARE(texts.at(4), page(QStringLiteral("<img src=\"photo_1.png\">")));
-    QCOMPARE(fileBytes(folder + QStringLiteral("/photo_0.png")), pngBytes(Qt::red));
-    QCOMPARE(fileBytes(folder + QStringLiteral("/photo_1.png")), pngBytes(Qt::blue));
-    QCOMPARE(fileBytes(folder + QStringLiteral("/photo.png")), QByteArray("old"));
+    QCOMPARE(ZRTestSupport::readFile(folder + QStringLiteral("/photo_0.png")), pngBytes(Qt::red));
+    QCOMPARE(ZRTestSupport::readFile(folder + QStringLiteral("/photo_1.png")), pngBytes(Qt::blue));
+    QCOMPARE(ZRTestSupport::readFile(folder + QStringLiteral("/photo.png")), QByteArray("old"));
     QVERIFY(!QFile::exists(folder + QStringLiteral("/a_0.tar.gz")));
     QVERIFY(!xml.contains("vocab"));
     QVERIFY(!xml.contains("Film"));
@@ -632,8 +613,9 @@ void tst_XmlExchange::writerKeepsTextsWithOddFileNames()
                                  "<object data=\"ton.mp3\" width=\"20\" height=\"30\" "
                                  "type=\"audio\"></object>"
                                  "<object data=\"gone\" type=\"video\"></object></p>")));
-    QCOMPARE(fileBytes(folder + QStringLiteral("/ton.mp3")), QByteArray("sound bytes"));
-    QCOMPARE(filesBelow(folder),
+    QCOMPARE(ZRTestSupport::readFile(folder + QStringLiteral("/ton.mp3")),
+             QByteArray("sound bytes"));
+    QCOMPARE(ZRTestSupport::filesBelow(folder),
              QStringList({QStringLiteral("i1.png"), QStringLiteral("say \"hi\"');alert(1);.png"),
                           QStringLiteral("ton.mp3")}));
 }
@@ -882,11 +864,11 @@ void tst_XmlExchange::hostileDocuments()
                         .arg(secret));
     }
     const QString path = writeDocument(folder, xml);
-    const QStringList outsideBefore = filesBelow(base);
+    const QStringList outsideBefore = ZRTestSupport::filesBelow(base);
 
     auto result = readFile(path);
     QCOMPARE(result->failed, failed);
-    QCOMPARE(filesBelow(base), outsideBefore);
+    QCOMPARE(ZRTestSupport::filesBelow(base), outsideBefore);
     for (ZRXML_Media* media : result->media()) {
         QVERIFY(media->data().isEmpty());
         QVERIFY(ZRMediaCopyRules::isPlainFileName(media->mediaName()));
@@ -1064,7 +1046,7 @@ void tst_XmlExchange::roundTripThroughTheDatabase()
     }
     qDeleteAll(storedMedia);
     xmlFile.close();
-    QCOMPARE(fileBytes(folder + QStringLiteral("/film.mp4")), videoBytes);
+    QCOMPARE(ZRTestSupport::readFile(folder + QStringLiteral("/film.mp4")), videoBytes);
 
     // Import it back.
     QFile readBack(xmlFile.fileName());

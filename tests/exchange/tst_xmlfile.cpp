@@ -1,5 +1,6 @@
 #include "ZRLogger.h"
 #include "ZRTestLog.h"
+#include "ZRTestSupport.h"
 #include "ZRTextTable.h"
 #include "ZRXMLFile.h"
 
@@ -10,6 +11,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using ZRTestSupport::writeFile;
 
 namespace {
 
@@ -44,12 +47,6 @@ const QByteArray IdentitySheet =
     "  <xsl:template match=\"@*|node()\"><xsl:copy><xsl:apply-templates "
     "select=\"@*|node()\"/></xsl:copy></xsl:template>\n"
     "</xsl:stylesheet>\n";
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QStringList folderEntries(const QString& folder)
 {

@@ -11,15 +11,10 @@
 #include <QtTest>
 
 using namespace ZRPackageTestSupport;
+using ZRTestSupport::readFile;
 using ZRTestSupport::writeFile;
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray bigEndian32(quint32 value)
 {

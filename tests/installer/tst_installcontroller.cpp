@@ -16,17 +16,12 @@
 #include <memory>
 
 using namespace ZRPackageTestSupport;
+using ZRTestSupport::readFile;
 using ZRTestSupport::writeFile;
 
 namespace {
 
 const QString kNextStage = QStringLiteral("next-stage");
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString englishText(qint64 id)
 {

@@ -16,15 +16,8 @@
 #include <QtTest>
 
 using namespace ZRPackageTestSupport;
+using ZRTestSupport::readFile;
 using ZRTestSupport::writeFile;
-
-namespace {
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-} // namespace
 
 // The real `patchwell` program, copied into an installation folder of its own.
 class tst_Patchwell : public QObject

@@ -7,10 +7,7 @@
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../../build}
-out=${2:-$build/screenshots}
-[ $# -gt 0 ] && shift
-[ $# -gt 0 ] && shift
+. "$here/../support/screenshots-common.sh"
 names=${*:-trees favourites languages cardtable lessontree dropprogress lessonspage medialesson
     printdialog}
 for name in $names; do

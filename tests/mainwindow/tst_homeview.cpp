@@ -929,14 +929,14 @@ void TestHomeView::othersAnswersAndErrorsAreNotTaken()
     m_pServer->control(QByteArrayLiteral("POST"), QStringLiteral("/_control/maintenance"),
                        {{"on", true}}, &status);
     QCOMPARE(status, 200);
-    // The page's own question is answered late.
-    QVERIFY(m_pServer->addFault({{"kind", "delay"},
-                                 {"ms", 1500},
-                                 {"function", int(ZRFunctionMaintenance)},
-                                 {"count", 1}}) > 0);
+    // The page's own question is held back until the others are done.
+    const int hold = m_pServer->addFault(
+        {{"kind", "hold"}, {"function", int(ZRFunctionMaintenance)}, {"count", 1}});
+    QVERIFY(hold > 0);
     auto page = newPage();
     page->startNews();
     QVERIFY(page->isCheckingNews());
+    QTRY_COMPARE_WITH_TIMEOUT(m_pServer->heldRequests(hold), 1, kWait);
     LateErrorRecorder late;
     late.listen();
 
@@ -961,6 +961,7 @@ void TestHomeView::othersAnswersAndErrorsAreNotTaken()
     QVERIFY(page->isCheckingNews());
 
     // Then its own answer comes, and it is done.
+    QVERIFY(m_pServer->releaseHeld(hold));
     QTRY_VERIFY_WITH_TIMEOUT(!page->isCheckingNews(), kWait);
     QCOMPARE(answers.count(), 2);
     QCOMPARE(page->learnColumn()->items().size(), 2);

@@ -6,6 +6,7 @@
 #include "ZRMedia.h"
 #include "ZRTestEpub.h"
 #include "ZRTestSupport.h"
+#include "ZRWebPageAttributes.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -190,6 +192,7 @@ private slots:
     void closingWhileLoadingEndsTheWait_data();
     void closingWhileLoadingEndsTheWait();
     void refusesWhatItCannotShow();
+    void pageAttributesReplaceEarlierValues();
 };
 
 void tst_EbookReader::copiesTheReaderFilesReadOnly()
@@ -590,6 +593,38 @@ void tst_EbookReader::refusesWhatItCannotShow()
     QVERIFY(!reader.findChild<QWebEngineView*>());
     QVERIFY(logText().contains("ZREbookReader::showEpub: the medium holds no book to show"));
     QVERIFY(QFileInfo::exists(reader.temporaryDirectoryPath() + QStringLiteral("/reader.html")));
+}
+
+// Every page starts from the same guarded attributes, whatever was set before, and only the
+// differences a page names leave them.
+void tst_EbookReader::pageAttributesReplaceEarlierValues()
+{
+    QWebEngineProfile profile;
+    QWebEnginePage page(&profile);
+    QWebEngineSettings* settings = page.settings();
+    const QList<QWebEngineSettings::WebAttribute> guarded{
+        QWebEngineSettings::JavascriptCanOpenWindows,
+        QWebEngineSettings::JavascriptCanAccessClipboard,
+        QWebEngineSettings::LocalStorageEnabled,
+        QWebEngineSettings::LocalContentCanAccessRemoteUrls,
+        QWebEngineSettings::LocalContentCanAccessFileUrls,
+        QWebEngineSettings::HyperlinkAuditingEnabled,
+        QWebEngineSettings::PluginsEnabled,
+        QWebEngineSettings::ScreenCaptureEnabled,
+        QWebEngineSettings::AllowRunningInsecureContent,
+        QWebEngineSettings::AllowGeolocationOnInsecureOrigins,
+        QWebEngineSettings::AllowWindowActivationFromJavaScript};
+    for (QWebEngineSettings::WebAttribute attribute : guarded) {
+        settings->setAttribute(attribute, true);
+    }
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+
+    ZRWebPageAttributes::apply(settings, {{QWebEngineSettings::LocalStorageEnabled, true}});
+    for (QWebEngineSettings::WebAttribute attribute : guarded) {
+        QCOMPARE(settings->testAttribute(attribute),
+                 attribute == QWebEngineSettings::LocalStorageEnabled);
+    }
+    QVERIFY(settings->testAttribute(QWebEngineSettings::JavascriptEnabled));
 }
 
 QTEST_MAIN(tst_EbookReader)

@@ -54,12 +54,6 @@ void signIn(const QString& userName)
     ZRUserController::instance()->getCurrentUser()->setUsername(userName);
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray plainOf(const QString& mediaFile)
 {
     ZRIODevice device(mediaFile, nullptr, ZRIODevice::Enciphered);
@@ -274,7 +268,7 @@ void TestMediaService::importAndExport()
     QCOMPARE(exported.events,
              QStringList({QStringLiteral("processed 16384"), QStringLiteral("processed 32768"),
                           QStringLiteral("processed 40000"), QStringLiteral("saved")}));
-    QCOMPARE(fileBytes(target), plain);
+    QCOMPARE(ZRTestSupport::readFile(target), plain);
     QCOMPARE(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("herz.mp3")});
 
@@ -368,7 +362,7 @@ void TestMediaService::importWithoutKeyFailsAndKeepsTarget()
     ZRMediaService first(ZRMediaService::ImportMode);
     QVERIFY(copy(first, source(QStringLiteral("alt.mp3"), content(30000)),
                  QStringLiteral("kept.mp3"), false));
-    const QByteArray before = fileBytes(stored);
+    const QByteArray before = ZRTestSupport::readFile(stored);
 
     signIn(kUserWithoutId);
     ZRMediaService import(ZRMediaService::ImportMode);
@@ -381,7 +375,7 @@ void TestMediaService::importWithoutKeyFailsAndKeepsTarget()
     QVERIFY(!import.lastCopySucceeded());
     QCOMPARE(import.lastError(), message);
     QCOMPARE(mediaFolderNames(), QStringList{QStringLiteral("kept.mp3")});
-    QCOMPARE(fileBytes(stored), before);
+    QCOMPARE(ZRTestSupport::readFile(stored), before);
 }
 
 void TestMediaService::importOntoFullDisk()
@@ -515,7 +509,8 @@ void TestMediaService::importsCountAsKeyedWrites()
     QCOMPARE(ZRMediaKeyChange::writesUnderWay(), 0);
     exporter.startCopyInBackground();
     QVERIFY(exporter.waitForCopyToEnd(60000));
-    QCOMPARE(fileBytes(m_dir.filePath(QStringLiteral("gezaehlt.mp3"))), content(40000));
+    QCOMPARE(ZRTestSupport::readFile(m_dir.filePath(QStringLiteral("gezaehlt.mp3"))),
+             content(40000));
 }
 
 void TestMediaService::storesDataFromMemory()
@@ -618,25 +613,26 @@ void TestMediaService::stripsMp3Tags()
     if (kind == QLatin1String("taken")) {
         QVERIFY(ZRTestSupport::writeFile(m_mediaFolder + QLatin1Char('/') + name, "mine"));
     }
-    const QByteArray before = fileBytes(path);
+    const QByteArray before = ZRTestSupport::readFile(path);
 
     ZRMediaService service(ZRMediaService::ImportMode);
     QString result = path;
     bool wasStripped = !stripped;
     service.stripMp3Tags(result, wasStripped);
     QCOMPARE(wasStripped, stripped);
-    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(ZRTestSupport::readFile(path), before);
     if (!stripped) {
         QCOMPARE(result, path);
         if (kind == QLatin1String("taken")) {
-            QCOMPARE(fileBytes(m_mediaFolder + QLatin1Char('/') + name), QByteArray("mine"));
+            QCOMPARE(ZRTestSupport::readFile(m_mediaFolder + QLatin1Char('/') + name),
+                     QByteArray("mine"));
         }
         return;
     }
     QCOMPARE(result, m_mediaFolder + QLatin1Char('/') + name);
     QVERIFY(before.size() > frames.size());
     // The copy is the bare stream: no tag of any kind is left.
-    QCOMPARE(fileBytes(result), frames);
+    QCOMPARE(ZRTestSupport::readFile(result), frames);
     TagLib::MPEG::File copy(QFile::encodeName(result).constData());
     QVERIFY(copy.isValid());
     QVERIFY(!copy.hasID3v2Tag() && !copy.hasID3v1Tag() && !copy.hasAPETag());

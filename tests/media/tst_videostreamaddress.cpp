@@ -1,14 +1,13 @@
 #include "../cloud/ZRCloudClientTestSupport.h"
+#include "../cloud/ZRRestTestAccount.h"
 #include "ZRCloudTestServer.h"
 #include "ZRCommunicationUserService.h"
 #include "ZRErrorDialog.h"
 #include "ZRFakeMediaEngine.h"
 #include "ZRMedia.h"
-#include "ZRNetworkManager.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRServiceAccessor.h"
 #include "ZRServiceTypes.h"
-#include "ZRSystemInformation.h"
 #include "ZRTestDatabase.h"
 #include "ZRTestLog.h"
 #include "ZRTestSql.h"
@@ -18,7 +17,6 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QNetworkCookieJar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QUrlQuery>
@@ -27,13 +25,10 @@
 #include <memory>
 
 using namespace ZRCloudClientTestSupport;
+using ZRRestTestAccount::kUser;
 
 namespace {
 
-const QString kUser = QStringLiteral("ann@example.org");
-const QString kPassword = QStringLiteral("geheim42");
-const QString kRegistration = QStringLiteral("3f2a9c1e-7b44-4d0a-9e21-5c8d6b0f1a77");
-const QString kUserId = QStringLiteral("1000001");
 constexpr int kWait = 20000;
 
 class SilentErrorDialog : public ZRErrorDialog
@@ -98,23 +93,7 @@ void TestVideoStreamAddress::cleanupTestCase()
 
 void TestVideoStreamAddress::init()
 {
-    QVERIFY(m_pServer->reset());
-    m_pServer->useForClient();
-    int status = 0;
-    m_pServer->control(
-        "POST", QStringLiteral("/_control/devices"),
-        {{"username", kUser},
-         {"hardwareID", ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString()},
-         {"registrationID", kRegistration}},
-        &status);
-    QCOMPARE(status, 200);
-    m_registrations.ids.clear();
-    m_registrations.ids.insert(kUser, kRegistration);
-    ZRCommunicationUserService::instance()->clearUserData();
-    ZRCommunicationUserService::instance()->setAccountData(kUser, kPassword);
-    ZRCommunicationUserService::instance()->setUserID(kUserId);
-    ZRNetworkManager::instance()->getNetworkAccessManager()->setCookieJar(new QNetworkCookieJar);
-    m_pRest->setSecurityEnabled(true);
+    QVERIFY(ZRRestTestAccount::startAsAccount(*m_pServer, m_registrations));
     m_dialog.shown = 0;
 }
 

@@ -5,21 +5,15 @@
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../../build}
-out=${2:-$build/screenshots}
-[ $# -gt 0 ] && shift
-[ $# -gt 0 ] && shift
+. "$here/../support/screenshots-common.sh"
 names=${*:-page-random page-longtime page-sequence quota-waiting quota-shown quota-full
     quota-failed proxy-none proxy-manual settings}
 
 program=$build/tests/zroptionsshots
-[ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }
-mkdir -p "$out"
+zr_prepare "$program"
+export TZ=Europe/Berlin
 for name in $names; do
-    home=$(mktemp -d)
-    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
-        MINDORRA_SHARED_DATA=$home/shared TZ=Europe/Berlin LC_ALL=C.UTF-8 \
-        xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$name" "$out/options-$name.png"
-    rm -rf "$home"
+    zr_fresh_home
+    zr_run 1280x1024x24 "$program" "$name" "$out/options-$name.png"
     echo "$out/options-$name.png"
 done

@@ -2,27 +2,22 @@
 #include "ZRCloudTestServer.h"
 #include "ZRCommunicationUserService.h"
 #include "ZRErrorService.h"
-#include "ZRNetworkManager.h"
 #include "ZRQuotaStatisticView.h"
+#include "ZRRestTestAccount.h"
 #include "ZRRestfulCommunicationService.h"
-#include "ZRSystemInformation.h"
 #include "ZRTestDatabase.h"
 #include "ZRTextTable.h"
 
 #include <QLabel>
-#include <QNetworkCookieJar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 
 using namespace ZRCloudClientTestSupport;
+using ZRRestTestAccount::kUser;
 
 namespace {
 
-const QString kUser = QStringLiteral("ann@example.org");
-const QString kPassword = QStringLiteral("geheim42");
-const QString kRegistration = QStringLiteral("3f2a9c1e-7b44-4d0a-9e21-5c8d6b0f1a77");
-const QString kUserId = QStringLiteral("1000001");
 constexpr int kWait = 15000;
 constexpr qlonglong kFiveGiB = 5368709120LL;
 
@@ -86,22 +81,7 @@ void TestQuotaStatisticView::initTestCase()
 
 void TestQuotaStatisticView::init()
 {
-    QVERIFY(m_pServer->reset());
-    m_pServer->useForClient();
-    int status = 0;
-    m_pServer->control(
-        "POST", QStringLiteral("/_control/devices"),
-        {{"username", kUser},
-         {"hardwareID", ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString()},
-         {"registrationID", kRegistration}},
-        &status);
-    QCOMPARE(status, 200);
-    m_registrations.ids.insert(kUser, kRegistration);
-    ZRCommunicationUserService::instance()->clearUserData();
-    ZRCommunicationUserService::instance()->setAccountData(kUser, kPassword);
-    ZRCommunicationUserService::instance()->setUserID(kUserId);
-    ZRNetworkManager::instance()->getNetworkAccessManager()->setCookieJar(new QNetworkCookieJar);
-    ZRRestfulCommunicationService::instance()->setSecurityEnabled(true);
+    QVERIFY(ZRRestTestAccount::startAsAccount(*m_pServer, m_registrations));
     m_pView = std::make_unique<ZRQuotaStatisticView>();
 }
 

@@ -4,12 +4,12 @@
 #   tests/richtext/texteditor-screenshots.sh [BUILD_DIR [OUT_DIR]]
 # Writes OUT_DIR/text-editor.png, text-editor-menu.png and formula-dialog.png.
 set -eu
+
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../../build}
-out=${2:-$build/screenshots}
+. "$here/../support/screenshots-common.sh"
+
 program=$build/tests/zrtexteditshots
-[ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }
-mkdir -p "$out"
-QT_QPA_PLATFORM=xcb QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu \
-    xvfb-run -a -s "-screen 0 1024x800x24" "$here/../sandbox-run" "$program" "$out"
+zr_prepare "$program"
+export QT_QPA_PLATFORM=xcb QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+zr_run 1024x800x24 "$here/../sandbox-run" "$program" "$out"
 ls "$out"/text-editor*.png "$out"/formula-dialog.png

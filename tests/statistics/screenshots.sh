@@ -6,10 +6,7 @@
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../../build}
-out=${2:-$build/screenshots}
-[ $# -gt 0 ] && shift
-[ $# -gt 0 ] && shift
+. "$here/../support/screenshots-common.sh"
 SCREENSHOT_PROGRAM=$build/tests/zrstatisticsshots \
     exec "$here/../widgets/screenshots.sh" "$build" "$out" \
     ${*:-overview overviewlesson success successpie successmonths diligence diligenceweeks diligencemonths prospects}

@@ -93,12 +93,6 @@ QByteArray deciphered(const QString& path, const QByteArray& keyMaterial)
     return plain;
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QString storedPreviousId()
 {
     return ZRRegistrationIdSource::instance()->getPreviousRegistrationID(kUser);
@@ -222,10 +216,11 @@ void TestMediaKeyChange::cleanup()
 
 void TestMediaKeyChange::changeMovesTheEncipheredMediaFiles()
 {
-    const QByteArray plainNotes = fileBytes(media(QStringLiteral("notes.pdf")));
-    const QByteArray foreign = fileBytes(media(QStringLiteral("foreign.mp3")));
-    const QByteArray unlisted = fileBytes(media(QStringLiteral("unlisted.mp3")));
-    const QByteArray outside = fileBytes(m_mediaFolder + QStringLiteral("/../outside.mp3"));
+    const QByteArray plainNotes = ZRTestSupport::readFile(media(QStringLiteral("notes.pdf")));
+    const QByteArray foreign = ZRTestSupport::readFile(media(QStringLiteral("foreign.mp3")));
+    const QByteArray unlisted = ZRTestSupport::readFile(media(QStringLiteral("unlisted.mp3")));
+    const QByteArray outside =
+        ZRTestSupport::readFile(m_mediaFolder + QStringLiteral("/../outside.mp3"));
 
     QVERIFY(db()->changeRegistrationID(kUser, kNewId));
     QVERIFY(storedPreviousId().isEmpty());
@@ -235,12 +230,12 @@ void TestMediaKeyChange::changeMovesTheEncipheredMediaFiles()
         QVERIFY(deciphered(media(name), keyOf(kOldId)).isNull());
     }
     // Plain files, files of other keys and files the rows do not name stay as they were.
-    QCOMPARE(fileBytes(media(QStringLiteral("notes.pdf"))), plainNotes);
-    QCOMPARE(fileBytes(media(QStringLiteral("stream.mp4"))),
+    QCOMPARE(ZRTestSupport::readFile(media(QStringLiteral("notes.pdf"))), plainNotes);
+    QCOMPARE(ZRTestSupport::readFile(media(QStringLiteral("stream.mp4"))),
              m_plain.value(QStringLiteral("stream.mp4")));
-    QCOMPARE(fileBytes(media(QStringLiteral("foreign.mp3"))), foreign);
-    QCOMPARE(fileBytes(media(QStringLiteral("unlisted.mp3"))), unlisted);
-    QCOMPARE(fileBytes(m_mediaFolder + QStringLiteral("/../outside.mp3")), outside);
+    QCOMPARE(ZRTestSupport::readFile(media(QStringLiteral("foreign.mp3"))), foreign);
+    QCOMPARE(ZRTestSupport::readFile(media(QStringLiteral("unlisted.mp3"))), unlisted);
+    QCOMPARE(ZRTestSupport::readFile(m_mediaFolder + QStringLiteral("/../outside.mp3")), outside);
     QCOMPARE(hiddenLeftovers(), QStringList());
 }
 
@@ -250,7 +245,7 @@ void TestMediaKeyChange::openingCompletesAnInterruptedMove()
     db()->closeDatabaseConnection();
     // As a process that died while moving: the database and one file have the new key,
     // another file still has the previous one, which is still stored.
-    const QByteArray movedBefore = fileBytes(media(QStringLiteral("video.mp4")));
+    const QByteArray movedBefore = ZRTestSupport::readFile(media(QStringLiteral("video.mp4")));
     QVERIFY(ZRTestSupport::writeFile(
         media(QStringLiteral("audio.mp3")),
         enciphered(m_plain.value(QStringLiteral("audio.mp3")), keyOf(kOldId))));
@@ -261,7 +256,7 @@ void TestMediaKeyChange::openingCompletesAnInterruptedMove()
     QCOMPARE(deciphered(media(QStringLiteral("audio.mp3")), keyOf(kNewId)),
              m_plain.value(QStringLiteral("audio.mp3")));
     // A file already moved is not enciphered a second time.
-    QCOMPARE(fileBytes(media(QStringLiteral("video.mp4"))), movedBefore);
+    QCOMPARE(ZRTestSupport::readFile(media(QStringLiteral("video.mp4"))), movedBefore);
     QCOMPARE(hiddenLeftovers(), QStringList());
 }
 

@@ -280,6 +280,26 @@ int ZRCloudTestServer::addFault(const QJsonObject& fault)
         .toInt();
 }
 
+int ZRCloudTestServer::heldRequests(int faultId)
+{
+    const QJsonArray held =
+        control("GET", QStringLiteral("/_control/faults/held")).object().value("held").toArray();
+    for (const QJsonValue& entry : held) {
+        if (entry.toObject().value(QStringLiteral("id")).toInt() == faultId) {
+            return entry.toObject().value(QStringLiteral("requests")).toInt();
+        }
+    }
+    return 0;
+}
+
+bool ZRCloudTestServer::releaseHeld(int faultId)
+{
+    return control("POST", QStringLiteral("/_control/faults/release"), {{"id", faultId}})
+               .object()
+               .value(QStringLiteral("released"))
+               .toInt() == 1;
+}
+
 QJsonObject ZRCloudTestServer::addAccount(const QJsonObject& account)
 {
     return control("POST", QStringLiteral("/_control/accounts"), account).object();

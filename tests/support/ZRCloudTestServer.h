@@ -69,6 +69,10 @@ public:
     qlonglong nextRequestSeq();
     // Injects a fault ({"kind":..., "function":..., "count":...}); answers its id.
     int addFault(const QJsonObject& fault);
+    // How many requests the "hold" fault of that id keeps waiting right now.
+    int heldRequests(int faultId);
+    // Lets the requests the "hold" fault of that id keeps (and its later matches) go on.
+    bool releaseHeld(int faultId);
     // Creates or changes an account; answers the control call's reply.
     QJsonObject addAccount(const QJsonObject& account);
 

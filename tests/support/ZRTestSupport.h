@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace ZRTestSupport {
 
@@ -10,6 +12,10 @@ QString sourceDir();
 QString binaryDir();
 // Writes bytes to a file, making its folder; answers whether all were written.
 bool writeFile(const QString& path, const QByteArray& bytes);
+// The bytes of a file; empty when it cannot be read.
+QByteArray readFile(const QString& path);
+// Every file below a folder (hidden ones too), relative to it, sorted.
+QStringList filesBelow(const QString& folder);
 // A font file under another family name: "Liberation" becomes the ten letters given,
 // in the font's name records (UTF-16 and Latin-1 alike).
 QByteArray renamedFont(const QByteArray& font, const QByteArray& tenLetters);

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "../cloud/ZRCloudClientTestSupport.h"
+#include "../cloud/ZRRestTestAccount.h"
 #include "ZRCloudTestServer.h"
-#include "ZRCommunicationUserService.h"
 #include "ZRDatabase.h"
 #include "ZRErrorDialog.h"
 #include "ZRErrorService.h"
-#include "ZRException.h"
-#include "ZRNetworkManager.h"
 #include "ZRRegistrationIdSource.h"
 #include "ZRRestfulCommunicationService.h"
-#include "ZRSystemInformation.h"
 #include "ZRTestDatabase.h"
 #include "ZRTestSql.h"
 #include "ZRUser.h"
@@ -18,8 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMap>
-#include <QNetworkCookieJar>
 #include <QtTest>
 
 // What the synchronisation tests share: the local test server with the account of the
@@ -28,33 +24,13 @@
 // calls (the server's content stands for what another device uploaded).
 namespace ZRSyncTestFixture {
 
-const QString kUser = QStringLiteral("ann@example.org");
-const QString kPassword = QStringLiteral("geheim42");
-const QString kRegistration = QStringLiteral("3f2a9c1e-7b44-4d0a-9e21-5c8d6b0f1a77");
-const QString kUserId = QStringLiteral("1000001");
+using ZRRestTestAccount::hardwareId;
+using ZRRestTestAccount::kPassword;
+using ZRRestTestAccount::kRegistration;
+using ZRRestTestAccount::kUser;
+using ZRRestTestAccount::kUserId;
+using MapRegistrationIdSource = ZRCloudClientTestSupport::MapRegistrationIdSource;
 constexpr int kWait = 30000;
-
-// Registration ids by user name.
-class MapRegistrationIdSource : public ZRRegistrationIdSource
-{
-public:
-    QString getRegistrationID(const QString& userName) override
-    {
-        if (!ids.contains(userName)) {
-            throw ZRException(QStringLiteral("no profile for ") + userName,
-                              ZRException::UserNotFound);
-        }
-        return ids.value(userName);
-    }
-    bool setRegistrationID(const QString& userName, const QString& registrationId) override
-    {
-        ids.insert(userName, registrationId);
-        return true;
-    }
-    QString getPreviousRegistrationID(const QString&) override { return QString(); }
-    bool setPreviousRegistrationID(const QString&, const QString&) override { return true; }
-    QMap<QString, QString> ids;
-};
 
 // Messages the REST service would show.
 class SilentErrorDialog : public ZRErrorDialog
@@ -62,11 +38,6 @@ class SilentErrorDialog : public ZRErrorDialog
 public:
     void showMessage(const QString&, const QString&, const QString&) override {}
 };
-
-inline QString hardwareId()
-{
-    return ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString();
-}
 
 // The server, the registration id and the error dialog for the whole executable.
 inline bool setUpOnce(ZRCloudTestServer*& server, MapRegistrationIdSource& registrations,
@@ -86,25 +57,9 @@ inline bool setUpOnce(ZRCloudTestServer*& server, MapRegistrationIdSource& regis
 // signed in, and a learner's database without content whose local user is the account.
 inline bool setUpEach(ZRCloudTestServer* server, MapRegistrationIdSource& registrations)
 {
-    if (!server->reset()) {
+    if (!ZRRestTestAccount::startAsAccount(*server, registrations)) {
         return false;
     }
-    server->useForClient();
-    int status = 0;
-    server->control(
-        "POST", QStringLiteral("/_control/devices"),
-        {{"username", kUser}, {"hardwareID", hardwareId()}, {"registrationID", kRegistration}},
-        &status);
-    if (status != 200) {
-        return false;
-    }
-    registrations.ids.clear();
-    registrations.ids.insert(kUser, kRegistration);
-    ZRCommunicationUserService::instance()->clearUserData();
-    ZRCommunicationUserService::instance()->setAccountData(kUser, kPassword);
-    ZRCommunicationUserService::instance()->setUserID(kUserId);
-    ZRNetworkManager::instance()->getNetworkAccessManager()->setCookieJar(new QNetworkCookieJar);
-    ZRRestfulCommunicationService::instance()->setSecurityEnabled(true);
     ZRRestfulCommunicationService::instance()->clearAllLists();
     if (!ZRTestDatabase::clearContent() || !ZRTestSql::exec(QStringLiteral("DELETE FROM ZRUser")) ||
         !ZRTestSql::exec(QStringLiteral("DELETE FROM ZROption")) ||

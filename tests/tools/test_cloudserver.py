@@ -10,6 +10,8 @@ import ssl
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 
 ROOT = os.environ.get("MINDORRA_SOURCE_DIR") or os.path.abspath(
@@ -479,6 +481,55 @@ class CloudServerTest(unittest.TestCase):
         self.assertEqual([self.server.exchange("GET", "/files/nth")[0] for _ in range(5)],
                          [200, 200, 503, 503, 200])
         self.assertEqual(self.server.control("GET", "faults")["faults"], [])
+
+    def test_held_requests_wait_for_their_release(self):
+        self.server.exchange("PUT", "/_control/files/held", b"x",
+                             {"X-Control-Token": self.server.token,
+                              "Content-Type": "application/octet-stream"})
+        hold = self.server.control("POST", "faults", {"kind": "hold", "path": "/files/held",
+                                                      "count": 2})["id"]
+        answers = []
+        fetches = [threading.Thread(target=lambda: answers.append(
+            self.server.exchange("GET", "/files/held")[0])) for _ in range(2)]
+        for fetch in fetches:
+            fetch.start()
+
+        def held():
+            return self.server.control("GET", "faults/held")["held"]
+        deadline = time.monotonic() + 10
+        while held() != [{"id": hold, "requests": 2}] and time.monotonic() < deadline:
+            time.sleep(0.02)
+        self.assertEqual(held(), [{"id": hold, "requests": 2}])
+        # Nothing is answered while the fault holds, however long that is.
+        time.sleep(0.3)
+        self.assertEqual(answers, [])
+        self.assertEqual(self.server.control("POST", "faults/release", {"id": hold + 1}),
+                         {"released": 0})
+        self.assertEqual(self.server.control("POST", "faults/release", {"id": hold}),
+                         {"released": 1})
+        for fetch in fetches:
+            fetch.join(10)
+        self.assertEqual(answers, [200, 200])
+        self.assertEqual(held(), [])
+        logged = self.server.control("GET", "requests")["requests"]
+        self.assertEqual([entry["fault"] for entry in logged[-2:]], ["hold", "hold"])
+
+        # With a time, the answer comes when it runs out; a reset releases what is held.
+        self.server.control("POST", "faults", {"kind": "hold", "path": "/files/held",
+                                               "ms": 200})
+        started = time.monotonic()
+        self.assertEqual(self.server.exchange("GET", "/files/held")[0], 200)
+        self.assertGreaterEqual(time.monotonic() - started, 0.2)
+        self.server.control("POST", "faults", {"kind": "hold", "path": "/files/held"})
+        fetch = threading.Thread(target=lambda: answers.append(
+            self.server.exchange("GET", "/files/held")[0]))
+        fetch.start()
+        while held() == [] and time.monotonic() < deadline + 10:
+            time.sleep(0.02)
+        self.server.control("POST", "reset")
+        fetch.join(10)
+        self.assertFalse(fetch.is_alive())
+        self.assertEqual(held(), [])
 
     def test_store_survives_a_restart(self):
         category, = self.create(14, "category", 1)

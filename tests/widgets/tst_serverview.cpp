@@ -3,10 +3,10 @@
 #include "ZRCloudTestServer.h"
 #include "ZRCommunicationUserService.h"
 #include "ZRModalResponder.h"
+#include "ZRRestTestAccount.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRServerView.h"
 #include "ZRServerViewHandlers.h"
-#include "ZRSystemInformation.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
 
@@ -25,12 +25,10 @@
 #include <QtTest>
 
 using namespace ZRCloudClientTestSupport;
+using ZRRestTestAccount::kUser;
 
 namespace {
 
-const QString kUser = QStringLiteral("ann@example.org");
-const QString kPassword = QStringLiteral("geheim42");
-const QString kRegistration = QStringLiteral("3f2a9c1e-7b44-4d0a-9e21-5c8d6b0f1a77");
 constexpr int kWait = 15000;
 
 struct Box
@@ -110,22 +108,8 @@ void TestServerView::cleanupTestCase()
 
 void TestServerView::init()
 {
-    QVERIFY(m_pServer->reset());
-    m_pServer->useForClient();
-    int status = 0;
-    m_pServer->control(
-        "POST", QStringLiteral("/_control/devices"),
-        {{"username", kUser},
-         {"hardwareID", ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString()},
-         {"registrationID", kRegistration}},
-        &status);
-    QCOMPARE(status, 200);
-    m_registrations.ids.insert(kUser, kRegistration);
-    ZRCommunicationUserService::instance()->clearUserData();
-    ZRCommunicationUserService::instance()->setAccountData(kUser, kPassword);
-    ZRCommunicationUserService::instance()->setUserID(QStringLiteral("1000001"));
-    ZRUserController::instance()->getCurrentUser()->setUserid(QStringLiteral("1000001"));
-    m_pRest->setSecurityEnabled(true);
+    QVERIFY(ZRRestTestAccount::startAsAccount(*m_pServer, m_registrations));
+    ZRUserController::instance()->getCurrentUser()->setUserid(ZRRestTestAccount::kUserId);
 }
 
 void TestServerView::securitySwitchFollowsTheButton()

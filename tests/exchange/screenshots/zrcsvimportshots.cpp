@@ -14,6 +14,7 @@
 #include "ZRCSVImportDoneDialog.h"
 #include "ZRCSVImportView.h"
 #include "ZRCategory.h"
+#include "ZRScreenshotShot.h"
 #include "ZRSettingsService.h"
 #include "ZRStyleSheets.h"
 #include "ZRTestDatabase.h"
@@ -22,16 +23,13 @@
 #include "ZRUserController.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -41,17 +39,13 @@
 #include <cstdio>
 
 namespace {
-QString g_readyFile;
-QString g_composited;
+ZRScreenshotShot::Arguments g_arguments;
 QWidget* g_backdrop = nullptr;
 
-void writeComposited()
+// The import dialog first, the result dialog above it.
+QList<QWidget*> shownDialogs()
 {
-    QImage picture =
-        g_backdrop->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&picture);
-    // The import dialog first, the result dialog above it.
-    QList<QDialog*> dialogs;
+    QList<QWidget*> dialogs;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(widget);
         if (dialog && dialog->isVisible()) {
@@ -62,30 +56,18 @@ void writeComposited()
             }
         }
     }
-    for (QDialog* dialog : dialogs) {
-        QImage panel(dialog->size(), QImage::Format_ARGB32_Premultiplied);
-        panel.fill(Qt::transparent);
-        dialog->render(&panel, QPoint(), QRegion(), QWidget::DrawChildren);
-        painter.drawImage(dialog->frameGeometry().topLeft() - g_backdrop->geometry().topLeft(),
-                          panel);
-    }
-    painter.end();
-    picture.save(g_composited);
+    return dialogs;
 }
 
 // Writes the pictures' files, then keeps the program (and any import it stands in)
 // waiting until the script has taken the screen.
 void readyAndHold()
 {
-    if (!g_composited.isEmpty()) {
-        writeComposited();
-    }
-    QFile file(g_readyFile);
-    file.open(QIODevice::WriteOnly);
-    file.close();
-    QEventLoop hold;
-    QTimer::singleShot(20000, &hold, &QEventLoop::quit);
-    hold.exec();
+    ZRScreenshotShot::readyAndHold(g_arguments.readyFile, []() {
+        if (!g_arguments.extra.isEmpty()) {
+            ZRScreenshotShot::writeComposited(g_backdrop, shownDialogs(), g_arguments.extra);
+        }
+    });
 }
 
 bool writeLines(const QString& path, int lines, bool withFaults)
@@ -110,25 +92,21 @@ bool writeLines(const QString& path, int lines, bool withFaults)
 void centre(QWidget* dialog)
 {
     dialog->adjustSize();
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    dialog->move(screen.center() - dialog->rect().center());
+    ZRScreenshotShot::centre(dialog);
 }
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: zrcsvimportshots NAME READY_FILE [COMPOSITED_PNG]\n");
+    if (!g_arguments.read(argc, argv, "zrcsvimportshots NAME READY_FILE [COMPOSITED_PNG]")) {
         return 2;
     }
-    QString name = QString::fromLocal8Bit(argv[1]);
+    QString name = g_arguments.name;
     // The pictures are named "csv-" and the picture's name.
     if (name.startsWith(QLatin1String("csv-"))) {
         name = name.mid(4);
     }
-    g_readyFile = QString::fromLocal8Bit(argv[2]);
-    g_composited = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     app.setStyleSheet(
         ZRStyleSheets::read(QString::fromLatin1(ZRStyleSheets::kApplicationStyleSheet)));
 
@@ -155,16 +133,7 @@ int main(int argc, char* argv[])
 
     QWidget backdrop;
     g_backdrop = &backdrop;
-    backdrop.setObjectName(QStringLiteral("backdrop"));
-    backdrop.setAttribute(Qt::WA_StyledBackground);
-    backdrop.setStyleSheet(QStringLiteral("QWidget#backdrop { background: #e9edf1; }"));
-    auto* layout = new QVBoxLayout(&backdrop);
-    auto* heading = new QLabel(QStringLiteral("Meine Lektionen"));
-    heading->setObjectName(QStringLiteral("heading"));
-    heading->setStyleSheet(QStringLiteral("QLabel#heading { font-size: 22px; color: #33475b; }"));
-    layout->addWidget(heading, 0, Qt::AlignTop | Qt::AlignLeft);
-    backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    backdrop.show();
+    ZRScreenshotShot::showPageBackdrop(&backdrop, QStringLiteral("Meine Lektionen"));
 
     ZRCSVImportView view(&category, QStringLiteral("Vokabeln Lektion 3"), path, &backdrop);
     view.setScheduleDelay(0);

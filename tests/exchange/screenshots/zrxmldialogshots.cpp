@@ -15,6 +15,7 @@
 #include "ZRCategory.h"
 #include "ZRDatabase.h"
 #include "ZRFileDialogHandler.h"
+#include "ZRScreenshotShot.h"
 #include "ZRSettingsService.h"
 #include "ZRStyleSheets.h"
 #include "ZRTestDatabase.h"
@@ -28,12 +29,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
-#include <QPainter>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
@@ -45,45 +43,25 @@
 #include <cstdio>
 
 namespace {
-QString g_readyFile;
-QString g_composited;
+ZRScreenshotShot::Arguments g_arguments;
 QWidget* g_backdrop = nullptr;
 QDialog* g_dialog = nullptr;
-
-void writeComposited()
-{
-    QImage picture =
-        g_backdrop->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&picture);
-    QImage panel(g_dialog->size(), QImage::Format_ARGB32_Premultiplied);
-    panel.fill(Qt::transparent);
-    g_dialog->render(&panel, QPoint(), QRegion(), QWidget::DrawChildren);
-    painter.drawImage(g_dialog->frameGeometry().topLeft() - g_backdrop->geometry().topLeft(),
-                      panel);
-    painter.end();
-    picture.save(g_composited);
-}
 
 // Writes the pictures' files, then keeps the program (and any run it stands in) waiting
 // until the script has taken the screen.
 void readyAndHold()
 {
-    if (!g_composited.isEmpty()) {
-        writeComposited();
-    }
-    QFile file(g_readyFile);
-    file.open(QIODevice::WriteOnly);
-    file.close();
-    QEventLoop hold;
-    QTimer::singleShot(20000, &hold, &QEventLoop::quit);
-    hold.exec();
+    ZRScreenshotShot::readyAndHold(g_arguments.readyFile, []() {
+        if (!g_arguments.extra.isEmpty()) {
+            ZRScreenshotShot::writeComposited(g_backdrop, {g_dialog}, g_arguments.extra);
+        }
+    });
 }
 
 void centre(QWidget* dialog)
 {
     dialog->adjustSize();
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    dialog->move(screen.center() - dialog->rect().center());
+    ZRScreenshotShot::centre(dialog);
 }
 
 void click(QWidget* dialog, const char* name)
@@ -151,16 +129,13 @@ int main(int argc, char* argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: zrxmldialogshots NAME READY_FILE [COMPOSITED_PNG]\n");
+    if (!g_arguments.read(argc, argv, "zrxmldialogshots NAME READY_FILE [COMPOSITED_PNG]")) {
         return 2;
     }
-    QString name = QString::fromLocal8Bit(argv[1]);
+    QString name = g_arguments.name;
     if (name.startsWith(QLatin1String("xml-"))) {
         name = name.mid(4);
     }
-    g_readyFile = QString::fromLocal8Bit(argv[2]);
-    g_composited = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     app.setStyleSheet(
         ZRStyleSheets::read(QString::fromLatin1(ZRStyleSheets::kApplicationStyleSheet)));
 
@@ -185,16 +160,7 @@ int main(int argc, char* argv[])
 
     QWidget backdrop;
     g_backdrop = &backdrop;
-    backdrop.setObjectName(QStringLiteral("backdrop"));
-    backdrop.setAttribute(Qt::WA_StyledBackground);
-    backdrop.setStyleSheet(QStringLiteral("QWidget#backdrop { background: #e9edf1; }"));
-    auto* layout = new QVBoxLayout(&backdrop);
-    auto* heading = new QLabel(QStringLiteral("Meine Lektionen"));
-    heading->setObjectName(QStringLiteral("heading"));
-    heading->setStyleSheet(QStringLiteral("QLabel#heading { font-size: 22px; color: #33475b; }"));
-    layout->addWidget(heading, 0, Qt::AlignTop | Qt::AlignLeft);
-    backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    backdrop.show();
+    ZRScreenshotShot::showPageBackdrop(&backdrop, QStringLiteral("Meine Lektionen"));
 
     ZRCategory category;
     category.setId(1);

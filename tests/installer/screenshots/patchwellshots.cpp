@@ -9,29 +9,26 @@
 #include "ZRApplicationIdentity.h"
 #include "ZRPublicSystemRegistryDAO.h"
 #include "ZRRegistryKeys.h"
+#include "ZRScreenshotShot.h"
 #include "ZRSettingsService.h"
 
 #include <QApplication>
 #include <QDataStream>
 #include <QFile>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
-#include <cstdio>
-
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: patchwellshots NAME READY_FILE\n");
+    ZRScreenshotShot::Arguments arguments;
+    if (!arguments.read(argc, argv, "patchwellshots NAME READY_FILE")) {
         return 2;
     }
     ZRApplicationIdentity::apply();
-    const QString name = QString::fromLocal8Bit(argv[1]);
-    const QString readyFile = QString::fromLocal8Bit(argv[2]);
+    const QString name = arguments.name;
     QTemporaryDir installation;
 
     ZRPublicSystemRegistryDAO().writeToSystemRegistry(
@@ -48,8 +45,7 @@ int main(int argc, char* argv[])
 
     PatchwellMainWindow window(nullptr, failure ? 300 : 600000);
     window.setInstallationDirectory(installation.path());
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    window.move(screen.center() - window.rect().center());
+    ZRScreenshotShot::centre(&window);
     window.show();
 
     QTimer::singleShot(300, [&window]() {
@@ -59,9 +55,6 @@ int main(int argc, char* argv[])
             handle->close();
         }
     });
-    QTimer::singleShot(1200, [readyFile]() {
-        QFile file(readyFile);
-        file.open(QIODevice::WriteOnly);
-    });
+    ZRScreenshotShot::markReadyLater(arguments.readyFile, 1200);
     return app.exec();
 }

@@ -21,13 +21,13 @@
 #include "ZRLearningOptions.h"
 #include "ZRLesson.h"
 #include "ZRMultipleChoiceOption.h"
+#include "ZRScreenshotShot.h"
 #include "ZRTableViewFilecards.h"
 #include "ZRTestDatabase.h"
 #include "ZRTreeViewCategoryLesson.h"
 #include "ZRTreeviewHeaderView.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QProgressBar>
@@ -70,31 +70,16 @@ ZRFileCard* card(ZRLesson* owner, int type, const QString& question, const QStri
     return created;
 }
 
-void markReadyLater(QWidget* window, const QString& readyFile, const QString& windowPicture)
-{
-    QTimer::singleShot(700, [window, readyFile, windowPicture]() {
-        if (!windowPicture.isEmpty()) {
-            window->grab().save(windowPicture);
-        }
-        QFile file(readyFile);
-        if (!file.open(QIODevice::WriteOnly)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(readyFile));
-        }
-    });
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: zrcardtableshots NAME READY_FILE [WINDOW_PNG]\n");
+    ZRScreenshotShot::Arguments arguments;
+    if (!arguments.read(argc, argv, "zrcardtableshots NAME READY_FILE [WINDOW_PNG]")) {
         return 2;
     }
-    const QString name = QString::fromLocal8Bit(argv[1]);
-    const QString readyFile = QString::fromLocal8Bit(argv[2]);
-    const QString windowPicture = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QString& name = arguments.name;
     SilentNotice notice;
     ZRInternalEventService::instance()->setEventDialog(&notice);
     // The options (box intervals) and the card loads read a real database.
@@ -185,7 +170,8 @@ int main(int argc, char* argv[])
         tree->importProgressBar()->setValue(45);
         tree->importProgressDialog()->move(70, 90);
         tree->importProgressDialog()->show();
-        markReadyLater(tree->importProgressDialog(), readyFile, windowPicture);
+        ZRScreenshotShot::markWindowReady(tree->importProgressDialog(), arguments.readyFile,
+                                          arguments.extra, 700);
         return application.exec();
     } else {
         std::fprintf(stderr, "unknown picture %s\n", qPrintable(name));
@@ -193,6 +179,6 @@ int main(int argc, char* argv[])
     }
     window.move(40, 40);
     window.show();
-    markReadyLater(&window, readyFile, windowPicture);
+    ZRScreenshotShot::markWindowReady(&window, arguments.readyFile, arguments.extra, 700);
     return application.exec();
 }

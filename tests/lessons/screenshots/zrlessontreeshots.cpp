@@ -16,13 +16,13 @@
 #include "ZRLearnSelectionModel.h"
 #include "ZRLesson.h"
 #include "ZRProgramLanguagesModel.h"
+#include "ZRScreenshotShot.h"
 #include "ZRTreeItemDelegate.h"
 #include "ZRTreeViewLearnSelection.h"
 #include "ZRTreeviewHeaderView.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QTimer>
 #include <QToolButton>
@@ -52,31 +52,16 @@ ZRLesson* lesson(ZRCategory& category, ZRLesson* parent, const QString& title, i
     return created;
 }
 
-void markReadyLater(QWidget* window, const QString& readyFile, const QString& windowPicture)
-{
-    QTimer::singleShot(700, [window, readyFile, windowPicture]() {
-        if (!windowPicture.isEmpty()) {
-            window->grab().save(windowPicture);
-        }
-        QFile file(readyFile);
-        if (!file.open(QIODevice::WriteOnly)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(readyFile));
-        }
-    });
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: zrlessontreeshots NAME READY_FILE [WINDOW_PNG]\n");
+    ZRScreenshotShot::Arguments arguments;
+    if (!arguments.read(argc, argv, "zrlessontreeshots NAME READY_FILE [WINDOW_PNG]")) {
         return 2;
     }
-    const QString name = QString::fromLocal8Bit(argv[1]);
-    const QString readyFile = QString::fromLocal8Bit(argv[2]);
-    const QString windowPicture = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QString& name = arguments.name;
     SilentNotice notice;
     ZRInternalEventService::instance()->setEventDialog(&notice);
 
@@ -97,7 +82,7 @@ int main(int argc, char* argv[])
         window.move(40, 40);
         window.show();
         QTimer::singleShot(200, languages, &QComboBox::showPopup);
-        markReadyLater(&window, readyFile, windowPicture);
+        ZRScreenshotShot::markWindowReady(&window, arguments.readyFile, arguments.extra, 700);
         return application.exec();
     }
     if (name != QLatin1String("trees") && name != QLatin1String("favourites")) {
@@ -149,7 +134,7 @@ int main(int argc, char* argv[])
     window.resize(640, 380);
     window.move(40, 40);
     window.show();
-    markReadyLater(&window, readyFile, windowPicture);
+    ZRScreenshotShot::markWindowReady(&window, arguments.readyFile, arguments.extra, 700);
     const int result = application.exec();
     lessonTree->setItemDelegate(nullptr);
     return result;

@@ -9,23 +9,20 @@
 // backdrop, as a compositing desktop shows its translucent background.
 #include "ZRCloudTestServer.h"
 #include "ZRCommunicationUserService.h"
-#include "ZRLoginShotSupport.h"
 #include "ZRRegisterForm.h"
 #include "ZRRegistrationIdSource.h"
 #include "ZRResendPasswordRequestDialog.h"
+#include "ZRScreenshotShot.h"
 #include "ZRStyleSheets.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -51,19 +48,13 @@ public:
 
 void whenReady(std::function<bool()> test, std::function<void()> done)
 {
-    ZRLoginShot::whenReady(std::move(test), std::move(done), 100);
+    ZRScreenshotShot::whenReady(std::move(test), std::move(done), 100);
 }
 
 void markReady(QWidget* backdrop, QWidget* window, const QString& readyFile,
                const QString& composited)
 {
-    ZRLoginShot::markReady(backdrop, window, readyFile, composited, 800);
-}
-
-void centre(QWidget* window)
-{
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    window->move(screen.center() - window->rect().center());
+    ZRScreenshotShot::markReady(backdrop, window, readyFile, composited, 800);
 }
 
 template <typename T>
@@ -86,25 +77,19 @@ void fillRegistration(QWidget* form)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: zraccountshots NAME READY_FILE [COMPOSITED_PNG]\n");
+    ZRScreenshotShot::Arguments arguments;
+    if (!arguments.read(argc, argv, "zraccountshots NAME READY_FILE [COMPOSITED_PNG]")) {
         return 2;
     }
-    const QString name = QString::fromLocal8Bit(argv[1]);
-    const QString readyFile = QString::fromLocal8Bit(argv[2]);
-    const QString composited = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QString& name = arguments.name;
+    const QString& readyFile = arguments.readyFile;
+    const QString& composited = arguments.extra;
     app.setStyleSheet(
         ZRStyleSheets::read(QString::fromLatin1(ZRStyleSheets::kApplicationStyleSheet)));
 
     // A stand-in for the desktop behind the window.
     QWidget backdrop;
-    backdrop.setObjectName(QStringLiteral("backdrop"));
-    backdrop.setAttribute(Qt::WA_StyledBackground);
-    backdrop.setStyleSheet(
-        QStringLiteral("QWidget#backdrop { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
-                       "stop:0 #5d7f9e, stop:1 #a9c2d6); }"));
-    backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    backdrop.show();
+    ZRScreenshotShot::showDesktopBackdrop(&backdrop);
 
     const bool needsServer = name == QLatin1String("register-busy") ||
                              name.endsWith(QLatin1String("-waiting")) ||
@@ -133,7 +118,7 @@ int main(int argc, char* argv[])
         auto* form = new ZRRegisterForm;
         window.reset(form);
         form->showForm();
-        centre(form);
+        ZRScreenshotShot::centre(form);
         fillRegistration(form);
         if (name == QLatin1String("register-busy")) {
             child<QLineEdit>(form, "lineEditEmailConfirm")
@@ -152,7 +137,7 @@ int main(int argc, char* argv[])
                               : new ZRResendPasswordRequestDialog(email, &backdrop);
         window.reset(dialog);
         dialog->show();
-        centre(dialog);
+        ZRScreenshotShot::centre(dialog);
         ZRUserController::instance()->getCurrentUser()->setPassword(
             ZRUser::passwordDigest(QStringLiteral("geheim42")));
         auto* pages =

@@ -12,78 +12,29 @@
 
 #include "ZRLanguageSelectionDialog.h"
 #include "ZRLegalsChangedDialog.h"
+#include "ZRScreenshotShot.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
 
-namespace {
-
-void writeComposited(QWidget* backdrop, const QString& path)
-{
-    QImage picture =
-        backdrop->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&picture);
-    // Windows without parent first, then the ones on top of them (a message).
-    QList<QWidget*> windows;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window != backdrop && window->isVisible()) {
-            if (window->parentWidget() == nullptr) {
-                windows.prepend(window);
-            } else {
-                windows.append(window);
-            }
-        }
-    }
-    for (QWidget* window : windows) {
-        QImage panel(window->size(), QImage::Format_ARGB32_Premultiplied);
-        panel.fill(Qt::transparent);
-        window->render(&panel, QPoint(), QRegion(), QWidget::DrawChildren);
-        painter.drawImage(window->frameGeometry().topLeft() - backdrop->geometry().topLeft(),
-                          panel);
-    }
-    painter.end();
-    picture.save(path);
-}
-
-void centre(QWidget* dialog)
-{
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    dialog->move(screen.center() - dialog->rect().center());
-}
-
-} // namespace
-
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: zrloginshots NAME READY_FILE [COMPOSITED_PNG]\n");
+    ZRScreenshotShot::Arguments arguments;
+    if (!arguments.read(argc, argv, "zrloginshots NAME READY_FILE [COMPOSITED_PNG]")) {
         return 2;
     }
-    const QString name = QString::fromLocal8Bit(argv[1]);
-    const QString readyFile = QString::fromLocal8Bit(argv[2]);
-    const QString composited = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QString& name = arguments.name;
 
     QWidget backdrop;
-    backdrop.setObjectName(QStringLiteral("backdrop"));
-    backdrop.setAttribute(Qt::WA_StyledBackground);
-    backdrop.setStyleSheet(QStringLiteral("QWidget#backdrop { background: #e9edf1; }"));
-    auto* layout = new QVBoxLayout(&backdrop);
-    auto* heading = new QLabel(QStringLiteral("Anmeldung"));
-    heading->setStyleSheet(QStringLiteral("font-size: 22px; color: #33475b;"));
-    layout->addWidget(heading, 0, Qt::AlignTop | Qt::AlignLeft);
-    backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    backdrop.show();
+    ZRScreenshotShot::showPageBackdrop(&backdrop, QStringLiteral("Anmeldung"));
 
     std::unique_ptr<QDialog> dialog;
     if (name == QLatin1String("legalschanged") || name == QLatin1String("legalsmissing")) {
@@ -105,15 +56,13 @@ int main(int argc, char* argv[])
         return 2;
     }
     dialog->show();
-    centre(dialog.get());
+    ZRScreenshotShot::centre(dialog.get());
 
-    QTimer::singleShot(900, [&backdrop, readyFile, composited]() {
+    const QString composited = arguments.extra;
+    ZRScreenshotShot::markReadyLater(arguments.readyFile, 900, [&backdrop, composited]() {
         if (!composited.isEmpty()) {
-            writeComposited(&backdrop, composited);
-        }
-        QFile file(readyFile);
-        if (!file.open(QIODevice::WriteOnly)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(readyFile));
+            ZRScreenshotShot::writeComposited(&backdrop, ZRScreenshotShot::shownWindows(&backdrop),
+                                              composited);
         }
     });
     return application.exec();

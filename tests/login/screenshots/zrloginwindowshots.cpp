@@ -8,19 +8,16 @@
 // its translucent background.
 #include "ZRCloudTestServer.h"
 #include "ZRLoginMainView.h"
-#include "ZRLoginShotSupport.h"
 #include "ZRLoginWindowTestSupport.h"
 #include "ZRSSOController.h"
+#include "ZRScreenshotShot.h"
 #include "ZRStyleSheets.h"
 #include "ZRTestUsers.h"
 #include "ZRUser.h"
 #include "ZRUserService.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -30,13 +27,13 @@ namespace {
 
 void whenReady(std::function<bool()> test, std::function<void()> done)
 {
-    ZRLoginShot::whenReady(std::move(test), std::move(done), 200);
+    ZRScreenshotShot::whenReady(std::move(test), std::move(done), 200);
 }
 
 void markReady(QWidget* backdrop, QWidget* window, const QString& readyFile,
                const QString& composited)
 {
-    ZRLoginShot::markReady(backdrop, window, readyFile, composited, 1500);
+    ZRScreenshotShot::markReady(backdrop, window, readyFile, composited, 1500);
 }
 
 } // namespace
@@ -44,25 +41,19 @@ void markReady(QWidget* backdrop, QWidget* window, const QString& readyFile,
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: zrloginwindowshots NAME READY_FILE [COMPOSITED_PNG]\n");
+    ZRScreenshotShot::Arguments arguments;
+    if (!arguments.read(argc, argv, "zrloginwindowshots NAME READY_FILE [COMPOSITED_PNG]")) {
         return 2;
     }
-    const QString name = QString::fromLocal8Bit(argv[1]);
-    const QString readyFile = QString::fromLocal8Bit(argv[2]);
-    const QString composited = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QString& name = arguments.name;
+    const QString& readyFile = arguments.readyFile;
+    const QString& composited = arguments.extra;
     app.setStyleSheet(
         ZRStyleSheets::read(QString::fromLatin1(ZRStyleSheets::kApplicationStyleSheet)));
 
     // A stand-in for the desktop behind the window.
     QWidget backdrop;
-    backdrop.setObjectName(QStringLiteral("backdrop"));
-    backdrop.setAttribute(Qt::WA_StyledBackground);
-    backdrop.setStyleSheet(
-        QStringLiteral("QWidget#backdrop { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
-                       "stop:0 #5d7f9e, stop:1 #a9c2d6); }"));
-    backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    backdrop.show();
+    ZRScreenshotShot::showDesktopBackdrop(&backdrop);
 
     ZRTestUsers::installValues();
     ZRUser::setPasswordIterations(1000);
@@ -82,11 +73,7 @@ int main(int argc, char* argv[])
     QObject::connect(&window, &ZRLoginMainView::signalUserSignedIn, &window,
                      &ZRLoginMainView::hide);
     window.createSSOController(false);
-    const auto centre = [](QWidget* widget) {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        widget->move(screen.center() - widget->rect().center());
-    };
-    centre(&window);
+    ZRScreenshotShot::centre(&window);
 
     if (name == QLatin1String("login")) {
         markReady(&backdrop, &window, readyFile, composited);
@@ -98,7 +85,7 @@ int main(int argc, char* argv[])
         whenReady([&window]() { return window.isSignedIn(); },
                   [&]() {
                       window.doLogout();
-                      centre(&window);
+                      ZRScreenshotShot::centre(&window);
                       markReady(&backdrop, &window, readyFile, composited);
                   });
     } else if (name == QLatin1String("sso")) {

@@ -4,10 +4,10 @@
 // sidebar has slid in), then waits to be ended.
 #include "ZREbookReader.h"
 #include "ZRMedia.h"
+#include "ZRScreenshotShot.h"
 #include "ZRTestEpub.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -41,12 +41,12 @@ QByteArray sampleBook()
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
-    if (arguments.size() < 3) {
+    ZRScreenshotShot::Arguments arguments;
+    if (!arguments.read(argc, argv, "zrebookshots book|sidebar READY_FILE")) {
         return 2;
     }
-    const bool sidebar = arguments.at(1) == QLatin1String("sidebar");
-    const QString ready = arguments.at(2);
+    const bool sidebar = arguments.name == QLatin1String("sidebar");
+    const QString ready = arguments.readyFile;
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Mindorra"));
@@ -77,10 +77,7 @@ int main(int argc, char* argv[])
                 if (sidebar) {
                     view->page()->runJavaScript(QStringLiteral("$('#slider').click();"));
                 }
-                QTimer::singleShot(1500, &app, [ready]() {
-                    QFile file(ready);
-                    file.open(QIODevice::WriteOnly);
-                });
+                ZRScreenshotShot::markReadyLater(ready, 1500);
             });
     });
     poll->start(100);

@@ -5,10 +5,10 @@
 // ended.
 #include "ZRMedia.h"
 #include "ZRMediaPlayer2.h"
+#include "ZRScreenshotShot.h"
 #include "ZRVideostreamer.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,13 +16,14 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
-    if (arguments.size() < 3) {
+    ZRScreenshotShot::Arguments arguments;
+    if (!arguments.read(argc, argv,
+                        "zrplayershots audio|streamer0|streamer1|fullscreen READY_FILE "
+                        "[VIDEO_FILE]")) {
         return 2;
     }
-    const QString kind = arguments.at(1);
-    const QString ready = arguments.at(2);
-    const QString video = arguments.value(3);
+    const QString kind = arguments.name;
+    const QString video = arguments.extra;
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Mindorra"));
@@ -63,9 +64,6 @@ int main(int argc, char* argv[])
             }
         });
     }
-    QTimer::singleShot(streamer ? 1900 : 800, &window, [ready]() {
-        QFile file(ready);
-        file.open(QIODevice::WriteOnly);
-    });
+    ZRScreenshotShot::markReadyLater(arguments.readyFile, streamer ? 1900 : 800);
     return app.exec();
 }

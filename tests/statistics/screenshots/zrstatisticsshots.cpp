@@ -20,6 +20,7 @@
 #include "ZRInternalEventDialog.h"
 #include "ZRInternalEventService.h"
 #include "ZRLogger.h"
+#include "ZRScreenshotShot.h"
 #include "ZRStatisticsFixture.h"
 #include "ZRStatisticsView.h"
 #include "ZRStyleSheets.h"
@@ -31,7 +32,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFile>
 #include <QLocale>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -124,32 +124,16 @@ bool addHistory(QRandomGenerator& random)
     return true;
 }
 
-void markReadyLater(QWidget* window, const QString& readyFile, const QString& windowPicture)
-{
-    // The series animations last a second.
-    QTimer::singleShot(1800, [window, readyFile, windowPicture]() {
-        if (!windowPicture.isEmpty()) {
-            window->grab().save(windowPicture);
-        }
-        QFile file(readyFile);
-        if (!file.open(QIODevice::WriteOnly)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(readyFile));
-        }
-    });
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: zrstatisticsshots NAME READY_FILE [WINDOW_PNG]\n");
+    ZRScreenshotShot::Arguments arguments;
+    if (!arguments.read(argc, argv, "zrstatisticsshots NAME READY_FILE [WINDOW_PNG]")) {
         return 2;
     }
-    const QString name = QString::fromLocal8Bit(argv[1]);
-    const QString readyFile = QString::fromLocal8Bit(argv[2]);
-    const QString windowPicture = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QString& name = arguments.name;
     const QStringList names{"overview",       "overviewlesson",  "success",
                             "successpie",     "successmonths",   "diligence",
                             "diligenceweeks", "diligencemonths", "prospects"};
@@ -220,7 +204,8 @@ int main(int argc, char* argv[])
         tabs->setCurrentIndex(ZRStatisticsView::ProspectsTab);
     }
     window.show();
-    markReadyLater(&window, readyFile, windowPicture);
+    // The series animations last a second.
+    ZRScreenshotShot::markWindowReady(&window, arguments.readyFile, arguments.extra, 1800);
     const int result = application.exec();
     database.close();
     return result;

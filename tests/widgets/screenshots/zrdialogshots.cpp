@@ -25,6 +25,7 @@
 #include "ZROverlay.h"
 #include "ZRPlaceHolderTextEdit.h"
 #include "ZRReauthenticationDialog.h"
+#include "ZRScreenshotShot.h"
 #include "ZRSearchBox.h"
 #include "ZRShareDialog.h"
 #include "ZRStyleSheets.h"
@@ -34,17 +35,13 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -91,80 +88,43 @@ void selectCard(bool card)
     selection->setCurrentFileCard(card ? &shownCard : nullptr);
 }
 
-void writeComposited(QWidget* backdrop, const QString& path)
-{
-    QImage picture =
-        backdrop->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (QWidget* dialog = shownDialog()) {
-        QImage panel(dialog->size(), QImage::Format_ARGB32_Premultiplied);
-        panel.fill(Qt::transparent);
-        dialog->render(&panel, QPoint(), QRegion(), QWidget::DrawChildren);
-        QPainter painter(&picture);
-        const QPoint offset = dialog->frameGeometry().topLeft() - backdrop->geometry().topLeft();
-        // A menu's rounded corner is cut by its mask.
-        if (!dialog->mask().isEmpty()) {
-            painter.setClipRegion(dialog->mask().translated(offset));
-        }
-        painter.drawImage(offset, panel);
-    }
-    picture.save(path);
-}
-
-void markReadyLater(QWidget* backdrop, const QString& readyFile, const QString& composited)
-{
-    QTimer::singleShot(700, [backdrop, readyFile, composited]() {
-        if (!composited.isEmpty()) {
-            writeComposited(backdrop, composited);
-        }
-        QFile file(readyFile);
-        file.open(QIODevice::WriteOnly);
-    });
-}
-
 void centre(QWidget* dialog)
 {
     dialog->adjustSize();
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    dialog->move(screen.center() - dialog->rect().center());
+    ZRScreenshotShot::centre(dialog);
 }
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: zrdialogshots NAME READY_FILE\n");
+    ZRScreenshotShot::Arguments arguments;
+    if (!arguments.read(argc, argv, "zrdialogshots NAME READY_FILE [COMPOSITED_PNG]")) {
         return 2;
     }
-    const QString name = QString::fromLocal8Bit(argv[1]);
-    const QString readyFile = QString::fromLocal8Bit(argv[2]);
-    const QString composited = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QString name = arguments.name;
+    const QString composited = arguments.extra;
     app.setStyleSheet(
         ZRStyleSheets::read(QString::fromLatin1(ZRStyleSheets::kApplicationStyleSheet)));
 
     // A stand-in for the main window behind the dialog.
     QWidget backdrop;
-    // Styled by name only, so that the dialogs (its children) keep their own look.
-    backdrop.setObjectName(QStringLiteral("backdrop"));
-    backdrop.setAttribute(Qt::WA_StyledBackground);
     const bool onAPage = name == QLatin1String("menu") || name == QLatin1String("searchbox") ||
                          name.startsWith(QLatin1String("overlay")) ||
                          name == QLatin1String("placeholder");
-    // On a page, the main window's sheet too. Set once: Qt does not always restyle
-    // children made after a second setStyleSheet on their parent.
-    backdrop.setStyleSheet(
-        QStringLiteral("QWidget#backdrop { background: #e9edf1; }") +
-        (onAPage ? ZRStyleSheets::read(QString::fromLatin1(ZRStyleSheets::kMainViewStyleSheet))
-                 : QString()));
-    auto* layout = new QVBoxLayout(&backdrop);
-    auto* heading = new QLabel(QStringLiteral("Meine Lektionen"));
-    heading->setObjectName(QStringLiteral("heading"));
-    heading->setStyleSheet(QStringLiteral("QLabel#heading { font-size: 22px; color: #33475b; }"));
-    layout->addWidget(heading, 0, Qt::AlignTop | Qt::AlignLeft);
-    backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    backdrop.show();
+    // On a page, the main window's sheet too.
+    QVBoxLayout* layout = ZRScreenshotShot::showPageBackdrop(
+        &backdrop, QStringLiteral("Meine Lektionen"),
+        onAPage ? ZRStyleSheets::read(QString::fromLatin1(ZRStyleSheets::kMainViewStyleSheet))
+                : QString());
 
-    markReadyLater(&backdrop, readyFile, composited);
+    ZRScreenshotShot::markReadyLater(arguments.readyFile, 700, [&backdrop, composited]() {
+        if (!composited.isEmpty()) {
+            QWidget* dialog = shownDialog();
+            ZRScreenshotShot::writeComposited(
+                &backdrop, dialog ? QList<QWidget*>{dialog} : QList<QWidget*>(), composited);
+        }
+    });
     QTimer::singleShot(0, [&]() {
         // Modal dialogs centre themselves on the backdrop, their parent.
         if (name == QLatin1String("message")) {

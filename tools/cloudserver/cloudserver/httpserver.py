@@ -110,6 +110,10 @@ class App:
         self.faults = []
         self.fault_lock = threading.Lock()
         self.next_fault = 1
+        # The requests a "hold" fault keeps waiting, by fault id: each waits on its
+        # fault's event until a release call (or a reset) sets it, or its time runs out.
+        self.holds = {}
+        self.held = collections.Counter()
         self.proxy = None
 
     # --- request log and faults --------------------------------------------------------
@@ -174,15 +178,7 @@ class App:
             return response
         if response is None:
             response = serve(request)
-            if fault is not None and fault["kind"] == "status":
-                response.status = int(fault["status"])
-                if response.status == 204:
-                    response.body, response.stream = b"", None
-            if fault is not None and fault["kind"] == "truncate":
-                response.truncate = True
-            if fault is not None and fault["kind"] == "chunks":
-                response.chunks = ([max(1, int(size)) for size in fault.get("sizes", [1])],
-                                   int(fault.get("pauseMs", 5)) / 1000.0)
+            self.alter_reply(response, fault)
         self.log_request(request, None, request.body, response, fault["kind"] if fault else None)
         return response
 
@@ -218,15 +214,7 @@ class App:
                     raise ProtocolError("DEFAULT_MASKED_ERROR_MESSAGE", code=400)
                 response, context = self.service.handle(request, route, values)
                 body_for_log = context.body
-                if fault is not None and fault["kind"] == "status":
-                    response.status = int(fault["status"])
-                    if response.status == 204:
-                        response.body, response.stream = b"", None
-                if fault is not None and fault["kind"] == "truncate":
-                    response.truncate = True
-                if fault is not None and fault["kind"] == "chunks":
-                    response.chunks = ([max(1, int(size)) for size in fault.get("sizes", [1])],
-                                       int(fault.get("pauseMs", 5)) / 1000.0)
+                self.alter_reply(response, fault)
                 if fault is not None and fault["kind"] == "tamper" and response.enciphered:
                     body = bytearray(response.body)
                     if len(body) >= 32:
@@ -254,10 +242,27 @@ class App:
             return default
         return size if size > 0 else default
 
+    @staticmethod
+    def alter_reply(response, fault):
+        """What a status, truncate or chunks fault does to a normally handled reply."""
+        kind = fault["kind"] if fault is not None else None
+        if kind == "status":
+            response.status = int(fault["status"])
+            if response.status == 204:
+                response.body, response.stream = b"", None
+        elif kind == "truncate":
+            response.truncate = True
+        elif kind == "chunks":
+            response.chunks = ([max(1, int(size)) for size in fault.get("sizes", [1])],
+                               int(fault.get("pauseMs", 5)) / 1000.0)
+
     def apply_fault(self, handler, fault):
         kind = fault["kind"]
         if kind == "delay":
             time.sleep(int(fault.get("ms", 0)) / 1000.0)
+            return None
+        if kind == "hold":
+            self.hold(fault)
             return None
         if kind == "drop":
             return handler.DROPPED
@@ -272,6 +277,33 @@ class App:
                                   status=fault.get("status"))
             return self.error_response(error)
         return None
+
+    def hold(self, fault):
+        """Keeps a request waiting until its fault is released, or for "ms" at most."""
+        with self.fault_lock:
+            release = self.holds.get(fault["id"])
+            self.held[fault["id"]] += 1
+        try:
+            if release is not None:
+                release.wait(int(fault["ms"]) / 1000.0 if fault.get("ms") else None)
+        finally:
+            with self.fault_lock:
+                self.held[fault["id"]] -= 1
+                if self.held[fault["id"]] <= 0:
+                    del self.held[fault["id"]]
+
+    def release_holds(self, fault_id=None):
+        """Lets the requests of one hold fault (or of every one) go on; later matches of a
+        released fault pass at once. Returns how many hold faults were released."""
+        with self.fault_lock:
+            ids = [fault_id] if fault_id is not None else list(self.holds)
+            released = 0
+            for each in ids:
+                event = self.holds.get(each)
+                if event is not None:
+                    event.set()
+                    released += 1
+            return released
 
     # --- outside the REST client --------------------------------------------------------
 
@@ -440,8 +472,10 @@ class App:
             return {"ok": True}
         if path == "reset" and method == "POST":
             store.reset()
+            self.release_holds()
             with self.fault_lock:
                 self.faults.clear()
+                self.holds.clear()
             with self.log_lock:
                 self.request_log.clear()
             return None
@@ -457,24 +491,38 @@ class App:
                     function is None or str(entry["function"]) == function)]
                 following = self.next_seq
             return {"requests": entries, "next": following}
+        if path == "faults/release" and method == "POST":
+            fault_id = value.get("id")
+            return {"released": self.release_holds(int(fault_id) if fault_id is not None
+                                                    else None)}
+        if path == "faults/held" and method == "GET":
+            with self.fault_lock:
+                return {"held": [{"id": fault_id, "requests": count}
+                                 for fault_id, count in sorted(self.held.items())]}
         if path == "faults":
             if method == "DELETE":
+                self.release_holds()
                 with self.fault_lock:
                     self.faults.clear()
+                    self.holds.clear()
                 return None
             if method == "GET":
                 with self.fault_lock:
                     return {"faults": list(self.faults)}
             fault = dict(value)
-            if fault.get("kind") not in ("error", "bare401", "delay", "drop", "status",
+            if fault.get("kind") not in ("error", "bare401", "delay", "hold", "drop", "status",
                                          "truncate", "tamper", "chunks"):
                 raise ValueError("unknown fault kind")
             fault["remaining"] = int(fault.get("count", 1))
             fault["skip"] = int(fault.get("skip", 0))
+            if fault["kind"] == "hold" and fault.get("ms") is not None:
+                fault["ms"] = int(fault["ms"])
             with self.fault_lock:
                 fault["id"] = self.next_fault
                 self.next_fault += 1
                 self.faults.append(fault)
+                if fault["kind"] == "hold":
+                    self.holds[fault["id"]] = threading.Event()
             return {"id": fault["id"]}
         if path == "proxy":
             if self.proxy is None:
