@@ -3,29 +3,47 @@
 // single-sign-on window, and then the main window. Each step is photographed when
 // ZR_END_TO_END_SHOTS names a folder (tests/app/end-to-end.sh runs this under Xvfb).
 //
-// The lessons page, the learning page and the synchronisation join the main window in
-// later versions; the steps that need them end the test with a skip that names them.
+// Then, as far as the main window holds the pages: a lesson with two cards made on the
+// lessons page, learned on the learning page and synchronised, after which the server's
+// store holds the lesson and its cards. A page the main window does not hold yet ends the
+// test with a skip that names it, once the steps before it passed.
+#include "Ui_ZRMainView.h"
 #include "ZRCloudTestServer.h"
+#include "ZRComboBoxCategoryFilter.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRFileCardEditView.h"
 #include "ZRInputDialog.h"
 #include "ZRLoginMainView.h"
 #include "ZRLoginWindowTestSupport.h"
+#include "ZRMainToolBar.h"
 #include "ZRMainView.h"
+#include "ZRModalResponder.h"
+#include "ZRMyLessonsView.h"
 #include "ZRRegistryDAOAccessor.h"
 #include "ZRRegistryKeys.h"
 #include "ZRSSOController.h"
 #include "ZRSettingsService.h"
 #include "ZRStartupTestSupport.h"
+#include "ZRSyncDialog.h"
 #include "ZRSystemRegistryDAO.h"
+#include "ZRTableViewFilecards.h"
 #include "ZRTestUsers.h"
+#include "ZRTextEdit.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -37,6 +55,9 @@ namespace {
 
 const QString kAnn = QStringLiteral("ann@example.org");
 const QString kAnnsPassword = QStringLiteral("geheim42");
+const QString kLessonTitle = QStringLiteral("Spanisch im Urlaub");
+const QStringList kQuestions{QStringLiteral("Hola"), QStringLiteral("Gracias")};
+const QStringList kAnswers{QStringLiteral("Hallo"), QStringLiteral("Danke")};
 
 // Answers every modal dialog that comes up while it lives with its accepting button, and
 // notes what it was.
@@ -48,7 +69,8 @@ public:
         m_timer.setInterval(50);
         connect(&m_timer, &QTimer::timeout, this, [this]() {
             QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || !modal->isVisible()) {
+            // The synchronisation's window is confirmed by the test's own steps.
+            if (modal == nullptr || !modal->isVisible() || modal->inherits("ZRSyncDialog")) {
                 return;
             }
             seen << QString::fromLatin1(modal->metaObject()->className()) + QStringLiteral(": ") +
@@ -84,6 +106,85 @@ void photograph(QWidget* window, const QString& name)
     }
 }
 
+// Answers the next text prompt (ZRInputDialog::getText) with the text.
+std::unique_ptr<ZRModalResponder> answerPrompt(const QString& text)
+{
+    return std::make_unique<ZRModalResponder>([text](QWidget* dialog) {
+        if (auto* line = dialog->findChild<QLineEdit*>()) {
+            line->selectAll();
+            QTest::keyClicks(line, text);
+        }
+        if (auto* yes = dialog->findChild<QPushButton*>(QStringLiteral("yes"))) {
+            QTest::mouseClick(yes, Qt::LeftButton);
+        }
+    });
+}
+
+// Clicks the tool bar's button of the action, as the learner does.
+void clickToolBarAction(ZRMainView* main, QAction* action)
+{
+    QWidget* button = main->mainToolBar()->widgetForAction(action);
+    if (button != nullptr) {
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        action->trigger();
+    }
+}
+
+// Waits until the synchronisation's window says it has ended, photographs it when a name
+// is given, and confirms it with a click as the learner does; false when it did not end.
+bool confirmSync(ZRMainView* main, const QString& picture = QString())
+{
+    QWidget* dialog = main->syncDialog();
+    auto* confirm = dialog != nullptr
+                        ? dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))
+                        : nullptr;
+    if (confirm == nullptr) {
+        return false;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!(dialog->isVisible() && confirm->isEnabled()) && waited.elapsed() < 60000) {
+        QTest::qWait(100);
+    }
+    if (!confirm->isEnabled()) {
+        return false;
+    }
+    if (!picture.isEmpty()) {
+        photograph(main, picture);
+    }
+    QTest::mouseClick(dialog, Qt::LeftButton);
+    QTest::qWait(300);
+    return !dialog->isVisible();
+}
+
+// Types into a card text area.
+void typeInto(QWidget* edit, const QString& text)
+{
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+}
+
+// The server's objects of a kind for the account, as its store holds them.
+QJsonArray storedObjects(ZRCloudTestServer* server, const QString& kind)
+{
+    const QJsonObject store = server->control("GET", QStringLiteral("/_control/store")).object();
+    QJsonArray found;
+    const QJsonValue objects = store.value(QStringLiteral("objects"));
+    for (const QJsonValue& object : objects.toArray()) {
+        if (object.toObject().value(QStringLiteral("kind")).toString() == kind) {
+            found.append(object);
+        }
+    }
+    if (objects.isObject()) {
+        for (const QJsonValue& object : objects.toObject().value(kind).toArray()) {
+            found.append(object);
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 class tst_EndToEnd : public QObject
@@ -116,6 +217,7 @@ void tst_EndToEnd::signOnThenLearnAndSync()
     ProgramFolder folder;
     DialogAcceptor dialogs;
     QString missing;
+    bool synced = false;
 
     const Run run = runStartup({m_pServer->baseUrl()}, folder.path(), [&](ZRStartup& startup) {
         ZRLoginMainView* login = startup.loginWindow();
@@ -143,19 +245,114 @@ void tst_EndToEnd::signOnThenLearnAndSync()
         QVERIFY(!login->isVisible());
         QCOMPARE(ZRUserController::instance()->getCurrentUser()->username(), kAnn);
         QCOMPARE(main->currentPage(), int(ZRMainView::HomePage));
-        photograph(main, QStringLiteral("03-home-page"));
+        // The first sign-in of the profile synchronises at once.
+        QVERIFY(confirmSync(main, QStringLiteral("03-first-sync")));
+        photograph(main, QStringLiteral("04-home-page"));
 
-        if (ZRMainView::staticMetaObject.indexOfSlot("slotStartSync()") < 0) {
-            missing = QStringLiteral("the lessons page, the learning page and the "
-                                     "synchronisation are not part of the main window yet");
+        // The lessons page: a category, a lesson and two cards typed into the card editor.
+        auto* lessons = main->findChild<ZRMyLessonsView*>();
+        if (lessons == nullptr) {
+            missing = QStringLiteral("the lessons page is not part of the main window yet");
+            return;
         }
+        clickToolBarAction(main, main->mainToolBar()->m_pEditAction);
+        QTRY_COMPARE(main->currentPage(), int(ZRMainView::LessonsPage));
+        if (lessons->categoryChooser()->count() == 0) {
+            auto prompt = answerPrompt(QStringLiteral("Reisen"));
+            main->ui()->actionCreateCategory->trigger();
+            QTRY_VERIFY(prompt->answered());
+        }
+        QTRY_VERIFY(lessons->categoryChooser()->count() > 0);
+        {
+            auto prompt = answerPrompt(kLessonTitle);
+            main->ui()->actionCreateLesson->trigger();
+            QTRY_VERIFY(prompt->answered());
+        }
+        QTRY_VERIFY(lessons->shownLesson() != nullptr);
+        photograph(main, QStringLiteral("05-new-lesson"));
+        auto* editor = lessons->findChild<ZRFileCardEditView*>();
+        if (editor == nullptr) {
+            missing = QStringLiteral("the lessons page has no card editor yet");
+            return;
+        }
+        for (int card = 0; card < kQuestions.size(); ++card) {
+            main->ui()->actionNewFilecard->trigger();
+            QTest::qWait(200);
+            typeInto(editor->questionEdit(), kQuestions.at(card));
+            typeInto(editor->answerEdit(), kAnswers.at(card));
+        }
+        lessons->commitCardEdits();
+        QTRY_COMPARE(lessons->cardTable()->model()->rowCount(), kQuestions.size());
+        photograph(main, QStringLiteral("06-lesson-with-cards"));
+
+        // The learning page: the lesson in the learn selection, each card answered right.
+        // Without the page in the window the lesson goes to the server unlearnt.
+        QWidget* learn = main->findChild<QWidget*>(QStringLiteral("learnView"));
+        if (learn == nullptr || !learn->inherits("ZRLearnView")) {
+            missing = QStringLiteral("the learning page is not part of the main window yet");
+        } else {
+            QTest::mouseClick(lessons->addToLearnSelectionButton(), Qt::LeftButton);
+            clickToolBarAction(main, main->mainToolBar()->m_pLearnAction);
+            QTRY_COMPARE(main->currentPage(), int(ZRMainView::LearnPage));
+            auto* showAnswer =
+                learn->findChild<QPushButton*>(QStringLiteral("pushButtonShowAnswer"));
+            auto* right = learn->findChild<QPushButton*>(QStringLiteral("pushButtonTrue"));
+            QVERIFY(showAnswer != nullptr && right != nullptr);
+            for (int card = 0; card < kQuestions.size(); ++card) {
+                QTRY_VERIFY(showAnswer->isVisible());
+                if (card == 0) {
+                    photograph(main, QStringLiteral("07-learning-page"));
+                }
+                QTest::mouseClick(showAnswer, Qt::LeftButton);
+                QTRY_VERIFY(right->isVisible() && right->isEnabled());
+                QTest::mouseClick(right, Qt::LeftButton);
+            }
+        }
+
+        // The synchronisation from the tool bar; the server then holds the lesson.
+        clickToolBarAction(main, main->mainToolBar()->m_pHomeAction);
+        clickToolBarAction(main, main->mainToolBar()->m_pSyncAction);
+        QVERIFY(confirmSync(main, QStringLiteral("08-sync")));
+        photograph(main, QStringLiteral("09-after-sync"));
+        synced = true;
     });
 
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.windowsBuilt);
     qInfo("dialogs answered: %s", qPrintable(dialogs.seen.join(QStringLiteral("; "))));
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    if (!synced) {
+        QVERIFY(!missing.isEmpty());
+        QSKIP(qPrintable(QStringLiteral("the steps so far passed; not yet: ") + missing));
+    }
+    // The lesson on the server, and the two cards under it with their texts.
+    qint64 lessonCloudId = 0;
+    for (const QJsonValue& lesson : storedObjects(m_pServer, QStringLiteral("lesson"))) {
+        const QJsonObject data = lesson.toObject().value(QStringLiteral("data")).toObject();
+        if (data.value(QStringLiteral("title")).toString() == kLessonTitle) {
+            lessonCloudId =
+                lesson.toObject().value(QStringLiteral("cloud_id")).toVariant().toLongLong();
+        }
+    }
+    QVERIFY(lessonCloudId > 0);
+    QStringList texts;
+    for (const QJsonValue& card : storedObjects(m_pServer, QStringLiteral("filecard"))) {
+        const QJsonObject data = card.toObject().value(QStringLiteral("data")).toObject();
+        if (data.value(QStringLiteral("lesson_ref")).toVariant().toLongLong() == lessonCloudId) {
+            texts << data.value(QStringLiteral("question")).toString() + QStringLiteral(" | ") +
+                         data.value(QStringLiteral("answer")).toString();
+        }
+    }
+    QCOMPARE(texts.size(), kQuestions.size());
+    for (int card = 0; card < kQuestions.size(); ++card) {
+        const QString pair = kQuestions.at(card) + QStringLiteral(".* \\| .*") + kAnswers.at(card);
+        QVERIFY2(!texts.filter(QRegularExpression(pair)).isEmpty(),
+                 qPrintable(texts.join(QLatin1Char('\n'))));
+    }
     if (!missing.isEmpty()) {
-        QSKIP(qPrintable(QStringLiteral("signed in; not yet: ") + missing));
+        QSKIP(qPrintable(QStringLiteral("synchronised and stored; not yet: ") + missing));
     }
 }
 

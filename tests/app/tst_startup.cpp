@@ -64,9 +64,11 @@
 
 #include <QFile>
 #include <QInputDialog>
+#include <QProcess>
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -357,6 +359,7 @@ private slots:
     void styleAndStyleSheetOfTheRun();
     void pendingUpdateHandOver_data();
     void pendingUpdateHandOver();
+    void theProgramItselfHandsOverToPatchwell();
 
 private:
     ZRCloudTestServer* m_pServer = nullptr;
@@ -790,6 +793,40 @@ void tst_Startup::pendingUpdateHandOver()
     QCOMPARE(loggedLine(log, QStringLiteral("ERROR"),
                         QStringLiteral("Could not start Updater. Resuming with Mindorra.")),
              packageAtStart && !installerRuns);
+}
+
+void tst_Startup::theProgramItselfHandsOverToPatchwell()
+{
+    // The built program, copied beside a stand-in Patchwell, in a runtime folder of its own
+    // so this test's application object does not count as a running Mindorra.
+    ProgramFolder folder;
+    const QString program = folder.path() + QStringLiteral("/mindorra");
+    QVERIFY(QFile::copy(ZRTestSupport::binaryDir() + QStringLiteral("/mindorra"), program));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QTemporaryDir runtime;
+    QVERIFY(QFile::setPermissions(runtime.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QDir().mkpath(QFileInfo(m_packagePath).path());
+    QFile package(m_packagePath);
+    QVERIFY(package.open(QIODevice::WriteOnly));
+    package.write("package");
+    package.close();
+    const qint64 logStart = ZRTestLog::size();
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    process.setProcessEnvironment(environment);
+    process.start(program, {QStringLiteral("--qdebug-no-redirect")});
+    QVERIFY(process.waitForFinished(60000));
+
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(folder.starts(), 1, 10000);
+    const QString log = ZRTestLog::since(logStart);
+    QVERIFY(loggedLine(log, QStringLiteral("NOTICE"),
+                       QStringLiteral("Updater started, exiting Mindorra Application.")));
+    QVERIFY(!log.contains(QStringLiteral("Initializing User Interface")));
 }
 
 int main(int argc, char** argv)

@@ -85,10 +85,6 @@ void tst_StartupConnections::connection_data()
 void tst_StartupConnections::connection()
 {
     QFETCH(int, number);
-    if ((number == 6 || number == 10) &&
-        ZRMainView::staticMetaObject.indexOfSlot("slotStartSync()") < 0) {
-        QSKIP("The main window has no synchronisation yet.");
-    }
     ZRUserController::instance()->getCurrentUser()->setUsername(kAnna);
     ZRSettingsService::setAutologin(false);
     ProgramFolder folder;
@@ -130,14 +126,17 @@ void tst_StartupConnections::connection()
             break;
         case 6:
         case 10: {
-            main->QWidget::show();
-            QSignalSpy started(main, SIGNAL(signalSyncStarted()));
+            // A synchronisation asked for first notes its time as the learner's last sync
+            // reminder, whether or not the account then lets it go on.
+            ZRUser* user = ZRUserController::instance()->getCurrentUser();
+            const QDateTime old = QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC);
+            user->setLastSyncReminder(old);
             if (number == 6) {
                 emit login->signalDoFirstimeSync();
             } else {
                 emit login->signalStartSyncFromSSOController();
             }
-            QVERIFY(started.count() == 1 || !shown.messages.isEmpty());
+            QTRY_VERIFY(user->lastSyncReminder() > old);
             break;
         }
         case 7:
