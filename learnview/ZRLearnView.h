@@ -1,0 +1,198 @@
+#pragma once
+
+#include "ZRLearningMethod.h"
+#include "ZRMediaPlayerOwner.h"
+
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QTime>
+#include <QWidget>
+
+#include <memory>
+
+class QTimer;
+class ZREditToolbar;
+class ZRFileCard;
+class ZRFilecardUserdataNote;
+class ZRLearnController;
+class ZRMedia;
+class ZRMediaContainer;
+class ZRNoteEditor;
+class ZrLearnAnswerDiffView;
+
+namespace Ui {
+class ZRLearnView;
+}
+
+// The learning page: runs one learning session at a time over the learner's learn
+// selection. It asks the lessons page for the selection, creates the learn controller
+// of the method chosen in the options, shows each drawn card by its type, lets the
+// learner reveal and judge the answer (or checks ticked options, cloze gaps and typed
+// vocabulary answers itself), hands the verdict to the controller and ends the session
+// with a notice, the sequence round question or the result dialog. It also runs the
+// learning clock that the main window shows.
+//
+// Contract for the main window:
+// - slotStartLearning() starts a session; before the page is left (or a
+//   synchronisation starts) slotStopTimer() and slotStopLearning() stop it. Stopping
+//   books an answer the page has judged but the learner has not confirmed yet, and
+//   draws nothing more.
+// - signalGetCurrentLearnSelection() must be answered synchronously: the receiver fills
+//   in the lesson ids before the emission returns.
+// - The controller's draws reach the page as direct calls, so every drawn card is on
+//   screen before the call that drew it returns.
+// - Showing the page through a page stack does not make it visible by itself
+//   (setVisible(true) only resets the card area); the start does.
+// - While a session is on screen and the card editor is closed the page holds the text
+//   areas' learning mode (ZRTextEdit::setLearningModeActive): no drags, no object
+//   editing. While it fills the text areas for a card it holds their contents-change
+//   suppression.
+// GUI thread only.
+class ZRLearnView : public QWidget, public ZRMediaPlayerOwner
+{
+    Q_OBJECT
+public:
+    explicit ZRLearnView(QWidget* parent = nullptr);
+    ~ZRLearnView() override;
+
+    Kind mediaPlayerOwnerKind() const override { return Kind::LearnView; }
+
+    // Empties the card area (texts, media areas, options, cloze chips, the card editor)
+    // and forgets the current card; twist, crib, favourite and labels stay.
+    void resetCardDisplay();
+    // A sequence session that was neither finished nor stopped.
+    bool isSequenceSessionUnfinished() const;
+    // The clock runs or holds time.
+    bool isTimerInUse() const;
+
+    // What tests and the main window read.
+    Ui::ZRLearnView* form() const { return m_pUi.get(); }
+    ZRLearnController* controller() const;
+    ZRFileCard* currentFileCard() const;
+    ZRMediaContainer* mediaContainer() const { return m_pMediaContainer.get(); }
+    ZrLearnAnswerDiffView* vocabQuestionView() const;
+    ZrLearnAnswerDiffView* vocabAnswerView() const;
+    QWidget* vocabQuestionViewWrapper() const { return m_pVocabLearnQuestionViewWrapper; }
+    QWidget* vocabAnswerViewWrapper() const { return m_pVocabLearnAnswerViewWrapper; }
+    ZRNoteEditor* noteEditor() const { return m_pNoteEditor.get(); }
+    ZREditToolbar* editToolbar() const { return m_pEditToolbar; }
+    ZRLearningMethod learningMethod() const { return m_learningMethod; }
+    int displayState() const { return m_displayState; }
+    bool isAnswerRight() const { return m_answerRight; }
+    bool isResultPending() const { return m_resultPending; }
+    bool isTwisted() const { return m_twisted; }
+    QTime elapsedTime() const { return m_elapsedTime; }
+
+    // The display states of the current card.
+    enum DisplayState
+    {
+        NoCard = 0,
+        QuestionShown = 1,
+        AnswerShown = 2
+    };
+
+    // The result dialog appears from this many answers of a session on.
+    static constexpr int kResultDialogAnswers = 10;
+    // The random method needs this many cards.
+    static constexpr int kRandomMinimumCards = 5;
+
+signals:
+    void signalGetCurrentLearnSelection(QList<int>& pio_learnSelection);
+    void signalLearnViewFileCardPath(QString category, QString lesson);
+    void signalUpdateTimer(QTime elapsedTime);
+    void signalTimerActive(bool active);
+    void signalLearnDialogClosed();
+    void signalViewChanged();
+    void signalHideNoteButton();
+    void signalShowNoteButton(bool hasNotes);
+    void signalEnableNoteButtonLearning(bool enabled);
+
+public slots:
+    void slotControllerDrewFileCard(ZRFileCard* fileCard);
+    void slotFileCardTrue();
+    void slotFileCardFalse();
+    void slotGetNextFileCardAfterMC();
+    void slotShowAnswer();
+    void slotSplitterMove(int pos, int index);
+    void slotToggleCrib();
+    void slotTimerUpdated();
+    void slotTwistButtonClicked();
+    void slotFavouriteClicked(bool isChecked);
+    void slotPostOnFacebook();
+    void slotTestbutton();
+    void setVisible(bool visible) override;
+    void slotStartLearning();
+    void slotStopLearning(bool sync = false);
+    void slotStartEditing(bool checked);
+    void slotStartTimer();
+    void slotPauseTimer();
+    void slotStopTimer();
+    void slotDiffMatchPatchFinished(int amountOfErrors = 0, bool answerEntered = false);
+    void slotShowNoteEditor();
+    void slotNoteEditorFinished(ZRFilecardUserdataNote* currentActiveNotice);
+
+private:
+    // Session flow.
+    void startSession(ZRLearningMethod method);
+    void requestNextFileCard();
+    void showLearnMessage(const QString& title, const QString& text);
+    void finishSequenceRound();
+    // Books the shown card as right or wrong; draws the next card when asked to.
+    void judgeFileCard(bool right, bool drawNext);
+    void placeProgressPie(bool shown);
+
+    // Card presentation and answer checking.
+    void showFileCard(ZRFileCard* fileCard);
+    void prepareVocabularyLayout(ZRFileCard* fileCard);
+    void prepareClozeGaps(ZRFileCard* fileCard);
+    void prepareVocabularyAnswerInput();
+    void showClozeAnswer(ZRFileCard* fileCard);
+    void showVocabularyAnswer(ZRFileCard* fileCard);
+    void deleteClozeChips();
+    void applyTextSplitterSizes();
+    void applyVocabularySplitterSizes();
+    void createVocabularyViews();
+    void fixVocabularyMediaSizes();
+    // Shows the medium in the media text area and gives it to the view (an image only);
+    // hides the area's container without one. Returns whether there was one.
+    bool showVocabularyMedia(ZRMedia* media, QWidget* container, ZrLearnAnswerDiffView* view);
+
+    // Side controls.
+    void updateFavouriteIcon();
+    void updateCribIcon();
+    void showTwisted();
+    void showUntwisted();
+    void saveSplitterStates();
+    void restoreSplitterStates();
+    void resetBoxLabels();
+    void updateBoxLabels();
+    void retranslateUi();
+    void setEditMode(bool editing);
+
+    std::unique_ptr<Ui::ZRLearnView> m_pUi;
+    QPointer<ZRLearnController> m_pController;
+    ZREditToolbar* m_pEditToolbar = nullptr;
+    std::unique_ptr<ZRMediaContainer> m_pMediaContainer;
+    ZRLearningMethod m_learningMethod;
+    QTimer* m_pTimer = nullptr;
+    QTime m_runTime;
+    QTime m_elapsedTime;
+    bool m_sequenceFinished = false;
+    QIcon m_iconCribInactive;
+    QIcon m_iconCribActive;
+    bool m_answerRight = false;
+    bool m_twisted = false;
+    bool m_alwaysShowCrib = false;
+    bool m_resultPending = false;
+    std::unique_ptr<ZRNoteEditor> m_pNoteEditor;
+    QPointer<QWidget> m_pVocabLearnQuestionViewWrapper;
+    QPointer<QWidget> m_pVocabLearnAnswerViewWrapper;
+    QPointer<ZrLearnAnswerDiffView> m_pVocabLearnQuestionView;
+    QPointer<ZrLearnAnswerDiffView> m_pVocabLearnAnswerView;
+    QString m_ownAnswerHtml;
+    int m_displayState = NoCard;
+    // A stop is under way: its booking of a pending answer draws nothing.
+    bool m_stopping = false;
+};

@@ -1,0 +1,226 @@
+// Shows the learning page on a real enciphered database while a card of each type is
+// learnt, with the program's style sheets, so that screenshots.sh can photograph the X
+// screen. Usage:
+//   zrlearnviewshots NAME READY_FILE [WINDOW_PNG]
+// NAME is one of:
+//   text            a text card with its answer shown and the crib open (long-time);
+//   multiplechoice  a multiple-choice card with ticked options evaluated;
+//   cloze           a cloze card with its answer chips, one dropped into a gap;
+//   clozeanswer     the same card checked, one gap right and one wrong;
+//   vocabulary      a vocabulary card with its pictures and a typed answer compared;
+//   result          the result dialog after twelve answers.
+// READY_FILE is created once the page has settled; the script then takes the picture and
+// ends the program. WINDOW_PNG, when given, receives the window alone.
+
+#include "ZRAnswerInputItem.h"
+#include "ZRCategory.h"
+#include "ZRClozeLineEdit.h"
+#include "ZRFileCard.h"
+#include "ZRHtmlProcessor.h"
+#include "ZRInputTextObject.h"
+#include "ZRInternalEventDialog.h"
+#include "ZRInternalEventService.h"
+#include "ZRLearnView.h"
+#include "ZRLearnViewFixture.h"
+#include "ZRLesson.h"
+#include "ZRMultipleChoiceOption.h"
+#include "ZRMultipleChoiceWidget.h"
+#include "ZRPostOnFacebookDialog.h"
+#include "ZRStyleSheets.h"
+#include "ZRTestSql.h"
+#include "ZRTextEdit.h"
+#include "ZRUser.h"
+#include "ZRUserController.h"
+#include "ZrLearnAnswerDiffView.h"
+#include "ui_ZRLearnView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+class SilentNotice : public ZRInternalEventDialog
+{
+public:
+    bool showNotice(const QString&) override { return false; }
+};
+
+void markReadyLater(QWidget* window, const QString& readyFile, const QString& windowPicture,
+                    int delay = 1500)
+{
+    QTimer::singleShot(delay, [window, readyFile, windowPicture]() {
+        if (!windowPicture.isEmpty()) {
+            window->grab().save(windowPicture);
+        }
+        QFile file(readyFile);
+        if (!file.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(readyFile));
+        }
+    });
+}
+
+void drop(QWidget* target, const QString& word)
+{
+    std::unique_ptr<QMimeData> data(ZRClozeLineEdit::createClozeMimeData(word));
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent dropEvent(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
+                         Qt::NoModifier);
+    QApplication::sendEvent(target, &dropEvent);
+}
+
+QList<ZRInputTextObject*> gaps(ZRTextEdit* edit)
+{
+    QList<ZRInputTextObject*> found;
+    for (ZRTextObject* object : edit->documentObjects()) {
+        if (auto* gap = qobject_cast<ZRInputTextObject*>(object)) {
+            found << gap;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: zrlearnviewshots NAME READY_FILE [WINDOW_PNG]\n");
+        return 2;
+    }
+    const QString name = QString::fromLocal8Bit(argv[1]);
+    const QString readyFile = QString::fromLocal8Bit(argv[2]);
+    const QString windowPicture = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QStringList names{"text",        "multiplechoice", "cloze",
+                            "clozeanswer", "vocabulary",     "result"};
+    if (!names.contains(name)) {
+        std::fprintf(stderr, "unknown picture %s\n", qPrintable(name));
+        return 2;
+    }
+    SilentNotice notice;
+    ZRInternalEventService::instance()->setEventDialog(&notice);
+    application.setStyleSheet(ZRStyleSheets::read(ZRStyleSheets::kApplicationStyleSheet));
+
+    ZRLearnViewFixture fixture;
+    if (!fixture.open() || !fixture.reset()) {
+        std::fprintf(stderr, "the database did not open\n");
+        return 1;
+    }
+    ZRUserController::instance()->getCurrentUser()->setUsername(QStringLiteral("lernende"));
+    ZRHtmlProcessor processor;
+    ZRCategory* category = fixture.addCategory(QStringLiteral("Erdkunde"));
+    ZRLesson* lesson = fixture.addLesson(category, QStringLiteral("Europa"));
+    const int method = name == QLatin1String("result") ? 0 : 1;
+    if (name == QLatin1String("text") || name == QLatin1String("result")) {
+        fixture.addTextCard(lesson, QStringLiteral("Wie heißt die Hauptstadt von Frankreich?"),
+                            QStringLiteral("Paris, an der Seine"),
+                            QStringLiteral("Denk an den Eiffelturm."));
+        if (name == QLatin1String("result")) {
+            for (int i = 0; i < 11; ++i) {
+                fixture.addTextCard(lesson, QStringLiteral("Frage %1").arg(i),
+                                    QStringLiteral("Antwort %1").arg(i));
+            }
+        }
+        ZRLearningFixture::setOption(QStringLiteral("always_show_crib"), QStringLiteral("1"));
+    } else if (name == QLatin1String("multiplechoice")) {
+        fixture.addMultipleChoiceCard(lesson, QStringLiteral("Welche Städte liegen an der Donau?"),
+                                      {{QStringLiteral("Wien"), true},
+                                       {QStringLiteral("Budapest"), true},
+                                       {QStringLiteral("Prag"), false},
+                                       {QStringLiteral("Belgrad"), true}});
+    } else if (name.startsWith(QLatin1String("cloze"))) {
+        fixture.addClozeCard(lesson,
+                             QStringLiteral("Die Hauptstadt von Spanien ist [Madrid], die von "
+                                            "Italien ist [Rom] und die von Portugal [Lissabon]."),
+                             true);
+    } else {
+        fixture.addVocabularyCard(lesson, QStringLiteral("das Haus"), QStringLiteral("the house"),
+                                  true);
+    }
+    fixture.storeLearnSelection(category, method, {lesson->id()});
+    ZRLearningFixture::setOption(QStringLiteral("current_learnengine"), QString::number(method));
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Mindorra"));
+    // The main window's sheet reaches the page as it reaches its pages.
+    window.setStyleSheet(ZRStyleSheets::read(ZRStyleSheets::kMainViewStyleSheet));
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 8, 0, 0);
+    auto* view = new ZRLearnView(&window);
+    layout->addWidget(view);
+    const int categoryId = category->id();
+    QObject::connect(view, &ZRLearnView::signalGetCurrentLearnSelection, [=](QList<int>& ids) {
+        ids = ZRLearnViewFixture::learnSelection(categoryId, method);
+    });
+    // The page's room in the main window of its first start (1119 x 800); the X screen
+    // shows its left part, the window picture all of it.
+    window.resize(1109, 640);
+    window.move(2, 5);
+    window.show();
+    Ui::ZRLearnView* ui = view->form();
+
+    // The answer pages load first; then the card goes on the page.
+    QTimer::singleShot(1500, [&]() {
+        view->slotStartLearning();
+        ZRFileCard* card = view->currentFileCard();
+        if (!card) {
+            std::fprintf(stderr, "no card drawn\n");
+            QCoreApplication::exit(1);
+            return;
+        }
+        if (name == QLatin1String("text")) {
+            ui->textEditAnswerSelf->setPlainText(QStringLiteral("Paris"));
+            ui->pushButtonShowAnswer->click();
+        } else if (name == QLatin1String("multiplechoice")) {
+            ZRMultipleChoiceWidget* options = ui->widgetMCAnswers;
+            options->checkBoxAt(0)->setChecked(true);
+            options->checkBoxAt(2)->setChecked(true);
+            ui->pushButtonShowAnswer->click();
+        } else if (name.startsWith(QLatin1String("cloze"))) {
+            const QList<ZRInputTextObject*> all = gaps(ui->textEditAnswer);
+            if (!all.isEmpty()) {
+                drop(all.first()->lineEdit(),
+                     ZRLearnViewFixture::gapAnswer(card, all.first()->id()));
+            }
+            if (name == QLatin1String("clozeanswer") && all.size() > 1) {
+                drop(all.at(1)->lineEdit(), QStringLiteral("Lissabon"));
+                ui->pushButtonShowAnswer->click();
+            }
+        } else if (name == QLatin1String("vocabulary")) {
+            ui->textEditAnswer->setFocus();
+            ui->textEditAnswer->selectAll();
+            ui->textEditAnswer->insertPlainText(QStringLiteral("the hause"));
+            ui->pushButtonShowAnswer->click();
+        } else if (name == QLatin1String("result")) {
+            for (int i = 0; i < 12 && view->currentFileCard(); ++i) {
+                ui->pushButtonShowAnswer->click();
+                (i % 4 == 3 ? ui->pushButtonFalse : ui->pushButtonTrue)->click();
+            }
+            QTimer::singleShot(0, [&]() {
+                auto* dialog =
+                    qobject_cast<ZRPostOnFacebookDialog*>(QApplication::activeModalWidget());
+                if (dialog) {
+                    dialog->move(180, 60);
+                    markReadyLater(dialog, readyFile, windowPicture, 1200);
+                }
+            });
+            view->slotStopLearning();
+            return;
+        }
+        markReadyLater(&window, readyFile, windowPicture);
+    });
+    return application.exec();
+}
