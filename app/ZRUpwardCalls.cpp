@@ -1,10 +1,12 @@
 #include "ZRUpwardCalls.h"
 
 #include "ZRCardHtmlConverter.h"
+#include "ZRContentExchangeRunner.h"
 #include "ZRDatabaseFontMediaSource.h"
 #include "ZRDatabaseInternalEventStore.h"
 #include "ZRDefaultOptionsWriter.h"
 #include "ZRErrorDialog.h"
+#include "ZRExchangeDialogRunner.h"
 #include "ZRExplanationDialog.h"
 #include "ZRExplanationDialogUpgradeNotice.h"
 #include "ZRExplanationNoticeDialog.h"
@@ -25,6 +27,7 @@
 ZRUpwardCalls::ZRUpwardCalls()
     : m_pUpgradeNotice(std::make_unique<ZRExplanationDialogUpgradeNotice>())
     , m_pDefaultOptionsWriter(std::make_unique<ZRLearningDefaultOptionsWriter>())
+    , m_pExchangeRunner(std::make_unique<ZRExchangeDialogRunner>())
 {
     ZRUpgradeNotice::install(m_pUpgradeNotice.get());
     ZRDefaultOptionsWriter::install(m_pDefaultOptionsWriter.get());
@@ -37,10 +40,12 @@ ZRUpwardCalls::ZRUpwardCalls()
     ZRInputDialogErrorDialog::install();
     ZRSetUpProxyRunner::installForLogin();
     ZRLegalsSyncCheck::installForSync();
+    ZRContentExchangeRunner::install(m_pExchangeRunner.get());
 }
 
 ZRUpwardCalls::~ZRUpwardCalls()
 {
+    ZRContentExchangeRunner::install(nullptr);
     ZRSyncLegalCheck::install(nullptr);
     ZRProxyDialogRunner::install(nullptr);
     ZRErrorDialog::install(nullptr);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class ZRExchangeDialogRunner;
 class ZRExplanationDialogUpgradeNotice;
 class ZRLearningDefaultOptionsWriter;
 
@@ -13,7 +14,8 @@ class ZRLearningDefaultOptionsWriter;
 // Installed here: the upgrade notice, the default options writer, the font media source,
 // the one-time notices' store and dialog, the card HTML converter with the housekeeping's
 // progress dialog, the registration id source, the cloud client's message dialog, the
-// login window's proxy dialog and the synchronisation's legal check. The entity store is
+// login window's proxy dialog, the synchronisation's legal check and the lessons page's
+// import and export dialogs. The entity store is
 // installed by the database itself; the installation values and the media copy rules keep
 // their defaults.
 class ZRUpwardCalls
@@ -34,4 +36,5 @@ public:
 private:
     std::unique_ptr<ZRExplanationDialogUpgradeNotice> m_pUpgradeNotice;
     std::unique_ptr<ZRLearningDefaultOptionsWriter> m_pDefaultOptionsWriter;
+    std::unique_ptr<ZRExchangeDialogRunner> m_pExchangeRunner;
 };

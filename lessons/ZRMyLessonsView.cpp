@@ -5,6 +5,7 @@
 #include "ZRCategory.h"
 #include "ZRCategoryLessonModel.h"
 #include "ZRComboBoxCategoryFilter.h"
+#include "ZRContentExchangeRunner.h"
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
@@ -1036,9 +1037,7 @@ void ZRMyLessonsView::slotSwitchVideoToLearnview()
     slotRemoveAllItemsFromLearnSelectionAndDatabase();
     m_pLearnSelectionModel->insertLessonItem(item);
     const int method = currentLearningMethod().id();
-    QList<int> ids;
-    m_pLearnSelectionModel->collectLessonIds(item, ids);
-    ids << item->lesson()->id();
+    const QList<int> ids = lessonIdsOfItem(item);
     int selectionId = 0;
     const int categoryKey = parentCopy.categoryKey();
     if (!learnSelectionOfCategory(categoryKey, method, selectionId)) {
@@ -1488,48 +1487,118 @@ void ZRMyLessonsView::menuActionImportFromCSV()
     }
     updateCurrentSelection();
     // The CSV import dialog lies above this folder: the program installs its runner.
-    if (csvImportRunner()) {
-        csvImportRunner()(this, selection->getCurrentCategory());
+    if (ZRContentExchangeRunner* runner = ZRContentExchangeRunner::installed()) {
+        runner->importCsv(selection->getCurrentCategory(),
+                          [this](const ZRLesson* lesson) { slotLessonImported(lesson); });
     }
-}
-
-ZRMyLessonsView::CsvImportRunner& ZRMyLessonsView::csvImportRunner()
-{
-    static CsvImportRunner runner;
-    return runner;
-}
-
-void ZRMyLessonsView::setCsvImportRunner(CsvImportRunner runner)
-{
-    csvImportRunner() = std::move(runner);
 }
 
 void ZRMyLessonsView::menuActionImportContent()
 {
-    // The content import dialog is wired in with the exchange dialogs.
     ZRCurrentSelection* selection = holder();
     if (selection->hasNoCategory() || selection->isCategoryReadOnly()) {
         return;
     }
-    execImportDialog();
+    ZRContentExchangeRunner::Outcome outcome;
+    execImportDialog(outcome);
+    m_pProgressBar->hide();
+    selection->setReloadNeeded(true);
+    if (outcome.result == 1 && outcome.packageImport) {
+        ZRInputDialog::showError(this, text(12676), text(25785), text(16234), ZRErrorObj());
+    } else if (outcome.result == 1) {
+        showImportedContent();
+    } else if (!outcome.errorMessage.isEmpty()) {
+        ZRInputDialog::showError(this, text(21216), outcome.errorMessage, text(16234),
+                                 ZRErrorObj());
+    }
+    ZRShopDialogHandler::instance()->slotRestoreWindowOpacity();
 }
 
-int ZRMyLessonsView::execImportDialog()
+int ZRMyLessonsView::execImportDialog(ZRContentExchangeRunner::Outcome& o_outcome)
 {
     updateCurrentSelection();
     m_pProgressBar->setRange(0, 0);
     m_pProgressBar->hide();
+    ZRContentExchangeRunner* runner = ZRContentExchangeRunner::installed();
+    if (runner) {
+        ZRCurrentSelection* selection = holder();
+        ZRContentExchangeRunner::ImportTargets targets;
+        if (ZRCategory* category = selection->getCurrentCategory()) {
+            targets.categoryId = category->id();
+            targets.categoryCloudId = category->cloudID();
+        }
+        if (ZRLesson* lesson = selection->getCurrentLesson()) {
+            targets.lessonId = lesson->id();
+            targets.lessonCloudId = lesson->cloudID();
+        }
+        ZRShopDialogHandler::instance()->slotShowOverlay(m_pProgressBar, OVERLAY_DIMMING);
+        o_outcome = runner->runContentImport(targets);
+    }
+    m_pProgressBar->hide();
     holder()->setReloadNeeded(true);
-    return 0;
+    return o_outcome.result;
+}
+
+void ZRMyLessonsView::showImportedContent()
+{
+    // What the import made appears after a reload; a new category is chosen.
+    ZRUser* user = currentUser();
+    const int chosenIndex = m_pComboBoxCategoryFilter->currentIndex();
+    QList<ZRCategory*> known = user->categories();
+    QStringList knownTitles;
+    for (const ZRCategory* category : qAsConst(known)) {
+        knownTitles << category->title();
+    }
+    getDatabase()->refreshUserCategories(user, known);
+    const int stillKnown = known.size();
+    qDeleteAll(known);
+    reloadView();
+    const QList<ZRCategory*> categories = user->categories();
+    if (stillKnown != categories.size()) {
+        const auto added = std::find_if(categories.cbegin(), categories.cend(),
+                                        [&knownTitles](const ZRCategory* category) {
+                                            return !knownTitles.contains(category->title());
+                                        });
+        // By id: the chooser's entries of bought and exam categories read otherwise.
+        if (added == categories.cend() ||
+            !m_pComboBoxCategoryFilter->setCurrentCategoryById((*added)->id())) {
+            m_pComboBoxCategoryFilter->setCurrentIndex(0);
+        }
+    } else {
+        m_pComboBoxCategoryFilter->setCurrentIndex(chosenIndex);
+    }
+    m_pTreeViewCategoryLesson->categoryLessonModel()->renumberAllLessons();
+    ZRInputDialog::showError(this, text(12676), text(322), text(16234), ZRErrorObj());
 }
 
 void ZRMyLessonsView::menuActionStartExport()
 {
-    if (holder()->hasNoCategory()) {
+    ZRCurrentSelection* selection = holder();
+    ZRCategory* category = selection->getCurrentCategory();
+    if (selection->hasNoCategory() || !category) {
         return;
     }
+    ZRLesson* lesson = selection->getCurrentLesson();
+    ZRContentExchangeRunner* runner = ZRContentExchangeRunner::installed();
+    if (runner) {
+        ZRShopDialogHandler::instance()->slotShowOverlay(m_pProgressBar, OVERLAY_DIMMING);
+    }
     updateCurrentSelection();
-    holder()->setReloadNeeded(true);
+    ZRContentExchangeRunner::Outcome outcome;
+    if (runner) {
+        outcome = runner->runExport(category, lesson);
+    }
+    selection->setReloadNeeded(true);
+    if (outcome.result == 1) {
+        ZRInputDialog::showError(this, text(29679), text(10136).arg(outcome.filePath), text(16234),
+                                 ZRErrorObj());
+    } else if (!outcome.errorMessage.isEmpty()) {
+        ZRInputDialog::showError(this, text(21216), outcome.errorMessage, text(16234),
+                                 ZRErrorObj());
+    }
+    if (runner) {
+        ZRShopDialogHandler::instance()->slotRestoreWindowOpacity();
+    }
 }
 
 void ZRMyLessonsView::menuActionExportCategory()
@@ -1845,9 +1914,7 @@ void ZRMyLessonsView::slotAddCurrentTreeItemToLearnselection()
     }
     m_pLearnSelectionModel->insertLessonItem(item);
     const int method = currentLearningMethod().id();
-    QList<int> ids;
-    m_pLearnSelectionModel->collectLessonIds(item, ids);
-    ids << item->lesson()->id();
+    const QList<int> ids = lessonIdsOfItem(item);
     const int category = static_cast<int>(item->lesson()->categoryKey());
     ZRDatabase* database = getDatabase();
     int selectionId = 0;
@@ -1857,6 +1924,14 @@ void ZRMyLessonsView::slotAddCurrentTreeItemToLearnselection()
     for (int id : qAsConst(ids)) {
         database->addLessonToLearnSelection(selectionId, id);
     }
+}
+
+QList<int> ZRMyLessonsView::lessonIdsOfItem(const ZRCLTreeItem* item) const
+{
+    QList<int> ids;
+    m_pLearnSelectionModel->collectLessonIds(item, ids);
+    ids << item->lesson()->id();
+    return ids;
 }
 
 void ZRMyLessonsView::slotRemoveCurrentItemFromLearnSelection()
@@ -1874,9 +1949,7 @@ void ZRMyLessonsView::slotRemoveCurrentItemFromLearnSelection()
         emit signalItemRemovedFromLearnSelection();
         return;
     }
-    QList<int> ids;
-    m_pLearnSelectionModel->collectLessonIds(item, ids);
-    ids << item->lesson()->id();
+    const QList<int> ids = lessonIdsOfItem(item);
     ZRDatabase* database = getDatabase();
     int selectionId = 0;
     if (database->getLearnSelectionId(selectionId, static_cast<int>(first->categoryKey()),

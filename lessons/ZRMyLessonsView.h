@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRContentExchangeRunner.h"
 #include "ZREnumMapping.h"
 
 #include <QList>
@@ -94,11 +95,6 @@ public:
     // Test seams: what the print command and the attachment opener do in the end.
     using PrintRunner = std::function<void(const QList<ZRFileCard*>& cards, QWidget* parent)>;
     void setPrintRunner(PrintRunner runner) { m_printRunner = std::move(runner); }
-    // The CSV import into the category (asking for the file, running the import
-    // dialog and ending with slotLessonImported); installed by the program at start,
-    // since that dialog lies in a higher folder. Without one the command does nothing.
-    using CsvImportRunner = std::function<void(ZRMyLessonsView* page, ZRCategory* category)>;
-    static void setCsvImportRunner(CsvImportRunner runner);
     using FileOpener = std::function<bool(const QString& path)>;
     void setFileOpener(FileOpener opener) { m_fileOpener = std::move(opener); }
 
@@ -176,7 +172,9 @@ public slots:
     void menuActionMoveCardToBox(QAction* action);
     void menuActionMoveLessonToCategory(QAction* action);
 
-    // Import, export and sharing.
+    // Import, export and sharing. The CSV import, content import and export dialogs come
+    // through the installed ZRContentExchangeRunner; without one these commands only set
+    // the reload flag.
     void menuActionImportFromCSV();
     void menuActionImportContent();
     void menuActionStartExport();
@@ -235,7 +233,11 @@ private:
     void retranslateTexts();
     bool askLessonTitle(QString& title);
     bool askPrintOptions();
-    int execImportDialog();
+    // Runs the content import dialog (when the program installed one) with the current
+    // category and lesson as targets; returns its result.
+    int execImportDialog(ZRContentExchangeRunner::Outcome& o_outcome);
+    // After a file import: reload, choose a category the import made, renumber.
+    void showImportedContent();
     // Handles a drop of card rows on the lesson tree; true when consumed.
     bool dropFileCards(QDropEvent* event);
     void prepareAttachmentLesson(const QString& path);
@@ -245,13 +247,14 @@ private:
     // The category's learn selection for the method, created empty when it has none;
     // false (logged) when the look-up fails or no selection can be made.
     bool learnSelectionOfCategory(int category, int method, int& o_selectionId);
+    // The ids of every lesson below the item, depth first, then its own lesson's id.
+    QList<int> lessonIdsOfItem(const ZRCLTreeItem* item) const;
     void moveLessonBetweenSelections(ZRCategory* from, ZRCategory* to, ZRLesson* lesson,
                                      bool& io_stop);
     ZRLesson* firstTreeLesson() const;
     bool lessonChoiceIsMedia() const;
     void endShareWait();
     void page(int step);
-    static CsvImportRunner& csvImportRunner();
 
     QGridLayout* m_pGridLayout = nullptr;
     QSplitter* m_pSplitterOverall = nullptr;

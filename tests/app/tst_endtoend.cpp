@@ -161,8 +161,11 @@ bool confirmSync(ZRMainView* main, const QString& picture = QString())
 // Types into a card text area.
 void typeInto(QWidget* edit, const QString& text)
 {
+    // Without a window manager the window only becomes active when asked.
+    QApplication::setActiveWindow(edit->window());
     QTest::mouseClick(edit, Qt::LeftButton);
     edit->setFocus();
+    QTest::qWait(50);
     QTest::keyClicks(edit, text);
 }
 
@@ -348,8 +351,10 @@ void tst_EndToEnd::signOnThenLearnAndSync()
     QCOMPARE(texts.size(), kQuestions.size());
     for (int card = 0; card < kQuestions.size(); ++card) {
         const QString pair = kQuestions.at(card) + QStringLiteral(".* \\| .*") + kAnswers.at(card);
-        QVERIFY2(!texts.filter(QRegularExpression(pair)).isEmpty(),
-                 qPrintable(texts.join(QLatin1Char('\n'))));
+        QVERIFY2(
+            !texts.filter(QRegularExpression(pair, QRegularExpression::DotMatchesEverythingOption))
+                 .isEmpty(),
+            qPrintable(texts.join(QLatin1Char('\n'))));
     }
     if (!missing.isEmpty()) {
         QSKIP(qPrintable(QStringLiteral("synchronised and stored; not yet: ") + missing));

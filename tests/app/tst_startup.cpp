@@ -4,6 +4,7 @@
 #include "ZRCardHtmlConverter.h"
 #include "ZRCloudTestServer.h"
 #include "ZRCommandLine.h"
+#include "ZRContentExchangeRunner.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRDatabaseFontMediaSource.h"
@@ -13,6 +14,7 @@
 #include "ZREntityStore.h"
 #include "ZRErrorDialog.h"
 #include "ZRException.h"
+#include "ZRExchangeDialogRunner.h"
 #include "ZRExplanationDialog.h"
 #include "ZRExplanationDialogUpgradeNotice.h"
 #include "ZRExplanationNoticeDialog.h"
@@ -292,6 +294,10 @@ QMap<QString, RowCheck> upwardChecks(const ZRInstallationValues* valuesBeforeSta
          []() { return expectInstalled<ZRSetUpProxyRunner>(ZRProxyDialogRunner::installed()); }},
         {QStringLiteral("ZRSyncLegalCheck"),
          []() { return expectInstalled<ZRLegalsSyncCheck>(ZRSyncLegalCheck::instance()); }},
+        {QStringLiteral("ZRContentExchangeRunner"),
+         []() {
+             return expectInstalled<ZRExchangeDialogRunner>(ZRContentExchangeRunner::installed());
+         }},
     };
 }
 
@@ -326,7 +332,8 @@ QList<const void*> installedObjects()
             ZRRegistrationIdSource::instance(),
             ZRErrorDialog::instance(),
             ZRProxyDialogRunner::installed(),
-            ZRSyncLegalCheck::instance()};
+            ZRSyncLegalCheck::instance(),
+            ZRContentExchangeRunner::installed()};
 }
 
 } // namespace

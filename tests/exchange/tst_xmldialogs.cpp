@@ -2,6 +2,7 @@
 #include "ZRCloudClientTestSupport.h"
 #include "ZRCloudTestServer.h"
 #include "ZRDatabase.h"
+#include "ZRErrorBoxAnswerer.h"
 #include "ZRErrorDialog.h"
 #include "ZRErrorService.h"
 #include "ZRFileDialogHandler.h"
@@ -125,34 +126,7 @@ int runDialog(QDialog& dialog, const std::function<void(QWidget*)>& steps)
     return dialog.exec();
 }
 
-// Answers the error boxes (ZRInputDialog) that come while it lives, recording their
-// texts; other modal windows it leaves alone.
-class ErrorBoxAnswerer : public QObject
-{
-public:
-    ErrorBoxAnswerer()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this]() {
-            auto* box = qobject_cast<ZRInputDialog*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible()) {
-                return;
-            }
-            QStringList texts;
-            for (const QLabel* label : box->findChildren<QLabel*>()) {
-                if (!label->text().isEmpty()) {
-                    texts << label->text();
-                }
-            }
-            shown << texts.join(QLatin1Char('|'));
-            box->reject();
-        });
-        m_timer.start(5);
-    }
-    QStringList shown;
-
-private:
-    QTimer m_timer;
-};
+using ErrorBoxAnswerer = ZRErrorBoxAnswerer;
 
 // Records what a label shows each time it paints.
 class PaintRecorder : public QObject

@@ -1,16 +1,19 @@
 #!/bin/sh
-# Photographs the lesson trees, the card table and the drop progress dialog on a
-# virtual X screen, as the dialog pictures are taken.
+# Photographs the lesson trees, the card table, the drop progress dialog and the lessons
+# page (with a media lesson and the print options) on a virtual X screen, as the dialog
+# pictures are taken.
 #   tests/lessons/screenshots.sh [BUILD_DIR [OUT_DIR [NAME ...]]]
 # Writes OUT_DIR/NAME.png (the X screen) and OUT_DIR/NAME-composited.png (the window).
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/screenshots-common.sh"
-names=${*:-trees favourites languages cardtable lessontree dropprogress}
+names=${*:-trees favourites languages cardtable lessontree dropprogress lessonspage medialesson
+    printdialog}
 for name in $names; do
     case $name in
     cardtable | lessontree | dropprogress) program=$build/tests/zrcardtableshots ;;
+    lessonspage | medialesson | printdialog) program=$build/tests/zrlessonspageshots ;;
     *) program=$build/tests/zrlessontreeshots ;;
     esac
     SCREENSHOT_PROGRAM=$program "$here/../widgets/screenshots.sh" "$build" "$out" "$name"

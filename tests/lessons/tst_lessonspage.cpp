@@ -8,6 +8,7 @@
 #include "ZRDatabaseFactory.h"
 #include "ZRDesktopUrlRecorder.h"
 #include "ZREbookReader.h"
+#include "ZRErrorBoxAnswerer.h"
 #include "ZRErrorDialog.h"
 #include "ZRFileCard.h"
 #include "ZRFileCardClipboard.h"
@@ -25,6 +26,7 @@
 #include "ZRPrinter.h"
 #include "ZRRestTestAccount.h"
 #include "ZRSettingsService.h"
+#include "ZRShareDialog.h"
 #include "ZRTableViewFilecards.h"
 #include "ZRTestEpub.h"
 #include "ZRTextTable.h"
@@ -837,6 +839,9 @@ void tst_LessonsPage::sharing_data()
     QTest::addColumn<QString>("situation");
     QTest::addColumn<qint64>("message");
     QTest::newRow("not uploaded") << "local" << qint64(6228);
+    // The protocol's answer for a lesson of another account: 400 INVALID_LESSON.
+    QTest::newRow("lesson of another account") << "foreign" << qint64(7138);
+    // Any error body is an error, also in a 200 reply.
     QTest::newRow("error body in a 200 reply") << "invalid200" << qint64(7138);
     QTest::newRow("marker in the reply text") << "marker" << qint64(5244);
     QTest::newRow("link") << "link" << qint64(12160);
@@ -875,11 +880,11 @@ void tst_LessonsPage::sharing()
 
     ZRCategory* category = m_fixture.addCategory(QStringLiteral("Biologie"));
     ZRLesson* lesson = m_fixture.addLesson(category, nullptr, QStringLiteral("Zelle"));
-    if (situation != QLatin1String("local")) {
-        lesson->setCloudID(situation == QLatin1String("foreign") ||
-                                   situation == QLatin1String("invalid200")
-                               ? cloudLesson + 1000
-                               : cloudLesson);
+    const bool local = situation == QLatin1String("local");
+    if (!local) {
+        const bool foreign =
+            situation == QLatin1String("foreign") || situation == QLatin1String("invalid200");
+        lesson->setCloudID(foreign ? cloudLesson + 1000 : cloudLesson);
         lesson->setChanged(false);
         QVERIFY(getDatabase()->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey()));
         ZRLessonTreeFixture::exec(
@@ -887,26 +892,46 @@ void tst_LessonsPage::sharing()
     }
     if (situation == QLatin1String("invalid200")) {
         m_pServer->addFault({{"kind", "status"}, {"function", 57}, {"status", 200}});
-    } else if (situation == QLatin1String("garbage")) {
-        m_pServer->addFault({{"kind", "status"}, {"function", 57}, {"status", 204}});
     }
     auto page = openPage(category->id(), lesson->id());
     ZRDesktopUrlRecorder desktop;
     QAction action(situation == QLatin1String("link") ? QStringLiteral("Link")
                                                       : QStringLiteral("Email"));
-    // The waiting dialog first (unless refused at once), then the message.
-    const bool local = situation == QLatin1String("local");
-    DialogWatch watch(QStringLiteral("yes"), QString(), local ? 1 : 2, 1000);
+    // The message boxes are answered however long the reply takes; the waiting dialog
+    // stays open until the reply or the error arrives.
+    ZRErrorBoxAnswerer boxes(QStringLiteral("ok"));
     page->slotShareLesson(&action);
+    if (!local) {
+        QVERIFY(qobject_cast<ZRShareDialog*>(QApplication::activeModalWidget()));
+    }
     if (situation == QLatin1String("marker")) {
         // A reply text with the marker, "error" beside it: the marker's message.
-        QTRY_VERIFY_WITH_TIMEOUT(watch.shown() == 1, kWait);
         page->slotReceivedLessonToken(QStringLiteral("error: INVALID_LESSON"));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(watch.shown() == (local ? 1 : 2), kWait);
-    QVERIFY2(watch.saw(message), qPrintable(watch.texts().join(" | ")));
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.shown.size(), 1, kWait);
+    const QString wanted = ZRTextTable::text(message);
+    QVERIFY2(boxes.saw(wanted.contains(QLatin1String("%1")) ? wanted.arg("Mindorra") : wanted),
+             qPrintable(boxes.shown.join(" / ")));
+    // The wait is over: no waiting dialog, and a late reply changes nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<ZRShareDialog*>(QApplication::activeModalWidget()),
+                             kWait);
+    if (situation == QLatin1String("marker")) {
+        // The request's own answer, a valid code, comes after the wait ended.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [this]() {
+                for (const QJsonValue& request : m_pServer->requests()) {
+                    if (request.toObject().value("function").toInt() == 57) {
+                        return true;
+                    }
+                }
+                return false;
+            }(),
+            kWait);
+        QTest::qWait(200);
+    }
+    QCOMPARE(boxes.shown.size(), 1);
     // Only a delivered code or a failed request clears the channel.
-    const bool keeps = situation == QLatin1String("local") || situation == QLatin1String("marker");
+    const bool keeps = local || situation == QLatin1String("marker");
     QCOMPARE(page->shareChannel(), keeps ? 2 : 0);
     QVERIFY(desktop.urls.isEmpty());
 }
