@@ -7,6 +7,7 @@
 #include "ZRDatabaseFactory.h"
 #include "ZRException.h"
 #include "ZRFileCardClipboard.h"
+#include "ZRFileCardEditorPane.h"
 #include "ZRHtmlProcessor.h"
 #include "ZRInputDialog.h"
 #include "ZRLanguageList.h"
@@ -345,7 +346,7 @@ bool ZRStartup::startPendingUpdate(bool exitAfterStart)
 void ZRStartup::buildWindows()
 {
     m_pLoginWindow = std::make_unique<ZRLoginMainView>();
-    m_pMainWindow = std::make_unique<ZRMainView>();
+    m_pMainWindow = std::make_unique<ZRMainView>(nullptr, new ZRFileCardEditorPane());
 }
 
 void ZRStartup::connectWindows()
