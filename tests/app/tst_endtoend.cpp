@@ -14,6 +14,7 @@
 #include "ZRDatabaseFactory.h"
 #include "ZRFileCardEditView.h"
 #include "ZRInputDialog.h"
+#include "ZRLearnView.h"
 #include "ZRLoginMainView.h"
 #include "ZRLoginWindowTestSupport.h"
 #include "ZRMainToolBar.h"
@@ -290,13 +291,17 @@ void tst_EndToEnd::signOnThenLearnAndSync()
 
         // The learning page: the lesson in the learn selection, each card answered right.
         // Without the page in the window the lesson goes to the server unlearnt.
-        QWidget* learn = main->findChild<QWidget*>(QStringLiteral("learnView"));
-        if (learn == nullptr || !learn->inherits("ZRLearnView")) {
+        auto* learn = main->findChild<ZRLearnView*>(QStringLiteral("learnView"));
+        if (learn == nullptr) {
             missing = QStringLiteral("the learning page is not part of the main window yet");
         } else {
             QTest::mouseClick(lessons->addToLearnSelectionButton(), Qt::LeftButton);
+            // Two cards are too few for the random method: the long-time method learns
+            // them.
+            main->longTimeAction()->trigger();
             clickToolBarAction(main, main->mainToolBar()->m_pLearnAction);
             QTRY_COMPARE(main->currentPage(), int(ZRMainView::LearnPage));
+            QTRY_VERIFY(learn->controller() != nullptr && learn->currentFileCard() != nullptr);
             auto* showAnswer =
                 learn->findChild<QPushButton*>(QStringLiteral("pushButtonShowAnswer"));
             auto* right = learn->findChild<QPushButton*>(QStringLiteral("pushButtonTrue"));
