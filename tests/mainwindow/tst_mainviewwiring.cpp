@@ -308,6 +308,10 @@ void tst_MainViewWiring::connectionsReachTheirReceivers_data()
         {8, "view without side bar"},
         {9, "single card view"},
         {10, "options font reaches the card editor"},
+        {11, "learn page shows the timer"},
+        {12, "learn page sets the timer"},
+        {13, "learn dialog closed opens the lessons page"},
+        {14, "page change tells the learn page"},
         {15, "logo action opens the logo menu"},
         {16, "home action"},
         {17, "learn action"},
@@ -334,8 +338,10 @@ void tst_MainViewWiring::connectionsReachTheirReceivers_data()
         {38, "sync quota exceeded"},
         {39, "sync needs a new sign-on"},
         {40, "database version invalid"},
+        {41, "learn page asks for the learn selection"},
         {42, "learn selection: remove the current item"},
         {43, "learn selection: remove all"},
+        {44, "edit button edits the learnt card"},
         {45, "options action loads the options"},
         {46, "search box asks for a search"},
         {47, "scope button all lessons searches at once"},
@@ -361,6 +367,7 @@ void tst_MainViewWiring::connectionsReachTheirReceivers_data()
         {67, "export content"},
         {68, "export category"},
         {69, "import CSV"},
+        {70, "learn page names the card's path"},
         {71, "import video lesson"},
         {72, "import e-book lesson"},
         {73, "import attachment lesson"},
@@ -371,6 +378,10 @@ void tst_MainViewWiring::connectionsReachTheirReceivers_data()
         {78, "import wizard done reloads the lessons page"},
         {79, "page change stops the players"},
         {80, "statistics category chooses the lessons category"},
+        {81, "notes button opens the note editor"},
+        {82, "learn page shows the notes button"},
+        {83, "learn page hides the notes button"},
+        {84, "learn page enables the notes button"},
         {85, "lessons page starts learning"},
         {86, "video enters full screen"},
         {87, "video leaves full screen"},
@@ -391,6 +402,7 @@ void tst_MainViewWiring::connectionsReachTheirReceivers()
     Ui_ZRMainView& f = ui();
     ZRMyLessonsView* page = lessons();
     ZRMainToolBar* bar = w.mainToolBar();
+    ZRLearnView* learn = f.learnView;
     auto pageAfter = [&](QAction* action, int start, int expected) {
         f.stackedWidget->setCurrentIndex(start);
         f.stackedWidgetSubMenu->setCurrentIndex(start);
@@ -787,6 +799,59 @@ void tst_MainViewWiring::connectionsReachTheirReceivers()
         f.widgetSearchBarWrapper->hide();
         emit page->signalShowSearchBar();
         QVERIFY(!f.widgetSearchBarWrapper->isHidden());
+        break;
+    case 11:
+        QVERIFY(wired(learn, &ZRLearnView::signalTimerActive, &w,
+                      &ZRMainView::slotTimerLableIsVisible));
+        break;
+    case 12:
+        QVERIFY(
+            wired(learn, &ZRLearnView::signalUpdateTimer, &w, &ZRMainView::slotTimerLableSetTime));
+        break;
+    case 13:
+        f.stackedWidget->setCurrentIndex(ZRMainView::LearnPage);
+        f.stackedWidgetSubMenu->setCurrentIndex(ZRMainView::LearnPage);
+        emit learn->signalLearnDialogClosed();
+        QCOMPARE(w.currentPage(), int(ZRMainView::LessonsPage));
+        break;
+    case 14: {
+        QSignalSpy told(learn, &ZRLearnView::signalViewChanged);
+        f.stackedWidget->setCurrentIndex(ZRMainView::StatisticsPage);
+        QCOMPARE(told.count(), 1);
+        break;
+    }
+    case 41: {
+        QVERIFY(m_fixture.storeSelection(m_pBiologie->id(), 1, {m_pZelle->id()}) > 0);
+        openLesson(m_pZelle);
+        QList<int> selection;
+        emit learn->signalGetCurrentLearnSelection(selection);
+        QCOMPARE(selection, QList<int>{m_pZelle->id()});
+        break;
+    }
+    case 44:
+        QVERIFY(wired(f.pushButtonLearnEdit, &QPushButton::toggled, learn,
+                      &ZRLearnView::slotStartEditing));
+        break;
+    case 70:
+        QVERIFY(wired(learn, &ZRLearnView::signalLearnViewFileCardPath, &w,
+                      &ZRMainView::slotLearnViewFileCardPath));
+        break;
+    case 81:
+        QVERIFY(wired(f.buttonNoteEditorLearning, &QPushButton::clicked, learn,
+                      &ZRLearnView::slotShowNoteEditor));
+        break;
+    case 82:
+        QVERIFY(
+            wired(learn, &ZRLearnView::signalShowNoteButton, &w, &ZRMainView::slotShowNotesButton));
+        break;
+    case 83:
+        f.buttonNoteEditorLearning->show();
+        emit learn->signalHideNoteButton();
+        QVERIFY(f.buttonNoteEditorLearning->isHidden());
+        break;
+    case 84:
+        QVERIFY(wired(learn, &ZRLearnView::signalEnableNoteButtonLearning, &w,
+                      &ZRMainView::slotEnableNoteButton));
         break;
     default:
         QFAIL("no such connection");
@@ -1189,15 +1254,19 @@ void tst_MainViewWiring::leaveGuardAsksOnlyWhileASequenceSessionHasCards_data()
     // The button the learner clicks; empty when no question may come.
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("cardsLeft");
-    QTest::newRow("no keeps the session") << QStringLiteral("no") << true;
-    QTest::newRow("yes stops it") << QStringLiteral("yes") << true;
-    QTest::newRow("nothing left: stopped unasked") << QString() << false;
+    // Whether the learner leaves for the home page or starts a synchronisation.
+    QTest::addColumn<bool>("bySync");
+    QTest::newRow("no keeps the session") << QStringLiteral("no") << true << false;
+    QTest::newRow("yes stops it") << QStringLiteral("yes") << true << false;
+    QTest::newRow("nothing left: stopped unasked") << QString() << false << false;
+    QTest::newRow("sync, no keeps the session") << QStringLiteral("no") << true << true;
 }
 
 void tst_MainViewWiring::leaveGuardAsksOnlyWhileASequenceSessionHasCards()
 {
     QFETCH(QString, answer);
     QFETCH(bool, cardsLeft);
+    QFETCH(bool, bySync);
     const int sequence = ZRLearningMethod::sequence().id();
     storeCurrentLearnEngine(sequence);
     QVERIFY(m_fixture.storeSelection(m_pBiologie->id(), sequence, {m_pZelle->id()}) > 0);
@@ -1217,11 +1286,21 @@ void tst_MainViewWiring::leaveGuardAsksOnlyWhileASequenceSessionHasCards()
     }
 
     QStringList texts;
-    const auto choice = answerWith(answer.isEmpty() ? QStringLiteral("no") : answer, &texts);
-    QTest::mouseClick(bar->widgetForAction(bar->m_pHomeAction), Qt::LeftButton);
+    // Where no question may come, a short-lived responder that runs out within the case,
+    // so it cannot answer a later case's dialog.
+    const auto choice =
+        answer.isEmpty()
+            ? std::make_unique<ZRModalResponder>([](QWidget* dialog) { dialog->close(); }, 20)
+            : answerWith(answer, &texts);
+    QTest::mouseClick(bar->widgetForAction(bySync ? bar->m_pSyncAction : bar->m_pHomeAction),
+                      Qt::LeftButton);
+    if (answer.isEmpty()) {
+        QTest::qWait(100);
+    }
     QCOMPARE(choice->answered(), !answer.isEmpty());
     if (answer == QLatin1String("no")) {
-        QVERIFY(texts.contains(ZRTextTable::text(13626)));
+        QVERIFY(texts.contains(ZRTextTable::text(bySync ? 27271 : 13626)));
+        QVERIFY(bar->m_pSyncAction->isEnabled());
         QCOMPARE(w.currentPage(), int(ZRMainView::LearnPage));
         QVERIFY(bar->m_pLearnAction->isChecked());
         QVERIFY(learn->isTimerInUse());
