@@ -892,6 +892,10 @@ void tst_LessonsPage::sharing()
     }
     if (situation == QLatin1String("invalid200")) {
         m_pServer->addFault({{"kind", "status"}, {"function", 57}, {"status", 200}});
+    } else if (situation == QLatin1String("marker")) {
+        // A 200 reply whose text holds the marker, "error" beside it: the marker's message.
+        m_pServer->addFault(
+            {{"kind", "body"}, {"function", 57}, {"text", "error: INVALID_LESSON"}});
     }
     auto page = openPage(category->id(), lesson->id());
     ZRDesktopUrlRecorder desktop;
@@ -904,10 +908,6 @@ void tst_LessonsPage::sharing()
     if (!local) {
         QVERIFY(qobject_cast<ZRShareDialog*>(QApplication::activeModalWidget()));
     }
-    if (situation == QLatin1String("marker")) {
-        // A reply text with the marker, "error" beside it: the marker's message.
-        page->slotReceivedLessonToken(QStringLiteral("error: INVALID_LESSON"));
-    }
     QTRY_COMPARE_WITH_TIMEOUT(boxes.shown.size(), 1, kWait);
     const QString wanted = ZRTextTable::text(message);
     QVERIFY2(boxes.saw(wanted.contains(QLatin1String("%1")) ? wanted.arg("Mindorra") : wanted),
@@ -915,19 +915,19 @@ void tst_LessonsPage::sharing()
     // The wait is over: no waiting dialog, and a late reply changes nothing.
     QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<ZRShareDialog*>(QApplication::activeModalWidget()),
                              kWait);
-    if (situation == QLatin1String("marker")) {
-        // The request's own answer, a valid code, comes after the wait ended.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [this]() {
-                for (const QJsonValue& request : m_pServer->requests()) {
-                    if (request.toObject().value("function").toInt() == 57) {
-                        return true;
-                    }
-                }
-                return false;
-            }(),
-            kWait);
-        QTest::qWait(200);
+    if (!local) {
+        // One request asked for the code, answered as the case wants.
+        QStringList faults;
+        for (const QJsonValue& request : m_pServer->requests()) {
+            if (request.toObject().value("function").toInt() == 57) {
+                faults << request.toObject().value("fault").toString();
+            }
+        }
+        const QString fault = situation == QLatin1String("invalid200") ? QStringLiteral("status")
+                              : situation == QLatin1String("marker")   ? QStringLiteral("body")
+                                                                       : QString();
+        QCOMPARE(faults, QStringList{fault});
+        QTest::qWait(100);
     }
     QCOMPARE(boxes.shown.size(), 1);
     // Only a delivered code or a failed request clears the channel.

@@ -482,6 +482,29 @@ class CloudServerTest(unittest.TestCase):
                          [200, 200, 503, 503, 200])
         self.assertEqual(self.server.control("GET", "faults")["faults"], [])
 
+    def test_body_faults_replace_a_handled_reply(self):
+        lesson = self.server.control("POST", "objects", {
+            "username": USER, "kind": "lesson",
+            "objects": [{"title": "Zelle", "status": "ACTIVE"}]})["ids"][0]
+        share = "Share/%s/lesson/%d" % (USER_ID, lesson)
+        # A plain reply: the text as it is, with the normal status.
+        self.server.control("POST", "faults", {"kind": "body", "function": 57,
+                                               "text": "error: INVALID_LESSON"})
+        self.assertEqual(self.client.request("GET", 57, share, enciphered=False),
+                         (200, b"error: INVALID_LESSON"))
+        status, code = self.client.request("GET", 57, share, enciphered=False)
+        self.assertEqual((status, len(code)), (200, 10))
+        # An enciphered reply stays enciphered; a failing request keeps its error.
+        self.server.control("POST", "faults", {"kind": "body", "function": 12,
+                                               "text": "{\"ok\":1}"})
+        self.assertEqual(self.client.request("GET", 12, "User/%s/category" % USER_ID),
+                         (200, b'{"ok":1}'))
+        self.assertTrue(self.server.control("GET", "requests")["requests"][-1]["replyEnciphered"])
+        self.server.control("POST", "faults", {"kind": "body", "function": 57, "text": "x"})
+        status, data = self.client.json("GET", 57, "Share/%s/lesson/%d" % (USER_ID, lesson + 99),
+                                        enciphered=False)
+        self.assertEqual((status, error_key(data)), (400, "INVALID_LESSON"))
+
     def test_held_requests_wait_for_their_release(self):
         self.server.exchange("PUT", "/_control/files/held", b"x",
                              {"X-Control-Token": self.server.token,

@@ -21,7 +21,8 @@ import zlib
 
 from . import kinds as K
 from .errors import ProtocolError, error_body
-from .protocol import JSON_TYPE, OCTETS, Response, Service, find_route, json_bytes
+from .protocol import (JSON_TYPE, OCTETS, TEXT_TYPE, Response, Service, find_route,
+                       json_bytes)
 
 LOG_LIMIT = 2000
 LOGGED_BODY_LIMIT = 256 * 1024
@@ -214,7 +215,7 @@ class App:
                     raise ProtocolError("DEFAULT_MASKED_ERROR_MESSAGE", code=400)
                 response, context = self.service.handle(request, route, values)
                 body_for_log = context.body
-                self.alter_reply(response, fault)
+                self.alter_reply(response, fault, context.cipher if response.enciphered else None)
                 if fault is not None and fault["kind"] == "tamper" and response.enciphered:
                     body = bytearray(response.body)
                     if len(body) >= 32:
@@ -243,10 +244,18 @@ class App:
         return size if size > 0 else default
 
     @staticmethod
-    def alter_reply(response, fault):
-        """What a status, truncate or chunks fault does to a normally handled reply."""
+    def alter_reply(response, fault, cipher=None):
+        """What a status, body, truncate or chunks fault does to a normally handled reply.
+        A body fault's text is enciphered with the given cipher when the reply was."""
         kind = fault["kind"] if fault is not None else None
-        if kind == "status":
+        if kind == "body":
+            body = str(fault.get("text", "")).encode("utf-8")
+            response.stream, response.length = None, None
+            response.body = cipher.encrypt(body) if cipher is not None and body else body
+            response.enciphered = cipher is not None and bool(body)
+            if not response.enciphered:
+                response.content_type = fault.get("contentType", TEXT_TYPE)
+        elif kind == "status":
             response.status = int(fault["status"])
             if response.status == 204:
                 response.body, response.stream = b"", None
@@ -511,7 +520,7 @@ class App:
                     return {"faults": list(self.faults)}
             fault = dict(value)
             if fault.get("kind") not in ("error", "bare401", "delay", "hold", "drop", "status",
-                                         "truncate", "tamper", "chunks"):
+                                         "body", "truncate", "tamper", "chunks"):
                 raise ValueError("unknown fault kind")
             fault["remaining"] = int(fault.get("count", 1))
             fault["skip"] = int(fault.get("skip", 0))
