@@ -1082,6 +1082,7 @@ void tst_LessonsPage::printingWritesTwoTextCardsAPage()
         QVERIFY(m.captured(1).toDouble() >= 56.6);
         QVERIFY(m.captured(2).toDouble() >= 56.6);
         QVERIFY(m.captured(3).toDouble() <= 841.9 - 56.6);
+        QVERIFY(m.captured(4).toDouble() <= 595.3 - 56.6);
     }
     QVERIFY(words > 20);
 }
