@@ -420,11 +420,6 @@ QByteArray ZRJsonParser::convertObjectToJson(QObject* object, QStringList ignore
     return QJsonDocument(wrapped).toJson(QJsonDocument::Compact);
 }
 
-QByteArray ZRJsonParser::convertObjectToJson(QObject* object)
-{
-    return convertObjectToJson(object, defaultIgnored());
-}
-
 QByteArray ZRJsonParser::convertObjectListToJson(QList<QObject*> objects,
                                                  QStringList ignoredProperties)
 {

@@ -64,8 +64,8 @@ public:
                                   QString& reference, QString& userMessage);
 
 public slots:
-    QByteArray convertObjectToJson(QObject* object, QStringList ignoredProperties);
-    QByteArray convertObjectToJson(QObject* object);
+    QByteArray convertObjectToJson(QObject* object,
+                                   QStringList ignoredProperties = defaultIgnored());
     // An update body: "[" + the objects joined by "," + "]", "[]" when empty.
     QByteArray convertObjectListToJson(QList<QObject*> objects, QStringList ignoredProperties);
 
