@@ -208,13 +208,9 @@ bool ZRRestfulCommunicationService::storeCreatedIds(const Reply& reply, qint64 t
 quint64 ZRRestfulCommunicationService::updateLearningHistoryList(ZRLearningHistoryList l,
                                                                  QStringList ignoredProperties)
 {
+    // The JSON mapping leaves out an exam_ref of 0 by itself.
     return sendUpdate<ZRLearningHistory>(ZRFunctionUpdateHistory, l, ignoredProperties,
-                                         &m_learningHistoriesToUpdate,
-                                         [](ZRLearningHistory* history) {
-                                             return history->exam_ref() == 0
-                                                        ? QStringList{QStringLiteral("exam_ref")}
-                                                        : QStringList();
-                                         });
+                                         &m_learningHistoriesToUpdate);
 }
 
 quint64 ZRRestfulCommunicationService::updateCategoryList(ZRCategoryList categories,
