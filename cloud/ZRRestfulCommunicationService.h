@@ -465,32 +465,14 @@ protected:
     void registerReply(ZRAccessorType method, ZRFunctionType function,
                        std::initializer_list<int> statuses, ReplyHandler handler);
 
-    // Which of the standard fields a request carries.
-    enum RequestField
-    {
-        NoStandardFields = 0x0,
-        UserIdParameter = 0x1,
-        HardwareIdHeader = 0x2,
-        StandardFields = UserIdParameter | HardwareIdHeader
-    };
-    // Creates the accessor of the method, adds the standard fields, sets the
-    // modified-since time and sends the body. The accessor, whose serial names the
-    // request (nullptr for an unknown method).
-    ZRServiceAccessor* startRequest(ZRAccessorType method, ZRServiceKind serviceKind,
-                                    ZRFunctionType function, QMap<QString, QString> parameters,
-                                    QMap<QString, QString> headers, const QByteArray& body,
-                                    int fields = StandardFields,
-                                    const QDateTime& modifiedSince = QDateTime());
-    // The same for a POST or PUT whose body is the device's content; the device becomes
-    // a child of the accessor, which opens it for reading from its start. nullptr (the
+    // The same as startRequest for a POST or PUT whose body is the device's content; the device
+    // becomes a child of the accessor, which opens it for reading from its start. nullptr (the
     // device deleted) for a GET.
     ZRServiceAccessor* startDeviceRequest(ZRAccessorType method, ZRServiceKind serviceKind,
                                           ZRFunctionType function,
                                           QMap<QString, QString> parameters,
                                           QMap<QString, QString> headers, QIODevice* body,
                                           int fields = StandardFields);
-    // The serial of a started request, 0 for none.
-    static quint64 serialOf(const ZRServiceAccessor* accessor);
 
     // Hands a failure of the reply's request to the error service, stamped with its
     // request; the service takes the error over.
