@@ -318,16 +318,14 @@ public slots:
     // signalSingleMediaDownloadedAsOctet with the rest (usually empty). Without, the
     // whole content comes in signalSingleMediaDownloadedAsOctet. An empty content is
     // status 204 and empty bytes.
-    quint64 downloadMediaEntityAsOctet(qlonglong mediaID, qlonglong blocksize);
-    quint64 downloadMediaEntityAsOctet(qlonglong mediaID);
+    quint64 downloadMediaEntityAsOctet(qlonglong mediaID, qlonglong blocksize = 0);
     // 31 or 32: the content of a medium. Images, fonts and e-books send their bytes in
     // memory (31); audio and video the media file unchanged, in its stored block form
     // (31); streaming videos and attachments the file unchanged (32). The file is read
     // as it goes out, never whole into memory. The reply emits signalSingleMediaUpdated
     // with the medium. Answers 0 and sends nothing for another media type, a media name
     // that is not one plain file name, or when there is no media folder.
-    quint64 updateMediaEntityAsOctet(ZRMedia* media, qlonglong blocksize);
-    quint64 updateMediaEntityAsOctet(ZRMedia* media);
+    quint64 updateMediaEntityAsOctet(ZRMedia* media, qlonglong blocksize = 0);
     // 37: the address under which the server streams a video.
     quint64 getVideostreamingUrl(qlonglong mediaCloudID);
     // ---- end of media content transfer ----------------------------------------------

@@ -44,11 +44,6 @@ quint64 ZRRestfulCommunicationService::downloadMediaEntityAsOctet(qlonglong medi
                                  parameters, {}, QByteArray()));
 }
 
-quint64 ZRRestfulCommunicationService::downloadMediaEntityAsOctet(qlonglong mediaID)
-{
-    return downloadMediaEntityAsOctet(mediaID, 0);
-}
-
 quint64 ZRRestfulCommunicationService::updateMediaEntityAsOctet(ZRMedia* media, qlonglong blocksize)
 {
     if (media == nullptr) {
@@ -124,11 +119,6 @@ quint64 ZRRestfulCommunicationService::updateMediaEntityAsOctet(ZRMedia* media, 
         m_mediaToUpdate.add(serial, media);
     }
     return serial;
-}
-
-quint64 ZRRestfulCommunicationService::updateMediaEntityAsOctet(ZRMedia* media)
-{
-    return updateMediaEntityAsOctet(media, 0);
 }
 
 quint64 ZRRestfulCommunicationService::getVideostreamingUrl(qlonglong mediaCloudID)
