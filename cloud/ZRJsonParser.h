@@ -112,6 +112,7 @@ signals:
 private:
     explicit ZRJsonParser(QObject* parent = nullptr);
 
+    // The kind key of T (see kindKey) unwraps the elements.
     template <typename T>
-    QList<T*> parseList(const QByteArray& json, const char* kind, ZRObjectType type);
+    QList<T*> parseList(const QByteArray& json, ZRObjectType type);
 };
