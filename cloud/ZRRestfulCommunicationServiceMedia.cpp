@@ -2,13 +2,12 @@
 // media record, down and up, and the address under which the server streams a video.
 
 #include "ZREnumMapping.h"
-#include "ZRException.h"
 #include "ZRIODevice.h"
 #include "ZRJsonParser.h"
 #include "ZRLogger.h"
+#include "ZRModelFolders.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRServiceAccessor.h"
-#include "ZRSettingsService.h"
 
 #include <QFile>
 
@@ -80,12 +79,7 @@ quint64 ZRRestfulCommunicationService::updateMediaEntityAsOctet(ZRMedia* media, 
                     .arg(media->mediaName()));
             return 0;
         }
-        QString folder;
-        try {
-            folder = ZRSettingsService::getMediaDirectory();
-        } catch (const ZRException&) {
-            folder.clear();
-        }
+        const QString folder = ZRModelFolders::mediaDirectory();
         if (folder.isEmpty()) {
             ZRLogger::instance()->error(
                 QStringLiteral("ZRRestfulCommunicationService::updateMediaEntityAsOctet: Could "
