@@ -68,9 +68,9 @@ class ZRServerAccountData;
 // Pending objects: an operation that sends objects adds them to the kind's pending
 // list under its request's serial (ZRPendingObjectList::add with serialOf(accessor)), and
 // the reply handler takes exactly that request's objects out again
-// (ZRPendingObjectList::take with reply.requestSerial), in the order they were sent; a
-// reply that names ids matches them through a set (takeMatching), and what the server
-// did not confirm goes back to its caller, never deleted here. The lists
+// (ZRPendingObjectList::take with reply.requestSerial), in the order they were sent; the
+// media update reply, which names ids, matches them as texts through a set, and what
+// the server did not confirm goes back to its caller, never deleted here. The lists
 // never own the objects: the caller that passed them keeps them and gets the same
 // pointers back in the result signal. An object deleted while pending drops out by
 // itself. The objects of a failed request stay pending until clearAllLists, which the
