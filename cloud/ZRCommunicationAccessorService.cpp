@@ -111,6 +111,38 @@ void ZRCommunicationAccessorService::addUserID(QMap<QString, QString>& parameter
     parameters.insert(QStringLiteral("userID"), userId);
 }
 
+void ZRCommunicationAccessorService::addStandardFields(int fields,
+                                                       QMap<QString, QString>& parameters,
+                                                       QMap<QString, QString>& headers)
+{
+    if ((fields & UserIdParameter) != 0) {
+        addUserID(parameters);
+    }
+    if ((fields & HardwareIdHeader) != 0) {
+        addHardwareID(headers);
+    }
+}
+
+ZRServiceAccessor* ZRCommunicationAccessorService::startRequest(
+    ZRAccessorType method, ZRServiceKind serviceKind, ZRFunctionType function,
+    QMap<QString, QString> parameters, QMap<QString, QString> headers, const QByteArray& body,
+    int fields, const QDateTime& modifiedSince)
+{
+    ZRServiceAccessor* accessor = createAccessor(method, this);
+    if (accessor == nullptr) {
+        return nullptr;
+    }
+    addStandardFields(fields, parameters, headers);
+    accessor->setModifiedSince(modifiedSince);
+    accessor->access(serviceKind, function, parameters, headers, body);
+    return accessor;
+}
+
+quint64 ZRCommunicationAccessorService::serialOf(const ZRServiceAccessor* accessor)
+{
+    return accessor != nullptr ? accessor->getRequestSerial() : 0;
+}
+
 bool ZRCommunicationAccessorService::removeAccessor(ZRServiceAccessor* accessor)
 {
     return m_pendingAccessors.removeOne(accessor);

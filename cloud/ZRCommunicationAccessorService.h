@@ -3,6 +3,7 @@
 #include "ZRServiceTypes.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QNetworkReply>
@@ -17,9 +18,10 @@ class ZRServiceAccessor;
 // carries, and routes each completed reply to the derived service's handler of the
 // accessor's method. Its security flag is copied into every accessor it creates.
 //
-// A derived service issues a request so: createAccessor(kind, this); addUserID on
-// the parameter map and addHardwareID on the header map (unless the operation must
-// not carry them) and the operation's own entries; then ZRServiceAccessor::access.
+// A derived service issues a request so (startRequest does it): createAccessor(kind,
+// this); addUserID on the parameter map and addHardwareID on the header map (unless the
+// operation must not carry them) and the operation's own entries; then
+// ZRServiceAccessor::access.
 // An accessor whose exchange fails reports to the error service and stays pending.
 class ZRCommunicationAccessorService : public QObject
 {
@@ -61,6 +63,29 @@ public slots:
                                             QList<QNetworkReply::RawHeaderPair> rawHeaderPairs) = 0;
 
 protected:
+    // Which of the standard fields a request carries.
+    enum RequestField
+    {
+        NoStandardFields = 0x0,
+        UserIdParameter = 0x1,
+        HardwareIdHeader = 0x2,
+        StandardFields = UserIdParameter | HardwareIdHeader
+    };
+    // Issues a request as described above: creates the accessor of the method with this
+    // service as receiver, adds the standard fields, sets the modified-since time and
+    // sends the body. The accessor, whose serial names the request (nullptr for an
+    // unknown method).
+    ZRServiceAccessor* startRequest(ZRAccessorType method, ZRServiceKind serviceKind,
+                                    ZRFunctionType function, QMap<QString, QString> parameters,
+                                    QMap<QString, QString> headers, const QByteArray& body,
+                                    int fields = StandardFields,
+                                    const QDateTime& modifiedSince = QDateTime());
+    // addUserID on the parameters and addHardwareID on the headers, as the fields ask.
+    void addStandardFields(int fields, QMap<QString, QString>& parameters,
+                           QMap<QString, QString>& headers);
+    // The serial of a started request, 0 for none.
+    static quint64 serialOf(const ZRServiceAccessor* accessor);
+
     // The reply dispatch of the derived services: the handler of the accessor's kind,
     // then removeAccessor in every case.
     void dispatchReply(ZRServiceAccessor* accessor, ZRHttpAttribute httpCode,

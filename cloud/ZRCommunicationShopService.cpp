@@ -20,26 +20,14 @@ ZRCommunicationShopService::~ZRCommunicationShopService() = default;
 
 quint64 ZRCommunicationShopService::requestAddressList()
 {
-    return request(ZRServiceKindUser, ZRFunctionAddresses, {});
+    return serialOf(
+        startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionAddresses, {}, {}, QByteArray()));
 }
 
 quint64 ZRCommunicationShopService::requestShopSession(const QString& email)
 {
-    return request(ZRServiceKindShop, ZRFunctionShopSession, {{QStringLiteral("email"), email}});
-}
-
-quint64 ZRCommunicationShopService::request(ZRServiceKind serviceKind, ZRFunctionType function,
-                                            QMap<QString, QString> parameters)
-{
-    ZRServiceAccessor* accessor = createAccessor(ZRAccessorGet, this);
-    if (accessor == nullptr) {
-        return 0;
-    }
-    QMap<QString, QString> headers;
-    addUserID(parameters);
-    addHardwareID(headers);
-    accessor->access(serviceKind, function, parameters, headers, QByteArray());
-    return accessor->getRequestSerial();
+    return serialOf(startRequest(ZRAccessorGet, ZRServiceKindShop, ZRFunctionShopSession,
+                                 {{QStringLiteral("email"), email}}, {}, QByteArray()));
 }
 
 void ZRCommunicationShopService::slotNetworkAccessCompleted(

@@ -49,8 +49,4 @@ public slots:
     void slotNetworkAccessCompleted(ZRServiceAccessor* accessor, ZRHttpAttribute httpCode,
                                     QByteArray bytes, ZRFunctionType functionType,
                                     QList<QNetworkReply::RawHeaderPair> rawHeaderPairs) override;
-
-private:
-    quint64 request(ZRServiceKind serviceKind, ZRFunctionType function,
-                    QMap<QString, QString> parameters);
 };

@@ -123,12 +123,8 @@ ZRErrorService* ZRErrorService::instance()
 ZRErrorService::ZRErrorService(QObject* parent)
     : QObject(parent), m_pDefaultError(std::make_unique<ZRErrorObj>())
 {
-    if (m_serverErrors.isEmpty()) {
-        buildServerErrorTable();
-    }
-    if (m_networkErrors.isEmpty()) {
-        buildNetworkErrorTable();
-    }
+    buildServerErrorTable();
+    buildNetworkErrorTable();
     qRegisterMetaType<ZRErrorObj*>("ErrorObject");
     qRegisterMetaType<ZRErrorObj*>("ErrorObject*");
     m_pCurrentError = m_pDefaultError.get();

@@ -65,6 +65,15 @@ bool ZRIODevice::open(OpenMode mode)
                                         .arg(m_mode));
         return false;
     }
+    if (!openFile(mode, access)) {
+        return false;
+    }
+    m_pDevice->seek(0);
+    return true;
+}
+
+bool ZRIODevice::openFile(OpenMode mode, OpenMode access)
+{
     if (!m_pDevice) {
         m_pDevice = std::make_unique<QFile>(m_fileName);
     }
@@ -80,7 +89,6 @@ bool ZRIODevice::open(OpenMode mode)
     }
     m_failure = Failure::None;
     m_fileError.clear();
-    m_pDevice->seek(0);
     return true;
 }
 
@@ -98,27 +106,15 @@ bool ZRIODevice::openEnciphered(OpenMode access)
         return failOpen(Failure::NoKeyMaterial,
                         QStringLiteral("the signed-in user has no usable key material"));
     }
-    if (!m_pDevice) {
-        m_pDevice = std::make_unique<QFile>(m_fileName);
+    const bool innerWasOpen = m_pDevice && m_pDevice->isOpen();
+    if (!openFile(access, access)) {
+        return false;
     }
-    if (!isOpen()) {
-        QIODevice::open(access | QIODevice::Unbuffered);
-    }
-    const bool innerWasOpen = m_pDevice->isOpen();
-    if (!openInner(access)) {
-        return failOpen(
-            Failure::CannotOpen,
-            QStringLiteral("the file cannot be opened: %1").arg(m_pDevice->errorString()),
-            m_pDevice->errorString());
-    }
-    m_failure = Failure::None;
-    m_fileError.clear();
+    m_pFileCipher = m_pCipher.get();
     if (access & QIODevice::WriteOnly) {
-        m_pFileCipher = m_pCipher.get();
         m_plainSize = 0;
         return true;
     }
-    m_pFileCipher = m_pCipher.get();
     m_plainSize = ZRMediaFileFormat::plainSize(*m_pDevice, *m_pCipher);
     if (m_plainSize < 0 && m_pPreviousCipher) {
         m_pFileCipher = m_pPreviousCipher.get();

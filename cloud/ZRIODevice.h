@@ -125,6 +125,9 @@ private:
     bool buildCiphers();
     // Opens the inner device in the access mode (or checks the mode of one already open).
     bool openInner(OpenMode access);
+    // Makes the file device when there is none, opens this device (mode, unbuffered) and
+    // the file (access); on failure as failOpen.
+    bool openFile(OpenMode mode, OpenMode access);
     // Ends a failed open: logs the reason, closes what this open opened.
     bool failOpen(Failure failure, const QString& reason, const QString& fileError = QString());
     // Records a failure of a read or write (the mutex held) and logs it.

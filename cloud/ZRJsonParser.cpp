@@ -52,6 +52,16 @@ const KindKey kKindKeys[] = {
     {"ZRNews", "news"},
 };
 
+QString kindKeyOf(const QMetaObject& meta)
+{
+    for (const KindKey& entry : kKindKeys) {
+        if (qstrcmp(entry.className, meta.className()) == 0) {
+            return QString::fromLatin1(entry.key);
+        }
+    }
+    return QString();
+}
+
 // A float as its shortest decimal, so 0.83f travels as 0.83, not as the double
 // nearest to the float.
 double shortestDouble(float value)
@@ -254,16 +264,7 @@ ZRJsonParser* ZRJsonParser::getInstance()
 
 QString ZRJsonParser::kindKey(const QObject* object)
 {
-    if (object == nullptr) {
-        return QString();
-    }
-    const char* const className = object->metaObject()->className();
-    for (const KindKey& entry : kKindKeys) {
-        if (qstrcmp(entry.className, className) == 0) {
-            return QString::fromLatin1(entry.key);
-        }
-    }
-    return QString();
+    return object != nullptr ? kindKeyOf(*object->metaObject()) : QString();
 }
 
 bool ZRJsonParser::isPlainFileName(const QString& name)
@@ -420,11 +421,6 @@ QByteArray ZRJsonParser::convertObjectToJson(QObject* object, QStringList ignore
     return QJsonDocument(wrapped).toJson(QJsonDocument::Compact);
 }
 
-QByteArray ZRJsonParser::convertObjectToJson(QObject* object)
-{
-    return convertObjectToJson(object, defaultIgnored());
-}
-
 QByteArray ZRJsonParser::convertObjectListToJson(QList<QObject*> objects,
                                                  QStringList ignoredProperties)
 {
@@ -440,11 +436,11 @@ QByteArray ZRJsonParser::convertObjectListToJson(QList<QObject*> objects,
 }
 
 template <typename T>
-QList<T*> ZRJsonParser::parseList(const QByteArray& json, const char* kind, ZRObjectType type)
+QList<T*> ZRJsonParser::parseList(const QByteArray& json, ZRObjectType type)
 {
     QList<T*> result;
     const QJsonArray elements = listElements(json);
-    const QString key = QString::fromLatin1(kind);
+    const QString key = kindKeyOf(T::staticMetaObject);
     const qlonglong count = elements.size();
     for (qlonglong i = 0; i < count; ++i) {
         const qlonglong remaining = count - i;
@@ -467,39 +463,37 @@ QList<T*> ZRJsonParser::parseList(const QByteArray& json, const char* kind, ZROb
 
 ZRCategoryList ZRJsonParser::parseCategoryList(QByteArray json)
 {
-    return parseList<ZRCategory>(json, "category", ZRObjectTypeCategory);
+    return parseList<ZRCategory>(json, ZRObjectTypeCategory);
 }
 
 ZRLessonList ZRJsonParser::parseLessonList(QByteArray json)
 {
-    return parseList<ZRLesson>(json, "lesson", ZRObjectTypeLesson);
+    return parseList<ZRLesson>(json, ZRObjectTypeLesson);
 }
 
 ZRFilecardList ZRJsonParser::parseFilecardList(QByteArray json)
 {
-    return parseList<ZRFileCard>(json, "filecard", ZRObjectTypeFilecard);
+    return parseList<ZRFileCard>(json, ZRObjectTypeFilecard);
 }
 
 ZRFilecardUserdataList ZRJsonParser::parseFilecardUserdataList(QByteArray json)
 {
-    return parseList<ZRFilecardUserdata>(json, "filecarduserdata", ZRObjectTypeFilecardUserdata);
+    return parseList<ZRFilecardUserdata>(json, ZRObjectTypeFilecardUserdata);
 }
 
 ZRFilecardUserdataNoteList ZRJsonParser::parseFilecardUserdataNoteList(QByteArray json)
 {
-    return parseList<ZRFilecardUserdataNote>(json, "filecarduserdatanote",
-                                             ZRObjectTypeFilecardUserdataNote);
+    return parseList<ZRFilecardUserdataNote>(json, ZRObjectTypeFilecardUserdataNote);
 }
 
 ZRMediaList ZRJsonParser::parseMediaList(QByteArray json)
 {
-    return parseList<ZRMedia>(json, "media", ZRObjectTypeMedia);
+    return parseList<ZRMedia>(json, ZRObjectTypeMedia);
 }
 
 ZRLearnselectionList ZRJsonParser::parseLearnSelectionList(QByteArray json)
 {
-    ZRLearnselectionList selections =
-        parseList<ZRLearnSelection>(json, "selection", ZRObjectTypeLearnSelection);
+    ZRLearnselectionList selections = parseList<ZRLearnSelection>(json, ZRObjectTypeLearnSelection);
     // The selected lessons by their local ids too, as far as this database knows them.
     const QString lessonTable = ZRTextTable::systemText(ZRDatabaseTexts::LessonTable);
     for (ZRLearnSelection* selection : selections) {
@@ -515,23 +509,22 @@ ZRLearnselectionList ZRJsonParser::parseLearnSelectionList(QByteArray json)
 
 ZRFilecardLearningMethodList ZRJsonParser::parseFilecardLearningMethodList(QByteArray json)
 {
-    return parseList<ZRFilecardLearningMethod>(json, "methodInfo",
-                                               ZRObjectTypeFilecardLearningMethod);
+    return parseList<ZRFilecardLearningMethod>(json, ZRObjectTypeFilecardLearningMethod);
 }
 
 ZRLearningHistoryList ZRJsonParser::parseHistoryList(QByteArray json)
 {
-    return parseList<ZRLearningHistory>(json, "history", ZRObjectTypeLearningHistory);
+    return parseList<ZRLearningHistory>(json, ZRObjectTypeLearningHistory);
 }
 
 ZRFilecardStatisticList ZRJsonParser::parseFilecardStatisticsList(QByteArray json)
 {
-    return parseList<ZRFilecardStatistics>(json, "statistics", ZRObjectTypeFilecardStatistics);
+    return parseList<ZRFilecardStatistics>(json, ZRObjectTypeFilecardStatistics);
 }
 
 ZRConfigList ZRJsonParser::parseConfigList(QByteArray json)
 {
-    return parseList<ZRConfig>(json, "config", ZRObjectTypeOptions);
+    return parseList<ZRConfig>(json, ZRObjectTypeOptions);
 }
 
 ZRNewsList ZRJsonParser::parseNewsList(QByteArray json)

@@ -64,8 +64,8 @@ public:
                                   QString& reference, QString& userMessage);
 
 public slots:
-    QByteArray convertObjectToJson(QObject* object, QStringList ignoredProperties);
-    QByteArray convertObjectToJson(QObject* object);
+    QByteArray convertObjectToJson(QObject* object,
+                                   QStringList ignoredProperties = defaultIgnored());
     // An update body: "[" + the objects joined by "," + "]", "[]" when empty.
     QByteArray convertObjectListToJson(QList<QObject*> objects, QStringList ignoredProperties);
 
@@ -112,6 +112,7 @@ signals:
 private:
     explicit ZRJsonParser(QObject* parent = nullptr);
 
+    // The kind key of T (see kindKey) unwraps the elements.
     template <typename T>
-    QList<T*> parseList(const QByteArray& json, const char* kind, ZRObjectType type);
+    QList<T*> parseList(const QByteArray& json, ZRObjectType type);
 };

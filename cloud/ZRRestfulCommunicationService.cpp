@@ -260,31 +260,6 @@ void ZRRestfulCommunicationService::reportReplyError(const Reply& reply, ZRError
     ZRErrorService::instance()->handleError(error);
 }
 
-quint64 ZRRestfulCommunicationService::serialOf(const ZRServiceAccessor* accessor)
-{
-    return accessor != nullptr ? accessor->getRequestSerial() : 0;
-}
-
-ZRServiceAccessor* ZRRestfulCommunicationService::startRequest(
-    ZRAccessorType method, ZRServiceKind serviceKind, ZRFunctionType function,
-    QMap<QString, QString> parameters, QMap<QString, QString> headers, const QByteArray& body,
-    int fields, const QDateTime& modifiedSince)
-{
-    ZRServiceAccessor* accessor = createAccessor(method, this);
-    if (accessor == nullptr) {
-        return nullptr;
-    }
-    if ((fields & UserIdParameter) != 0) {
-        addUserID(parameters);
-    }
-    if ((fields & HardwareIdHeader) != 0) {
-        addHardwareID(headers);
-    }
-    accessor->setModifiedSince(modifiedSince);
-    accessor->access(serviceKind, function, parameters, headers, body);
-    return accessor;
-}
-
 ZRServiceAccessor* ZRRestfulCommunicationService::startDeviceRequest(
     ZRAccessorType method, ZRServiceKind serviceKind, ZRFunctionType function,
     QMap<QString, QString> parameters, QMap<QString, QString> headers, QIODevice* body, int fields)
@@ -298,12 +273,7 @@ ZRServiceAccessor* ZRRestfulCommunicationService::startDeviceRequest(
         delete body;
         return nullptr;
     }
-    if ((fields & UserIdParameter) != 0) {
-        addUserID(parameters);
-    }
-    if ((fields & HardwareIdHeader) != 0) {
-        addHardwareID(headers);
-    }
+    addStandardFields(fields, parameters, headers);
     if (body != nullptr) {
         body->setParent(accessor);
     }

@@ -3,6 +3,7 @@
 #include "ZRCommunicationAccessorService.h"
 #include "ZREntityLists.h"
 #include "ZRErrorObj.h"
+#include "ZRJsonParser.h"
 #include "ZRPendingObjectList.h"
 #include "ZRQuotaStatistic.h"
 #include "ZRServiceAccessError.h"
@@ -67,9 +68,9 @@ class ZRServerAccountData;
 // Pending objects: an operation that sends objects adds them to the kind's pending
 // list under its request's serial (ZRPendingObjectList::add with serialOf(accessor)), and
 // the reply handler takes exactly that request's objects out again
-// (ZRPendingObjectList::take with reply.requestSerial), in the order they were sent; a
-// reply that names ids matches them through a set (takeMatching), and what the server
-// did not confirm goes back to its caller, never deleted here. The lists
+// (ZRPendingObjectList::take with reply.requestSerial), in the order they were sent; the
+// media update reply, which names ids, matches them as texts through a set, and what
+// the server did not confirm goes back to its caller, never deleted here. The lists
 // never own the objects: the caller that passed them keeps them and gets the same
 // pointers back in the result signal. An object deleted while pending drops out by
 // itself. The objects of a failed request stay pending until clearAllLists, which the
@@ -158,8 +159,8 @@ public slots:
     // 1: a new account from the record (JSON without the ignored properties). No
     // "userID". The reply (201) stores the user id and token in the account holder and
     // gives the signed-in user the user id.
-    quint64 registerUser(ZRServerAccountData& userData, QStringList ignoredProperties);
-    quint64 registerUser(ZRServerAccountData& userData);
+    quint64 registerUser(ZRServerAccountData& userData,
+                         QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 2: the end of the account's session.
     quint64 logOut();
     // 3: the user id of a user name ("username" and "hardwareID" parameters, no
@@ -175,8 +176,8 @@ public slots:
     // 9: a password-reset mail for the address ("username").
     quint64 resendUserpassword(QString email);
     // 10: stores the device record ("hardwareID" also as a parameter).
-    quint64 createOrUpdateDevice(ZRDeviceEntity& device, QStringList ignoredProperties);
-    quint64 createOrUpdateDevice(ZRDeviceEntity& device);
+    quint64 createOrUpdateDevice(ZRDeviceEntity& device,
+                                 QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 34: confirms the latest legal documents.
     quint64 confirmUserForLegals();
     // 35: whether the account confirmed the latest legal version; when not, the
@@ -216,9 +217,8 @@ public slots:
     // 24: card notes.
     quint64 downloadFilecardUserdataNoteListOnlyModified(QDateTime modifiedSince);
     // 27: media records ("brief" = "true" or "false"; brief records carry only cloud id,
-    // change time, type and status). The overload sends brief false.
-    quint64 downloadMediaListOnlyModified(QDateTime modifiedSince, bool brief);
-    quint64 downloadMediaListOnlyModified(QDateTime modifiedSince);
+    // change time, type and status); brief false unless asked.
+    quint64 downloadMediaListOnlyModified(QDateTime modifiedSince, bool brief = false);
     // 43: learn selections.
     quint64 downloadLearnselectionListOnlyModified(QDateTime modifiedSince);
     // 45: card learning methods.
@@ -231,7 +231,7 @@ public slots:
 
     // ---- Updates, creation and pre-deletion of learning objects --------------------
     // An update sends the objects as one JSON list (without the ignored properties;
-    // the overloads leave out "objectName") and, on status 200, hands the same
+    // by default "objectName") and, on status 200, hands the same
     // pointers back in its result signal. The caller keeps owning them throughout.
     //
     // A creation asks the server for as many new cloud ids as there are objects; its
@@ -242,50 +242,53 @@ public slots:
     // its errors name the creation's request (replyRequestSerial, ZRErrorObj::isCausedBy).
 
     // 7: learning histories; one whose exam_ref is 0 is sent without it.
-    quint64 updateLearningHistoryList(ZRLearningHistoryList l, QStringList ignoredProperties);
-    quint64 updateLearningHistoryList(ZRLearningHistoryList l);
+    quint64
+    updateLearningHistoryList(ZRLearningHistoryList l,
+                              QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 13: categories.
-    quint64 updateCategoryList(ZRCategoryList categories, QStringList ignoredProperties);
-    quint64 updateCategoryList(ZRCategoryList categories);
+    quint64 updateCategoryList(ZRCategoryList categories,
+                               QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 16: lessons. A top-level lesson (parent key 0) is sent without parent_ref; a
     // sub-lesson whose parent_ref is not set yet gets its parent's cloud id from the
     // user's database.
-    quint64 updateLessonList(ZRLessonList lessons, QStringList ignoredProperties);
-    quint64 updateLessonList(ZRLessonList lessons);
+    quint64 updateLessonList(ZRLessonList lessons,
+                             QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 19: cards.
-    quint64 updateFilecardList(ZRFilecardList filecards, QStringList ignoredProperties);
-    quint64 updateFilecardList(ZRFilecardList filecards);
+    quint64 updateFilecardList(ZRFilecardList filecards,
+                               QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 22: card user data.
-    quint64 updateFilecardUserdataList(ZRFilecardUserdataList list, QStringList ignoredProperties);
-    quint64 updateFilecardUserdataList(ZRFilecardUserdataList list);
+    quint64
+    updateFilecardUserdataList(ZRFilecardUserdataList list,
+                               QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 25: card notes.
-    quint64 updateFilecardUserdataNoteList(ZRFilecardUserdataNoteList list,
-                                           QStringList ignoredProperties);
-    quint64 updateFilecardUserdataNoteList(ZRFilecardUserdataNoteList list);
+    quint64
+    updateFilecardUserdataNoteList(ZRFilecardUserdataNoteList list,
+                                   QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 28: media records. A medium of no card (card key below 1) is sent without
     // card_ref, else one of no lesson without lesson_ref. The reply lists the media
     // the server stored: those come back in signalMediaUpdatedOrCreated, the others in
     // signalMediaUpdateUnconfirmed, emitted first. Both lists hold the caller's media,
     // alive; nothing is deleted here.
-    quint64 updateMediaList(ZRMediaList mediaEntities, QStringList ignoredProperties);
-    quint64 updateMediaList(ZRMediaList mediaEntities);
+    quint64 updateMediaList(ZRMediaList mediaEntities,
+                            QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 44: learn selections.
-    quint64 updateLearnselectionList(ZRLearnselectionList list, QStringList ignoredProperties);
-    quint64 updateLearnselectionList(ZRLearnselectionList list);
+    quint64
+    updateLearnselectionList(ZRLearnselectionList list,
+                             QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 46: card learning methods.
-    quint64 updateFilecardLearningMethodList(ZRFilecardLearningMethodList list,
-                                             QStringList ignoredProperties);
-    quint64 updateFilecardLearningMethodList(ZRFilecardLearningMethodList list);
+    quint64 updateFilecardLearningMethodList(
+        ZRFilecardLearningMethodList list,
+        QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 48: card statistics.
-    quint64 updateStatisticsList(ZRFilecardStatisticList list, QStringList ignoredProperties);
-    quint64 updateStatisticsList(ZRFilecardStatisticList list);
+    quint64 updateStatisticsList(ZRFilecardStatisticList list,
+                                 QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 49: answer statistics; kept in no pending list, the reply emits an empty list.
-    quint64 updateAllAnswerStatisticsList(ZRAnswerStatisticsList list,
-                                          QStringList ignoredProperties);
-    quint64 updateAllAnswerStatisticsList(ZRAnswerStatisticsList list);
+    quint64
+    updateAllAnswerStatisticsList(ZRAnswerStatisticsList list,
+                                  QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 53: option rows.
-    quint64 updateConfigValuesOfKey(ZRConfigList list, QStringList ignoredProperties);
-    quint64 updateConfigValuesOfKey(ZRConfigList list);
+    quint64 updateConfigValuesOfKey(ZRConfigList list,
+                                    QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
 
     // 14, then 13: new categories.
     quint64 createCategories(ZRCategoryList categories);
@@ -315,16 +318,14 @@ public slots:
     // signalSingleMediaDownloadedAsOctet with the rest (usually empty). Without, the
     // whole content comes in signalSingleMediaDownloadedAsOctet. An empty content is
     // status 204 and empty bytes.
-    quint64 downloadMediaEntityAsOctet(qlonglong mediaID, qlonglong blocksize);
-    quint64 downloadMediaEntityAsOctet(qlonglong mediaID);
+    quint64 downloadMediaEntityAsOctet(qlonglong mediaID, qlonglong blocksize = 0);
     // 31 or 32: the content of a medium. Images, fonts and e-books send their bytes in
     // memory (31); audio and video the media file unchanged, in its stored block form
     // (31); streaming videos and attachments the file unchanged (32). The file is read
     // as it goes out, never whole into memory. The reply emits signalSingleMediaUpdated
     // with the medium. Answers 0 and sends nothing for another media type, a media name
     // that is not one plain file name, or when there is no media folder.
-    quint64 updateMediaEntityAsOctet(ZRMedia* media, qlonglong blocksize);
-    quint64 updateMediaEntityAsOctet(ZRMedia* media);
+    quint64 updateMediaEntityAsOctet(ZRMedia* media, qlonglong blocksize = 0);
     // 37: the address under which the server streams a video.
     quint64 getVideostreamingUrl(qlonglong mediaCloudID);
     // ---- end of media content transfer ----------------------------------------------
@@ -462,32 +463,14 @@ protected:
     void registerReply(ZRAccessorType method, ZRFunctionType function,
                        std::initializer_list<int> statuses, ReplyHandler handler);
 
-    // Which of the standard fields a request carries.
-    enum RequestField
-    {
-        NoStandardFields = 0x0,
-        UserIdParameter = 0x1,
-        HardwareIdHeader = 0x2,
-        StandardFields = UserIdParameter | HardwareIdHeader
-    };
-    // Creates the accessor of the method, adds the standard fields, sets the
-    // modified-since time and sends the body. The accessor, whose serial names the
-    // request (nullptr for an unknown method).
-    ZRServiceAccessor* startRequest(ZRAccessorType method, ZRServiceKind serviceKind,
-                                    ZRFunctionType function, QMap<QString, QString> parameters,
-                                    QMap<QString, QString> headers, const QByteArray& body,
-                                    int fields = StandardFields,
-                                    const QDateTime& modifiedSince = QDateTime());
-    // The same for a POST or PUT whose body is the device's content; the device becomes
-    // a child of the accessor, which opens it for reading from its start. nullptr (the
+    // The same as startRequest for a POST or PUT whose body is the device's content; the device
+    // becomes a child of the accessor, which opens it for reading from its start. nullptr (the
     // device deleted) for a GET.
     ZRServiceAccessor* startDeviceRequest(ZRAccessorType method, ZRServiceKind serviceKind,
                                           ZRFunctionType function,
                                           QMap<QString, QString> parameters,
                                           QMap<QString, QString> headers, QIODevice* body,
                                           int fields = StandardFields);
-    // The serial of a started request, 0 for none.
-    static quint64 serialOf(const ZRServiceAccessor* accessor);
 
     // Hands a failure of the reply's request to the error service, stamped with its
     // request; the service takes the error over.

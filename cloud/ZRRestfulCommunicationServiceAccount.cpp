@@ -76,11 +76,6 @@ quint64 ZRRestfulCommunicationService::registerUser(ZRServerAccountData& userDat
                                  body, HardwareIdHeader));
 }
 
-quint64 ZRRestfulCommunicationService::registerUser(ZRServerAccountData& userData)
-{
-    return registerUser(userData, ZRJsonParser::defaultIgnored());
-}
-
 quint64 ZRRestfulCommunicationService::logOut()
 {
     return serialOf(
@@ -136,11 +131,6 @@ quint64 ZRRestfulCommunicationService::createOrUpdateDevice(ZRDeviceEntity& devi
         ZRJsonParser::getInstance()->convertObjectToJson(&device, ignoredProperties);
     return serialOf(startRequest(ZRAccessorPut, ZRServiceKindUser, ZRFunctionCreateOrUpdateDevice,
                                  parameters, headers, body, NoStandardFields));
-}
-
-quint64 ZRRestfulCommunicationService::createOrUpdateDevice(ZRDeviceEntity& device)
-{
-    return createOrUpdateDevice(device, ZRJsonParser::defaultIgnored());
 }
 
 quint64 ZRRestfulCommunicationService::confirmUserForLegals()

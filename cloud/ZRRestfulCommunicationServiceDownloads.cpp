@@ -72,11 +72,6 @@ quint64 ZRRestfulCommunicationService::downloadMediaListOnlyModified(QDateTime m
         {{QStringLiteral("brief"), brief ? QStringLiteral("true") : QStringLiteral("false")}});
 }
 
-quint64 ZRRestfulCommunicationService::downloadMediaListOnlyModified(QDateTime modifiedSince)
-{
-    return downloadMediaListOnlyModified(modifiedSince, false);
-}
-
 quint64
 ZRRestfulCommunicationService::downloadLearnselectionListOnlyModified(QDateTime modifiedSince)
 {

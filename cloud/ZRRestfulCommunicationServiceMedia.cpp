@@ -2,13 +2,12 @@
 // media record, down and up, and the address under which the server streams a video.
 
 #include "ZREnumMapping.h"
-#include "ZRException.h"
 #include "ZRIODevice.h"
 #include "ZRJsonParser.h"
 #include "ZRLogger.h"
+#include "ZRModelFolders.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRServiceAccessor.h"
-#include "ZRSettingsService.h"
 
 #include <QFile>
 
@@ -42,11 +41,6 @@ quint64 ZRRestfulCommunicationService::downloadMediaEntityAsOctet(qlonglong medi
     }
     return serialOf(startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionDownloadMediaContent,
                                  parameters, {}, QByteArray()));
-}
-
-quint64 ZRRestfulCommunicationService::downloadMediaEntityAsOctet(qlonglong mediaID)
-{
-    return downloadMediaEntityAsOctet(mediaID, 0);
 }
 
 quint64 ZRRestfulCommunicationService::updateMediaEntityAsOctet(ZRMedia* media, qlonglong blocksize)
@@ -85,12 +79,7 @@ quint64 ZRRestfulCommunicationService::updateMediaEntityAsOctet(ZRMedia* media, 
                     .arg(media->mediaName()));
             return 0;
         }
-        QString folder;
-        try {
-            folder = ZRSettingsService::getMediaDirectory();
-        } catch (const ZRException&) {
-            folder.clear();
-        }
+        const QString folder = ZRModelFolders::mediaDirectory();
         if (folder.isEmpty()) {
             ZRLogger::instance()->error(
                 QStringLiteral("ZRRestfulCommunicationService::updateMediaEntityAsOctet: Could "
@@ -124,11 +113,6 @@ quint64 ZRRestfulCommunicationService::updateMediaEntityAsOctet(ZRMedia* media, 
         m_mediaToUpdate.add(serial, media);
     }
     return serial;
-}
-
-quint64 ZRRestfulCommunicationService::updateMediaEntityAsOctet(ZRMedia* media)
-{
-    return updateMediaEntityAsOctet(media, 0);
 }
 
 quint64 ZRRestfulCommunicationService::getVideostreamingUrl(qlonglong mediaCloudID)

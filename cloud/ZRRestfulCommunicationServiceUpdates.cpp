@@ -208,18 +208,9 @@ bool ZRRestfulCommunicationService::storeCreatedIds(const Reply& reply, qint64 t
 quint64 ZRRestfulCommunicationService::updateLearningHistoryList(ZRLearningHistoryList l,
                                                                  QStringList ignoredProperties)
 {
+    // The JSON mapping leaves out an exam_ref of 0 by itself.
     return sendUpdate<ZRLearningHistory>(ZRFunctionUpdateHistory, l, ignoredProperties,
-                                         &m_learningHistoriesToUpdate,
-                                         [](ZRLearningHistory* history) {
-                                             return history->exam_ref() == 0
-                                                        ? QStringList{QStringLiteral("exam_ref")}
-                                                        : QStringList();
-                                         });
-}
-
-quint64 ZRRestfulCommunicationService::updateLearningHistoryList(ZRLearningHistoryList l)
-{
-    return updateLearningHistoryList(l, ZRJsonParser::defaultIgnored());
+                                         &m_learningHistoriesToUpdate);
 }
 
 quint64 ZRRestfulCommunicationService::updateCategoryList(ZRCategoryList categories,
@@ -227,11 +218,6 @@ quint64 ZRRestfulCommunicationService::updateCategoryList(ZRCategoryList categor
 {
     return sendUpdate<ZRCategory>(ZRFunctionUpdateCategories, categories, ignoredProperties,
                                   &m_categoriesToUpdate);
-}
-
-quint64 ZRRestfulCommunicationService::updateCategoryList(ZRCategoryList categories)
-{
-    return updateCategoryList(categories, ZRJsonParser::defaultIgnored());
 }
 
 quint64 ZRRestfulCommunicationService::updateLessonList(ZRLessonList lessons,
@@ -251,21 +237,11 @@ quint64 ZRRestfulCommunicationService::updateLessonList(ZRLessonList lessons,
                                 });
 }
 
-quint64 ZRRestfulCommunicationService::updateLessonList(ZRLessonList lessons)
-{
-    return updateLessonList(lessons, ZRJsonParser::defaultIgnored());
-}
-
 quint64 ZRRestfulCommunicationService::updateFilecardList(ZRFilecardList filecards,
                                                           QStringList ignoredProperties)
 {
     return sendUpdate<ZRFileCard>(ZRFunctionUpdateFilecards, filecards, ignoredProperties,
                                   &m_filecardsToUpdate);
-}
-
-quint64 ZRRestfulCommunicationService::updateFilecardList(ZRFilecardList filecards)
-{
-    return updateFilecardList(filecards, ZRJsonParser::defaultIgnored());
 }
 
 quint64 ZRRestfulCommunicationService::updateFilecardUserdataList(ZRFilecardUserdataList list,
@@ -275,23 +251,12 @@ quint64 ZRRestfulCommunicationService::updateFilecardUserdataList(ZRFilecardUser
                                           &m_filecardUserdataToUpdate);
 }
 
-quint64 ZRRestfulCommunicationService::updateFilecardUserdataList(ZRFilecardUserdataList list)
-{
-    return updateFilecardUserdataList(list, ZRJsonParser::defaultIgnored());
-}
-
 quint64
 ZRRestfulCommunicationService::updateFilecardUserdataNoteList(ZRFilecardUserdataNoteList list,
                                                               QStringList ignoredProperties)
 {
     return sendUpdate<ZRFilecardUserdataNote>(ZRFunctionUpdateNotes, list, ignoredProperties,
                                               &m_filecardUserdataNotesToUpdate);
-}
-
-quint64
-ZRRestfulCommunicationService::updateFilecardUserdataNoteList(ZRFilecardUserdataNoteList list)
-{
-    return updateFilecardUserdataNoteList(list, ZRJsonParser::defaultIgnored());
 }
 
 quint64 ZRRestfulCommunicationService::updateMediaList(ZRMediaList mediaEntities,
@@ -309,21 +274,11 @@ quint64 ZRRestfulCommunicationService::updateMediaList(ZRMediaList mediaEntities
                                });
 }
 
-quint64 ZRRestfulCommunicationService::updateMediaList(ZRMediaList mediaEntities)
-{
-    return updateMediaList(mediaEntities, ZRJsonParser::defaultIgnored());
-}
-
 quint64 ZRRestfulCommunicationService::updateLearnselectionList(ZRLearnselectionList list,
                                                                 QStringList ignoredProperties)
 {
     return sendUpdate<ZRLearnSelection>(ZRFunctionUpdateSelections, list, ignoredProperties,
                                         &m_learnSelectionsToUpdate);
-}
-
-quint64 ZRRestfulCommunicationService::updateLearnselectionList(ZRLearnselectionList list)
-{
-    return updateLearnselectionList(list, ZRJsonParser::defaultIgnored());
 }
 
 quint64
@@ -334,22 +289,11 @@ ZRRestfulCommunicationService::updateFilecardLearningMethodList(ZRFilecardLearni
                                                 &m_filecardLearningMethodsToUpdate);
 }
 
-quint64
-ZRRestfulCommunicationService::updateFilecardLearningMethodList(ZRFilecardLearningMethodList list)
-{
-    return updateFilecardLearningMethodList(list, ZRJsonParser::defaultIgnored());
-}
-
 quint64 ZRRestfulCommunicationService::updateStatisticsList(ZRFilecardStatisticList list,
                                                             QStringList ignoredProperties)
 {
     return sendUpdate<ZRFilecardStatistics>(ZRFunctionUpdateStatistics, list, ignoredProperties,
                                             &m_filecardStatisticsToUpdate);
-}
-
-quint64 ZRRestfulCommunicationService::updateStatisticsList(ZRFilecardStatisticList list)
-{
-    return updateStatisticsList(list, ZRJsonParser::defaultIgnored());
 }
 
 quint64 ZRRestfulCommunicationService::updateAllAnswerStatisticsList(ZRAnswerStatisticsList list,
@@ -359,21 +303,11 @@ quint64 ZRRestfulCommunicationService::updateAllAnswerStatisticsList(ZRAnswerSta
                                           nullptr);
 }
 
-quint64 ZRRestfulCommunicationService::updateAllAnswerStatisticsList(ZRAnswerStatisticsList list)
-{
-    return updateAllAnswerStatisticsList(list, ZRJsonParser::defaultIgnored());
-}
-
 quint64 ZRRestfulCommunicationService::updateConfigValuesOfKey(ZRConfigList list,
                                                                QStringList ignoredProperties)
 {
     return sendUpdate<ZRConfig>(ZRFunctionUpdateConfig, list, ignoredProperties,
                                 &m_configsToUpdate);
-}
-
-quint64 ZRRestfulCommunicationService::updateConfigValuesOfKey(ZRConfigList list)
-{
-    return updateConfigValuesOfKey(list, ZRJsonParser::defaultIgnored());
 }
 
 // ---- Creation and pre-deletion requests ----------------------------------------------

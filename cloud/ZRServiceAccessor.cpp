@@ -60,6 +60,13 @@ QString registrationIdFor(const QString& userName)
     }
 }
 
+// The failure of a request that found no way to the server.
+ZRErrorObj* noNetworkError()
+{
+    return new ZRErrorObj(ZRServiceAccessCodeNoNetwork, QStringLiteral("NO_NETWORK"),
+                          ZRErrorObj::SourceNetwork, ZRTextTable::text(kTextNoNetwork));
+}
+
 bool replyIsEnciphered(const QNetworkReply* reply)
 {
     return reply->rawHeader(kEncryptionTypeHeader) == kMessageBody;
@@ -118,8 +125,7 @@ void ZRServiceAccessor::start(int serviceKind, int function,
 
     const QUrl url = ZRServerUrlProvider::instance()->buildUrl(serviceKind, function, parameters);
     if (!url.isValid() || url.isEmpty()) {
-        failLater(new ZRErrorObj(ZRServiceAccessCodeNoNetwork, QStringLiteral("NO_NETWORK"),
-                                 ZRErrorObj::SourceNetwork, ZRTextTable::text(kTextNoNetwork)));
+        failLater(noNetworkError());
         return;
     }
 
@@ -220,8 +226,7 @@ void ZRServiceAccessor::start(int serviceKind, int function,
 
     QNetworkReply* reply = sendRequest(manager, request, sent, device);
     if (reply == nullptr) {
-        failLater(new ZRErrorObj(ZRServiceAccessCodeNoNetwork, QStringLiteral("NO_NETWORK"),
-                                 ZRErrorObj::SourceNetwork, ZRTextTable::text(kTextNoNetwork)));
+        failLater(noNetworkError());
         return;
     }
     m_pReply = reply;
@@ -313,8 +318,7 @@ void ZRServiceAccessor::slotFinished()
     }
     QNetworkReply* const reply = m_pReply;
     if (reply == nullptr) {
-        reportError(new ZRErrorObj(ZRServiceAccessCodeNoNetwork, QStringLiteral("NO_NETWORK"),
-                                   ZRErrorObj::SourceNetwork, ZRTextTable::text(kTextNoNetwork)));
+        reportError(noNetworkError());
         return;
     }
     QByteArray body = reply->readAll();

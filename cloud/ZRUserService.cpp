@@ -40,9 +40,9 @@ QString userKey(const QString& userName, const QString& name)
     return ZRRegistryKeys::userKey(ZRSettingsService::getUserGroup(userName), name);
 }
 
-void writePrivate(const QString& userName, const QString& name, const QByteArray& value)
+bool writePrivate(const QString& userName, const QString& name, const QByteArray& value)
 {
-    store(ZRRegistryDAOAccessor::PRIVATE_DAO)
+    return store(ZRRegistryDAOAccessor::PRIVATE_DAO)
         ->writeToSystemRegistry(userKey(userName, name), value);
 }
 
@@ -241,9 +241,7 @@ QString ZRUserService::getRegistrationID(const QString& userName)
 
 bool ZRUserService::writeRegistrationValue(const QString& userName, const QString& registrationId)
 {
-    return store(ZRRegistryDAOAccessor::PRIVATE_DAO)
-        ->writeToSystemRegistry(userKey(userName, ZRRegistryKeys::kRegId),
-                                registrationId.toLatin1());
+    return writePrivate(userName, ZRRegistryKeys::kRegId, registrationId.toLatin1());
 }
 
 bool ZRUserService::setRegistrationID(const QString& userName, const QString& registrationId)
