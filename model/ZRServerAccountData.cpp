@@ -17,6 +17,21 @@ ZRServerAccountData::ZRServerAccountData(QObject* parent)
 ZRServerAccountData::ZRServerAccountData(const ZRServerAccountData& other)
     : ZRBusinessLogicObject(nullptr)
 {
+    copyAccountFields(other);
+}
+
+ZRServerAccountData& ZRServerAccountData::operator=(const ZRServerAccountData& other)
+{
+    if (this != &other) {
+        copyAccountFields(other);
+        m_privacyPolicyAccepted = other.m_privacyPolicyAccepted;
+        m_generalTermsAccepted = other.m_generalTermsAccepted;
+    }
+    return *this;
+}
+
+void ZRServerAccountData::copyAccountFields(const ZRServerAccountData& other)
+{
     m_username = other.m_username;
     m_password = other.m_password;
     m_userID = other.m_userID;
@@ -29,27 +44,6 @@ ZRServerAccountData::ZRServerAccountData(const ZRServerAccountData& other)
     m_registeredDeviceType = other.m_registeredDeviceType;
     m_belongsTo_ref = other.m_belongsTo_ref;
     m_token = other.m_token;
-}
-
-ZRServerAccountData& ZRServerAccountData::operator=(const ZRServerAccountData& other)
-{
-    if (this != &other) {
-        m_username = other.m_username;
-        m_password = other.m_password;
-        m_userID = other.m_userID;
-        m_registrationID = other.m_registrationID;
-        setStatusValue(other.statusValue());
-        m_firstName = other.m_firstName;
-        m_lastName = other.m_lastName;
-        m_privacyPolicyAccepted = other.m_privacyPolicyAccepted;
-        m_generalTermsAccepted = other.m_generalTermsAccepted;
-        m_address.copyFrom(other.m_address);
-        m_registeredBuildNumber = other.m_registeredBuildNumber;
-        m_registeredDeviceType = other.m_registeredDeviceType;
-        m_belongsTo_ref = other.m_belongsTo_ref;
-        m_token = other.m_token;
-    }
-    return *this;
 }
 
 void ZRServerAccountData::clear()

@@ -61,6 +61,9 @@ public:
     void clear() override;
 
 private:
+    // The fields both the copy and the assignment take: all but the acceptance flags.
+    void copyAccountFields(const ZRServerAccountData& other);
+
     QString m_username;
     QString m_password;
     QString m_userID;

@@ -460,15 +460,17 @@ const std::initializer_list<qint64> kChangedObjectTables{T::CategoryTable,
 // The cards whose options or input items one statement reads.
 const int kCardsPerBatch = 5000;
 
-// Appends one object per remaining row of the query, filled by the reader.
+// Appends one object per remaining row of the query, filled by the reader; true, as a
+// row that reads is never refused.
 template <typename Object, typename Reader>
-void appendRows(QSqlQuery& query, QList<ZRBusinessLogicObject*>& objectList, Reader read)
+bool appendRows(QSqlQuery& query, QList<ZRBusinessLogicObject*>& objectList, Reader read)
 {
     while (query.next()) {
         auto object = std::make_unique<Object>();
         read(*object);
         objectList.append(object.release());
     }
+    return true;
 }
 
 // Runs a batched loader of the card DAO over the cards, kCardsPerBatch at a time.
@@ -515,87 +517,83 @@ bool ZRBusinessLogicObjectDao::loadChangedObjectsOfType(const QString& tableName
     if (!isValid() || !acceptTable(operation, tableName, kChangedObjectTables)) {
         return false;
     }
-    const QObject* reader = nullptr;
-    if (tableName == text(T::CategoryTable)) {
-        reader = m_pCategoryDao;
-    } else if (tableName == text(T::LessonTable)) {
-        reader = m_pLessonDao;
-    } else if (tableName == text(T::CardTable)) {
-        reader = m_pFilecardDao;
-    } else if (tableName == text(T::UserdataTable)) {
-        reader = m_pFilecardUserdataDao;
-    } else if (tableName == text(T::UserdataNoteTable)) {
-        reader = m_pFilecardUserdataNoteDao;
-    } else if (tableName == text(T::MediaTable)) {
-        reader = m_pMediaDao;
-    } else if (tableName == text(T::LearnSelectionTable)) {
-        reader = m_pLearnSelectionDao;
-    } else if (tableName == text(T::CardLearningMethodTable)) {
-        reader = m_pFilecardLearningMethodDao;
-    } else if (tableName == text(T::LearningHistoryTable)) {
-        reader = m_pLearningHistoryDao;
-    } else if (tableName == text(T::CardStatisticsTable)) {
-        reader = m_pFilecardStatisticsDao;
-    } else {
-        reader = m_pOptionDao;
-    }
-    if (!siblingsSet(operation, {reader})) {
-        return false;
-    }
-
+    // Runs the statement for the changed rows once the DAO that reads them is set.
     QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(text(C::ChangedRows).arg(tableName));
-    query.bindValue(0, 1);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
+    const auto selectRowsFor = [&](const QObject* reader) {
+        if (!siblingsSet(operation, {reader})) {
+            return false;
+        }
+        query.setForwardOnly(true);
+        query.prepare(text(C::ChangedRows).arg(tableName));
+        query.bindValue(0, 1);
+        if (!query.exec()) {
+            logSqlError(query);
+            return false;
+        }
+        return true;
+    };
+    if (tableName == text(T::CategoryTable)) {
+        return selectRowsFor(m_pCategoryDao) &&
+               appendRows<ZRCategory>(query, objectList, [&](ZRCategory& category) {
+                   m_pCategoryDao->fillCategoryFromQuery(&category, query, nullptr);
+               });
     }
-    if (reader == m_pFilecardDao) {
-        return readChangedCards(query, objectList);
+    if (tableName == text(T::LessonTable)) {
+        return selectRowsFor(m_pLessonDao) &&
+               appendRows<ZRLesson>(query, objectList, [&](ZRLesson& lesson) {
+                   m_pLessonDao->fillLessonFromQuery(&lesson, query, true);
+               });
     }
-    if (reader == m_pLearnSelectionDao) {
-        return readChangedLearnSelections(query, objectList);
+    if (tableName == text(T::CardTable)) {
+        return selectRowsFor(m_pFilecardDao) && readChangedCards(query, objectList);
     }
-    if (reader == m_pCategoryDao) {
-        appendRows<ZRCategory>(query, objectList, [&](ZRCategory& category) {
-            m_pCategoryDao->fillCategoryFromQuery(&category, query, nullptr);
-        });
-    } else if (reader == m_pLessonDao) {
-        appendRows<ZRLesson>(query, objectList, [&](ZRLesson& lesson) {
-            m_pLessonDao->fillLessonFromQuery(&lesson, query, true);
-        });
-    } else if (reader == m_pFilecardUserdataDao) {
-        appendRows<ZRFilecardUserdata>(query, objectList, [&](ZRFilecardUserdata& userdata) {
-            m_pFilecardUserdataDao->fillFilecardUserdataFromQuery(&userdata, query);
-        });
-    } else if (reader == m_pFilecardUserdataNoteDao) {
-        appendRows<ZRFilecardUserdataNote>(query, objectList, [&](ZRFilecardUserdataNote& note) {
-            m_pFilecardUserdataNoteDao->fillFilecardUserdataNoteFromQuery(query, &note);
-        });
-    } else if (reader == m_pMediaDao) {
-        appendRows<ZRMedia>(query, objectList, [&](ZRMedia& media) {
-            m_pMediaDao->fillMediaFromQuery(&media, query);
-        });
-    } else if (reader == m_pFilecardLearningMethodDao) {
-        appendRows<ZRFilecardLearningMethod>(
-            query, objectList, [&](ZRFilecardLearningMethod& record) {
-                m_pFilecardLearningMethodDao->fillFilecardLearningMethodFromQuery(record, query);
-            });
-    } else if (reader == m_pLearningHistoryDao) {
-        appendRows<ZRLearningHistory>(query, objectList, [&](ZRLearningHistory& history) {
-            m_pLearningHistoryDao->fillLearningHistoryFromQuery(&history, query);
-        });
-    } else if (reader == m_pFilecardStatisticsDao) {
-        appendRows<ZRFilecardStatistics>(query, objectList, [&](ZRFilecardStatistics& record) {
-            m_pFilecardStatisticsDao->fillFilecardStatisticsFromQuery(record, query);
-        });
-    } else {
-        appendRows<ZRConfig>(query, objectList, [&](ZRConfig& config) {
-            m_pOptionDao->fillConfigFromQuery(config, query);
-        });
+    if (tableName == text(T::UserdataTable)) {
+        return selectRowsFor(m_pFilecardUserdataDao) &&
+               appendRows<ZRFilecardUserdata>(query, objectList, [&](ZRFilecardUserdata& userdata) {
+                   m_pFilecardUserdataDao->fillFilecardUserdataFromQuery(&userdata, query);
+               });
     }
-    return true;
+    if (tableName == text(T::UserdataNoteTable)) {
+        return selectRowsFor(m_pFilecardUserdataNoteDao) &&
+               appendRows<ZRFilecardUserdataNote>(
+                   query, objectList, [&](ZRFilecardUserdataNote& note) {
+                       m_pFilecardUserdataNoteDao->fillFilecardUserdataNoteFromQuery(query, &note);
+                   });
+    }
+    if (tableName == text(T::MediaTable)) {
+        return selectRowsFor(m_pMediaDao) &&
+               appendRows<ZRMedia>(query, objectList, [&](ZRMedia& media) {
+                   m_pMediaDao->fillMediaFromQuery(&media, query);
+               });
+    }
+    if (tableName == text(T::LearnSelectionTable)) {
+        return selectRowsFor(m_pLearnSelectionDao) && readChangedLearnSelections(query, objectList);
+    }
+    if (tableName == text(T::CardLearningMethodTable)) {
+        return selectRowsFor(m_pFilecardLearningMethodDao) &&
+               appendRows<ZRFilecardLearningMethod>(
+                   query, objectList, [&](ZRFilecardLearningMethod& record) {
+                       m_pFilecardLearningMethodDao->fillFilecardLearningMethodFromQuery(record,
+                                                                                         query);
+                   });
+    }
+    if (tableName == text(T::LearningHistoryTable)) {
+        return selectRowsFor(m_pLearningHistoryDao) &&
+               appendRows<ZRLearningHistory>(query, objectList, [&](ZRLearningHistory& history) {
+                   m_pLearningHistoryDao->fillLearningHistoryFromQuery(&history, query);
+               });
+    }
+    if (tableName == text(T::CardStatisticsTable)) {
+        return selectRowsFor(m_pFilecardStatisticsDao) &&
+               appendRows<ZRFilecardStatistics>(
+                   query, objectList, [&](ZRFilecardStatistics& record) {
+                       m_pFilecardStatisticsDao->fillFilecardStatisticsFromQuery(record, query);
+                   });
+    }
+    return selectRowsFor(m_pOptionDao) &&
+           appendRows<ZRConfig>(query, objectList, [&](ZRConfig& config) {
+               m_pOptionDao->fillConfigFromQuery(config, query);
+           });
 }
 
 bool ZRBusinessLogicObjectDao::readChangedCards(QSqlQuery& query,

@@ -160,12 +160,10 @@ bool ZRFilecardLearningMethodDao::loadFilecardLearningMethodsForFilecard(
     return true;
 }
 
-ZRFilecardLearningMethod
-ZRFilecardLearningMethodDao::recordOfCardRow(const QSqlQuery& query,
-                                             QHash<QString, QDateTime>* lastLearnedTimes)
+ZRFilecardLearningMethod ZRFilecardLearningMethodDao::recordOfCardRow(const QSqlQuery& query)
 {
     ZRFilecardLearningMethod fclm(nullptr);
-    fillRecordOfCardRow(fclm, query, lastLearnedTimes);
+    fillRecordOfCardRow(fclm, query);
     return fclm;
 }
 
@@ -196,31 +194,6 @@ void ZRFilecardLearningMethodDao::fillRecordOfCardRow(ZRFilecardLearningMethod& 
     fclm.setStatusValue(query.value(8).toInt() == 1 ? REMOVED : ACTIVE);
     fclm.setChanged(query.value(9).toInt() == 1);
     fclm.setLastModified(query.value(7).toLongLong());
-}
-
-bool ZRFilecardLearningMethodDao::loadFilecardLearningMethodsForFilecards(
-    const QList<int>& fileCardKeys, QHash<int, QList<ZRFilecardLearningMethod>>& result)
-{
-    if (!isValid()) {
-        return false;
-    }
-    if (fileCardKeys.isEmpty()) {
-        return true;
-    }
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    if (!query.exec(ZRTextTable::systemText(CardLearningMethods::RowsOfCards)
-                        .arg(ZRTextTable::systemText(CardLearningMethods::StoreColumns),
-                             joinIds(fileCardKeys)))) {
-        logSqlError(query);
-        return false;
-    }
-    // Reading a local time is the dearest step of a record; equal texts are read once.
-    QHash<QString, QDateTime> lastLearnedTimes;
-    while (query.next()) {
-        result[query.value(1).toInt()].append(recordOfCardRow(query, &lastLearnedTimes));
-    }
-    return true;
 }
 
 bool ZRFilecardLearningMethodDao::loadFilecardLearningMethodsIntoFilecards(

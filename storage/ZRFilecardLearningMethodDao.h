@@ -63,11 +63,6 @@ public:
 
     bool loadFilecardLearningMethodsForFilecard(int fileCardKey,
                                                 QList<ZRFilecardLearningMethod>& result);
-    // The rows of several cards at once, by card key, each card's rows in the order of
-    // the one-card load.
-    bool
-    loadFilecardLearningMethodsForFilecards(const QList<int>& fileCardKeys,
-                                            QHash<int, QList<ZRFilecardLearningMethod>>& result);
     void loadFilecardLearningMethodIdMaps(ZRFilecardLearningMethodIdMap& byCard,
                                           ZRHashMapTimestamp& changeTimes);
     void fillFilecardLearningMethodFromQuery(ZRFilecardLearningMethod& fclm, QSqlQuery& query);
@@ -91,6 +86,5 @@ public:
     bool loadFilecardLearningMethodsIntoFilecards(const QList<ZRFileCard*>& cards);
 
 private:
-    ZRFilecardLearningMethod recordOfCardRow(const QSqlQuery& query,
-                                             QHash<QString, QDateTime>* lastLearnedTimes = nullptr);
+    ZRFilecardLearningMethod recordOfCardRow(const QSqlQuery& query);
 };

@@ -150,28 +150,6 @@ void ZRFilecardStatisticsDao::fillRecordOfCardRow(ZRFilecardStatistics& fcs, con
     device.setLastDeactivatedDateTime(QDateTime());
 }
 
-bool ZRFilecardStatisticsDao::loadFilecardStatisticsForFilecards(
-    const QList<int>& fileCardKeys, QHash<int, QList<ZRFilecardStatistics>>& result)
-{
-    if (!isValid()) {
-        return false;
-    }
-    if (fileCardKeys.isEmpty()) {
-        return true;
-    }
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    if (!query.exec(
-            ZRTextTable::systemText(CardStatistics::RowsOfCards).arg(joinIds(fileCardKeys)))) {
-        logSqlError(query);
-        return false;
-    }
-    while (query.next()) {
-        result[query.value(1).toInt()].append(recordOfCardRow(query));
-    }
-    return true;
-}
-
 bool ZRFilecardStatisticsDao::loadFilecardStatisticsIntoFilecards(const QList<ZRFileCard*>& cards)
 {
     if (!isValid()) {

@@ -50,10 +50,6 @@ public:
     bool storeFilecardStatistics(ZRFilecardStatisticsMap& map);
 
     bool loadFilecardStatisticsForFilecard(int fileCardKey, QList<ZRFilecardStatistics>& result);
-    // The rows of several cards at once, by card key, each card's rows in the order of
-    // the one-card load.
-    bool loadFilecardStatisticsForFilecards(const QList<int>& fileCardKeys,
-                                            QHash<int, QList<ZRFilecardStatistics>>& result);
     void loadFilecardStatisticsIdMaps(ZRHashMapID& byCard, ZRHashMapTimestamp& changeTimes);
     void fillFilecardStatisticsFromQuery(ZRFilecardStatistics& fcs, QSqlQuery& query);
 

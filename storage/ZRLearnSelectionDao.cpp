@@ -223,19 +223,23 @@ bool ZRLearnSelectionDao::removeLessonFromAllLearnSelections(int lessonId)
     if (!isValid()) {
         return false;
     }
-    const qlonglong now = nowMs();
     QSqlQuery query(database());
+    return removeLessonFromAll(*this, query, lessonId);
+}
+
+bool ZRLearnSelectionDao::removeLessonFromAll(ZRGenericDao& dao, QSqlQuery& query, int lessonId)
+{
     query.prepare(ZRTextTable::systemText(LearnSelections::TouchLearnSelectionsOfLesson));
-    query.bindValue(0, now);
+    query.bindValue(0, nowMs());
     query.bindValue(1, lessonId);
     if (!query.exec()) {
-        logSqlError(query);
+        dao.logSqlError(query);
         return false;
     }
     query.prepare(ZRTextTable::systemText(LearnSelections::RemoveLessonFromAll));
     query.bindValue(QStringLiteral(":fk_lesson"), lessonId);
     if (!query.exec()) {
-        logSqlError(query);
+        dao.logSqlError(query);
         return false;
     }
     return true;

@@ -31,6 +31,10 @@ public:
                                   int in_lessonId);
     bool removeLessonFromLearnSelection(int learnSelectionId, int lessonId);
     bool removeLessonFromAllLearnSelections(int lessonId);
+    // The statements of removeLessonFromAllLearnSelections on query (of dao, a DAO of the
+    // same connection), without its check: the lesson deletion runs them in its own
+    // transaction. A failed statement is logged and gives false.
+    static bool removeLessonFromAll(ZRGenericDao& dao, QSqlQuery& query, int lessonId);
     // A new record owned by the caller, or null; its lesson list is not loaded.
     ZRLearnSelection* loadLearnSelectionByCategory(int categoryLocalID, int learnMethodID);
     bool reactivateDeletedLearnselectionOfActiveCategory(int localCatId);

@@ -382,22 +382,10 @@ bool ZRLessonDao::deleteLessonWithAllSubobjectsRecursive(ZRLesson* lesson,
         }
     }
 
-    // The statements of removeLessonFromAllLearnSelections, without its own checks.
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(LearnSelections::TouchLearnSelectionsOfLesson));
-    query.bindValue(0, nowMs());
-    query.bindValue(1, lessonId);
-    if (!query.exec()) {
-        logSqlError(query);
+    if (!ZRLearnSelectionDao::removeLessonFromAll(*this, query, lessonId)) {
         return false;
     }
-    query.prepare(ZRTextTable::systemText(LearnSelections::RemoveLessonFromAll));
-    query.bindValue(QStringLiteral(":fk_lesson"), lessonId);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-
     query.prepare(ZRTextTable::systemText(MarkRowDeleted).arg(lessonTable()));
     query.bindValue(0, nowMs());
     query.bindValue(1, lessonId);
