@@ -2,6 +2,7 @@
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRDialogWatch.h"
 #include "ZRException.h"
 #include "ZRFileCard.h"
 #include "ZRFileCardClipboard.h"
@@ -14,7 +15,6 @@
 #include "ZRLesson.h"
 #include "ZRLessonTreeFixture.h"
 #include "ZRMedia.h"
-#include "ZRModalResponder.h"
 #include "ZRTableViewFilecards.h"
 #include "ZRTableViewItem.h"
 #include "ZRTestDatabase.h"
@@ -24,11 +24,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QDataStream>
 #include <QHeaderView>
-#include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QtTest>
@@ -38,46 +36,6 @@
 namespace {
 constexpr int kResponderTurns = 20;
 constexpr int kSearchEverywhere = SearchAllLessons | SearchQuestion | SearchAnswer;
-
-// Answers the next message dialog, if one comes, and keeps its title and text.
-class MessageWatch
-{
-public:
-    MessageWatch()
-        : m_responder(
-              [this](QWidget* dialog) {
-                  m_shown = true;
-                  const auto labels = dialog->findChildren<QLabel*>();
-                  for (const QLabel* label : labels) {
-                      m_texts << label->text();
-                  }
-                  dialog->findChild<QAbstractButton*>(QStringLiteral("yes"))->click();
-              },
-              kResponderTurns)
-    {}
-    ~MessageWatch()
-    {
-        for (int turn = 0; turn < 4 * kResponderTurns; ++turn) {
-            QCoreApplication::processEvents();
-        }
-    }
-    bool shown() const { return m_shown; }
-    bool saw(qint64 textId) const { return sawText(ZRTextTable::text(textId)); }
-    bool sawText(const QString& wanted) const
-    {
-        for (const QString& text : m_texts) {
-            if (text.contains(wanted)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    bool m_shown = false;
-    QStringList m_texts;
-    ZRModalResponder m_responder;
-};
 
 QByteArray dragOfRows(const QList<int>& rows)
 {
@@ -317,7 +275,7 @@ void tst_CardTable::refusedDrops()
     QVERIFY(!before.isEmpty());
     QMimeData data;
     data.setData(ZRFileCardsTableModel::fileCardMimeType(), dragOfRows({0}));
-    MessageWatch watch;
+    ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
     QVERIFY(model.dropMimeData(&data, Qt::MoveAction, -1, 0, model.index(1, 0)));
     QTRY_VERIFY(watch.shown());
     QVERIFY(watch.saw(message));
@@ -526,7 +484,7 @@ void tst_CardTable::copyLimit()
     table.setModel(table.fileCardsModel());
     table.showLesson(m_pLesson);
     table.selectAll();
-    MessageWatch watch;
+    ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
     table.menuActionCopyFilecardSelection();
     if (copied) {
         QCOMPARE(ZRFileCardClipboard::instance()->fileCardIds().size(), rows);
@@ -591,14 +549,14 @@ void tst_CardTable::pasteIsRefusedLikeAdding()
     table.showLesson(m_pLesson);
     table.sortFileCards(ZRFileCardsTableModel::ColumnQuestion, Qt::DescendingOrder);
     {
-        MessageWatch watch;
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
         table.menuActionPasteFilecard();
         QTRY_VERIFY(watch.shown());
         QVERIFY(watch.saw(15853));
     }
     table.showSearchResult(QStringLiteral("answer"), kSearchEverywhere);
     {
-        MessageWatch watch;
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
         table.menuActionPasteFilecard();
         QTRY_VERIFY(watch.shown());
         QVERIFY(watch.saw(3429));
@@ -663,7 +621,7 @@ void tst_CardTable::addAndRemoveCards()
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QSignalSpy current(&table, &ZRTableViewFilecards::signalCurrentFilecardChanged);
     {
-        MessageWatch watch;
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
         QTest::keyClick(&table, Qt::Key_Delete);
         QVERIFY(watch.shown());
     }
@@ -694,7 +652,7 @@ void tst_CardTable::mouseSelectsAndTogglesFavourites()
     QSignalSpy favourite(&table, &ZRTableViewFilecards::signalToggleFavourite);
     const QRect star = table.visualRect(table.fileCardsModel()->index(0, 2));
     {
-        MessageWatch notice;
+        ZRDialogWatch notice(ZRDialogWatch::anyModal(kResponderTurns));
         QTest::mouseClick(table.viewport(), Qt::LeftButton, Qt::NoModifier, star.center());
     }
     QCOMPARE(favourite.count(), 1);

@@ -7,6 +7,7 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRDesktopUrlRecorder.h"
+#include "ZRDialogWatch.h"
 #include "ZREbookReader.h"
 #include "ZRErrorBoxAnswerer.h"
 #include "ZRErrorDialog.h"
@@ -45,8 +46,6 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
@@ -63,80 +62,6 @@
 namespace {
 constexpr int kResponderTurns = 20;
 constexpr int kWait = 10000;
-
-// Answers the dialogs that come with the chosen button ("yes" or "no") and keeps their
-// texts; fills an input line with the given text first. What it saw lives in a shared
-// record, since a responder still waiting may outlive the watch.
-class DialogWatch
-{
-public:
-    explicit DialogWatch(const QString& button = QStringLiteral("yes"),
-                         const QString& input = QString(), int dialogs = 1,
-                         int turns = kResponderTurns)
-        : m_seen(std::make_shared<Seen>())
-    {
-        m_seen->button = button;
-        m_seen->input = input;
-        for (int i = 0; i < dialogs; ++i) {
-            std::shared_ptr<Seen> seen = m_seen;
-            m_responders.push_back(std::make_unique<ZRModalResponder>(
-                [seen](QWidget* dialog) { answer(*seen, dialog); }, turns * (i + 1)));
-        }
-    }
-    ~DialogWatch()
-    {
-        for (int turn = 0; turn < 4 * kResponderTurns; ++turn) {
-            QCoreApplication::processEvents();
-        }
-    }
-    int shown() const { return m_seen->shown; }
-    // A text with a place for the product name is looked for with the name put in.
-    bool saw(qint64 textId) const
-    {
-        const QString text = ZRTextTable::text(textId);
-        return sawText(text.contains(QLatin1String("%1")) ? text.arg(QStringLiteral("Mindorra"))
-                                                          : text);
-    }
-    bool sawText(const QString& wanted) const
-    {
-        for (const QString& text : m_seen->texts) {
-            if (text.contains(wanted)) {
-                return true;
-            }
-        }
-        return false;
-    }
-    QStringList texts() const { return m_seen->texts; }
-
-private:
-    struct Seen
-    {
-        QString button;
-        QString input;
-        int shown = 0;
-        QStringList texts;
-    };
-
-    static void answer(Seen& seen, QWidget* dialog)
-    {
-        ++seen.shown;
-        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
-            seen.texts << label->text();
-        }
-        seen.texts << dialog->windowTitle();
-        if (auto* line = dialog->findChild<QLineEdit*>(); line && !seen.input.isNull()) {
-            line->setText(seen.input);
-        }
-        if (auto* button = dialog->findChild<QAbstractButton*>(seen.button)) {
-            button->click();
-        } else if (auto* fallback = dialog->findChild<QAbstractButton*>(QStringLiteral("ok"))) {
-            fallback->click();
-        }
-    }
-
-    std::shared_ptr<Seen> m_seen;
-    std::vector<std::unique_ptr<ZRModalResponder>> m_responders;
-};
 
 class SilentErrorDialog : public ZRErrorDialog
 {
@@ -467,7 +392,7 @@ void tst_LessonsPage::refusedCardDrops()
     data.setData(ZRFileCardsTableModel::fileCardMimeType(), dragOfRows(rows));
     page->dragFromOwnTable = kind != QLatin1String("foreign");
     {
-        DialogWatch watch;
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
         dropOnLesson(*page, lessonIndex(*page, targetTitle), &data);
         QCOMPARE(watch.shown() > 0, message != 0);
         if (message != 0) {
@@ -493,7 +418,8 @@ void tst_LessonsPage::keyboardShortcuts()
     chooseLesson(*page, QStringLiteral("Kern"));
     page->lessonTree()->setFocus();
     {
-        DialogWatch watch(QStringLiteral("yes"), QStringLiteral("Organe"));
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns, QStringLiteral("yes"),
+                                                    QStringLiteral("Organe")));
         QTest::keyClick(page.get(), Qt::Key_N, Qt::ControlModifier);
         QVERIFY(watch.saw(28758));
     }
@@ -503,7 +429,8 @@ void tst_LessonsPage::keyboardShortcuts()
 
     // Ctrl+Shift+N is no shortcut: nothing is asked.
     {
-        DialogWatch watch(QStringLiteral("yes"), QStringLiteral("Nie"));
+        ZRDialogWatch watch(
+            ZRDialogWatch::anyModal(kResponderTurns, QStringLiteral("yes"), QStringLiteral("Nie")));
         QTest::keyClick(page.get(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(watch.shown(), 0);
     }
@@ -623,7 +550,7 @@ void tst_LessonsPage::commandMessages()
     QFETCH(qint64, message);
     auto page = openPage(-1, -1);
     QVERIFY(ZRCurrentSelection::instance()->hasNoCategory());
-    DialogWatch watch;
+    ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
     if (command == QLatin1String("removeCategory")) {
         page->menuActionRemoveCategory();
     } else {
@@ -657,7 +584,7 @@ void tst_LessonsPage::lessonMoveToCategory()
     QAction refused(QStringLiteral("Physik"));
     refused.setData(takenId);
     {
-        DialogWatch watch;
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
         page->menuActionMoveLessonToCategory(&refused);
         QVERIFY(watch.saw(5459));
         QVERIFY(watch.saw(5891));
@@ -816,7 +743,7 @@ void tst_LessonsPage::mediaLessons()
             opened << path;
             return true;
         });
-        DialogWatch watch;
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
         QTest::mouseClick(page->attachmentButton(), Qt::LeftButton);
         QVERIFY(watch.saw(31610));
         QVERIFY(opened.isEmpty());
@@ -1034,7 +961,7 @@ void tst_LessonsPage::printingWritesTwoTextCardsAPage()
         QVERIFY(printer.printToPdf(cards, pdf));
     });
     {
-        DialogWatch watch(QStringLiteral("ok"));
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns, QStringLiteral("ok")));
         page->printFilecard();
         QCOMPARE(watch.shown(), 1);
     }
