@@ -14,6 +14,7 @@
 #include "ZRLearningOptions.h"
 #include "ZRLesson.h"
 #include "ZRLessonTreeFixture.h"
+#include "ZRLessonsTestWidgets.h"
 #include "ZRMedia.h"
 #include "ZRTableViewFilecards.h"
 #include "ZRTableViewItem.h"
@@ -25,7 +26,6 @@
 #include <QSqlQuery>
 
 #include <QAbstractItemModelTester>
-#include <QDataStream>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -37,15 +37,6 @@ namespace {
 constexpr int kResponderTurns = 20;
 constexpr int kSearchEverywhere = SearchAllLessons | SearchQuestion | SearchAnswer;
 
-QByteArray dragOfRows(const QList<int>& rows)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    for (int row : rows) {
-        stream << qint32(row) << qint32(0);
-    }
-    return bytes;
-}
 } // namespace
 
 // The table with its drop handling in reach: a drop event sent from outside a running
@@ -119,16 +110,8 @@ ZRLesson* tst_CardTable::buildLesson(const QStringList& questions)
     m_pCategory = m_fixture.addCategory(QStringLiteral("C"));
     m_pLesson = m_fixture.addLesson(m_pCategory, nullptr, QStringLiteral("L"));
     for (int i = 0; i < questions.size(); ++i) {
-        auto* card = new ZRFileCard(m_pLesson);
-        card->setQuestionHtml(questions.at(i));
-        card->setAnswerHtml(QStringLiteral("answer ") + questions.at(i));
-        card->setOrderID(i);
-        card->setLessonKey(m_pLesson->id());
-        card->setChanged(true);
-        m_pLesson->appendFileCard(card);
-        if (!getDatabase()->storeFilecard(card, m_pLesson->id(), false)) {
-            qWarning() << "card not stored";
-        }
+        m_fixture.addCard(m_pLesson, i, questions.at(i),
+                          QStringLiteral("answer ") + questions.at(i));
     }
     ZRCurrentSelection* selection = ZRCurrentSelection::instance();
     selection->setCurrentCategory(m_pCategory);
@@ -240,7 +223,7 @@ void tst_CardTable::reorderingDrop()
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.loadLesson(m_pLesson);
     QMimeData data;
-    data.setData(ZRFileCardsTableModel::fileCardMimeType(), dragOfRows(rows));
+    data.setData(ZRFileCardsTableModel::fileCardMimeType(), ZRLessonsTestWidgets::cardRows(rows));
     QVERIFY(model.dropMimeData(&data, Qt::MoveAction, -1, 0, model.index(target, 0)));
     QCOMPARE(rowQuestions(model), expected);
     QCOMPARE(lessonQuestions(), expected);
@@ -274,7 +257,7 @@ void tst_CardTable::refusedDrops()
     const QStringList before = rowQuestions(model);
     QVERIFY(!before.isEmpty());
     QMimeData data;
-    data.setData(ZRFileCardsTableModel::fileCardMimeType(), dragOfRows({0}));
+    data.setData(ZRFileCardsTableModel::fileCardMimeType(), ZRLessonsTestWidgets::cardRows({0}));
     ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
     QVERIFY(model.dropMimeData(&data, Qt::MoveAction, -1, 0, model.index(1, 0)));
     QTRY_VERIFY(watch.shown());
@@ -292,10 +275,12 @@ void tst_CardTable::foreignAndBrokenDragDataChangeNothing()
     text.setText(QStringLiteral("1"));
     QVERIFY(!model.dropMimeData(&text, Qt::MoveAction, -1, 0, model.index(0, 0)));
     QMimeData outside;
-    outside.setData(ZRFileCardsTableModel::fileCardMimeType(), dragOfRows({1, 7}));
+    outside.setData(ZRFileCardsTableModel::fileCardMimeType(),
+                    ZRLessonsTestWidgets::cardRows({1, 7}));
     QVERIFY(!model.dropMimeData(&outside, Qt::MoveAction, -1, 0, model.index(0, 0)));
     QMimeData negative;
-    negative.setData(ZRFileCardsTableModel::fileCardMimeType(), dragOfRows({-1}));
+    negative.setData(ZRFileCardsTableModel::fileCardMimeType(),
+                     ZRLessonsTestWidgets::cardRows({-1}));
     QVERIFY(!model.dropMimeData(&negative, Qt::MoveAction, -1, 0, model.index(0, 0)));
     QCOMPARE(rowQuestions(model), (QStringList{"A", "B", "C"}));
     // The drag writes each row once, in the order of the list.
@@ -677,7 +662,7 @@ void tst_CardTable::dropFromAnotherSourceIsIgnored()
     QVERIFY(QTest::qWaitForWindowExposed(&table));
     table.selectWholeRow(2);
     QMimeData data;
-    data.setData(ZRFileCardsTableModel::fileCardMimeType(), dragOfRows({2}));
+    data.setData(ZRFileCardsTableModel::fileCardMimeType(), ZRLessonsTestWidgets::cardRows({2}));
     const QPoint target = table.visualRect(table.fileCardsModel()->index(0, 3)).center();
     QDropEvent foreign(target, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     foreign.accept();

@@ -18,10 +18,10 @@
 #include "ZRLearningOptions.h"
 #include "ZRLesson.h"
 #include "ZRLessonTreeFixture.h"
+#include "ZRLessonsTestWidgets.h"
 #include "ZRMedia.h"
 #include "ZRMediaPlayer2.h"
 #include "ZRModalResponder.h"
-#include "ZRMultipleChoiceOption.h"
 #include "ZRMyLessonsView.h"
 #include "ZRPrintDialog.h"
 #include "ZRPrinter.h"
@@ -41,7 +41,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
-#include <QDataStream>
 #include <QDrag>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -68,16 +67,6 @@ class SilentErrorDialog : public ZRErrorDialog
 public:
     void showMessage(const QString&, const QString&, const QString&) override {}
 };
-
-QByteArray dragOfRows(const QList<int>& rows)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    for (int row : rows) {
-        stream << qint32(row) << qint32(0);
-    }
-    return bytes;
-}
 
 QPoint inWindow(QWidget* widget, const QPoint& point)
 {
@@ -211,48 +200,29 @@ ZRLesson* tst_LessonsPage::addLessonWithCards(ZRCategory* category, ZRLesson* pa
                                               const QString& title, int cards, int type)
 {
     ZRLesson* lesson = m_fixture.addLesson(category, parent, title);
+    QStringList options;
+    if (type == 1) {
+        for (int o = 0; o < 3; ++o) {
+            options << QStringLiteral("<p>%1 option %2</p>").arg(title).arg(o);
+        }
+    }
     for (int i = 0; i < cards; ++i) {
-        auto* card = new ZRFileCard(lesson);
-        card->setQuestionHtml(QStringLiteral("<p>%1 question %2</p>").arg(title).arg(i));
-        card->setAnswerHtml(QStringLiteral("<p>%1 answer %2</p>").arg(title).arg(i));
-        card->setTypeValue(type);
-        if (type == 1) {
-            for (int o = 0; o < 3; ++o) {
-                auto* option = new ZRMultipleChoiceOption(card);
-                option->setAnswer(QStringLiteral("<p>%1 option %2</p>").arg(title).arg(o));
-                option->setState(o == 1);
-                card->multipleChoiceOptions() << option;
-            }
-        }
-        card->setOrderID(i);
-        card->setLessonKey(lesson->id());
-        card->setChanged(true);
-        lesson->appendFileCard(card);
-        if (!getDatabase()->storeFilecard(card, lesson->id(), false)) {
-            qWarning() << "card not stored";
-        }
+        m_fixture.addCard(lesson, i, QStringLiteral("<p>%1 question %2</p>").arg(title).arg(i),
+                          QStringLiteral("<p>%1 answer %2</p>").arg(title).arg(i), type, options,
+                          1);
     }
     return lesson;
 }
 
 std::unique_ptr<DropPage> tst_LessonsPage::openPage(int categoryId, int lessonId)
 {
-    ZRUserController::instance()->getCurrentUser()->setId(1);
-    auto page = std::make_unique<DropPage>();
-    page->resize(1200, 800);
-    page->show();
-    if (!QTest::qWaitForWindowExposed(page.get())) {
-        qWarning() << "page not exposed";
-    }
-    ZRCurrentSelection* selection = ZRCurrentSelection::instance();
-    selection->setIds(categoryId, lessonId, -1);
-    selection->setReloadNeeded(true);
-    page->reloadView();
-    page->activateWindow();
-    if (!QTest::qWaitForWindowActive(page.get())) {
-        qWarning() << "page not active";
-    }
-    return page;
+    return ZRLessonsTestWidgets::openPage<DropPage>(
+        []() {
+            auto page = std::make_unique<DropPage>();
+            page->resize(1200, 800);
+            return page;
+        },
+        categoryId, lessonId, true);
 }
 
 QModelIndex tst_LessonsPage::lessonIndex(ZRMyLessonsView& page, const QString& title) const
@@ -389,7 +359,7 @@ void tst_LessonsPage::refusedCardDrops()
     const QString targetTitle =
         kind == QLatin1String("own") ? QStringLiteral("Zelle") : QStringLiteral("Gewebe");
     QMimeData data;
-    data.setData(ZRFileCardsTableModel::fileCardMimeType(), dragOfRows(rows));
+    data.setData(ZRFileCardsTableModel::fileCardMimeType(), ZRLessonsTestWidgets::cardRows(rows));
     page->dragFromOwnTable = kind != QLatin1String("foreign");
     {
         ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
