@@ -157,6 +157,9 @@ private:
     QModelIndex lessonIndex(ZRMyLessonsView& page, const QString& title) const;
     void chooseLesson(ZRMyLessonsView& page, const QString& title) const;
     static QList<QPair<QString, int>> storedCards(int lessonId);
+    // Seeds the test account's cloud with a category "Biologie" holding one lesson of the
+    // title; the lesson's cloud id.
+    qlonglong seedCloudLesson(const QString& title);
     ZRMedia* storeMediaLesson(ZRCategory* category, const QString& title, int type,
                               const QString& mediaName, const QByteArray& data);
 
@@ -731,6 +734,33 @@ void tst_LessonsPage::mediaLessons()
     QVERIFY(page->splitterRight()->isVisible());
 }
 
+qlonglong tst_LessonsPage::seedCloudLesson(const QString& title)
+{
+    int status = 0;
+    const QJsonObject seeded =
+        m_pServer
+            ->control(
+                "POST", QStringLiteral("/_control/objects"),
+                {{"username", ZRRestTestAccount::kUser},
+                 {"kind", "category"},
+                 {"objects", QJsonArray{QJsonObject{{"title", "Biologie"}, {"status", "ACTIVE"}}}}},
+                &status)
+            .object();
+    const qlonglong cloudCategory =
+        static_cast<qlonglong>(seeded.value("ids").toArray().at(0).toDouble());
+    const QJsonObject lessons =
+        m_pServer
+            ->control("POST", QStringLiteral("/_control/objects"),
+                      {{"username", ZRRestTestAccount::kUser},
+                       {"kind", "lesson"},
+                       {"objects", QJsonArray{QJsonObject{{"title", title},
+                                                          {"status", "ACTIVE"},
+                                                          {"category_ref", cloudCategory}}}}},
+                      &status)
+            .object();
+    return static_cast<qlonglong>(lessons.value("ids").toArray().at(0).toDouble());
+}
+
 void tst_LessonsPage::sharing_data()
 {
     QTest::addColumn<QString>("situation");
@@ -749,30 +779,7 @@ void tst_LessonsPage::sharing()
     QFETCH(QString, situation);
     QFETCH(qint64, message);
     QVERIFY(ZRRestTestAccount::startAsAccount(*m_pServer, m_registrations));
-    int status = 0;
-    const QJsonObject seeded =
-        m_pServer
-            ->control(
-                "POST", QStringLiteral("/_control/objects"),
-                {{"username", ZRRestTestAccount::kUser},
-                 {"kind", "category"},
-                 {"objects", QJsonArray{QJsonObject{{"title", "Biologie"}, {"status", "ACTIVE"}}}}},
-                &status)
-            .object();
-    const qlonglong cloudCategory =
-        static_cast<qlonglong>(seeded.value("ids").toArray().at(0).toDouble());
-    const QJsonObject lessons =
-        m_pServer
-            ->control("POST", QStringLiteral("/_control/objects"),
-                      {{"username", ZRRestTestAccount::kUser},
-                       {"kind", "lesson"},
-                       {"objects", QJsonArray{QJsonObject{{"title", "Zelle"},
-                                                          {"status", "ACTIVE"},
-                                                          {"category_ref", cloudCategory}}}}},
-                      &status)
-            .object();
-    const qlonglong cloudLesson =
-        static_cast<qlonglong>(lessons.value("ids").toArray().at(0).toDouble());
+    const qlonglong cloudLesson = seedCloudLesson(QStringLiteral("Zelle"));
     QVERIFY(cloudLesson > 0);
 
     ZRCategory* category = m_fixture.addCategory(QStringLiteral("Biologie"));
@@ -844,30 +851,10 @@ void tst_LessonsPage::mailAddressCarriesTitlesEncoded()
 {
     QFETCH(QString, title);
     QVERIFY(ZRRestTestAccount::startAsAccount(*m_pServer, m_registrations));
-    int status = 0;
-    const QJsonObject seeded =
-        m_pServer
-            ->control(
-                "POST", QStringLiteral("/_control/objects"),
-                {{"username", ZRRestTestAccount::kUser},
-                 {"kind", "category"},
-                 {"objects", QJsonArray{QJsonObject{{"title", "Biologie"}, {"status", "ACTIVE"}}}}},
-                &status)
-            .object();
-    const QJsonObject lessons =
-        m_pServer
-            ->control("POST", QStringLiteral("/_control/objects"),
-                      {{"username", ZRRestTestAccount::kUser},
-                       {"kind", "lesson"},
-                       {"objects", QJsonArray{QJsonObject{
-                                       {"title", title},
-                                       {"status", "ACTIVE"},
-                                       {"category_ref", seeded.value("ids").toArray().at(0)}}}}},
-                      &status)
-            .object();
+    const qlonglong cloudLesson = seedCloudLesson(title);
     ZRCategory* category = m_fixture.addCategory(QStringLiteral("Biologie"));
     ZRLesson* lesson = m_fixture.addLesson(category, nullptr, title);
-    lesson->setCloudID(static_cast<qlonglong>(lessons.value("ids").toArray().at(0).toDouble()));
+    lesson->setCloudID(cloudLesson);
     QVERIFY(getDatabase()->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey()));
     ZRLessonTreeFixture::exec(
         QStringLiteral("UPDATE ZRLesson SET changed = 0 WHERE id = %1").arg(lesson->id()));
