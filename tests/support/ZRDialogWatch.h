@@ -48,17 +48,12 @@ public:
     static Options anyModal(int turns, const QString& button = QStringLiteral("yes"),
                             const QString& input = QString())
     {
-        Options options;
-        options.button = button;
-        options.turns = turns;
-        options.watched = Watched::AnyModal;
-        options.input = input;
-        return options;
+        return Options{button, 1, turns, Watched::AnyModal, input};
     }
 
     explicit ZRDialogWatch(const QString& button = QStringLiteral("yes"), int dialogs = 1,
                            int turns = 1000)
-        : ZRDialogWatch(inputDialogs(button, dialogs, turns))
+        : ZRDialogWatch(Options{button, dialogs, turns, Watched::InputDialogs, QString()})
     {}
     explicit ZRDialogWatch(const Options& options)
         : m_seen(std::make_shared<Seen>()), m_settleTurns(4 * options.turns * options.dialogs)
@@ -114,15 +109,6 @@ private:
         QStringList texts;
         QHash<QString, QString> labels;
     };
-
-    static Options inputDialogs(const QString& button, int dialogs, int turns)
-    {
-        Options options;
-        options.button = button;
-        options.dialogs = dialogs;
-        options.turns = turns;
-        return options;
-    }
 
     static void answer(Seen& seen, QWidget* dialog)
     {
