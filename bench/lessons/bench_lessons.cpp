@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include "ZRBenchDatabase.h"
+#include "ZRBenchLessonTree.h"
 #include "ZRBenchObjects.h"
 #include "ZRFileCard.h"
 
@@ -55,26 +56,12 @@ bool fillCategory()
     if (!exec(query)) {
         return false;
     }
-    QSqlQuery lesson(db);
-    lesson.prepare(QStringLiteral("INSERT INTO ZRLesson (id, orderID, title, fk_category, "
-                                  "fk_parent_lesson) VALUES (?, ?, ?, ?, ?)"));
     QSqlQuery card(db);
     card.prepare(QStringLiteral("INSERT INTO ZRFileCard (orderID, title, question, answer, "
                                 "fk_lesson_filecard, plain_question, plain_answer) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    int id = 0;
-    for (int top = 0; top < kTopLessons; ++top) {
-        const int topId = ++id;
-        for (int level = 0; level <= kSublessonsPerTop; ++level) {
-            const int lessonId = level == 0 ? topId : ++id;
-            lesson.addBindValue(lessonId);
-            lesson.addBindValue(level == 0 ? top : level - 1);
-            lesson.addBindValue(QStringLiteral("Lesson %1").arg(lessonId));
-            lesson.addBindValue(kCategoryId);
-            lesson.addBindValue(level == 0 ? QVariant(QVariant::Int) : QVariant(topId));
-            if (!exec(lesson)) {
-                return false;
-            }
+    const bool filled = ZRBenchLessonTree::insert(
+        kCategoryId, kTopLessons, kSublessonsPerTop, [&card](int lessonId) {
             for (int c = 0; c < kCardsPerLesson; ++c) {
                 card.addBindValue(c);
                 card.addBindValue(QStringLiteral("Card %1").arg(c));
@@ -88,7 +75,10 @@ bool fillCategory()
                     return false;
                 }
             }
-        }
+            return true;
+        });
+    if (!filled) {
+        return false;
     }
     return db.commit();
 }

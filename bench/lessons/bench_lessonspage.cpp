@@ -29,6 +29,7 @@
 #include <QApplication>
 
 #include "ZRBenchDatabase.h"
+#include "ZRBenchLessonTree.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,23 +61,8 @@ bool fillCategory()
     }
     QSqlDatabase db = connection();
     db.transaction();
-    QSqlQuery lesson(db);
-    lesson.prepare(QStringLiteral("INSERT INTO ZRLesson (id, orderID, title, fk_category, "
-                                  "fk_parent_lesson) VALUES (?, ?, ?, ?, ?)"));
-    int id = 0;
-    for (int top = 0; top < kTopLessons; ++top) {
-        const int topId = ++id;
-        for (int level = 0; level <= kSublessonsPerTop; ++level) {
-            const int lessonId = level == 0 ? topId : ++id;
-            lesson.addBindValue(lessonId);
-            lesson.addBindValue(level == 0 ? top : level - 1);
-            lesson.addBindValue(QStringLiteral("Lesson %1").arg(lessonId));
-            lesson.addBindValue(kCategoryId);
-            lesson.addBindValue(level == 0 ? QVariant(QVariant::Int) : QVariant(topId));
-            if (!exec(lesson)) {
-                return false;
-            }
-        }
+    if (!ZRBenchLessonTree::insert(kCategoryId, kTopLessons, kSublessonsPerTop)) {
+        return false;
     }
     // The big lesson's cards, then ten for every other lesson; each card seen once (its
     // user data), as after its first load.

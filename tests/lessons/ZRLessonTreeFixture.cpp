@@ -3,8 +3,10 @@
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRFileCard.h"
 #include "ZRLearnSelection.h"
 #include "ZRLesson.h"
+#include "ZRMultipleChoiceOption.h"
 #include "ZRTestSql.h"
 #include "ZRUser.h"
 
@@ -76,6 +78,30 @@ ZRLesson* ZRLessonTreeFixture::addLesson(ZRCategory* category, ZRLesson* parent,
         qWarning() << "the lesson" << title << "was not stored";
     }
     return lesson;
+}
+
+ZRFileCard* ZRLessonTreeFixture::addCard(ZRLesson* lesson, int orderId, const QString& questionHtml,
+                                         const QString& answerHtml, int type,
+                                         const QStringList& options, int rightOption)
+{
+    auto* card = new ZRFileCard(lesson);
+    card->setQuestionHtml(questionHtml);
+    card->setAnswerHtml(answerHtml);
+    card->setTypeValue(type);
+    for (int i = 0; i < options.size(); ++i) {
+        auto* option = new ZRMultipleChoiceOption(card);
+        option->setAnswer(options.at(i));
+        option->setState(i == rightOption);
+        card->multipleChoiceOptions() << option;
+    }
+    card->setOrderID(orderId);
+    card->setLessonKey(lesson->id());
+    card->setChanged(true);
+    lesson->appendFileCard(card);
+    if (!getDatabase()->storeFilecard(card, lesson->id(), false)) {
+        qWarning() << "card not stored";
+    }
+    return card;
 }
 
 QStringList ZRLessonTreeFixture::storedLessons(int categoryId) const

@@ -9,6 +9,7 @@
 #include <memory>
 
 class ZRCategory;
+class ZRFileCard;
 class ZRLesson;
 class ZRUser;
 
@@ -35,6 +36,11 @@ public:
     // card count (not stored cards) and optionally as a media lesson of the type.
     ZRLesson* addLesson(ZRCategory* category, ZRLesson* parent, const QString& title, int cards = 0,
                         int mediaLessonType = 0);
+    // A stored card of the lesson at the order id, appended to the lesson's cards, of the
+    // card type and with these multiple-choice options (the one at `rightOption` right).
+    ZRFileCard* addCard(ZRLesson* lesson, int orderId, const QString& questionHtml,
+                        const QString& answerHtml, int type = 0,
+                        const QStringList& options = QStringList(), int rightOption = -1);
 
     // One text per stored, not deleted lesson of the category, in stored order
     // (parent, then orderID): "title:orderID:parent title" ("-" at the top).

@@ -2,6 +2,7 @@
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRDialogWatch.h"
 #include "ZRException.h"
 #include "ZRFileCard.h"
 #include "ZRFileCardClipboard.h"
@@ -13,8 +14,8 @@
 #include "ZRLearningOptions.h"
 #include "ZRLesson.h"
 #include "ZRLessonTreeFixture.h"
+#include "ZRLessonsTestWidgets.h"
 #include "ZRMedia.h"
-#include "ZRModalResponder.h"
 #include "ZRTableViewFilecards.h"
 #include "ZRTableViewItem.h"
 #include "ZRTestDatabase.h"
@@ -24,11 +25,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <QAbstractButton>
 #include <QAbstractItemModelTester>
-#include <QDataStream>
 #include <QHeaderView>
-#include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QtTest>
@@ -39,55 +37,6 @@ namespace {
 constexpr int kResponderTurns = 20;
 constexpr int kSearchEverywhere = SearchAllLessons | SearchQuestion | SearchAnswer;
 
-// Answers the next message dialog, if one comes, and keeps its title and text.
-class MessageWatch
-{
-public:
-    MessageWatch()
-        : m_responder(
-              [this](QWidget* dialog) {
-                  m_shown = true;
-                  const auto labels = dialog->findChildren<QLabel*>();
-                  for (const QLabel* label : labels) {
-                      m_texts << label->text();
-                  }
-                  dialog->findChild<QAbstractButton*>(QStringLiteral("yes"))->click();
-              },
-              kResponderTurns)
-    {}
-    ~MessageWatch()
-    {
-        for (int turn = 0; turn < 4 * kResponderTurns; ++turn) {
-            QCoreApplication::processEvents();
-        }
-    }
-    bool shown() const { return m_shown; }
-    bool saw(qint64 textId) const { return sawText(ZRTextTable::text(textId)); }
-    bool sawText(const QString& wanted) const
-    {
-        for (const QString& text : m_texts) {
-            if (text.contains(wanted)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    bool m_shown = false;
-    QStringList m_texts;
-    ZRModalResponder m_responder;
-};
-
-QByteArray dragOfRows(const QList<int>& rows)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    for (int row : rows) {
-        stream << qint32(row) << qint32(0);
-    }
-    return bytes;
-}
 } // namespace
 
 // The table with its drop handling in reach: a drop event sent from outside a running
@@ -161,16 +110,8 @@ ZRLesson* tst_CardTable::buildLesson(const QStringList& questions)
     m_pCategory = m_fixture.addCategory(QStringLiteral("C"));
     m_pLesson = m_fixture.addLesson(m_pCategory, nullptr, QStringLiteral("L"));
     for (int i = 0; i < questions.size(); ++i) {
-        auto* card = new ZRFileCard(m_pLesson);
-        card->setQuestionHtml(questions.at(i));
-        card->setAnswerHtml(QStringLiteral("answer ") + questions.at(i));
-        card->setOrderID(i);
-        card->setLessonKey(m_pLesson->id());
-        card->setChanged(true);
-        m_pLesson->appendFileCard(card);
-        if (!getDatabase()->storeFilecard(card, m_pLesson->id(), false)) {
-            qWarning() << "card not stored";
-        }
+        m_fixture.addCard(m_pLesson, i, questions.at(i),
+                          QStringLiteral("answer ") + questions.at(i));
     }
     ZRCurrentSelection* selection = ZRCurrentSelection::instance();
     selection->setCurrentCategory(m_pCategory);
@@ -282,7 +223,7 @@ void tst_CardTable::reorderingDrop()
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.loadLesson(m_pLesson);
     QMimeData data;
-    data.setData(ZRFileCardsTableModel::fileCardMimeType(), dragOfRows(rows));
+    data.setData(ZRFileCardsTableModel::fileCardMimeType(), ZRLessonsTestWidgets::cardRows(rows));
     QVERIFY(model.dropMimeData(&data, Qt::MoveAction, -1, 0, model.index(target, 0)));
     QCOMPARE(rowQuestions(model), expected);
     QCOMPARE(lessonQuestions(), expected);
@@ -316,8 +257,8 @@ void tst_CardTable::refusedDrops()
     const QStringList before = rowQuestions(model);
     QVERIFY(!before.isEmpty());
     QMimeData data;
-    data.setData(ZRFileCardsTableModel::fileCardMimeType(), dragOfRows({0}));
-    MessageWatch watch;
+    data.setData(ZRFileCardsTableModel::fileCardMimeType(), ZRLessonsTestWidgets::cardRows({0}));
+    ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
     QVERIFY(model.dropMimeData(&data, Qt::MoveAction, -1, 0, model.index(1, 0)));
     QTRY_VERIFY(watch.shown());
     QVERIFY(watch.saw(message));
@@ -334,10 +275,12 @@ void tst_CardTable::foreignAndBrokenDragDataChangeNothing()
     text.setText(QStringLiteral("1"));
     QVERIFY(!model.dropMimeData(&text, Qt::MoveAction, -1, 0, model.index(0, 0)));
     QMimeData outside;
-    outside.setData(ZRFileCardsTableModel::fileCardMimeType(), dragOfRows({1, 7}));
+    outside.setData(ZRFileCardsTableModel::fileCardMimeType(),
+                    ZRLessonsTestWidgets::cardRows({1, 7}));
     QVERIFY(!model.dropMimeData(&outside, Qt::MoveAction, -1, 0, model.index(0, 0)));
     QMimeData negative;
-    negative.setData(ZRFileCardsTableModel::fileCardMimeType(), dragOfRows({-1}));
+    negative.setData(ZRFileCardsTableModel::fileCardMimeType(),
+                     ZRLessonsTestWidgets::cardRows({-1}));
     QVERIFY(!model.dropMimeData(&negative, Qt::MoveAction, -1, 0, model.index(0, 0)));
     QCOMPARE(rowQuestions(model), (QStringList{"A", "B", "C"}));
     // The drag writes each row once, in the order of the list.
@@ -526,7 +469,7 @@ void tst_CardTable::copyLimit()
     table.setModel(table.fileCardsModel());
     table.showLesson(m_pLesson);
     table.selectAll();
-    MessageWatch watch;
+    ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
     table.menuActionCopyFilecardSelection();
     if (copied) {
         QCOMPARE(ZRFileCardClipboard::instance()->fileCardIds().size(), rows);
@@ -591,14 +534,14 @@ void tst_CardTable::pasteIsRefusedLikeAdding()
     table.showLesson(m_pLesson);
     table.sortFileCards(ZRFileCardsTableModel::ColumnQuestion, Qt::DescendingOrder);
     {
-        MessageWatch watch;
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
         table.menuActionPasteFilecard();
         QTRY_VERIFY(watch.shown());
         QVERIFY(watch.saw(15853));
     }
     table.showSearchResult(QStringLiteral("answer"), kSearchEverywhere);
     {
-        MessageWatch watch;
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
         table.menuActionPasteFilecard();
         QTRY_VERIFY(watch.shown());
         QVERIFY(watch.saw(3429));
@@ -663,7 +606,7 @@ void tst_CardTable::addAndRemoveCards()
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QSignalSpy current(&table, &ZRTableViewFilecards::signalCurrentFilecardChanged);
     {
-        MessageWatch watch;
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
         QTest::keyClick(&table, Qt::Key_Delete);
         QVERIFY(watch.shown());
     }
@@ -694,7 +637,7 @@ void tst_CardTable::mouseSelectsAndTogglesFavourites()
     QSignalSpy favourite(&table, &ZRTableViewFilecards::signalToggleFavourite);
     const QRect star = table.visualRect(table.fileCardsModel()->index(0, 2));
     {
-        MessageWatch notice;
+        ZRDialogWatch notice(ZRDialogWatch::anyModal(kResponderTurns));
         QTest::mouseClick(table.viewport(), Qt::LeftButton, Qt::NoModifier, star.center());
     }
     QCOMPARE(favourite.count(), 1);
@@ -719,7 +662,7 @@ void tst_CardTable::dropFromAnotherSourceIsIgnored()
     QVERIFY(QTest::qWaitForWindowExposed(&table));
     table.selectWholeRow(2);
     QMimeData data;
-    data.setData(ZRFileCardsTableModel::fileCardMimeType(), dragOfRows({2}));
+    data.setData(ZRFileCardsTableModel::fileCardMimeType(), ZRLessonsTestWidgets::cardRows({2}));
     const QPoint target = table.visualRect(table.fileCardsModel()->index(0, 3)).center();
     QDropEvent foreign(target, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     foreign.accept();

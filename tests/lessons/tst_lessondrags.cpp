@@ -10,6 +10,7 @@
 #include "ZRLesson.h"
 #include "ZRLessonDragData.h"
 #include "ZRLessonTreeFixture.h"
+#include "ZRLessonsTestWidgets.h"
 #include "ZRMyLessonsView.h"
 #include "ZRRealDrag.h"
 #include "ZRTableViewFilecards.h"
@@ -18,7 +19,6 @@
 #include "ZRUserController.h"
 #include "ZRWebEngineTestMain.h"
 
-#include <QDataStream>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -54,15 +54,6 @@ private:
     QPoint m_pressedAt;
 };
 
-QByteArray cardRows(const QList<int>& rows)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    for (int row : rows) {
-        stream << qint32(row) << qint32(0);
-    }
-    return bytes;
-}
 } // namespace
 
 // Real drags on the lessons page on a virtual X screen: a QDrag started by mouse
@@ -131,38 +122,21 @@ ZRLesson* tst_LessonDrags::addLessonWithCards(ZRCategory* category, ZRLesson* pa
 {
     ZRLesson* lesson = m_fixture.addLesson(category, parent, title);
     for (int i = 0; i < questions.size(); ++i) {
-        auto* card = new ZRFileCard(lesson);
-        card->setQuestionHtml(QStringLiteral("<p>%1</p>").arg(questions.at(i)));
-        card->setAnswerHtml(QStringLiteral("<p>answer %1</p>").arg(questions.at(i)));
-        card->setOrderID(i);
-        card->setLessonKey(lesson->id());
-        card->setChanged(true);
-        lesson->appendFileCard(card);
-        if (!getDatabase()->storeFilecard(card, lesson->id(), false)) {
-            qWarning() << "card not stored";
-        }
+        m_fixture.addCard(lesson, i, QStringLiteral("<p>%1</p>").arg(questions.at(i)),
+                          QStringLiteral("<p>answer %1</p>").arg(questions.at(i)));
     }
     return lesson;
 }
 
 std::unique_ptr<ZRMyLessonsView> tst_LessonDrags::openPage(int categoryId, int lessonId)
 {
-    ZRUserController::instance()->getCurrentUser()->setId(1);
-    auto page = std::make_unique<ZRMyLessonsView>();
-    page->setGeometry(0, 0, 1200, 800);
-    page->show();
-    if (!QTest::qWaitForWindowExposed(page.get())) {
-        qWarning() << "page not exposed";
-    }
-    ZRCurrentSelection* selection = ZRCurrentSelection::instance();
-    selection->setIds(categoryId, lessonId, -1);
-    selection->setReloadNeeded(true);
-    page->reloadView();
-    page->activateWindow();
-    if (!QTest::qWaitForWindowActive(page.get())) {
-        qWarning() << "page not active";
-    }
-    return page;
+    return ZRLessonsTestWidgets::openPage<ZRMyLessonsView>(
+        []() {
+            auto page = std::make_unique<ZRMyLessonsView>();
+            page->setGeometry(0, 0, 1200, 800);
+            return page;
+        },
+        categoryId, lessonId, true);
 }
 
 QModelIndex tst_LessonDrags::lessonIndex(ZRMyLessonsView& page, const QString& title) const
@@ -411,7 +385,7 @@ void tst_LessonDrags::foreignDragsChangeNothing()
         at = lessonPoint(*page, QStringLiteral("Säuren"));
     } else {
         foreign.format = ZRFileCardsTableModel::fileCardMimeType();
-        foreign.bytes = cardRows({3});
+        foreign.bytes = ZRLessonsTestWidgets::cardRows({3});
         if (target == QLatin1String("lesson")) {
             dropOn = page->lessonTree()->viewport();
             at = lessonPoint(*page, QStringLiteral("Basen"));

@@ -7,6 +7,7 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRDesktopUrlRecorder.h"
+#include "ZRDialogWatch.h"
 #include "ZREbookReader.h"
 #include "ZRErrorBoxAnswerer.h"
 #include "ZRErrorDialog.h"
@@ -17,10 +18,10 @@
 #include "ZRLearningOptions.h"
 #include "ZRLesson.h"
 #include "ZRLessonTreeFixture.h"
+#include "ZRLessonsTestWidgets.h"
 #include "ZRMedia.h"
 #include "ZRMediaPlayer2.h"
 #include "ZRModalResponder.h"
-#include "ZRMultipleChoiceOption.h"
 #include "ZRMyLessonsView.h"
 #include "ZRPrintDialog.h"
 #include "ZRPrinter.h"
@@ -40,13 +41,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
-#include <QDataStream>
 #include <QDrag>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
@@ -64,95 +62,11 @@ namespace {
 constexpr int kResponderTurns = 20;
 constexpr int kWait = 10000;
 
-// Answers the dialogs that come with the chosen button ("yes" or "no") and keeps their
-// texts; fills an input line with the given text first. What it saw lives in a shared
-// record, since a responder still waiting may outlive the watch.
-class DialogWatch
-{
-public:
-    explicit DialogWatch(const QString& button = QStringLiteral("yes"),
-                         const QString& input = QString(), int dialogs = 1,
-                         int turns = kResponderTurns)
-        : m_seen(std::make_shared<Seen>())
-    {
-        m_seen->button = button;
-        m_seen->input = input;
-        for (int i = 0; i < dialogs; ++i) {
-            std::shared_ptr<Seen> seen = m_seen;
-            m_responders.push_back(std::make_unique<ZRModalResponder>(
-                [seen](QWidget* dialog) { answer(*seen, dialog); }, turns * (i + 1)));
-        }
-    }
-    ~DialogWatch()
-    {
-        for (int turn = 0; turn < 4 * kResponderTurns; ++turn) {
-            QCoreApplication::processEvents();
-        }
-    }
-    int shown() const { return m_seen->shown; }
-    // A text with a place for the product name is looked for with the name put in.
-    bool saw(qint64 textId) const
-    {
-        const QString text = ZRTextTable::text(textId);
-        return sawText(text.contains(QLatin1String("%1")) ? text.arg(QStringLiteral("Mindorra"))
-                                                          : text);
-    }
-    bool sawText(const QString& wanted) const
-    {
-        for (const QString& text : m_seen->texts) {
-            if (text.contains(wanted)) {
-                return true;
-            }
-        }
-        return false;
-    }
-    QStringList texts() const { return m_seen->texts; }
-
-private:
-    struct Seen
-    {
-        QString button;
-        QString input;
-        int shown = 0;
-        QStringList texts;
-    };
-
-    static void answer(Seen& seen, QWidget* dialog)
-    {
-        ++seen.shown;
-        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
-            seen.texts << label->text();
-        }
-        seen.texts << dialog->windowTitle();
-        if (auto* line = dialog->findChild<QLineEdit*>(); line && !seen.input.isNull()) {
-            line->setText(seen.input);
-        }
-        if (auto* button = dialog->findChild<QAbstractButton*>(seen.button)) {
-            button->click();
-        } else if (auto* fallback = dialog->findChild<QAbstractButton*>(QStringLiteral("ok"))) {
-            fallback->click();
-        }
-    }
-
-    std::shared_ptr<Seen> m_seen;
-    std::vector<std::unique_ptr<ZRModalResponder>> m_responders;
-};
-
 class SilentErrorDialog : public ZRErrorDialog
 {
 public:
     void showMessage(const QString&, const QString&, const QString&) override {}
 };
-
-QByteArray dragOfRows(const QList<int>& rows)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    for (int row : rows) {
-        stream << qint32(row) << qint32(0);
-    }
-    return bytes;
-}
 
 QPoint inWindow(QWidget* widget, const QPoint& point)
 {
@@ -243,6 +157,9 @@ private:
     QModelIndex lessonIndex(ZRMyLessonsView& page, const QString& title) const;
     void chooseLesson(ZRMyLessonsView& page, const QString& title) const;
     static QList<QPair<QString, int>> storedCards(int lessonId);
+    // Seeds the test account's cloud with a category "Biologie" holding one lesson of the
+    // title; the lesson's cloud id.
+    qlonglong seedCloudLesson(const QString& title);
     ZRMedia* storeMediaLesson(ZRCategory* category, const QString& title, int type,
                               const QString& mediaName, const QByteArray& data);
 
@@ -286,48 +203,29 @@ ZRLesson* tst_LessonsPage::addLessonWithCards(ZRCategory* category, ZRLesson* pa
                                               const QString& title, int cards, int type)
 {
     ZRLesson* lesson = m_fixture.addLesson(category, parent, title);
+    QStringList options;
+    if (type == 1) {
+        for (int o = 0; o < 3; ++o) {
+            options << QStringLiteral("<p>%1 option %2</p>").arg(title).arg(o);
+        }
+    }
     for (int i = 0; i < cards; ++i) {
-        auto* card = new ZRFileCard(lesson);
-        card->setQuestionHtml(QStringLiteral("<p>%1 question %2</p>").arg(title).arg(i));
-        card->setAnswerHtml(QStringLiteral("<p>%1 answer %2</p>").arg(title).arg(i));
-        card->setTypeValue(type);
-        if (type == 1) {
-            for (int o = 0; o < 3; ++o) {
-                auto* option = new ZRMultipleChoiceOption(card);
-                option->setAnswer(QStringLiteral("<p>%1 option %2</p>").arg(title).arg(o));
-                option->setState(o == 1);
-                card->multipleChoiceOptions() << option;
-            }
-        }
-        card->setOrderID(i);
-        card->setLessonKey(lesson->id());
-        card->setChanged(true);
-        lesson->appendFileCard(card);
-        if (!getDatabase()->storeFilecard(card, lesson->id(), false)) {
-            qWarning() << "card not stored";
-        }
+        m_fixture.addCard(lesson, i, QStringLiteral("<p>%1 question %2</p>").arg(title).arg(i),
+                          QStringLiteral("<p>%1 answer %2</p>").arg(title).arg(i), type, options,
+                          1);
     }
     return lesson;
 }
 
 std::unique_ptr<DropPage> tst_LessonsPage::openPage(int categoryId, int lessonId)
 {
-    ZRUserController::instance()->getCurrentUser()->setId(1);
-    auto page = std::make_unique<DropPage>();
-    page->resize(1200, 800);
-    page->show();
-    if (!QTest::qWaitForWindowExposed(page.get())) {
-        qWarning() << "page not exposed";
-    }
-    ZRCurrentSelection* selection = ZRCurrentSelection::instance();
-    selection->setIds(categoryId, lessonId, -1);
-    selection->setReloadNeeded(true);
-    page->reloadView();
-    page->activateWindow();
-    if (!QTest::qWaitForWindowActive(page.get())) {
-        qWarning() << "page not active";
-    }
-    return page;
+    return ZRLessonsTestWidgets::openPage<DropPage>(
+        []() {
+            auto page = std::make_unique<DropPage>();
+            page->resize(1200, 800);
+            return page;
+        },
+        categoryId, lessonId, true);
 }
 
 QModelIndex tst_LessonsPage::lessonIndex(ZRMyLessonsView& page, const QString& title) const
@@ -464,10 +362,10 @@ void tst_LessonsPage::refusedCardDrops()
     const QString targetTitle =
         kind == QLatin1String("own") ? QStringLiteral("Zelle") : QStringLiteral("Gewebe");
     QMimeData data;
-    data.setData(ZRFileCardsTableModel::fileCardMimeType(), dragOfRows(rows));
+    data.setData(ZRFileCardsTableModel::fileCardMimeType(), ZRLessonsTestWidgets::cardRows(rows));
     page->dragFromOwnTable = kind != QLatin1String("foreign");
     {
-        DialogWatch watch;
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
         dropOnLesson(*page, lessonIndex(*page, targetTitle), &data);
         QCOMPARE(watch.shown() > 0, message != 0);
         if (message != 0) {
@@ -493,7 +391,8 @@ void tst_LessonsPage::keyboardShortcuts()
     chooseLesson(*page, QStringLiteral("Kern"));
     page->lessonTree()->setFocus();
     {
-        DialogWatch watch(QStringLiteral("yes"), QStringLiteral("Organe"));
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns, QStringLiteral("yes"),
+                                                    QStringLiteral("Organe")));
         QTest::keyClick(page.get(), Qt::Key_N, Qt::ControlModifier);
         QVERIFY(watch.saw(28758));
     }
@@ -503,7 +402,8 @@ void tst_LessonsPage::keyboardShortcuts()
 
     // Ctrl+Shift+N is no shortcut: nothing is asked.
     {
-        DialogWatch watch(QStringLiteral("yes"), QStringLiteral("Nie"));
+        ZRDialogWatch watch(
+            ZRDialogWatch::anyModal(kResponderTurns, QStringLiteral("yes"), QStringLiteral("Nie")));
         QTest::keyClick(page.get(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(watch.shown(), 0);
     }
@@ -623,7 +523,7 @@ void tst_LessonsPage::commandMessages()
     QFETCH(qint64, message);
     auto page = openPage(-1, -1);
     QVERIFY(ZRCurrentSelection::instance()->hasNoCategory());
-    DialogWatch watch;
+    ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
     if (command == QLatin1String("removeCategory")) {
         page->menuActionRemoveCategory();
     } else {
@@ -657,7 +557,7 @@ void tst_LessonsPage::lessonMoveToCategory()
     QAction refused(QStringLiteral("Physik"));
     refused.setData(takenId);
     {
-        DialogWatch watch;
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
         page->menuActionMoveLessonToCategory(&refused);
         QVERIFY(watch.saw(5459));
         QVERIFY(watch.saw(5891));
@@ -816,7 +716,7 @@ void tst_LessonsPage::mediaLessons()
             opened << path;
             return true;
         });
-        DialogWatch watch;
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
         QTest::mouseClick(page->attachmentButton(), Qt::LeftButton);
         QVERIFY(watch.saw(31610));
         QVERIFY(opened.isEmpty());
@@ -832,6 +732,33 @@ void tst_LessonsPage::mediaLessons()
     chooseLesson(*page, QStringLiteral("Medium"));
     page->slotMainTabChanged(3);
     QVERIFY(page->splitterRight()->isVisible());
+}
+
+qlonglong tst_LessonsPage::seedCloudLesson(const QString& title)
+{
+    int status = 0;
+    const QJsonObject seeded =
+        m_pServer
+            ->control(
+                "POST", QStringLiteral("/_control/objects"),
+                {{"username", ZRRestTestAccount::kUser},
+                 {"kind", "category"},
+                 {"objects", QJsonArray{QJsonObject{{"title", "Biologie"}, {"status", "ACTIVE"}}}}},
+                &status)
+            .object();
+    const qlonglong cloudCategory =
+        static_cast<qlonglong>(seeded.value("ids").toArray().at(0).toDouble());
+    const QJsonObject lessons =
+        m_pServer
+            ->control("POST", QStringLiteral("/_control/objects"),
+                      {{"username", ZRRestTestAccount::kUser},
+                       {"kind", "lesson"},
+                       {"objects", QJsonArray{QJsonObject{{"title", title},
+                                                          {"status", "ACTIVE"},
+                                                          {"category_ref", cloudCategory}}}}},
+                      &status)
+            .object();
+    return static_cast<qlonglong>(lessons.value("ids").toArray().at(0).toDouble());
 }
 
 void tst_LessonsPage::sharing_data()
@@ -852,30 +779,7 @@ void tst_LessonsPage::sharing()
     QFETCH(QString, situation);
     QFETCH(qint64, message);
     QVERIFY(ZRRestTestAccount::startAsAccount(*m_pServer, m_registrations));
-    int status = 0;
-    const QJsonObject seeded =
-        m_pServer
-            ->control(
-                "POST", QStringLiteral("/_control/objects"),
-                {{"username", ZRRestTestAccount::kUser},
-                 {"kind", "category"},
-                 {"objects", QJsonArray{QJsonObject{{"title", "Biologie"}, {"status", "ACTIVE"}}}}},
-                &status)
-            .object();
-    const qlonglong cloudCategory =
-        static_cast<qlonglong>(seeded.value("ids").toArray().at(0).toDouble());
-    const QJsonObject lessons =
-        m_pServer
-            ->control("POST", QStringLiteral("/_control/objects"),
-                      {{"username", ZRRestTestAccount::kUser},
-                       {"kind", "lesson"},
-                       {"objects", QJsonArray{QJsonObject{{"title", "Zelle"},
-                                                          {"status", "ACTIVE"},
-                                                          {"category_ref", cloudCategory}}}}},
-                      &status)
-            .object();
-    const qlonglong cloudLesson =
-        static_cast<qlonglong>(lessons.value("ids").toArray().at(0).toDouble());
+    const qlonglong cloudLesson = seedCloudLesson(QStringLiteral("Zelle"));
     QVERIFY(cloudLesson > 0);
 
     ZRCategory* category = m_fixture.addCategory(QStringLiteral("Biologie"));
@@ -947,30 +851,10 @@ void tst_LessonsPage::mailAddressCarriesTitlesEncoded()
 {
     QFETCH(QString, title);
     QVERIFY(ZRRestTestAccount::startAsAccount(*m_pServer, m_registrations));
-    int status = 0;
-    const QJsonObject seeded =
-        m_pServer
-            ->control(
-                "POST", QStringLiteral("/_control/objects"),
-                {{"username", ZRRestTestAccount::kUser},
-                 {"kind", "category"},
-                 {"objects", QJsonArray{QJsonObject{{"title", "Biologie"}, {"status", "ACTIVE"}}}}},
-                &status)
-            .object();
-    const QJsonObject lessons =
-        m_pServer
-            ->control("POST", QStringLiteral("/_control/objects"),
-                      {{"username", ZRRestTestAccount::kUser},
-                       {"kind", "lesson"},
-                       {"objects", QJsonArray{QJsonObject{
-                                       {"title", title},
-                                       {"status", "ACTIVE"},
-                                       {"category_ref", seeded.value("ids").toArray().at(0)}}}}},
-                      &status)
-            .object();
+    const qlonglong cloudLesson = seedCloudLesson(title);
     ZRCategory* category = m_fixture.addCategory(QStringLiteral("Biologie"));
     ZRLesson* lesson = m_fixture.addLesson(category, nullptr, title);
-    lesson->setCloudID(static_cast<qlonglong>(lessons.value("ids").toArray().at(0).toDouble()));
+    lesson->setCloudID(cloudLesson);
     QVERIFY(getDatabase()->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey()));
     ZRLessonTreeFixture::exec(
         QStringLiteral("UPDATE ZRLesson SET changed = 0 WHERE id = %1").arg(lesson->id()));
@@ -1034,7 +918,7 @@ void tst_LessonsPage::printingWritesTwoTextCardsAPage()
         QVERIFY(printer.printToPdf(cards, pdf));
     });
     {
-        DialogWatch watch(QStringLiteral("ok"));
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns, QStringLiteral("ok")));
         page->printFilecard();
         QCOMPARE(watch.shown(), 1);
     }

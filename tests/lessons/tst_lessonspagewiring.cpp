@@ -16,6 +16,7 @@
 #include "ZRHtmlProcessor.h"
 #include "ZRLesson.h"
 #include "ZRLessonTreeFixture.h"
+#include "ZRLessonsTestWidgets.h"
 #include "ZRModalResponder.h"
 #include "ZRMyLessonsView.h"
 #include "ZRTableViewFilecards.h"
@@ -144,16 +145,8 @@ ZRLesson* tst_LessonsPageWiring::addLessonWithCards(ZRCategory* category, const 
 {
     ZRLesson* lesson = m_fixture.addLesson(category, nullptr, title);
     for (int i = 0; i < cards; ++i) {
-        auto* card = new ZRFileCard(lesson);
-        card->setQuestionHtml(QStringLiteral("<p>%1 Frage %2</p>").arg(title).arg(i));
-        card->setAnswerHtml(QStringLiteral("<p>%1 Antwort %2</p>").arg(title).arg(i));
-        card->setOrderID(i);
-        card->setLessonKey(lesson->id());
-        card->setChanged(true);
-        lesson->appendFileCard(card);
-        if (!getDatabase()->storeFilecard(card, lesson->id(), false)) {
-            qWarning() << "card not stored";
-        }
+        m_fixture.addCard(lesson, i, QStringLiteral("<p>%1 Frage %2</p>").arg(title).arg(i),
+                          QStringLiteral("<p>%1 Antwort %2</p>").arg(title).arg(i));
     }
     return lesson;
 }
@@ -161,17 +154,13 @@ ZRLesson* tst_LessonsPageWiring::addLessonWithCards(ZRCategory* category, const 
 std::unique_ptr<ZRMyLessonsView> tst_LessonsPageWiring::openPage(int categoryId, int lessonId,
                                                                  ZRCardEditorPane* editor)
 {
-    ZRUserController::instance()->getCurrentUser()->setId(1);
-    auto page = std::make_unique<ZRMyLessonsView>(nullptr, editor);
-    page->resize(1200, 800);
-    page->show();
-    if (!QTest::qWaitForWindowExposed(page.get())) {
-        qWarning() << "page not exposed";
-    }
-    ZRCurrentSelection::instance()->setIds(categoryId, lessonId, -1);
-    ZRCurrentSelection::instance()->setReloadNeeded(true);
-    page->reloadView();
-    return page;
+    return ZRLessonsTestWidgets::openPage<ZRMyLessonsView>(
+        [editor]() {
+            auto page = std::make_unique<ZRMyLessonsView>(nullptr, editor);
+            page->resize(1200, 800);
+            return page;
+        },
+        categoryId, lessonId, false);
 }
 
 void tst_LessonsPageWiring::commandsReportTheDialogsOutcome_data()

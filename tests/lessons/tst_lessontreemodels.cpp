@@ -6,19 +6,17 @@
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRDialogWatch.h"
 #include "ZRException.h"
 #include "ZRFileCard.h"
 #include "ZRFilecardUserdata.h"
 #include "ZRLessonDragData.h"
 #include "ZRLessonTreeFixture.h"
-#include "ZRModalResponder.h"
 #include "ZRTextTable.h"
 #include "ZRTreeModel.h"
 #include "ZRUser.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemModelTester>
-#include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QtTest>
@@ -72,35 +70,6 @@ std::unique_ptr<QMimeData> dragOf(const QList<ZRLessonDragData::Record>& records
 }
 
 constexpr int kResponderTurns = 20;
-
-// Answers the next message dialog, if one comes, with its button and keeps its text.
-class MessageWatch
-{
-public:
-    MessageWatch()
-        : m_responder(
-              [this](QWidget* dialog) {
-                  m_shown = true;
-                  m_text = dialog->findChild<QLabel*>(QStringLiteral("label"))->text();
-                  dialog->findChild<QAbstractButton*>(QStringLiteral("yes"))->click();
-              },
-              kResponderTurns)
-    {}
-    // Lets a responder that saw no dialog give up before the next test looks.
-    ~MessageWatch()
-    {
-        for (int turn = 0; turn < 4 * kResponderTurns; ++turn) {
-            QCoreApplication::processEvents();
-        }
-    }
-    bool shown() const { return m_shown; }
-    QString text() const { return m_text; }
-
-private:
-    bool m_shown = false;
-    QString m_text;
-    ZRModalResponder m_responder;
-};
 
 } // namespace
 
@@ -507,11 +476,11 @@ void tst_LessonTreeModels::rename()
     QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
     QSignalSpy clashes(model, &ZRCategoryLessonModel::signalLessonTitleAlreadyInUse);
 
-    MessageWatch watch;
+    ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
     QCOMPARE(model->setData(a1, title, role), accepted);
-    QCOMPARE(watch.shown(), message);
+    QCOMPARE(watch.shown() > 0, message);
     if (message) {
-        QCOMPARE(watch.text(), text(14874));
+        QCOMPARE(watch.labelText(QStringLiteral("label")), text(14874));
     }
     QCOMPARE(m_pA1->title(), stored ? title : QStringLiteral("A1"));
     QCOMPARE(m_fixture.storedTitle(m_pA1->id()), stored ? title : QStringLiteral("A1"));
@@ -554,10 +523,10 @@ void tst_LessonTreeModels::renameThatCannotBeStoredIsTakenBack()
     ZRCategoryLessonModel* model = newModel();
     model->setLessons(m_pCategory, false);
     QVERIFY(m_fixture.failLessonWritesTitled(QStringLiteral("Locked")));
-    MessageWatch watch;
+    ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
     QVERIFY(!model->setData(indexOf(*model, m_pB), QStringLiteral("Locked")));
     QVERIFY(watch.shown());
-    QCOMPARE(watch.text(), text(7300));
+    QCOMPARE(watch.labelText(QStringLiteral("label")), text(7300));
     QCOMPARE(m_pB->title(), QStringLiteral("B"));
     QCOMPARE(indexOf(*model, m_pB).data().toString(), QStringLiteral("B"));
     QCOMPARE(m_fixture.storedTitle(m_pB->id()), QStringLiteral("B"));

@@ -4,6 +4,7 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRDialog.h"
+#include "ZRDialogWatch.h"
 #include "ZRFileCard.h"
 #include "ZRFileDialogHandler.h"
 #include "ZRLesson.h"
@@ -12,7 +13,6 @@
 #include "ZRMedia.h"
 #include "ZRMediaObjectInserter.h"
 #include "ZRMediaService.h"
-#include "ZRModalResponder.h"
 #include "ZRSettingsService.h"
 #include "ZRTestSupport.h"
 #include "ZRTestUsers.h"
@@ -21,9 +21,7 @@
 #include "ZRUser.h"
 #include "ZRUserController.h"
 
-#include <QAbstractButton>
 #include <QAction>
-#include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -39,45 +37,6 @@ namespace {
 constexpr int kResponderTurns = 20;
 const QString kUser = QStringLiteral("tree@example.org");
 const QString kUserId = QStringLiteral("2f6c1d9e-4b3a-4e8f-9c71-5d0a8b6e3f14");
-
-// Answers the next dialog, if one comes, with its first button and keeps its texts.
-class MessageWatch
-{
-public:
-    MessageWatch()
-        : m_responder(
-              [this](QWidget* dialog) {
-                  m_shown = true;
-                  for (const QLabel* label : dialog->findChildren<QLabel*>()) {
-                      m_texts << label->text();
-                  }
-                  dialog->findChild<QAbstractButton*>(QStringLiteral("yes"))->click();
-              },
-              kResponderTurns)
-    {}
-    ~MessageWatch()
-    {
-        for (int turn = 0; turn < 4 * kResponderTurns; ++turn) {
-            QCoreApplication::processEvents();
-        }
-    }
-    bool shown() const { return m_shown; }
-    bool saw(qint64 textId) const { return sawText(ZRTextTable::text(textId)); }
-    bool sawText(const QString& wanted) const
-    {
-        for (const QString& text : m_texts) {
-            if (text.contains(wanted)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    bool m_shown = false;
-    QStringList m_texts;
-    ZRModalResponder m_responder;
-};
 
 QByteArray mpegFrames(int count)
 {
@@ -323,19 +282,19 @@ void tst_LessonTreeView::removingLessonsSelectsTheNext()
     QCOMPARE(ZRCurrentSelection::instance()->getCurrentLesson(), a1);
     QSignalSpy selected(&tree, &ZRTreeViewCategoryLesson::signalSelectionHasChanged);
     {
-        MessageWatch watch;
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
         QTest::keyClick(&tree, Qt::Key_Delete);
         QVERIFY(watch.shown());
     }
     QCOMPARE(selected.last().first().value<ZRLesson*>(), a);
     QCOMPARE(ZRCurrentSelection::instance()->getCurrentLesson(), a);
     {
-        MessageWatch watch;
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
         tree.slotMenuActionRemoveLesson();
     }
     QCOMPARE(ZRCurrentSelection::instance()->getCurrentLesson()->title(), QStringLiteral("B"));
     {
-        MessageWatch watch;
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
         tree.slotMenuActionRemoveLesson();
     }
     QVERIFY(ZRCurrentSelection::instance()->hasNoLesson());
@@ -420,7 +379,7 @@ void tst_LessonTreeView::refusedFileDrops()
     ZRCurrentSelection::instance()->setCurrentCategory(category);
     tree.slotCategoryChanged(category);
     const QString path = sourceFile(name, QByteArray("content"));
-    MessageWatch watch;
+    ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
     dropUrls(tree, {QUrl::fromLocalFile(path)});
     QTRY_VERIFY(watch.shown());
     QVERIFY(watch.saw(message));
@@ -617,7 +576,7 @@ void tst_LessonTreeView::attachmentLimits()
     ZRCurrentSelection::instance()->setCurrentCategory(category);
     tree.slotCategoryChanged(category);
     const QString path = sourceFile(name, QByteArray(int(size), 'x'));
-    MessageWatch watch;
+    ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
     const bool imported = tree.mediaService()->importAttachmentIntoLesson(&tree, path);
     QCOMPARE(imported, message == 0);
     if (message != 0) {
@@ -653,7 +612,7 @@ void tst_LessonTreeView::videoIntoACard()
              1);
     QCOMPARE(mediaFolderNames(), QStringList{edit.names.first()});
     // An empty file is refused with the card message.
-    MessageWatch watch;
+    ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
     ZRFileDialogHandler::setNextFileName(sourceFile(QStringLiteral("leer.webm"), QByteArray()));
     QVERIFY(!service.importVideoIntoFilecard(&card, &edit));
     QTRY_VERIFY(watch.shown());

@@ -6,38 +6,76 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <vector>
 
-// Answers the next modal dialogs of the program's own dialog (ZRInputDialog; other modal
-// windows are waited past) with the
-// button of the given object name ("yes", "no" or "cancel"; "yes" also stands for a
-// single OK button) and keeps the texts they showed. What it saw lives in a shared record,
-// since a responder still waiting may outlive the watch; its destructor lets the
-// responders that found no dialog run out.
+// Answers the next modal dialogs with the button of the given object name ("yes", "no",
+// "cancel" or "ok"; a dialog without it gets its "yes", else its "ok" button) and keeps
+// the texts they showed. By default it answers the program's own dialog (ZRInputDialog)
+// and waits past other modal windows; it can answer any modal window and type a text
+// into the dialog's input line first. What it saw lives in a shared record, since a
+// responder still waiting may outlive the watch; its destructor runs the event loop
+// long enough for the responders that found no dialog to run out.
 // Header-only; tests that use it link Qt5::Widgets.
 class ZRDialogWatch
 {
 public:
+    enum class Watched
+    {
+        InputDialogs,
+        AnyModal
+    };
+
+    struct Options
+    {
+        QString button = QStringLiteral("yes");
+        // How many dialogs come one after the other.
+        int dialogs = 1;
+        // The zero-timer turns the first dialog is waited for; the n-th waits n times as long.
+        int turns = 1000;
+        Watched watched = Watched::InputDialogs;
+        // Typed into the dialog's input line before the button is clicked, unless null.
+        QString input;
+    };
+
+    // Any modal window, each waited for the given turns: for dialogs that come at once.
+    static Options anyModal(int turns, const QString& button = QStringLiteral("yes"),
+                            const QString& input = QString())
+    {
+        return Options{button, 1, turns, Watched::AnyModal, input};
+    }
+
     explicit ZRDialogWatch(const QString& button = QStringLiteral("yes"), int dialogs = 1,
                            int turns = 1000)
-        : m_seen(std::make_shared<Seen>())
+        : ZRDialogWatch(Options{button, dialogs, turns, Watched::InputDialogs, QString()})
+    {}
+    explicit ZRDialogWatch(const Options& options)
+        : m_seen(std::make_shared<Seen>()), m_settleTurns(4 * options.turns * options.dialogs)
     {
-        m_seen->button = button;
-        for (int i = 0; i < dialogs; ++i) {
+        m_seen->button = options.button;
+        m_seen->input = options.input;
+        ZRModalResponder::Filter filter;
+        if (options.watched == Watched::InputDialogs) {
+            filter = [](QWidget* modal) { return qobject_cast<ZRInputDialog*>(modal) != nullptr; };
+        } else {
+            filter = [](QWidget*) { return true; };
+        }
+        for (int i = 0; i < options.dialogs; ++i) {
             std::shared_ptr<Seen> seen = m_seen;
             m_responders.push_back(std::make_unique<ZRModalResponder>(
-                [](QWidget* modal) { return qobject_cast<ZRInputDialog*>(modal) != nullptr; },
-                [seen](QWidget* dialog) { answer(*seen, dialog); }, turns * (i + 1)));
+                filter, [seen](QWidget* dialog) { answer(*seen, dialog); },
+                options.turns * (i + 1)));
         }
     }
     ~ZRDialogWatch()
     {
-        for (int turn = 0; turn < 50; ++turn) {
+        for (int turn = 0; turn < m_settleTurns; ++turn) {
             QCoreApplication::processEvents();
         }
     }
@@ -59,32 +97,45 @@ public:
         return false;
     }
     QStringList texts() const { return m_seen->texts; }
+    // The text of the label of that object name in the dialog answered last; empty without one.
+    QString labelText(const QString& objectName) const { return m_seen->labels.value(objectName); }
 
 private:
     struct Seen
     {
         QString button;
+        QString input;
         int shown = 0;
         QStringList texts;
+        QHash<QString, QString> labels;
     };
 
     static void answer(Seen& seen, QWidget* dialog)
     {
         ++seen.shown;
+        seen.labels.clear();
         for (const QLabel* label : dialog->findChildren<QLabel*>()) {
             seen.texts << label->text();
+            if (!seen.labels.contains(label->objectName())) {
+                seen.labels.insert(label->objectName(), label->text());
+            }
         }
         for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
             seen.texts << button->text();
         }
         seen.texts << dialog->windowTitle();
-        if (auto* button = dialog->findChild<QAbstractButton*>(seen.button)) {
-            button->click();
-        } else if (auto* fallback = dialog->findChild<QAbstractButton*>(QStringLiteral("yes"))) {
-            fallback->click();
+        if (auto* line = dialog->findChild<QLineEdit*>(); line && !seen.input.isNull()) {
+            line->setText(seen.input);
+        }
+        for (const QString& name : {seen.button, QStringLiteral("yes"), QStringLiteral("ok")}) {
+            if (auto* button = dialog->findChild<QAbstractButton*>(name)) {
+                button->click();
+                return;
+            }
         }
     }
 
     std::shared_ptr<Seen> m_seen;
+    int m_settleTurns;
     std::vector<std::unique_ptr<ZRModalResponder>> m_responders;
 };
