@@ -29,7 +29,6 @@
 #include "ZRLearningOptions.h"
 #include "ZRLegalsSyncCheck.h"
 #include "ZRLoginMainView.h"
-#include "ZRLoginWindowTestSupport.h"
 #include "ZRMainView.h"
 #include "ZRMediaCopyRules.h"
 #include "ZRMediaLessonTarget.h"
@@ -371,13 +370,7 @@ void tst_Startup::initTestCase()
     ZRTestUsers::installValues();
     ZRUser::setPasswordIterations(1000);
     m_pServer = ZRCloudTestServer::instance();
-    QVERIFY2(m_pServer->isRunning(), qPrintable(m_pServer->errorString()));
-    m_pServer->useForClient();
-    QVERIFY(ZRLoginWindowTest::prepareWindowTests(m_pServer));
-    // The update check of every run asks the test server, which has no feed.
-    publicStore()->writeToSystemRegistry(ZRRegistryKeys::kUpdateFeedUrl,
-                                         m_pServer->baseUrl() +
-                                             QStringLiteral("files/updates/feed.xml"));
+    useTestServer(m_pServer);
     m_packagePath = ZRSettingsService::getProgramUpdateFilePath();
 }
 
