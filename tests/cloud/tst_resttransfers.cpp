@@ -8,6 +8,7 @@
 #include "ZRIODevice.h"
 #include "ZRNetworkManager.h"
 #include "ZROpenSslAes.h"
+#include "ZRRestServiceFixture.h"
 #include "ZRRestTestAccount.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRSettingsService.h"
@@ -60,13 +61,6 @@ QList<QJsonObject> loggedElements(const QJsonObject& request)
     }
     return elements;
 }
-
-// Messages the service would show.
-class SilentErrorDialog : public ZRErrorDialog
-{
-public:
-    void showMessage(const QString&, const QString&, const QString&) override {}
-};
 
 // The service with its pending lists in reach.
 class InspectableService : public ZRRestfulCommunicationService
@@ -131,13 +125,19 @@ Q_DECLARE_METATYPE(Failing)
 // two-step creations with their pending lists and the cloud ids they store, the
 // pre-deletion body, media contents up and down in their block form, the video address,
 // news, sharing codes, and packages exported to a file and imported from it.
-class TestRestTransfers : public QObject
+class TestRestTransfers : public ZRRestServiceFixture
 {
     Q_OBJECT
+public:
+    TestRestTransfers()
+    {
+        qRegisterMetaType<Download>();
+        qRegisterMetaType<Update>();
+        qRegisterMetaType<Failing>();
+    }
+
 private slots:
-    void initTestCase();
     void init();
-    void cleanupTestCase();
 
     void downloadsAskForWhatChanged_data();
     void downloadsAskForWhatChanged();
@@ -183,36 +183,11 @@ private:
     Tree seedTree();
     QString mediaPath(const QString& name) const;
     QByteArray blockForm(const QByteArray& plain);
-
-    ZRCloudTestServer* m_pServer = nullptr;
-    MapRegistrationIdSource m_registrations;
-    SilentErrorDialog m_dialog;
-    ZRTestDatabase m_database;
-    ZRRestfulCommunicationService* m_pRest = nullptr;
 };
-
-void TestRestTransfers::initTestCase()
-{
-    qRegisterMetaType<Download>();
-    qRegisterMetaType<Update>();
-    qRegisterMetaType<Failing>();
-    m_pServer = ZRCloudTestServer::instance();
-    QVERIFY2(m_pServer->isRunning(), qPrintable(m_pServer->errorString()));
-    ZRRegistrationIdSource::install(&m_registrations);
-    ZRErrorDialog::install(&m_dialog);
-    QVERIFY(m_database.open());
-    m_pRest = ZRRestfulCommunicationService::instance();
-}
-
-void TestRestTransfers::cleanupTestCase()
-{
-    ZRErrorDialog::install(nullptr);
-    ZRRegistrationIdSource::install(nullptr);
-}
 
 void TestRestTransfers::init()
 {
-    QVERIFY(startAsAccount(*m_pServer, m_registrations));
+    QVERIFY(startAsAccount());
     m_pRest->clearAllLists();
     QVERIFY(ZRTestDatabase::clearContent());
 }
