@@ -1,4 +1,5 @@
 #include "EbookReaderQWebEnginePage.h"
+#include "ZRDesktopUrlRecorder.h"
 #include "ZREbookReader.h"
 #include "ZREbookReaderOrigin.h"
 #include "ZREbookSchemeHandler.h"
@@ -8,7 +9,6 @@
 #include "ZRTestSupport.h"
 #include "ZRWebPageAttributes.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -71,32 +71,6 @@ QPoint centreOf(QWebEnginePage* page, const QString& selector, bool insideChapte
     }
     return QPoint(qRound(point.at(0).toDouble()), qRound(point.at(1).toDouble()));
 }
-
-// Collects the addresses the desktop was asked to open, per scheme.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    explicit UrlCatcher(const QStringList& schemes) : m_schemes(schemes)
-    {
-        for (const QString& scheme : m_schemes) {
-            QDesktopServices::setUrlHandler(scheme, this, "catchUrl");
-        }
-    }
-    ~UrlCatcher() override
-    {
-        for (const QString& scheme : m_schemes) {
-            QDesktopServices::unsetUrlHandler(scheme);
-        }
-    }
-    QList<QUrl> urls;
-
-public slots:
-    void catchUrl(const QUrl& url) { urls.append(url); }
-
-private:
-    QStringList m_schemes;
-};
 
 const QStringList kAllSchemes = {QStringLiteral("http"),   QStringLiteral("https"),
                                  QStringLiteral("mailto"), QStringLiteral("file"),
@@ -286,7 +260,7 @@ void tst_EbookReader::navigationRequests()
     QFETCH(bool, accepted);
     QFETCH(bool, handedOut);
 
-    UrlCatcher catcher(kAllSchemes);
+    ZRDesktopUrlRecorder catcher(kAllSchemes);
     QWebEngineProfile profile;
     ProbePage page(&profile);
     QCOMPARE(page.acceptNavigationRequest(url, static_cast<QWebEnginePage::NavigationType>(type),
@@ -403,7 +377,7 @@ void tst_EbookReader::opensBookAndTurnsPages()
 
 void tst_EbookReader::clickedLinksLeaveOnlyForTheWeb()
 {
-    UrlCatcher catcher(kAllSchemes);
+    ZRDesktopUrlRecorder catcher(kAllSchemes);
     OpenReader open = openBook(twoChapterBook().build());
     QVERIFY(open.view);
     QTRY_VERIFY_WITH_TIMEOUT(shownChapter(open.view).contains(QLatin1String("Chapter One")), 15000);

@@ -1,10 +1,10 @@
+#include "ZRDesktopUrlRecorder.h"
 #include "ZRHtmlProcessor.h"
 #include "ZRLogger.h"
 #include "ZRTestSupport.h"
 #include "ZRWebEngineTestMain.h"
 #include "ZrLearnAnswerDiffView.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -13,16 +13,6 @@
 #include <QWebEngineProfile>
 
 namespace {
-
-// Receives the addresses handed to the desktop.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 QString logText()
 {
@@ -165,9 +155,8 @@ private slots:
 
     void newWindowLinksGoToTheBrowser()
     {
-        UrlCatcher catcher;
+        ZRDesktopUrlRecorder catcher({QStringLiteral("https")});
         const int windowsBefore = windowsBesideTheView();
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
         compare(QStringLiteral("x"), QStringLiteral("<a href=\"https://example.org/word\">link</a> "
                                                     "<a href=\"file:///etc/passwd\">file</a>"));
         QCOMPARE(evaluate(QStringLiteral("document.querySelectorAll('#expected a[href]').length")),
@@ -176,7 +165,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(catcher.urls.size(), 1, 10000);
         QCOMPARE(catcher.urls.first(), QUrl(QStringLiteral("https://example.org/word")));
         QTRY_COMPARE(windowsBesideTheView(), windowsBefore);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     }
 
     // A picture of the view after a comparison, for a look as a learner sees it.
