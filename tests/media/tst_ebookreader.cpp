@@ -6,6 +6,7 @@
 #include "ZRLogger.h"
 #include "ZRMedia.h"
 #include "ZRTestEpub.h"
+#include "ZRTestLog.h"
 #include "ZRTestSupport.h"
 #include "ZRWebPageAttributes.h"
 
@@ -145,11 +146,6 @@ private:
         QWidget* target = view->focusProxy() ? view->focusProxy() : view;
         QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, point);
         return true;
-    }
-    static QByteArray logText()
-    {
-        QFile file(ZRLogger::getLogDirectory() + QStringLiteral(ZR_LOG_FILE_NAME));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
 private slots:
@@ -516,14 +512,14 @@ void tst_EbookReader::closeEpubTwiceAndDestructorAreQuiet()
     QVERIFY(!(QFile::permissions(folder + QStringLiteral("/js/jquery-2.1.0.min.js")) &
               QFileDevice::WriteOwner));
 
-    const QByteArray before = logText();
+    const QString before = ZRTestLog::text();
     open.reader->closeEpub();
     QVERIFY(!open.view);
     QVERIFY(!open.reader->findChild<QWebEngineView*>());
     QVERIFY(!QFileInfo::exists(folder));
     open.reader->closeEpub();
     delete open.reader;
-    QCOMPARE(logText(), before);
+    QCOMPARE(ZRTestLog::text(), before);
 }
 
 void tst_EbookReader::closingWhileLoadingEndsTheWait_data()
@@ -565,7 +561,8 @@ void tst_EbookReader::refusesWhatItCannotShow()
     ZRMedia empty;
     reader.showEpub(&empty);
     QVERIFY(!reader.findChild<QWebEngineView*>());
-    QVERIFY(logText().contains("ZREbookReader::showEpub: the medium holds no book to show"));
+    QVERIFY(
+        ZRTestLog::text().contains("ZREbookReader::showEpub: the medium holds no book to show"));
     QVERIFY(QFileInfo::exists(reader.temporaryDirectoryPath() + QStringLiteral("/reader.html")));
 }
 

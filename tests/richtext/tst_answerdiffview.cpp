@@ -1,6 +1,7 @@
 #include "ZRDesktopUrlRecorder.h"
 #include "ZRHtmlProcessor.h"
 #include "ZRLogger.h"
+#include "ZRTestLog.h"
 #include "ZRTestSupport.h"
 #include "ZRWebEngineTestMain.h"
 #include "ZrLearnAnswerDiffView.h"
@@ -11,16 +12,6 @@
 #include <QTcpServer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-
-namespace {
-
-QString logText()
-{
-    QFile file(ZRLogger::getLogDirectory() + QStringLiteral("Mindorra.log"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-} // namespace
 
 // The answer comparison view with its real page: one view for the whole executable.
 class tst_AnswerDiffView : public QObject
@@ -42,7 +33,7 @@ private slots:
         QVERIFY(loaded.first().first().toBool());
         QCOMPARE(evaluate(QStringLiteral("typeof createVocabAnswer + typeof diff_match_patch")),
                  QVariant(QStringLiteral("functionfunction")));
-        QVERIFY(!logText().contains(QStringLiteral("wrong basepath")));
+        QVERIFY(!ZRTestLog::text().contains(QStringLiteral("wrong basepath")));
     }
     void cleanupTestCase()
     {
@@ -77,7 +68,8 @@ private slots:
         QCOMPARE(answer.first, errors);
         QCOMPARE(answer.second, entered);
         if (result == QLatin1String("undefined")) {
-            QVERIFY(logText().contains(QStringLiteral("Invalid data returned from JS call: ")));
+            QVERIFY(
+                ZRTestLog::text().contains(QStringLiteral("Invalid data returned from JS call: ")));
         }
     }
 
