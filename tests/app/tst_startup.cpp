@@ -52,6 +52,7 @@
 #include "ZRTestDatabase.h"
 #include "ZRTestLog.h"
 #include "ZRTestSql.h"
+#include "ZRTestSupport.h"
 #include "ZRTestUsers.h"
 #include "ZRTextEdit.h"
 #include "ZRTextTable.h"
@@ -800,10 +801,7 @@ void tst_Startup::theProgramItselfHandsOverToPatchwell()
     QVERIFY(QFile::setPermissions(runtime.path(),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QDir().mkpath(QFileInfo(m_packagePath).path());
-    QFile package(m_packagePath);
-    QVERIFY(package.open(QIODevice::WriteOnly));
-    package.write("package");
-    package.close();
+    QVERIFY(ZRTestSupport::writeFile(m_packagePath, "package"));
     const qint64 logStart = ZRTestLog::size();
 
     QProcess process;

@@ -16,6 +16,7 @@
 #include "ZRTestDatabase.h"
 #include "ZRTestLog.h"
 #include "ZRTestSql.h"
+#include "ZRTestSupport.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -1116,10 +1117,7 @@ void TestRestTransfers::mediaContentFromMemoryAndPlainFiles()
 
     // An attachment goes up as the plain file, unchanged (function 32).
     const QByteArray pdf = QByteArray("%PDF-1.4\n") + QByteArray(50000, 'x');
-    QFile file(mediaPath(QStringLiteral("skript.pdf")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(pdf);
-    file.close();
+    QVERIFY(ZRTestSupport::writeFile(mediaPath(QStringLiteral("skript.pdf")), pdf));
     ZRMedia script;
     script.setCloudID(attachment);
     script.setType(QStringLiteral("ATTACHMENT"));
@@ -1429,10 +1427,8 @@ void TestRestTransfers::unexpectedStatusesReachTheCaller()
     picture.setData(QByteArray("bytes"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("p.zr2"));
-    QFile package(path);
-    QVERIFY(package.open(QIODevice::WriteOnly));
-    package.write(R"({"format":"mindorra-package","version":1,"categories":[]})");
-    package.close();
+    QVERIFY(ZRTestSupport::writeFile(
+        path, R"({"format":"mindorra-package","version":1,"categories":[]})"));
 
     ErrorRecorder errors;
     QSignalSpy updated(m_pRest, &ZRRestfulCommunicationService::signalCategoriesCreatedOrUpdated);

@@ -2,6 +2,7 @@
 #include "ZRHtmlProcessor.h"
 #include "ZRLogger.h"
 #include "ZRMedia.h"
+#include "ZRTestSupport.h"
 #include "ZRWebEngineTestMain.h"
 #include "ZrLearnAnswerDiffView.h"
 #include "ZrLearnAnswerPage.h"
@@ -101,10 +102,8 @@ private slots:
     void navigationsAwayAreRefused()
     {
         QFETCH(QString, script);
-        QFile file(m_dir.path() + QStringLiteral("/x.html"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<html><body>elsewhere</body></html>");
-        file.close();
+        QVERIFY(ZRTestSupport::writeFile(m_dir.path() + QStringLiteral("/x.html"),
+                                         "<html><body>elsewhere</body></html>"));
         m_catcher.urls.clear();
         evaluate(script);
         QTest::qWait(500);
