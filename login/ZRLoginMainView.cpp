@@ -128,7 +128,6 @@ ZRLoginMainView::ZRLoginMainView(QWidget* parent)
     , m_localLogin([](const QString& userName, const QString& password, bool& remember) {
         ZRUserController::instance()->login(userName, password, remember);
     })
-    , m_processExit(&endProcess)
 {
     m_pUi->setupUi(centralWidget());
     setWindowIcon(QIcon(QStringLiteral(":/images/Mindorra_Icon")));
@@ -367,7 +366,7 @@ bool ZRLoginMainView::handleLoginException(int code, const QString& what, const 
         log->error(
             QStringLiteral("ZRException::LocalDBGreaterThanAllowed ----- CLOSING APPLICATION"));
         showMessage(nullptr, kTextErrorTitle, text(kTextDatabaseTooNew).arg(productName()));
-        m_processExit(1);
+        endProcess(1);
         break;
     case ZRException::SilentLoginEnd:
         break;

@@ -78,8 +78,6 @@ public:
     // The local sign-in: user name, password, remember flag (may be changed); throws
     // ZRException. ZRUserController::login by default.
     using LocalLogin = std::function<void(const QString&, const QString&, bool&)>;
-    // Ends the process at once with the exit code (code 19 of the local sign-in).
-    using ProcessExit = std::function<void(int)>;
 
     static constexpr int kDefaultUserNameWaitMs = 6000;
     static constexpr int kWindowWidth = 590;
@@ -116,7 +114,6 @@ public:
 
     // Seams for the tests.
     void setLocalLogin(LocalLogin login) { m_localLogin = std::move(login); }
-    void setProcessExit(ProcessExit exit) { m_processExit = std::move(exit); }
     void setUserNameWait(int milliseconds) { m_userNameWaitMs = milliseconds; }
 
     static QString productName();
@@ -230,6 +227,5 @@ private:
     quint64 m_legalDocumentsSerial = 0;
 
     LocalLogin m_localLogin;
-    ProcessExit m_processExit;
     int m_userNameWaitMs = kDefaultUserNameWaitMs;
 };

@@ -43,11 +43,6 @@ void ZRSSOController::setDefaultWaits(const Waits& waits)
     defaultWaitsOfRun() = waits;
 }
 
-ZRSSOController::Waits ZRSSOController::defaultWaits()
-{
-    return defaultWaitsOfRun();
-}
-
 ZRSSOController::~ZRSSOController()
 {
     disconnectSignals();

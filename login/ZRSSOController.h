@@ -92,11 +92,8 @@ public:
     ZrSSOLoginWebEngineView* view() const { return m_pView; }
     QWebEngineCookieStore* cookieStore() const;
 
-    Waits waits() const { return m_waits; }
-    void setWaits(const Waits& waits) { m_waits = waits; }
     // The waits every controller made from now on starts with (tests shorten them).
     static void setDefaultWaits(const Waits& waits);
-    static Waits defaultWaits();
 
     static const QByteArray kCookieName;
 

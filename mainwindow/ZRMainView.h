@@ -187,7 +187,6 @@ private:
     // learner chooses to stay in it.
     bool confirmLeaveLearnView();
     void switchToPage(Page page);
-    void restoreUserGeometry();
 
     ZRUpdaterUi m_updater;
     std::unique_ptr<Ui_ZRMainView> m_pUi;

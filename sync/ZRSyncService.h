@@ -90,7 +90,6 @@ public:
 
     ZRSynchronizerDownload* download() const { return m_pDownload.get(); }
     ZRSynchronizerUpload* upload() const { return m_pUpload.get(); }
-    QDateTime lastSyncTime() const { return m_lastSyncTime; }
 
 signals:
     void signalSyncSuccessful();

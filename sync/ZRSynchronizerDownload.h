@@ -97,7 +97,6 @@ public:
     ~ZRSynchronizerDownload() override;
 
     void setLastSyncTime(const QDateTime& time) { m_lastSyncTime = time; }
-    QDateTime lastSyncTime() const { return m_lastSyncTime; }
     // Replaces the list of ZRSyncKind values whose kinds are downloaded completely.
     void setSyncKinds(const QList<int>& kinds) { m_syncKinds = kinds; }
     QList<int> syncKinds() const { return m_syncKinds; }
@@ -110,9 +109,8 @@ public:
     // sync kinds hold it, else the last sync time.
     QDateTime modifiedSinceFor(int syncKind) const;
 
-    // The maps of the run (empty between runs).
+    // The id map of the run (empty between runs).
     const ZRHashMapID& idMap() const { return m_ids; }
-    const ZRHashMapTimestamp& timeMap() const { return m_times; }
 
 signals:
     void signalDownloadSynchronizationSuccessful();

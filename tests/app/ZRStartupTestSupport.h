@@ -1,8 +1,13 @@
 #pragma once
 
 #include "SingleApplication.h"
+#include "ZRCloudTestServer.h"
+#include "ZRLoginWindowTestSupport.h"
+#include "ZRRegistryDAOAccessor.h"
+#include "ZRRegistryKeys.h"
 #include "ZRSSOController.h"
 #include "ZRStartup.h"
+#include "ZRSystemRegistryDAO.h"
 #include "ZRTestSupport.h"
 
 #include <QCoreApplication>
@@ -12,6 +17,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest>
 
 #include <functional>
 
@@ -88,6 +94,20 @@ inline Run runStartup(const QStringList& arguments, const QString& programFolder
     });
     run.exitCode = startup.run();
     return run;
+}
+
+// The local cloud test server as every run meets it: running, the client pointed at it, the
+// login window's tests prepared, and the update check of every run asking it (it has no
+// feed). Fails the test function when the server or the web engine is not up.
+inline void useTestServer(ZRCloudTestServer* server)
+{
+    QVERIFY2(server->isRunning(), qPrintable(server->errorString()));
+    server->useForClient();
+    QVERIFY(ZRLoginWindowTest::prepareWindowTests(server));
+    ZRRegistryDAOAccessor::instance()
+        ->getDAO(ZRRegistryDAOAccessor::PUBLIC_DAO)
+        ->writeToSystemRegistry(ZRRegistryKeys::kUpdateFeedUrl,
+                                server->baseUrl() + QStringLiteral("files/updates/feed.xml"));
 }
 
 // Removes the waiting update package (and its digest) from the shared folder.

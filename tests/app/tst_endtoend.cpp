@@ -21,13 +21,10 @@
 #include "ZRMainView.h"
 #include "ZRModalResponder.h"
 #include "ZRMyLessonsView.h"
-#include "ZRRegistryDAOAccessor.h"
-#include "ZRRegistryKeys.h"
 #include "ZRSSOController.h"
 #include "ZRSettingsService.h"
 #include "ZRStartupTestSupport.h"
 #include "ZRSyncDialog.h"
-#include "ZRSystemRegistryDAO.h"
 #include "ZRTableViewFilecards.h"
 #include "ZRTestUsers.h"
 #include "ZRTextEdit.h"
@@ -207,13 +204,7 @@ void tst_EndToEnd::initTestCase()
     ZRTestUsers::installValues();
     ZRUser::setPasswordIterations(1000);
     m_pServer = ZRCloudTestServer::instance();
-    QVERIFY2(m_pServer->isRunning(), qPrintable(m_pServer->errorString()));
-    m_pServer->useForClient();
-    QVERIFY(ZRLoginWindowTest::prepareWindowTests(m_pServer));
-    ZRRegistryDAOAccessor::instance()
-        ->getDAO(ZRRegistryDAOAccessor::PUBLIC_DAO)
-        ->writeToSystemRegistry(ZRRegistryKeys::kUpdateFeedUrl,
-                                m_pServer->baseUrl() + QStringLiteral("files/updates/feed.xml"));
+    useTestServer(m_pServer);
 }
 
 void tst_EndToEnd::signOnThenLearnAndSync()

@@ -29,7 +29,6 @@
 #include "ZRLearningOptions.h"
 #include "ZRLegalsSyncCheck.h"
 #include "ZRLoginMainView.h"
-#include "ZRLoginWindowTestSupport.h"
 #include "ZRMainView.h"
 #include "ZRMediaCopyRules.h"
 #include "ZRMediaLessonTarget.h"
@@ -53,6 +52,7 @@
 #include "ZRTestDatabase.h"
 #include "ZRTestLog.h"
 #include "ZRTestSql.h"
+#include "ZRTestSupport.h"
 #include "ZRTestUsers.h"
 #include "ZRTextEdit.h"
 #include "ZRTextTable.h"
@@ -371,13 +371,7 @@ void tst_Startup::initTestCase()
     ZRTestUsers::installValues();
     ZRUser::setPasswordIterations(1000);
     m_pServer = ZRCloudTestServer::instance();
-    QVERIFY2(m_pServer->isRunning(), qPrintable(m_pServer->errorString()));
-    m_pServer->useForClient();
-    QVERIFY(ZRLoginWindowTest::prepareWindowTests(m_pServer));
-    // The update check of every run asks the test server, which has no feed.
-    publicStore()->writeToSystemRegistry(ZRRegistryKeys::kUpdateFeedUrl,
-                                         m_pServer->baseUrl() +
-                                             QStringLiteral("files/updates/feed.xml"));
+    useTestServer(m_pServer);
     m_packagePath = ZRSettingsService::getProgramUpdateFilePath();
 }
 
@@ -807,10 +801,7 @@ void tst_Startup::theProgramItselfHandsOverToPatchwell()
     QVERIFY(QFile::setPermissions(runtime.path(),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QDir().mkpath(QFileInfo(m_packagePath).path());
-    QFile package(m_packagePath);
-    QVERIFY(package.open(QIODevice::WriteOnly));
-    package.write("package");
-    package.close();
+    QVERIFY(ZRTestSupport::writeFile(m_packagePath, "package"));
     const qint64 logStart = ZRTestLog::size();
 
     QProcess process;

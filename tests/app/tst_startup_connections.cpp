@@ -5,16 +5,12 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRLoginMainView.h"
-#include "ZRLoginWindowTestSupport.h"
 #include "ZRMainView.h"
-#include "ZRRegistryDAOAccessor.h"
-#include "ZRRegistryKeys.h"
 #include "ZRSSOController.h"
 #include "ZRSettingsService.h"
 #include "ZRShownMessages.h"
 #include "ZRStackedWidget.h"
 #include "ZRStartupTestSupport.h"
-#include "ZRSystemRegistryDAO.h"
 #include "ZRTestDatabase.h"
 #include "ZRTestUsers.h"
 #include "ZRUser.h"
@@ -51,13 +47,7 @@ void tst_StartupConnections::initTestCase()
     ZRTestUsers::addUser(kAnna, QString());
     QVERIFY(m_database.open());
     m_pServer = ZRCloudTestServer::instance();
-    QVERIFY2(m_pServer->isRunning(), qPrintable(m_pServer->errorString()));
-    m_pServer->useForClient();
-    QVERIFY(ZRLoginWindowTest::prepareWindowTests(m_pServer));
-    ZRRegistryDAOAccessor::instance()
-        ->getDAO(ZRRegistryDAOAccessor::PUBLIC_DAO)
-        ->writeToSystemRegistry(ZRRegistryKeys::kUpdateFeedUrl,
-                                m_pServer->baseUrl() + QStringLiteral("files/updates/feed.xml"));
+    useTestServer(m_pServer);
 }
 
 void tst_StartupConnections::cleanupTestCase()

@@ -2,6 +2,7 @@
 #include "ZRErrorDialog.h"
 #include "ZRErrorService.h"
 #include "ZRLogger.h"
+#include "ZRTestLog.h"
 #include "ZRTextTable.h"
 
 #include <QFile>
@@ -29,12 +30,6 @@ public:
     QList<QStringList> shown;
     std::function<void()> onShow;
 };
-
-QString logText()
-{
-    QFile file(ZRLogger::getLogDirectory() + QStringLiteral("Mindorra.log"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 // A receiver of signalErrorOccured that runs a test's reaction while connected.
 class Receiver : public QObject
@@ -276,8 +271,9 @@ void TestErrorService::unhandledErrorIsOnlyLogged()
     ZRErrorService::instance()->handleError(error);
     QVERIFY(watched.isNull());
     QVERIFY(m_dialog.shown.isEmpty());
-    QVERIFY(logText().contains(QStringLiteral("Unhandled Error or Error was handled by more "
-                                              "error handler ")));
+    QVERIFY(
+        ZRTestLog::text().contains(QStringLiteral("Unhandled Error or Error was handled by more "
+                                                  "error handler ")));
 }
 
 void TestErrorService::nestedErrorGivesTheOuterOneBack()

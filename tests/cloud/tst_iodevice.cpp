@@ -579,10 +579,7 @@ void TestIODevice::seeksInTheFile()
 {
     const QByteArray bytes = randomBytes(40000);
     const QString name = path(QStringLiteral("seek"));
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    QVERIFY(ZRTestSupport::writeFile(name, bytes));
 
     ZRIODevice device(name, nullptr, ZRIODevice::PassThrough);
     QVERIFY(!device.seek(10));
@@ -623,10 +620,7 @@ void TestIODevice::fileThatCannotBeOpened()
 void TestIODevice::writingEmptiesTheFileAndCloseFreesIt()
 {
     const QString name = path(QStringLiteral("rewrite"));
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(randomBytes(5000));
-    file.close();
+    QVERIFY(ZRTestSupport::writeFile(name, randomBytes(5000)));
 
     ZRIODevice device(name, nullptr, ZRIODevice::PassThrough);
     QVERIFY(device.open(QIODevice::WriteOnly));
@@ -639,9 +633,7 @@ void TestIODevice::writingEmptiesTheFileAndCloseFreesIt()
     // new one under the same name.
     QVERIFY(QFile::remove(name));
     QVERIFY(!device.open(QIODevice::ReadOnly));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("wieder da");
-    file.close();
+    QVERIFY(ZRTestSupport::writeFile(name, "wieder da"));
     QVERIFY(device.open(QIODevice::ReadOnly));
     QCOMPARE(device.readAll(), QByteArray("wieder da"));
     QCOMPARE(device.fileName(), name);

@@ -7,6 +7,7 @@
 #include "ZRErrorDialog.h"
 #include "ZRLegalDocumentService.h"
 #include "ZRNetworkManager.h"
+#include "ZRRestServiceFixture.h"
 #include "ZRRestTestAccount.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRServerAccountData.h"
@@ -30,17 +31,6 @@ using namespace ZRRestTestAccount;
 namespace {
 
 constexpr int kWait = 15000;
-
-// The messages the service showed, instead of dialogs.
-class RecordingErrorDialog : public ZRErrorDialog
-{
-public:
-    void showMessage(const QString& title, const QString& text, const QString& buttonText) override
-    {
-        shown.append({title, text, buttonText});
-    }
-    QList<QStringList> shown;
-};
 
 // The service with its pending lists in reach.
 class InspectableService : public ZRRestfulCommunicationService
@@ -77,13 +67,14 @@ Q_DECLARE_METATYPE(Operation)
 // the server's own messages, and the account, device and legal operations as the server
 // logged them and as their replies change the account holder, the user's database and
 // the legal documents.
-class TestRestService : public QObject
+class TestRestService : public ZRRestServiceFixture
 {
     Q_OBJECT
+public:
+    TestRestService() { qRegisterMetaType<Operation>(); }
+
 private slots:
-    void initTestCase();
     void init();
-    void cleanupTestCase();
 
     void idLists_data();
     void idLists();
@@ -107,34 +98,11 @@ private slots:
 
 private:
     quint64 start(Operation operation);
-
-    ZRCloudTestServer* m_pServer = nullptr;
-    MapRegistrationIdSource m_registrations;
-    RecordingErrorDialog m_dialog;
-    ZRTestDatabase m_database;
-    ZRRestfulCommunicationService* m_pRest = nullptr;
 };
-
-void TestRestService::initTestCase()
-{
-    qRegisterMetaType<Operation>();
-    m_pServer = ZRCloudTestServer::instance();
-    QVERIFY2(m_pServer->isRunning(), qPrintable(m_pServer->errorString()));
-    ZRRegistrationIdSource::install(&m_registrations);
-    ZRErrorDialog::install(&m_dialog);
-    QVERIFY(m_database.open());
-    m_pRest = ZRRestfulCommunicationService::instance();
-}
-
-void TestRestService::cleanupTestCase()
-{
-    ZRErrorDialog::install(nullptr);
-    ZRRegistrationIdSource::install(nullptr);
-}
 
 void TestRestService::init()
 {
-    QVERIFY(startAsAccount(*m_pServer, m_registrations));
+    QVERIFY(startAsAccount());
     m_dialog.shown.clear();
 }
 

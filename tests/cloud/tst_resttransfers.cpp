@@ -8,6 +8,7 @@
 #include "ZRIODevice.h"
 #include "ZRNetworkManager.h"
 #include "ZROpenSslAes.h"
+#include "ZRRestServiceFixture.h"
 #include "ZRRestTestAccount.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRSettingsService.h"
@@ -15,6 +16,7 @@
 #include "ZRTestDatabase.h"
 #include "ZRTestLog.h"
 #include "ZRTestSql.h"
+#include "ZRTestSupport.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -60,13 +62,6 @@ QList<QJsonObject> loggedElements(const QJsonObject& request)
     }
     return elements;
 }
-
-// Messages the service would show.
-class SilentErrorDialog : public ZRErrorDialog
-{
-public:
-    void showMessage(const QString&, const QString&, const QString&) override {}
-};
 
 // The service with its pending lists in reach.
 class InspectableService : public ZRRestfulCommunicationService
@@ -131,13 +126,19 @@ Q_DECLARE_METATYPE(Failing)
 // two-step creations with their pending lists and the cloud ids they store, the
 // pre-deletion body, media contents up and down in their block form, the video address,
 // news, sharing codes, and packages exported to a file and imported from it.
-class TestRestTransfers : public QObject
+class TestRestTransfers : public ZRRestServiceFixture
 {
     Q_OBJECT
+public:
+    TestRestTransfers()
+    {
+        qRegisterMetaType<Download>();
+        qRegisterMetaType<Update>();
+        qRegisterMetaType<Failing>();
+    }
+
 private slots:
-    void initTestCase();
     void init();
-    void cleanupTestCase();
 
     void downloadsAskForWhatChanged_data();
     void downloadsAskForWhatChanged();
@@ -183,36 +184,11 @@ private:
     Tree seedTree();
     QString mediaPath(const QString& name) const;
     QByteArray blockForm(const QByteArray& plain);
-
-    ZRCloudTestServer* m_pServer = nullptr;
-    MapRegistrationIdSource m_registrations;
-    SilentErrorDialog m_dialog;
-    ZRTestDatabase m_database;
-    ZRRestfulCommunicationService* m_pRest = nullptr;
 };
-
-void TestRestTransfers::initTestCase()
-{
-    qRegisterMetaType<Download>();
-    qRegisterMetaType<Update>();
-    qRegisterMetaType<Failing>();
-    m_pServer = ZRCloudTestServer::instance();
-    QVERIFY2(m_pServer->isRunning(), qPrintable(m_pServer->errorString()));
-    ZRRegistrationIdSource::install(&m_registrations);
-    ZRErrorDialog::install(&m_dialog);
-    QVERIFY(m_database.open());
-    m_pRest = ZRRestfulCommunicationService::instance();
-}
-
-void TestRestTransfers::cleanupTestCase()
-{
-    ZRErrorDialog::install(nullptr);
-    ZRRegistrationIdSource::install(nullptr);
-}
 
 void TestRestTransfers::init()
 {
-    QVERIFY(startAsAccount(*m_pServer, m_registrations));
+    QVERIFY(startAsAccount());
     m_pRest->clearAllLists();
     QVERIFY(ZRTestDatabase::clearContent());
 }
@@ -1141,10 +1117,7 @@ void TestRestTransfers::mediaContentFromMemoryAndPlainFiles()
 
     // An attachment goes up as the plain file, unchanged (function 32).
     const QByteArray pdf = QByteArray("%PDF-1.4\n") + QByteArray(50000, 'x');
-    QFile file(mediaPath(QStringLiteral("skript.pdf")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(pdf);
-    file.close();
+    QVERIFY(ZRTestSupport::writeFile(mediaPath(QStringLiteral("skript.pdf")), pdf));
     ZRMedia script;
     script.setCloudID(attachment);
     script.setType(QStringLiteral("ATTACHMENT"));
@@ -1454,10 +1427,8 @@ void TestRestTransfers::unexpectedStatusesReachTheCaller()
     picture.setData(QByteArray("bytes"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("p.zr2"));
-    QFile package(path);
-    QVERIFY(package.open(QIODevice::WriteOnly));
-    package.write(R"({"format":"mindorra-package","version":1,"categories":[]})");
-    package.close();
+    QVERIFY(ZRTestSupport::writeFile(
+        path, R"({"format":"mindorra-package","version":1,"categories":[]})"));
 
     ErrorRecorder errors;
     QSignalSpy updated(m_pRest, &ZRRestfulCommunicationService::signalCategoriesCreatedOrUpdated);

@@ -502,10 +502,7 @@ void tst_XmlExchange::writerOrdersElementsAndNamesMedia()
     {
         QTemporaryDir validationFolder;
         const QString path = validationFolder.filePath(QStringLiteral("cards.xml"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(xml);
-        file.close();
+        QVERIFY(ZRTestSupport::writeFile(path, xml));
         ZRXMLFile document(path);
         QVERIFY2(document.validateAgainstDtd(QString(), ZRXMLFile::dtdPaths().value(0)),
                  qPrintable(document.takeLastError()));

@@ -1,29 +1,16 @@
+#include "ZRDesktopUrlRecorder.h"
 #include "ZRHtmlProcessor.h"
 #include "ZRLogger.h"
 #include "ZRMedia.h"
+#include "ZRTestSupport.h"
 #include "ZRWebEngineTestMain.h"
 #include "ZrLearnAnswerDiffView.h"
 #include "ZrLearnAnswerPage.h"
 
-#include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
-
-namespace {
-
-// Receives what would be handed to the desktop.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
-} // namespace
 
 // The page of the learning page's answer-comparison views, in a real view.
 class tst_LearnAnswerPage : public QObject
@@ -34,9 +21,6 @@ private slots:
     void initTestCase()
     {
         ZRLogger::instance()->setMinimumLevel(ZRLogger::INFO);
-        for (const char* scheme : {"http", "https", "file", "mailto"}) {
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_catcher, "open");
-        }
         m_processor = std::make_unique<ZRHtmlProcessor>();
         m_view = std::make_unique<ZrLearnAnswerDiffView>();
         m_page = new ZrLearnAnswerPage(m_view.get());
@@ -54,9 +38,6 @@ private slots:
     {
         m_view.reset();
         m_processor.reset();
-        for (const char* scheme : {"http", "https", "file", "mailto"}) {
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-        }
     }
 
     // The page reaches nothing on the network, and on the disk only its own folder.
@@ -121,10 +102,8 @@ private slots:
     void navigationsAwayAreRefused()
     {
         QFETCH(QString, script);
-        QFile file(m_dir.path() + QStringLiteral("/x.html"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<html><body>elsewhere</body></html>");
-        file.close();
+        QVERIFY(ZRTestSupport::writeFile(m_dir.path() + QStringLiteral("/x.html"),
+                                         "<html><body>elsewhere</body></html>"));
         m_catcher.urls.clear();
         evaluate(script);
         QTest::qWait(500);
@@ -207,7 +186,8 @@ private:
         return result;
     }
 
-    UrlCatcher m_catcher;
+    // What would be handed to the desktop.
+    ZRDesktopUrlRecorder m_catcher{{"http", "https", "file", "mailto"}};
     QTemporaryDir m_dir;
     std::unique_ptr<ZRHtmlProcessor> m_processor;
     std::unique_ptr<ZrLearnAnswerDiffView> m_view;

@@ -10,6 +10,7 @@
 #include "ZRLearnRandom.h"
 #include "ZRLearnView.h"
 #include "ZRLearnViewFixture.h"
+#include "ZRLearnViewWindowFixture.h"
 #include "ZRLesson.h"
 #include "ZRLogger.h"
 #include "ZRRealDrag.h"
@@ -27,49 +28,20 @@ namespace {
 
 using F = ZRLearnViewFixture;
 
-class SilentNotice : public ZRInternalEventDialog
-{
-public:
-    bool showNotice(const QString&) override { return false; }
-};
-
 } // namespace
 
 // The answer chips of a cloze card dragged into its gaps with the mouse, through Qt's
 // own drag loop on a virtual X screen, and the page's check of what was dropped.
-class tst_LearnClozeDrag : public QObject
+class tst_LearnClozeDrag : public ZRLearnViewWindowFixture
 {
     Q_OBJECT
 
 private slots:
     void initTestCase()
     {
-        ZRLogger::instance()->setMinimumLevel(ZRLogger::INFO);
-        ZRLearnRandom::setFixedSeed(4711);
-        QVERIFY(m_fixture.open());
-        ZRTestUsers::addUser(QStringLiteral("lernende"), QString());
-        ZRUserController::instance()->getCurrentUser()->setUsername(QStringLiteral("lernende"));
-        ZRInternalEventService::instance()->setEventDialog(&m_notice);
-        m_processor = std::make_unique<ZRHtmlProcessor>();
-        m_window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(m_window.get());
-        m_view = new ZRLearnView(m_window.get());
-        layout->addWidget(m_view);
-        connect(m_view, &ZRLearnView::signalGetCurrentLearnSelection, this,
-                [this](QList<int>& ids) { ids = F::learnSelection(m_categoryId, 1); });
-        m_window->resize(1100, 700);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    }
-
-    void cleanupTestCase()
-    {
-        m_view->slotStopLearning();
-        m_window.reset();
-        m_processor.reset();
-        ZRInternalEventService::instance()->setEventDialog(nullptr);
-        m_fixture.close();
-        ZRLearnRandom::setFixedSeed(std::nullopt);
+        // The long-time method.
+        m_method = 1;
+        openLearnView(QSize(1100, 700));
     }
 
     void cleanup()
@@ -146,14 +118,6 @@ private slots:
         QTest::mouseClick(ui->pushButtonGetNextFileCardAfterMC, Qt::LeftButton);
         QCOMPARE(F::bookedAnswers(stored->id()), QList<bool>({!swapped}));
     }
-
-private:
-    ZRLearnViewFixture m_fixture;
-    SilentNotice m_notice;
-    std::unique_ptr<ZRHtmlProcessor> m_processor;
-    std::unique_ptr<QWidget> m_window;
-    ZRLearnView* m_view = nullptr;
-    int m_categoryId = -1;
 };
 
 ZR_WEBENGINE_TEST_MAIN(tst_LearnClozeDrag)

@@ -13,6 +13,7 @@
 #include "ZRLearnRandom.h"
 #include "ZRLearnView.h"
 #include "ZRLearnViewFixture.h"
+#include "ZRLearnViewWindowFixture.h"
 #include "ZRLesson.h"
 #include "ZRLogger.h"
 #include "ZRMedia.h"
@@ -48,18 +49,6 @@ namespace {
 
 using F = ZRLearnViewFixture;
 
-// Records the one-time notices instead of showing them.
-class RecordingNotice : public ZRInternalEventDialog
-{
-public:
-    bool showNotice(const QString& text) override
-    {
-        texts << text;
-        return false;
-    }
-    QStringList texts;
-};
-
 // Turns of the event loop a responder waits for a dialog that a shortcut opens: the
 // shortcut clicks its button animated, a tenth of a second later.
 constexpr int kPressTurns = 2000000;
@@ -87,7 +76,7 @@ struct Visibility
 
 // The learning page in a test window, learning the cards of a learn selection the test
 // stored, on an enciphered database, driven by real clicks and keys.
-class tst_LearnView : public QObject
+class tst_LearnView : public ZRLearnViewWindowFixture
 {
     Q_OBJECT
 
@@ -95,40 +84,16 @@ private slots:
     void initTestCase()
     {
         qRegisterMetaType<ZRFileCard*>();
-        ZRLogger::instance()->setMinimumLevel(ZRLogger::INFO);
-        ZRLearnRandom::setFixedSeed(4711);
-        QVERIFY(m_fixture.open());
-        // The learner whose splitter layout the page keeps.
-        ZRTestUsers::addUser(QStringLiteral("lernende"), QString());
-        ZRUserController::instance()->getCurrentUser()->setUsername(QStringLiteral("lernende"));
-        ZRInternalEventService::instance()->setEventDialog(&m_notice);
-        m_processor = std::make_unique<ZRHtmlProcessor>();
-
-        m_window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(m_window.get());
-        m_view = new ZRLearnView(m_window.get());
-        layout->addWidget(m_view);
+        openLearnView(QSize(1200, 760));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         m_ui = m_view->form();
-        connect(m_view, &ZRLearnView::signalGetCurrentLearnSelection, this,
-                [this](QList<int>& ids) { ids = F::learnSelection(m_categoryId, m_method); });
-        m_window->resize(1200, 760);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         // The two answer pages load once.
         QTRY_VERIFY_WITH_TIMEOUT(pageReady(m_view->vocabAnswerView()), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(pageReady(m_view->vocabQuestionView()), 20000);
-    }
-
-    void cleanupTestCase()
-    {
-        m_view->slotStopLearning();
-        m_window.reset();
-        m_processor.reset();
-        ZRInternalEventService::instance()->setEventDialog(nullptr);
-        m_fixture.close();
-        ZRLearnRandom::setFixedSeed(std::nullopt);
     }
 
     void init()
@@ -1080,16 +1045,9 @@ private:
         return query.next() ? query.value(0).toInt() : -1;
     }
 
-    ZRLearnViewFixture m_fixture;
-    RecordingNotice m_notice;
-    std::unique_ptr<ZRHtmlProcessor> m_processor;
-    std::unique_ptr<QWidget> m_window;
-    ZRLearnView* m_view = nullptr;
     Ui::ZRLearnView* m_ui = nullptr;
     ZRCategory* m_category = nullptr;
     ZRLesson* m_lesson = nullptr;
-    int m_categoryId = -1;
-    int m_method = 0;
     QString m_roundQuestion;
 };
 

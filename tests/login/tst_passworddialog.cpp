@@ -1,3 +1,4 @@
+#include "ZRAccountFormFixture.h"
 #include "ZRCloudTestServer.h"
 #include "ZRCommunicationUserService.h"
 #include "ZRDatabase.h"
@@ -45,12 +46,6 @@ QString text(qint64 id)
     return ZRTextTable::text(id);
 }
 
-class RecordingErrorDialog : public ZRErrorDialog
-{
-public:
-    void showMessage(const QString&, const QString&, const QString&) override {}
-};
-
 enum Variant
 {
     Reset,
@@ -59,14 +54,12 @@ enum Variant
 
 } // namespace
 
-class TestPasswordDialog : public QObject
+class TestPasswordDialog : public ZRAccountFormFixture
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
 
     void variants_data();
     void variants();
@@ -91,29 +84,9 @@ private:
     void typeChange(const QString& oldPassword, const QString& newPassword, const QString& again);
     // Cancel, Escape and closing the window leave the dialog open.
     void verifyNotClosable();
-    QJsonArray requestsOf(int function, qlonglong since);
 
-    ZRCloudTestServer* m_pServer = nullptr;
-    RecordingErrorDialog m_serverMessages;
     std::unique_ptr<ZRResendPasswordRequestDialog> m_pDialog;
 };
-
-void TestPasswordDialog::initTestCase()
-{
-    m_pServer = ZRCloudTestServer::instance();
-    QVERIFY2(m_pServer->isRunning(), qPrintable(m_pServer->errorString()));
-    ZRTestUsers::installValues();
-    ZRUser::setPasswordIterations(1000);
-    ZRUserService::installRegistrationIdSource();
-    ZRErrorDialog::install(&m_serverMessages);
-}
-
-void TestPasswordDialog::cleanupTestCase()
-{
-    ZRErrorDialog::install(nullptr);
-    ZRRegistrationIdSource::install(nullptr);
-    ZRUser::setPasswordIterations(ZRUser::kDefaultPasswordIterations);
-}
 
 void TestPasswordDialog::init()
 {
@@ -145,10 +118,7 @@ void TestPasswordDialog::init()
 void TestPasswordDialog::cleanup()
 {
     m_pDialog.reset();
-    getDatabase()->closeDatabaseConnection();
-    for (const QString& name : ZRSettingsService::getUsers()) {
-        ZRUserService::deleteUser(name);
-    }
+    removeProfiles();
 }
 
 std::unique_ptr<ZRResendPasswordRequestDialog> TestPasswordDialog::makeDialog(Variant variant)
@@ -191,17 +161,6 @@ void TestPasswordDialog::verifyNotClosable()
     QVERIFY(m_pDialog->isVisible());
     QVERIFY(!m_pDialog->close());
     QVERIFY(m_pDialog->isVisible());
-}
-
-QJsonArray TestPasswordDialog::requestsOf(int function, qlonglong since)
-{
-    QJsonArray found;
-    for (const QJsonValue& request : m_pServer->requests(since)) {
-        if (request.toObject().value("function").toInt() == function) {
-            found.append(request);
-        }
-    }
-    return found;
 }
 
 void TestPasswordDialog::variants_data()

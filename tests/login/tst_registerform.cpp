@@ -1,3 +1,4 @@
+#include "ZRAccountFormFixture.h"
 #include "ZRCloudTestServer.h"
 #include "ZRCommunicationUserService.h"
 #include "ZRDatabase.h"
@@ -45,17 +46,6 @@ QString text(qint64 id)
     return ZRTextTable::text(id);
 }
 
-// The server's own messages (the maintenance note), recorded instead of shown.
-class RecordingErrorDialog : public ZRErrorDialog
-{
-public:
-    void showMessage(const QString& title, const QString&, const QString&) override
-    {
-        titles.append(title);
-    }
-    QStringList titles;
-};
-
 // What a sign-up is typed with.
 struct Input
 {
@@ -71,14 +61,15 @@ struct Input
 
 Q_DECLARE_METATYPE(Input)
 
-class TestRegisterForm : public QObject
+class TestRegisterForm : public ZRAccountFormFixture
 {
     Q_OBJECT
+public:
+    TestRegisterForm() { qRegisterMetaType<Input>(); }
+
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
 
     void validationShowsTheFirstFailureOnly_data();
     void validationShowsTheFirstFailureOnly();
@@ -108,33 +99,11 @@ private:
     // Types the input into the fields and clicks the boxes, as a learner does.
     void type(const Input& input);
     void signUp() { QTest::mouseClick(button("pushButtonSignUp"), Qt::LeftButton); }
-    // The logged requests of the function since the sequence number.
-    QJsonArray requestsOf(int function, qlonglong since);
     // Whether a request has met the fault (it waits no more).
     bool faultMet(int id);
 
-    ZRCloudTestServer* m_pServer = nullptr;
-    RecordingErrorDialog m_serverMessages;
     std::unique_ptr<ZRRegisterForm> m_pForm;
 };
-
-void TestRegisterForm::initTestCase()
-{
-    qRegisterMetaType<Input>();
-    m_pServer = ZRCloudTestServer::instance();
-    QVERIFY2(m_pServer->isRunning(), qPrintable(m_pServer->errorString()));
-    ZRTestUsers::installValues();
-    ZRUser::setPasswordIterations(1000);
-    ZRUserService::installRegistrationIdSource();
-    ZRErrorDialog::install(&m_serverMessages);
-}
-
-void TestRegisterForm::cleanupTestCase()
-{
-    ZRErrorDialog::install(nullptr);
-    ZRRegistrationIdSource::install(nullptr);
-    ZRUser::setPasswordIterations(ZRUser::kDefaultPasswordIterations);
-}
 
 void TestRegisterForm::init()
 {
@@ -150,10 +119,7 @@ void TestRegisterForm::init()
 void TestRegisterForm::cleanup()
 {
     m_pForm.reset();
-    getDatabase()->closeDatabaseConnection();
-    for (const QString& name : ZRSettingsService::getUsers()) {
-        ZRUserService::deleteUser(name);
-    }
+    removeProfiles();
 }
 
 void TestRegisterForm::type(const Input& input)
@@ -173,17 +139,6 @@ void TestRegisterForm::type(const Input& input)
         }
         QCOMPARE(check.first->isChecked(), check.second);
     }
-}
-
-QJsonArray TestRegisterForm::requestsOf(int function, qlonglong since)
-{
-    QJsonArray found;
-    for (const QJsonValue& request : m_pServer->requests(since)) {
-        if (request.toObject().value("function").toInt() == function) {
-            found.append(request);
-        }
-    }
-    return found;
 }
 
 bool TestRegisterForm::faultMet(int id)

@@ -1,14 +1,15 @@
 #include "EbookReaderQWebEnginePage.h"
+#include "ZRDesktopUrlRecorder.h"
 #include "ZREbookReader.h"
 #include "ZREbookReaderOrigin.h"
 #include "ZREbookSchemeHandler.h"
 #include "ZRLogger.h"
 #include "ZRMedia.h"
 #include "ZRTestEpub.h"
+#include "ZRTestLog.h"
 #include "ZRTestSupport.h"
 #include "ZRWebPageAttributes.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -71,32 +72,6 @@ QPoint centreOf(QWebEnginePage* page, const QString& selector, bool insideChapte
     }
     return QPoint(qRound(point.at(0).toDouble()), qRound(point.at(1).toDouble()));
 }
-
-// Collects the addresses the desktop was asked to open, per scheme.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    explicit UrlCatcher(const QStringList& schemes) : m_schemes(schemes)
-    {
-        for (const QString& scheme : m_schemes) {
-            QDesktopServices::setUrlHandler(scheme, this, "catchUrl");
-        }
-    }
-    ~UrlCatcher() override
-    {
-        for (const QString& scheme : m_schemes) {
-            QDesktopServices::unsetUrlHandler(scheme);
-        }
-    }
-    QList<QUrl> urls;
-
-public slots:
-    void catchUrl(const QUrl& url) { urls.append(url); }
-
-private:
-    QStringList m_schemes;
-};
 
 const QStringList kAllSchemes = {QStringLiteral("http"),   QStringLiteral("https"),
                                  QStringLiteral("mailto"), QStringLiteral("file"),
@@ -171,11 +146,6 @@ private:
         QWidget* target = view->focusProxy() ? view->focusProxy() : view;
         QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, point);
         return true;
-    }
-    static QByteArray logText()
-    {
-        QFile file(ZRLogger::getLogDirectory() + QStringLiteral(ZR_LOG_FILE_NAME));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
 private slots:
@@ -286,7 +256,7 @@ void tst_EbookReader::navigationRequests()
     QFETCH(bool, accepted);
     QFETCH(bool, handedOut);
 
-    UrlCatcher catcher(kAllSchemes);
+    ZRDesktopUrlRecorder catcher(kAllSchemes);
     QWebEngineProfile profile;
     ProbePage page(&profile);
     QCOMPARE(page.acceptNavigationRequest(url, static_cast<QWebEnginePage::NavigationType>(type),
@@ -403,7 +373,7 @@ void tst_EbookReader::opensBookAndTurnsPages()
 
 void tst_EbookReader::clickedLinksLeaveOnlyForTheWeb()
 {
-    UrlCatcher catcher(kAllSchemes);
+    ZRDesktopUrlRecorder catcher(kAllSchemes);
     OpenReader open = openBook(twoChapterBook().build());
     QVERIFY(open.view);
     QTRY_VERIFY_WITH_TIMEOUT(shownChapter(open.view).contains(QLatin1String("Chapter One")), 15000);
@@ -542,14 +512,14 @@ void tst_EbookReader::closeEpubTwiceAndDestructorAreQuiet()
     QVERIFY(!(QFile::permissions(folder + QStringLiteral("/js/jquery-2.1.0.min.js")) &
               QFileDevice::WriteOwner));
 
-    const QByteArray before = logText();
+    const QString before = ZRTestLog::text();
     open.reader->closeEpub();
     QVERIFY(!open.view);
     QVERIFY(!open.reader->findChild<QWebEngineView*>());
     QVERIFY(!QFileInfo::exists(folder));
     open.reader->closeEpub();
     delete open.reader;
-    QCOMPARE(logText(), before);
+    QCOMPARE(ZRTestLog::text(), before);
 }
 
 void tst_EbookReader::closingWhileLoadingEndsTheWait_data()
@@ -591,7 +561,8 @@ void tst_EbookReader::refusesWhatItCannotShow()
     ZRMedia empty;
     reader.showEpub(&empty);
     QVERIFY(!reader.findChild<QWebEngineView*>());
-    QVERIFY(logText().contains("ZREbookReader::showEpub: the medium holds no book to show"));
+    QVERIFY(
+        ZRTestLog::text().contains("ZREbookReader::showEpub: the medium holds no book to show"));
     QVERIFY(QFileInfo::exists(reader.temporaryDirectoryPath() + QStringLiteral("/reader.html")));
 }
 

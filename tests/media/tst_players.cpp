@@ -139,6 +139,8 @@ private:
     // A medium of the type whose enciphered file holds the bytes.
     std::unique_ptr<ZRMedia> medium(int type, const QString& mediaName, const QString& original,
                                     const QByteArray& plain = QByteArray("klang"));
+    // The video streamer or the audio player of the medium.
+    static std::unique_ptr<QWidget> player(bool video, ZRMedia* media);
     // Wires the player the way a card text's audio object does, and shows it.
     static void wireLikeACardText(ZRMediaPlayer2* player);
     // Makes a medium file with gst-launch-1.0; empty on failure.
@@ -192,6 +194,14 @@ std::unique_ptr<ZRMedia> TestPlayers::medium(int type, const QString& mediaName,
         storeMedia(mediaName, plain);
     }
     return media;
+}
+
+std::unique_ptr<QWidget> TestPlayers::player(bool video, ZRMedia* media)
+{
+    if (video) {
+        return std::make_unique<ZRVideostreamer>(media, 0);
+    }
+    return std::make_unique<ZRMediaPlayer2>(media);
 }
 
 void TestPlayers::wireLikeACardText(ZRMediaPlayer2* player)
@@ -260,12 +270,7 @@ void TestPlayers::timeTextFollowsTheDuration()
     QFETCH(qint64, positionMs);
     QFETCH(QString, text);
     const auto media = medium(video ? 2 : 3, QStringLiteral("t.ogg"), QStringLiteral("T.ogg"));
-    std::unique_ptr<QWidget> widget;
-    if (video) {
-        widget = std::make_unique<ZRVideostreamer>(media.get(), 0);
-    } else {
-        widget = std::make_unique<ZRMediaPlayer2>(media.get());
-    }
+    const std::unique_ptr<QWidget> widget = player(video, media.get());
     ZRFakeMediaEngine* engine = ZRFakeMediaEngine::last();
     QVERIFY(engine);
     engine->setDuration(durationMs);
@@ -303,12 +308,7 @@ void TestPlayers::volumeIconsAndLevels()
     QFETCH(QString, icon);
     QFETCH(int, percent);
     const auto media = medium(video ? 2 : 3, QStringLiteral("v.ogg"), QStringLiteral("V.ogg"));
-    std::unique_ptr<QWidget> widget;
-    if (video) {
-        widget = std::make_unique<ZRVideostreamer>(media.get(), 0);
-    } else {
-        widget = std::make_unique<ZRMediaPlayer2>(media.get());
-    }
+    const std::unique_ptr<QWidget> widget = player(video, media.get());
     widget->show();
     auto* slider = widget->findChild<QSlider*>(QStringLiteral("widgetVolumeSlider"));
     // Dragged by the user: pressed on the handle and moved by the keyboard, which reach

@@ -40,6 +40,36 @@ QSqlDatabase openKeyed(const QString& file, const QString& name)
     return db;
 }
 
+// A new keyed file holding table t with kCommittedRows committed rows.
+void storeCommittedRows(const QString& file)
+{
+    {
+        QSqlDatabase db = openKeyed(file, QStringLiteral("before"));
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("CREATE TABLE t(id INTEGER PRIMARY KEY, a TEXT)")));
+        QVERIFY(db.transaction());
+        QVERIFY(query.prepare(QStringLiteral("INSERT INTO t(a) VALUES(?)")));
+        for (int i = 0; i < kCommittedRows; ++i) {
+            query.bindValue(0, rowText(i));
+            QVERIFY(query.exec());
+        }
+        QVERIFY(db.commit());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("before"));
+}
+
+// Starts this program again as the child that `variable` (set to `value`) makes of it,
+// on the file.
+void startChild(QProcess& child, const char* variable, const QString& value, const QString& file)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(variable), value);
+    environment.insert(QString::fromLatin1(kFileVariable), file);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+}
+
 void say(const char* pText)
 {
     std::fputs(pText, stdout);
@@ -154,28 +184,14 @@ void tst_SqlCipherDriverCrash::killedTransaction()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("crash.db"));
-    {
-        QSqlDatabase db = openKeyed(file, QStringLiteral("before"));
-        QSqlQuery query(db);
-        QVERIFY(query.exec(QStringLiteral("CREATE TABLE t(id INTEGER PRIMARY KEY, a TEXT)")));
-        QVERIFY(db.transaction());
-        QVERIFY(query.prepare(QStringLiteral("INSERT INTO t(a) VALUES(?)")));
-        for (int i = 0; i < kCommittedRows; ++i) {
-            query.bindValue(0, rowText(i));
-            QVERIFY(query.exec());
-        }
-        QVERIFY(db.commit());
-        db.close();
+    storeCommittedRows(file);
+    if (QTest::currentTestFailed()) {
+        return;
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("before"));
 
     const qint64 sizeBefore = QFileInfo(file).size();
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kModeVariable), mode);
-    environment.insert(QString::fromLatin1(kFileVariable), file);
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    startChild(child, kModeVariable, mode, file);
     QVERIFY(child.waitForStarted());
     QByteArray output;
     while (!output.contains("ready\n") && !output.contains("failed") &&
@@ -247,27 +263,13 @@ void tst_SqlCipherDriverCrash::hookKillsRightAfterTheStatement()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("hook.db"));
-    {
-        QSqlDatabase db = openKeyed(file, QStringLiteral("before"));
-        QSqlQuery query(db);
-        QVERIFY(query.exec(QStringLiteral("CREATE TABLE t(id INTEGER PRIMARY KEY, a TEXT)")));
-        QVERIFY(db.transaction());
-        QVERIFY(query.prepare(QStringLiteral("INSERT INTO t(a) VALUES(?)")));
-        for (int i = 0; i < kCommittedRows; ++i) {
-            query.bindValue(0, rowText(i));
-            QVERIFY(query.exec());
-        }
-        QVERIFY(db.commit());
-        db.close();
+    storeCommittedRows(file);
+    if (QTest::currentTestFailed()) {
+        return;
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("before"));
 
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kHookVariable), QString::number(kill));
-    environment.insert(QString::fromLatin1(kFileVariable), file);
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    startChild(child, kHookVariable, QString::number(kill), file);
     QVERIFY(child.waitForFinished(30000));
     const QByteArray output = child.readAllStandardOutput();
     if (kill == 0) {

@@ -1,36 +1,17 @@
+#include "ZRDesktopUrlRecorder.h"
 #include "ZRHtmlProcessor.h"
 #include "ZRLogger.h"
+#include "ZRTestLog.h"
 #include "ZRTestSupport.h"
 #include "ZRWebEngineTestMain.h"
 #include "ZrLearnAnswerDiffView.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-
-namespace {
-
-// Receives the addresses handed to the desktop.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
-QString logText()
-{
-    QFile file(ZRLogger::getLogDirectory() + QStringLiteral("Mindorra.log"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-} // namespace
 
 // The answer comparison view with its real page: one view for the whole executable.
 class tst_AnswerDiffView : public QObject
@@ -52,7 +33,7 @@ private slots:
         QVERIFY(loaded.first().first().toBool());
         QCOMPARE(evaluate(QStringLiteral("typeof createVocabAnswer + typeof diff_match_patch")),
                  QVariant(QStringLiteral("functionfunction")));
-        QVERIFY(!logText().contains(QStringLiteral("wrong basepath")));
+        QVERIFY(!ZRTestLog::text().contains(QStringLiteral("wrong basepath")));
     }
     void cleanupTestCase()
     {
@@ -87,7 +68,8 @@ private slots:
         QCOMPARE(answer.first, errors);
         QCOMPARE(answer.second, entered);
         if (result == QLatin1String("undefined")) {
-            QVERIFY(logText().contains(QStringLiteral("Invalid data returned from JS call: ")));
+            QVERIFY(
+                ZRTestLog::text().contains(QStringLiteral("Invalid data returned from JS call: ")));
         }
     }
 
@@ -165,9 +147,8 @@ private slots:
 
     void newWindowLinksGoToTheBrowser()
     {
-        UrlCatcher catcher;
+        ZRDesktopUrlRecorder catcher({QStringLiteral("https")});
         const int windowsBefore = windowsBesideTheView();
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
         compare(QStringLiteral("x"), QStringLiteral("<a href=\"https://example.org/word\">link</a> "
                                                     "<a href=\"file:///etc/passwd\">file</a>"));
         QCOMPARE(evaluate(QStringLiteral("document.querySelectorAll('#expected a[href]').length")),
@@ -176,7 +157,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(catcher.urls.size(), 1, 10000);
         QCOMPARE(catcher.urls.first(), QUrl(QStringLiteral("https://example.org/word")));
         QTRY_COMPARE(windowsBesideTheView(), windowsBefore);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     }
 
     // A picture of the view after a comparison, for a look as a learner sees it.

@@ -6,6 +6,7 @@
 #include "ZRSettingsService.h"
 #include "ZRTestDatabase.h"
 #include "ZRTestSql.h"
+#include "ZRTestSupport.h"
 #include "ZRTestUsers.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
@@ -251,10 +252,7 @@ void tst_MediaContainer::storesSoundWithItsFile()
 {
     QTemporaryDir folder;
     const QString source = folder.filePath(QStringLiteral("tone.mp3"));
-    QFile file(source);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(40000, 'x'));
-    file.close();
+    QVERIFY(ZRTestSupport::writeFile(source, QByteArray(40000, 'x')));
 
     auto shown = card(kCard);
     ZRMediaContainer container;
@@ -277,10 +275,7 @@ void tst_MediaContainer::refusedStoresLeaveNothing()
 {
     QTemporaryDir folder;
     const QString source = folder.filePath(QStringLiteral("tone.mp3"));
-    QFile file(source);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(1000, 'x'));
-    file.close();
+    QVERIFY(ZRTestSupport::writeFile(source, QByteArray(1000, 'x')));
     auto shown = card(kCard);
     ZRMediaContainer container;
     const QString mediaFolder = ZRSettingsService::getMediaDirectory();

@@ -22,6 +22,7 @@
 #include "ZRTestDatabase.h"
 #include "ZRTestLog.h"
 #include "ZRTestSql.h"
+#include "ZRTestSupport.h"
 #include "ZRTestUsers.h"
 #include "ZRTextEdit.h"
 #include "ZRTextObject.h"
@@ -562,10 +563,8 @@ void tst_TextEdit::pastedNamesReadNoFile()
 {
     QFETCH(QString, source);
     QVERIFY(QFile(QDir::homePath()).exists());
-    QFile secret(QDir::homePath() + QStringLiteral("/secret.png"));
-    QVERIFY(secret.open(QIODevice::WriteOnly));
-    secret.write(pictureBytes(QSize(5, 5)));
-    secret.close();
+    QVERIFY(ZRTestSupport::writeFile(QDir::homePath() + QStringLiteral("/secret.png"),
+                                     pictureBytes(QSize(5, 5))));
     // A row of that name in the database must not be copied either.
     auto row = std::make_unique<ZRMedia>();
     row->setMediaName(QStringLiteral("../x.png"));

@@ -9,6 +9,7 @@
 #include "ZRMultipleChoiceOption.h"
 #include "ZRTestDatabase.h"
 #include "ZRTestSql.h"
+#include "ZRTestSupport.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -187,10 +188,7 @@ void TestCardBusinessObjects::copyFromFailsAndDeletesWhenAudioFileIsMissing()
     source.setQuestionHtml(QStringLiteral("<p>listen</p>"));
     QVERIFY(db()->storeFilecard(&source, 1));
     QVERIFY(storeMedia(source.id(), AUDIO, QStringLiteral("present.mp3")) > 0);
-    QFile file(folder + QStringLiteral("/present.mp3"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("ID3 sound");
-    file.close();
+    QVERIFY(ZRTestSupport::writeFile(folder + QStringLiteral("/present.mp3"), "ID3 sound"));
 
     ZRFileCard copy(nullptr);
     QVERIFY(copy.copyFrom(&source, 1));

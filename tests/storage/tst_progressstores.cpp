@@ -19,6 +19,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <array>
+
 using ZRTestSql::count;
 using ZRTestSql::exec;
 using ZRTestSql::value;
@@ -74,7 +76,11 @@ private:
     bool storeMethodRow(int card, int method, int box, const QDateTime& lastLearned);
     bool storeHistory(int method, const QString& hardwareId, qlonglong exam, const QDateTime& stamp,
                       int& id, int status = ACTIVE);
-    void storeBoxDays();
+    // The intervals of boxes 1 to 6 in days.
+    void storeBoxDays(const std::array<int, 6>& days = {1, 3, 10, 30, 50, 80});
+    // The due days of the home page's to-do list; they must be the days with cards of the
+    // long-time outlook over the same days from today.
+    void readDueDaysAsTheOutlook(const QDate& today, QMap<QDate, int>& due);
     static ZRAnswerStatistics answer(qlonglong cardRef, qint64 answerMs,
                                      const QString& hardwareId = QStringLiteral("HW-1"));
 
@@ -118,14 +124,30 @@ bool TestProgressStores::storeHistory(int method, const QString& hardwareId, qlo
     return stored;
 }
 
-void TestProgressStores::storeBoxDays()
+void TestProgressStores::storeBoxDays(const std::array<int, 6>& days)
 {
-    const int days[] = {1, 3, 10, 30, 50, 80};
     for (int box = 1; box <= 6; ++box) {
         QVERIFY(db()->storeOption(QStringLiteral("box_%1_days").arg(box),
                                   QString::number(days[box - 1]), QDateTime::currentDateTimeUtc(),
                                   false));
     }
+}
+
+void TestProgressStores::readDueDaysAsTheOutlook(const QDate& today, QMap<QDate, int>& due)
+{
+    QMap<QDate, int> outlook;
+    for (int day = 0; day < ZRStatisticsDao::kHomePageDays; ++day) {
+        outlook.insert(today.addDays(day), 0);
+    }
+    QVERIFY(db()->countCardsLearnedPerDayAndBox(outlook, {}, 1));
+    QMap<QDate, int> expected;
+    for (auto entry = outlook.cbegin(); entry != outlook.cend(); ++entry) {
+        if (entry.value() > 0) {
+            expected.insert(entry.key(), entry.value());
+        }
+    }
+    QVERIFY(db()->countCardsLearnedPerDay(due));
+    QCOMPARE(due, expected);
 }
 
 // One step of the learning-history manager: today's row, or a new record when there is
@@ -778,20 +800,11 @@ void TestProgressStores::homePageDueDaysAgreeWithTheOutlook()
         const ZRTestClock clock(QDateTime(QDate(2026, 6, 10), QTime(14, 0), Qt::UTC));
         const QDate today = ZRLearningHistoryDao::today();
         QCOMPARE(today, QDate(2026, 6, 10));
-        QMap<QDate, int> outlook;
-        for (int day = 0; day < ZRStatisticsDao::kHomePageDays; ++day) {
-            outlook.insert(today.addDays(day), 0);
-        }
-        QVERIFY(db()->countCardsLearnedPerDayAndBox(outlook, {}, 1));
-        QMap<QDate, int> expected;
-        for (auto entry = outlook.cbegin(); entry != outlook.cend(); ++entry) {
-            if (entry.value() > 0) {
-                expected.insert(entry.key(), entry.value());
-            }
-        }
         QMap<QDate, int> due;
-        QVERIFY(db()->countCardsLearnedPerDay(due));
-        QCOMPARE(due, expected);
+        readDueDaysAsTheOutlook(today, due);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         if (dueInDays == -1) {
             QVERIFY(due.isEmpty());
         } else if (dueInDays >= 0) {
@@ -804,11 +817,9 @@ void TestProgressStores::homePageDueDaysAgreeWithTheOutlook()
 // counts: every learned day of a month around today in each box.
 void TestProgressStores::homePageDueDaysWithUnusualIntervals()
 {
-    const int days[] = {0, -2, 5000000, -5000000, 6, 7};
-    for (int box = 1; box <= 6; ++box) {
-        QVERIFY(db()->storeOption(QStringLiteral("box_%1_days").arg(box),
-                                  QString::number(days[box - 1]), QDateTime::currentDateTimeUtc(),
-                                  false));
+    storeBoxDays({0, -2, 5000000, -5000000, 6, 7});
+    if (QTest::currentTestFailed()) {
+        return;
     }
     const ZRTestClock clock(QDateTime(QDate(2026, 6, 10), QTime(14, 0), Qt::UTC));
     const QDate today = ZRLearningHistoryDao::today();
@@ -826,20 +837,11 @@ void TestProgressStores::homePageDueDaysWithUnusualIntervals()
         QVERIFY(m_db.addCard(card, 1, 0));
         QVERIFY(storeMethodRow(card++, 1, box, QDateTime()));
     }
-    QMap<QDate, int> outlook;
-    for (int day = 0; day < ZRStatisticsDao::kHomePageDays; ++day) {
-        outlook.insert(today.addDays(day), 0);
-    }
-    QVERIFY(db()->countCardsLearnedPerDayAndBox(outlook, {}, 1));
-    QMap<QDate, int> expected;
-    for (auto entry = outlook.cbegin(); entry != outlook.cend(); ++entry) {
-        if (entry.value() > 0) {
-            expected.insert(entry.key(), entry.value());
-        }
-    }
     QMap<QDate, int> due;
-    QVERIFY(db()->countCardsLearnedPerDay(due));
-    QCOMPARE(due, expected);
+    readDueDaysAsTheOutlook(today, due);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     // Due today: in box 1 (no interval) the 21 cards learned up to today and the one never
     // learned; in box 2 (-2 days) those learned up to two days ahead (23); in box 4 all 31
     // learned ones; in boxes 5 and 6 those learned 6 or 7 days ago and earlier (15, 14).
