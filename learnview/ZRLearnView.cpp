@@ -40,6 +40,8 @@
 #include <QDesktopWidget>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitterHandle>
 #include <QStyle>
 #include <QTextBlock>
@@ -175,6 +177,11 @@ ZRLearnView::ZRLearnView(QWidget* parent)
     createVocabularyViews();
     fixVocabularyMediaSizes();
     m_pUi->pushButtonShowMindMap->hide();
+    // The progress strip scrolls sideways on a page narrower than its boxes; it never
+    // scrolls up and down, so its area grows by the scroll bar while that is shown
+    // instead of letting the bar cover the strip's foot.
+    connect(m_pUi->scrollArea->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this](int, int maximum) { fitProgressStripHeight(maximum > 0); });
 
     const QList<ZRTextEdit*> cardAreas = {m_pUi->textEditQuestionImage, m_pUi->textEditQuestion,
                                           m_pUi->textEditQuestionAudio, m_pUi->textEditAnswerImage,
@@ -387,6 +394,17 @@ void ZRLearnView::startSession(ZRLearningMethod method)
             text(START_ERROR_TEXT).arg(ZRException::messageForCode(exception.errorCode())),
             text(OK_TEXT));
     }
+}
+
+void ZRLearnView::fitProgressStripHeight(bool scrolls)
+{
+    QScrollArea* area = m_pUi->scrollArea;
+    if (!scrolls) {
+        area->setMinimumHeight(0);
+        return;
+    }
+    area->setMinimumHeight(area->widget()->sizeHint().height() + 2 * area->frameWidth() +
+                           area->horizontalScrollBar()->sizeHint().height());
 }
 
 void ZRLearnView::placeProgressPie(bool shown)

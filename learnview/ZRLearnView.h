@@ -142,6 +142,9 @@ private:
     // Books the shown card as right or wrong; draws the next card when asked to.
     void judgeFileCard(bool right, bool drawNext);
     void placeProgressPie(bool shown);
+    // Keeps the whole height of the progress strip in view, above the sideways scroll bar
+    // while the strip scrolls.
+    void fitProgressStripHeight(bool scrolls);
 
     // Card presentation and answer checking.
     void showFileCard(ZRFileCard* fileCard);

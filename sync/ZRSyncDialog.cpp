@@ -265,6 +265,9 @@ void ZRSyncDialog::setSuccessState()
     resetTexts();
     showFinishedPicture();
     m_pProcessLabel->setText(ZRTextTable::text(kFinished));
+    // processLabel stays hidden and the finished picture carries no words: the heading
+    // above the picture tells the learner that the synchronisation has ended well.
+    m_pLabelUploadDownload->setText(m_pProcessLabel->text());
 }
 
 void ZRSyncDialog::setInterruptedState()

@@ -23,7 +23,8 @@ class QVBoxLayout;
 // out is the confirmation (a left click anywhere, Return or Enter), which counts only
 // while the hidden confirmButton is enabled: the main window enables it once the
 // synchronisation has ended and hides the dialog on signalDialogConfirmed(). At most one
-// animation is alive at any time.
+// animation is alive at any time. After setSuccessState() the heading above the finished
+// picture shows the end message of success.
 class ZRSyncDialog : public QWidget
 {
     Q_OBJECT

@@ -41,6 +41,8 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -756,6 +758,43 @@ private slots:
 
     // What the style sheets and the page's code select on: class names, object names
     // and the dynamic properties of the form.
+    // Beside the banner at the main window's form width the page is narrower than the
+    // strip: the strip scrolls sideways, and its whole height stays above the scroll bar.
+    void progressStripStaysWholeWhenItScrolls_data()
+    {
+        QTest::addColumn<int>("pageWidth");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("wide page") << 1180 << false;
+        QTest::newRow("page beside the banner") << 899 << true;
+        QTest::newRow("narrow page") << 600 << true;
+    }
+
+    void progressStripStaysWholeWhenItScrolls()
+    {
+        QFETCH(int, pageWidth);
+        QFETCH(bool, scrolls);
+        const QSize windowSize = m_window->size();
+        m_window->resize(windowSize.width() - m_view->width() + pageWidth, windowSize.height());
+        QScrollArea* area = m_ui->scrollArea;
+        QWidget* strip = area->widget();
+        QTRY_COMPARE(m_view->width(), pageWidth);
+        QTRY_COMPARE(area->horizontalScrollBar()->maximum() > 0, scrolls);
+        QCoreApplication::processEvents();
+        const QString sizes = QStringLiteral("area %1 high, view %2, strip needs %3")
+                                  .arg(area->height())
+                                  .arg(area->viewport()->height())
+                                  .arg(strip->minimumSizeHint().height());
+        QVERIFY2(area->viewport()->height() >= strip->minimumSizeHint().height(),
+                 qPrintable(sizes));
+        QCOMPARE(area->horizontalScrollBar()->isVisible(), scrolls);
+        // No gap beyond what the scroll bar takes.
+        const int bar = scrolls ? area->horizontalScrollBar()->height() : 0;
+        QVERIFY2(area->height() <= strip->sizeHint().height() + 2 * area->frameWidth() + bar,
+                 qPrintable(sizes));
+        m_window->resize(windowSize);
+        QTRY_COMPARE(m_window->size(), windowSize);
+    }
+
     void formHooks_data()
     {
         QTest::addColumn<QString>("object");

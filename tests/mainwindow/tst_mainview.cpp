@@ -18,6 +18,7 @@
 #include "ZRShopDialogHandler.h"
 #include "ZRStackedWidget.h"
 #include "ZRStatisticsView.h"
+#include "ZRStyleSheets.h"
 #include "ZRTestDatabase.h"
 #include "ZRTestUsers.h"
 #include "ZRTextTable.h"
@@ -90,6 +91,7 @@ private slots:
     void textsComeFromTheTextTable();
     void shareMenuIsRebuiltOnEverySignIn();
     void searchBarFollowsTheSearchText();
+    void searchScopesShowTheirWholeText();
     void bannerSignalHidesAndShowsTheBanner();
     void overlayCoversTheWindowAndFollowsResizes();
 
@@ -530,6 +532,51 @@ void tst_MainView::searchBarFollowsTheSearchText()
     QVERIFY(scope->isVisible());
     window.ui()->lineEditSearch->clear();
     QVERIFY(!scope->isVisible());
+}
+
+void tst_MainView::searchScopesShowTheirWholeText()
+{
+    // As the program runs: the application's sheet under the window's own.
+    qApp->setStyleSheet(
+        ZRStyleSheets::read(QString::fromLatin1(ZRStyleSheets::kApplicationStyleSheet)));
+    ZRMainView& window = *m_pWindow;
+    window.retranslateUi();
+    // At the form's size, the narrowest the window opens with.
+    window.QWidget::show();
+    window.resize(ZRMainView::kFormWidth, 800);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.mainToolBar()->m_pEditAction->trigger();
+    QTest::keyClicks(window.ui()->lineEditSearch, QStringLiteral("Haus"));
+    QWidget* bar = window.ui()->widgetSearchBar;
+    QTRY_VERIFY(bar->isVisible());
+    QApplication::processEvents();
+    const QColor background = bar->palette().color(QPalette::Window);
+    for (QPushButton* scope :
+         {window.ui()->pushButtonSearchAllLessons, window.ui()->pushButtonSearchQuestion,
+          window.ui()->pushButtonSearchAnswer, window.ui()->pushButtonSearchCrib}) {
+        const QString text = scope->text();
+        QVERIFY(!text.isEmpty());
+        for (bool on : {false, true}) {
+            scope->setChecked(on);
+            scope->style()->unpolish(scope);
+            scope->style()->polish(scope);
+            QApplication::processEvents();
+            const QColor ink = scope->palette().color(QPalette::ButtonText);
+            const QString where = QStringLiteral("%1 %2: %3 wide, needs %4; %5 on %6")
+                                      .arg(text, on ? QStringLiteral("on") : QStringLiteral("off"))
+                                      .arg(scope->width())
+                                      .arg(scope->sizeHint().width())
+                                      .arg(ink.name(), background.name());
+            // As wide as the style needs for the whole text, inside the bar, and readable
+            // on it.
+            QVERIFY2(scope->width() >= scope->sizeHint().width(), qPrintable(where));
+            QVERIFY2(scope->width() >= scope->fontMetrics().horizontalAdvance(text),
+                     qPrintable(where));
+            QVERIFY2(bar->rect().contains(scope->geometry()), qPrintable(where));
+            QVERIFY2(qAbs(ink.lightness() - background.lightness()) >= 60, qPrintable(where));
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
 
 void tst_MainView::bannerSignalHidesAndShowsTheBanner()

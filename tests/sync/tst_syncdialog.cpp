@@ -23,6 +23,7 @@ private slots:
     void detailLines_data();
     void detailLines();
     void finishedPictureFollowsTheLanguage();
+    void successIsSpelledOut();
     void screenshots();
 
 private:
@@ -155,6 +156,33 @@ void TestSyncDialog::finishedPictureFollowsTheLanguage()
              ZRTextTable::text(11641).arg(QString(), ZRSyncTexts::productName()));
     QVERIFY(!label(dialog, "animationLabel")->pixmap(Qt::ReturnByValue).isNull());
     QCOMPARE(label(dialog, "animationLabel")->cursor().shape(), Qt::PointingHandCursor);
+}
+
+void TestSyncDialog::successIsSpelledOut()
+{
+    ZRSyncDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.disableConfirmButton();
+    dialog.setDownloadMode();
+    dialog.slotObjectTypeProcessed(ZRObjectTypeFilecard);
+    dialog.enableConfirmButton();
+    dialog.setSuccessState();
+    // The learner reads the end message of the text table in a label that is shown
+    // and wide enough for it, not only in the hidden store of the phase word.
+    const QString message = ZRTextTable::text(28533);
+    QVERIFY(!message.isEmpty());
+    QLabel* shown = nullptr;
+    for (QLabel* candidate : dialog.findChildren<QLabel*>()) {
+        if (candidate->isVisible() && candidate->text() == message) {
+            shown = candidate;
+        }
+    }
+    QVERIFY2(shown, qPrintable(message));
+    QVERIFY(shown->width() >= shown->fontMetrics().horizontalAdvance(message));
+    QVERIFY(dialog.rect().contains(
+        shown->geometry().translated(shown->parentWidget()->mapTo(&dialog, QPoint(0, 0)))));
+    QCOMPARE(label(dialog, "processLabel")->text(), message);
 }
 
 void TestSyncDialog::screenshots()
