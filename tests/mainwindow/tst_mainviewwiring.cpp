@@ -13,6 +13,7 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRDesktopUrlRecorder.h"
+#include "ZRErrorBoxAnswerer.h"
 #include "ZRFileCard.h"
 #include "ZRFileCardClipboard.h"
 #include "ZRGlobalObjectNotifier.h"
@@ -1285,21 +1286,18 @@ void tst_MainViewWiring::leaveGuardAsksOnlyWhileASequenceSessionHasCards()
                 .arg(m_pZelle->id())));
     }
 
-    QStringList texts;
-    // Where no question may come, a short-lived responder that runs out within the case,
-    // so it cannot answer a later case's dialog.
-    const auto choice =
-        answer.isEmpty()
-            ? std::make_unique<ZRModalResponder>([](QWidget* dialog) { dialog->close(); }, 20)
-            : answerWith(answer, &texts);
+    // The question is answered however many turns the window takes to ask it; where
+    // none may come, any box would be recorded (and rejected).
+    ZRErrorBoxAnswerer boxes(answer);
     QTest::mouseClick(bar->widgetForAction(bySync ? bar->m_pSyncAction : bar->m_pHomeAction),
                       Qt::LeftButton);
     if (answer.isEmpty()) {
         QTest::qWait(100);
     }
-    QCOMPARE(choice->answered(), !answer.isEmpty());
+    QCOMPARE(boxes.shown.size(), answer.isEmpty() ? 0 : 1);
     if (answer == QLatin1String("no")) {
-        QVERIFY(texts.contains(ZRTextTable::text(bySync ? 27271 : 13626)));
+        QVERIFY2(boxes.saw(ZRTextTable::text(bySync ? 27271 : 13626)),
+                 qPrintable(boxes.shown.join(" / ")));
         QVERIFY(bar->m_pSyncAction->isEnabled());
         QCOMPARE(w.currentPage(), int(ZRMainView::LearnPage));
         QVERIFY(bar->m_pLearnAction->isChecked());
