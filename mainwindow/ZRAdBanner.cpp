@@ -320,7 +320,6 @@ void ZRAdBanner::makeViewTransparent(ZrAdWebEngineView* view)
     palette.setBrush(QPalette::Base, QBrush(Qt::transparent, Qt::SolidPattern));
     view->setPalette(palette);
     view->setAttribute(Qt::WA_OpaquePaintEvent, false);
-    view->page()->setBackgroundColor(Qt::transparent);
 }
 
 void ZRAdBanner::connectBannerSignals()
