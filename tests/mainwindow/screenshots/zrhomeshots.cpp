@@ -12,6 +12,7 @@
 #include "ZRNews.h"
 #include "ZRNewsPopup.h"
 #include "ZROverlay.h"
+#include "ZRScreenshotShot.h"
 #include "ZRSettingsService.h"
 #include "ZRShopDialogHandler.h"
 #include "ZRStyleSheets.h"
@@ -22,7 +23,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,23 +34,12 @@ namespace {
 
 void whenReady(std::function<bool()> test, std::function<void()> done)
 {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [timer, test, done]() {
-        if (test()) {
-            timer->stop();
-            timer->deleteLater();
-            done();
-        }
-    });
-    timer->start(100);
+    ZRScreenshotShot::whenReady(std::move(test), std::move(done), 100);
 }
 
 void markReady(const QString& readyFile, int delayMs = 800)
 {
-    QTimer::singleShot(delayMs, [readyFile]() {
-        QFile file(readyFile);
-        file.open(QIODevice::WriteOnly);
-    });
+    ZRScreenshotShot::markReadyLater(readyFile, delayMs);
 }
 
 ZRNews news(int id, int daysAgo, const QString& title, const QString& body)
@@ -138,12 +127,12 @@ int main(int argc, char* argv[])
     qputenv("LC_ALL", "de_DE.UTF-8");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: zrhomeshots NAME READY_FILE\n");
+    ZRScreenshotShot::Arguments arguments;
+    if (!arguments.read(argc, argv, "zrhomeshots NAME READY_FILE")) {
         return 2;
     }
-    const QString name = QString::fromLocal8Bit(argv[1]);
-    const QString readyFile = QString::fromLocal8Bit(argv[2]);
+    const QString& name = arguments.name;
+    const QString& readyFile = arguments.readyFile;
     ZRSettingsService::setLanguage(QStringLiteral("DE"));
 
     ZRTestDatabase database;

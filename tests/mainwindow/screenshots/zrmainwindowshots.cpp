@@ -8,13 +8,13 @@
 #include "ZRAdBanner.h"
 #include "ZRCloudTestServer.h"
 #include "ZRLawProtectionDialog.h"
+#include "ZRScreenshotShot.h"
 #include "ZRSettingsService.h"
 #include "ZrAdWebEngineView.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QEventLoop>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QJsonArray>
@@ -34,27 +34,14 @@
 
 namespace {
 
-// Calls done once the test is true, testing every 100 ms.
 void whenReady(std::function<bool()> test, std::function<void()> done)
 {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [timer, test, done]() {
-        if (test()) {
-            timer->stop();
-            timer->deleteLater();
-            done();
-        }
-    });
-    timer->start(100);
+    ZRScreenshotShot::whenReady(std::move(test), std::move(done), 100);
 }
 
 void markReady(const QString& readyFile)
 {
-    // A moment for the last frame to reach the screen.
-    QTimer::singleShot(800, [readyFile]() {
-        QFile file(readyFile);
-        file.open(QIODevice::WriteOnly);
-    });
+    ZRScreenshotShot::markReadyLater(readyFile, 800);
 }
 
 int intOf(QWebEnginePage* page, const QString& script)
@@ -168,12 +155,12 @@ int main(int argc, char* argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: zrmainwindowshots NAME READY_FILE\n");
+    ZRScreenshotShot::Arguments arguments;
+    if (!arguments.read(argc, argv, "zrmainwindowshots NAME READY_FILE")) {
         return 2;
     }
-    const QString name = QString::fromLocal8Bit(argv[1]);
-    const QString readyFile = QString::fromLocal8Bit(argv[2]);
+    const QString& name = arguments.name;
+    const QString& readyFile = arguments.readyFile;
     ZRSettingsService::setLanguage(QStringLiteral("DE"));
 
     QWidget backdrop;
