@@ -26,6 +26,7 @@
 #include "ZRMultipleChoiceOption.h"
 #include "ZRMultipleChoiceWidget.h"
 #include "ZRPostOnFacebookDialog.h"
+#include "ZRScreenshotShot.h"
 #include "ZRStyleSheets.h"
 #include "ZRTestSql.h"
 #include "ZRTextEdit.h"
@@ -37,7 +38,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDragEnterEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
@@ -57,15 +57,7 @@ public:
 void markReadyLater(QWidget* window, const QString& readyFile, const QString& windowPicture,
                     int delay = 1500)
 {
-    QTimer::singleShot(delay, [window, readyFile, windowPicture]() {
-        if (!windowPicture.isEmpty()) {
-            window->grab().save(windowPicture);
-        }
-        QFile file(readyFile);
-        if (!file.open(QIODevice::WriteOnly)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(readyFile));
-        }
-    });
+    ZRScreenshotShot::markWindowReady(window, readyFile, windowPicture, delay);
 }
 
 void drop(QWidget* target, const QString& word)
@@ -97,13 +89,13 @@ int main(int argc, char* argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: zrlearnviewshots NAME READY_FILE [WINDOW_PNG]\n");
+    ZRScreenshotShot::Arguments arguments;
+    if (!arguments.read(argc, argv, "zrlearnviewshots NAME READY_FILE [WINDOW_PNG]")) {
         return 2;
     }
-    const QString name = QString::fromLocal8Bit(argv[1]);
-    const QString readyFile = QString::fromLocal8Bit(argv[2]);
-    const QString windowPicture = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QString& name = arguments.name;
+    const QString& readyFile = arguments.readyFile;
+    const QString& windowPicture = arguments.extra;
     const QStringList names{"text",        "multiplechoice", "cloze",
                             "clozeanswer", "vocabulary",     "result"};
     if (!names.contains(name)) {
