@@ -18,8 +18,6 @@
 #include "ZRFileCard.h"
 #include "ZRHtmlProcessor.h"
 #include "ZRInputTextObject.h"
-#include "ZRInternalEventDialog.h"
-#include "ZRInternalEventService.h"
 #include "ZRLearnView.h"
 #include "ZRLearnViewFixture.h"
 #include "ZRLesson.h"
@@ -27,6 +25,7 @@
 #include "ZRMultipleChoiceWidget.h"
 #include "ZRPostOnFacebookDialog.h"
 #include "ZRScreenshotShot.h"
+#include "ZRSilentNotice.h"
 #include "ZRStyleSheets.h"
 #include "ZRTestSql.h"
 #include "ZRTextEdit.h"
@@ -47,12 +46,6 @@
 #include <memory>
 
 namespace {
-
-class SilentNotice : public ZRInternalEventDialog
-{
-public:
-    bool showNotice(const QString&) override { return false; }
-};
 
 void markReadyLater(QWidget* window, const QString& readyFile, const QString& windowPicture,
                     int delay = 1500)
@@ -102,8 +95,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "unknown picture %s\n", qPrintable(name));
         return 2;
     }
-    SilentNotice notice;
-    ZRInternalEventService::instance()->setEventDialog(&notice);
+    ZRSilentNotice notice;
     application.setStyleSheet(ZRStyleSheets::read(ZRStyleSheets::kApplicationStyleSheet));
 
     ZRLearnViewFixture fixture;
