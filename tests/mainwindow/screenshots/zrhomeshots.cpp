@@ -8,6 +8,7 @@
 #include "ZRDatabaseFactory.h"
 #include "ZRHomeViewColumn.h"
 #include "ZRHomeviewContentWidget.h"
+#include "ZRLearningOptions.h"
 #include "ZRNewHomeview.h"
 #include "ZRNews.h"
 #include "ZRNewsPopup.h"
@@ -89,14 +90,7 @@ bool storeNews()
 // Cards due over the week in the long-time method: a few today, some on later days.
 bool storeDueCards()
 {
-    const int days[] = {1, 3, 10, 30, 50, 80};
-    for (int box = 1; box <= 6; ++box) {
-        if (!getDatabase()->storeOption(QStringLiteral("box_%1_days").arg(box),
-                                        QString::number(days[box - 1]),
-                                        QDateTime::currentDateTimeUtc(), false)) {
-            return false;
-        }
-    }
+    storeBoxDays(1, 3, 10, 30, 50, 80);
     const QDate today = QDate::currentDate();
     // Learned so many days ago, in that box.
     const QList<QPair<int, int>> learned{{1, 0},  {1, 0},  {1, 0},  {1, 0}, {2, 5},  {2, 5},
