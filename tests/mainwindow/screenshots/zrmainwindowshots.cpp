@@ -21,7 +21,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QListWidget>
 #include <QPainter>
 #include <QTcpServer>
 #include <QTimer>
@@ -107,19 +106,6 @@ QByteArray offerPicture()
     return bytes;
 }
 
-// A lessons page for the banner to stand beside.
-QWidget* page(QWidget* parent)
-{
-    auto* lessons = new QListWidget(parent);
-    lessons->addItems({QStringLiteral("Französisch 1 – Begrüßungen"),
-                       QStringLiteral("Französisch 2 – Im Restaurant"),
-                       QStringLiteral("Latein – Verben der a-Konjugation"),
-                       QStringLiteral("Anatomie – Knochen der Hand"),
-                       QStringLiteral("Chemie – Elemente der zweiten Periode")});
-    lessons->setCurrentRow(1);
-    return lessons;
-}
-
 const char kAgb[] =
     "<html><body style=\"font-family: 'Liberation Sans'; font-size: 14px; color: #222\">"
     "<h2>Allgemeine Geschäftsbedingungen</h2>"
@@ -200,7 +186,7 @@ int main(int argc, char* argv[])
         }
         auto* layout = new QHBoxLayout(&backdrop);
         layout->setContentsMargins(12, 12, 0, 12);
-        layout->addWidget(page(&backdrop), 1);
+        layout->addWidget(ZRScreenshotShot::lessonList(&backdrop), 1);
         auto* banner = new ZRAdBanner(&backdrop, settings);
         layout->addWidget(banner);
         backdrop.resize(620, 639);
@@ -225,7 +211,7 @@ int main(int argc, char* argv[])
 
     if (name == QLatin1String("legal")) {
         auto* layout = new QVBoxLayout(&backdrop);
-        layout->addWidget(page(&backdrop));
+        layout->addWidget(ZRScreenshotShot::lessonList(&backdrop));
         backdrop.resize(1024, 768);
         backdrop.move(0, 0);
         backdrop.show();
@@ -244,7 +230,7 @@ int main(int argc, char* argv[])
 
     if (name == QLatin1String("about")) {
         auto* layout = new QVBoxLayout(&backdrop);
-        layout->addWidget(page(&backdrop));
+        layout->addWidget(ZRScreenshotShot::lessonList(&backdrop));
         backdrop.resize(1024, 768);
         backdrop.move(0, 0);
         backdrop.show();
