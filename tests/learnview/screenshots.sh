@@ -6,15 +6,9 @@
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../../build}
-out=${2:-$build/screenshots}
-[ $# -gt 0 ] && shift
-[ $# -gt 0 ] && shift
-# The answer pages are web pages: no GPU, and no sandbox when run as root.
-export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
-if [ "$(id -u)" -eq 0 ]; then
-    export QTWEBENGINE_DISABLE_SANDBOX=1
-fi
+. "$here/../support/screenshots-common.sh"
+# The answer pages are web pages.
+zr_webengine
 SCREENSHOT_PROGRAM=$build/tests/zrlearnviewshots \
     exec "$here/../widgets/screenshots.sh" "$build" "$out" \
     ${*:-text multiplechoice cloze clozeanswer vocabulary result}

@@ -12,45 +12,18 @@
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../../build}
-out=${2:-$build/screenshots}
-[ $# -gt 0 ] && shift
-[ $# -gt 0 ] && shift
+. "$here/../support/screenshots-common.sh"
 names=${*:-banner-image banner-fallback legal about home home-nonews home-popup
     mainview-home mainview-learn mainview-lessons mainview-statistics mainview-options
     mainview-home-large mainview-learn-large mainview-lessons-large mainview-statistics-large
     mainview-options-large mainview-logomenu mainview-methodmenu mainview-lessonmenu
     behaviour-sync behaviour-search behaviour-learnrow}
-for program in $build/tests/zrmainwindowshots $build/tests/zrhomeshots $build/tests/zrmainviewshots \
-    $build/tests/zrbehaviourshots; do
-    [ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }
-done
-mkdir -p "$out"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
-cat > "$work/shoot.sh" <<'INNER'
-#!/bin/sh
-program=$1 name=$2 ready=$3 picture=$4
-"$program" "$name" "$ready" &
-pid=$!
-tries=0
-while [ ! -e "$ready" ]; do
-    tries=$((tries + 1))
-    if [ $tries -gt 300 ] || ! kill -0 $pid 2>/dev/null; then
-        echo "$name: the view did not get ready" >&2
-        kill $pid 2>/dev/null
-        exit 1
-    fi
-    sleep 0.1
-done
-import -window root "$picture"
-kill $pid
-wait $pid 2>/dev/null || true
-INNER
-chmod +x "$work/shoot.sh"
-
-[ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
+zr_prepare "$build/tests/zrmainwindowshots" "$build/tests/zrhomeshots" \
+    "$build/tests/zrmainviewshots" "$build/tests/zrbehaviourshots"
+zr_webengine
+export MINDORRA_SOURCE_DIR=$here/../..
+ZR_SHOT_TRIES=300
 for name in $names; do
     screen=1024x768x24
     case $name in
@@ -60,13 +33,7 @@ for name in $names; do
     behaviour*) program=$build/tests/zrbehaviourshots screen=1280x900x24 ;;
     *) program=$build/tests/zrmainwindowshots ;;
     esac
-    rm -f "$work/ready"
-    rm -rf "$work/home"
-    mkdir -p "$work/home"
-    HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data \
-    MINDORRA_SHARED_DATA=$work/home/shared QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
-    QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu MINDORRA_SOURCE_DIR=$here/../.. \
-        xvfb-run -a -s "-screen 0 $screen" \
-        "$work/shoot.sh" "$program" "$name" "$work/ready" "$out/$name.png"
+    zr_fresh_home
+    zr_shoot "$screen" "$out/$name.png" "$program" "$name"
     echo "$out/$name.png"
 done

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QList>
+#include <QListWidget>
 #include <QPainter>
 #include <QScreen>
 #include <QString>
@@ -70,6 +71,20 @@ inline QVBoxLayout* showPageBackdrop(QWidget* backdrop, const QString& heading,
     backdrop->setGeometry(QGuiApplication::primaryScreen()->geometry());
     backdrop->show();
     return layout;
+}
+
+// The list of a learner's lessons that a page behind the windows shows, the second
+// lesson chosen.
+inline QListWidget* lessonList(QWidget* parent)
+{
+    auto* lessons = new QListWidget(parent);
+    lessons->addItems({QStringLiteral("Französisch 1 – Begrüßungen"),
+                       QStringLiteral("Französisch 2 – Im Restaurant"),
+                       QStringLiteral("Latein – Verben der a-Konjugation"),
+                       QStringLiteral("Anatomie – Knochen der Hand"),
+                       QStringLiteral("Chemie – Elemente der zweiten Periode")});
+    lessons->setCurrentRow(1);
+    return lessons;
 }
 
 // A screen-sized stand-in for the desktop behind a window of its own.

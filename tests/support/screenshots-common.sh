@@ -41,9 +41,10 @@ zr_fresh_home() {
 }
 
 # zr_webengine
-# What Qt WebEngine needs on a virtual X screen (and, as root, without its sandbox).
+# What Qt WebEngine needs on a virtual X screen (and, as root, without its sandbox): no GPU,
+# unless the caller's QTWEBENGINE_CHROMIUM_FLAGS say otherwise.
 zr_webengine() {
-    export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+    export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
     if [ "$(id -u)" -eq 0 ]; then
         export QTWEBENGINE_DISABLE_SANDBOX=1
     fi

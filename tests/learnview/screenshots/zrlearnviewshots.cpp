@@ -18,14 +18,14 @@
 #include "ZRFileCard.h"
 #include "ZRHtmlProcessor.h"
 #include "ZRInputTextObject.h"
-#include "ZRInternalEventDialog.h"
-#include "ZRInternalEventService.h"
 #include "ZRLearnView.h"
 #include "ZRLearnViewFixture.h"
 #include "ZRLesson.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRMultipleChoiceWidget.h"
 #include "ZRPostOnFacebookDialog.h"
+#include "ZRScreenshotShot.h"
+#include "ZRSilentNotice.h"
 #include "ZRStyleSheets.h"
 #include "ZRTestSql.h"
 #include "ZRTextEdit.h"
@@ -37,7 +37,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDragEnterEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
@@ -48,24 +47,10 @@
 
 namespace {
 
-class SilentNotice : public ZRInternalEventDialog
-{
-public:
-    bool showNotice(const QString&) override { return false; }
-};
-
 void markReadyLater(QWidget* window, const QString& readyFile, const QString& windowPicture,
                     int delay = 1500)
 {
-    QTimer::singleShot(delay, [window, readyFile, windowPicture]() {
-        if (!windowPicture.isEmpty()) {
-            window->grab().save(windowPicture);
-        }
-        QFile file(readyFile);
-        if (!file.open(QIODevice::WriteOnly)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(readyFile));
-        }
-    });
+    ZRScreenshotShot::markWindowReady(window, readyFile, windowPicture, delay);
 }
 
 void drop(QWidget* target, const QString& word)
@@ -97,21 +82,20 @@ int main(int argc, char* argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: zrlearnviewshots NAME READY_FILE [WINDOW_PNG]\n");
+    ZRScreenshotShot::Arguments arguments;
+    if (!arguments.read(argc, argv, "zrlearnviewshots NAME READY_FILE [WINDOW_PNG]")) {
         return 2;
     }
-    const QString name = QString::fromLocal8Bit(argv[1]);
-    const QString readyFile = QString::fromLocal8Bit(argv[2]);
-    const QString windowPicture = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QString& name = arguments.name;
+    const QString& readyFile = arguments.readyFile;
+    const QString& windowPicture = arguments.extra;
     const QStringList names{"text",        "multiplechoice", "cloze",
                             "clozeanswer", "vocabulary",     "result"};
     if (!names.contains(name)) {
         std::fprintf(stderr, "unknown picture %s\n", qPrintable(name));
         return 2;
     }
-    SilentNotice notice;
-    ZRInternalEventService::instance()->setEventDialog(&notice);
+    ZRSilentNotice notice;
     application.setStyleSheet(ZRStyleSheets::read(ZRStyleSheets::kApplicationStyleSheet));
 
     ZRLearnViewFixture fixture;

@@ -16,12 +16,12 @@
 #include "ZRFileCard.h"
 #include "ZRFilecardLearningMethod.h"
 #include "ZRFilecardUserdata.h"
-#include "ZRInternalEventDialog.h"
-#include "ZRInternalEventService.h"
 #include "ZRLearningOptions.h"
 #include "ZRLesson.h"
+#include "ZRLessonShots.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRScreenshotShot.h"
+#include "ZRSilentNotice.h"
 #include "ZRTableViewFilecards.h"
 #include "ZRTestDatabase.h"
 #include "ZRTreeViewCategoryLesson.h"
@@ -38,30 +38,14 @@
 
 namespace {
 
-class SilentNotice : public ZRInternalEventDialog
-{
-public:
-    bool showNotice(const QString&) override { return false; }
-};
-
-int nextId = 1;
-
-ZRLesson* lesson(ZRCategory& category, ZRLesson* parent, const QString& title, int cards,
-                 int mediaType = 0)
-{
-    ZRLesson* created = parent ? parent->createSublesson(title) : category.createLesson(title);
-    created->setId(nextId++);
-    created->setFilecardCount(cards);
-    created->setLessonType(mediaType);
-    created->setMediaType(mediaType != 0);
-    return created;
-}
+using ZRLessonShots::addLesson;
+using ZRLessonShots::nextId;
 
 ZRFileCard* card(ZRLesson* owner, int type, const QString& question, const QString& answer,
                  bool favourite)
 {
     auto* created = new ZRFileCard(owner);
-    created->setId(nextId++);
+    created->setId(nextId());
     created->setTypeValue(type);
     created->setQuestionHtml(question);
     created->setAnswerHtml(answer);
@@ -80,8 +64,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     const QString& name = arguments.name;
-    SilentNotice notice;
-    ZRInternalEventService::instance()->setEventDialog(&notice);
+    ZRSilentNotice notice;
     // The options (box intervals) and the card loads read a real database.
     ZRTestDatabase database;
     if (!database.open()) {
@@ -90,20 +73,17 @@ int main(int argc, char* argv[])
     }
 
     QWidget window;
-    QPalette ground = window.palette();
-    ground.setColor(QPalette::Window, Qt::white);
-    window.setPalette(ground);
-    window.setAutoFillBackground(true);
+    ZRLessonShots::paintWhite(&window);
     auto* layout = new QHBoxLayout(&window);
 
     ZRCategory category;
-    category.setId(nextId++);
+    category.setId(nextId());
     category.setTitle(QStringLiteral("Biologie"));
     ZRCurrentSelection::instance()->setCurrentCategory(&category);
 
     if (name == QLatin1String("cardtable")) {
         storeBoxDays(1, 3, 7, 14, 30, 60);
-        ZRLesson* cells = lesson(category, nullptr, QStringLiteral("Die Zelle"), 0);
+        ZRLesson* cells = addLesson(category, nullptr, QStringLiteral("Die Zelle"), 0);
         card(cells, FILECARD_TEXT, QStringLiteral("Was ist ein Mitochondrium?"),
              QStringLiteral("Das Kraftwerk der Zelle"), true);
         ZRFileCard* choice =
@@ -143,14 +123,14 @@ int main(int argc, char* argv[])
         layout->addWidget(table);
         window.resize(1100, 260);
     } else if (name == QLatin1String("lessontree")) {
-        ZRLesson* cell = lesson(category, nullptr, QStringLiteral("Die Zelle"), 42);
-        lesson(category, cell, QStringLiteral("Zellkern"), 12);
-        lesson(category, cell, QStringLiteral("Vortrag Zellteilung.mp3"), 0, 3);
-        ZRLesson* plants = lesson(category, nullptr, QStringLiteral("Pflanzen"), 17);
-        lesson(category, plants, QStringLiteral("Fotosynthese.mp4"), 0, 6);
-        lesson(category, plants, QStringLiteral("Blattformen"), 8);
-        lesson(category, nullptr, QStringLiteral("Lehrbuch.epub"), 0, 7);
-        lesson(category, nullptr, QStringLiteral("Arbeitsblatt.pdf"), 0, 8);
+        ZRLesson* cell = addLesson(category, nullptr, QStringLiteral("Die Zelle"), 42);
+        addLesson(category, cell, QStringLiteral("Zellkern"), 12);
+        addLesson(category, cell, QStringLiteral("Vortrag Zellteilung.mp3"), 0, 3);
+        ZRLesson* plants = addLesson(category, nullptr, QStringLiteral("Pflanzen"), 17);
+        addLesson(category, plants, QStringLiteral("Fotosynthese.mp4"), 0, 6);
+        addLesson(category, plants, QStringLiteral("Blattformen"), 8);
+        addLesson(category, nullptr, QStringLiteral("Lehrbuch.epub"), 0, 7);
+        addLesson(category, nullptr, QStringLiteral("Arbeitsblatt.pdf"), 0, 8);
         auto* tree = new ZRTreeViewCategoryLesson(&window);
         tree->slotCategoryChanged(&category);
         tree->expandAll();
@@ -177,8 +157,6 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "unknown picture %s\n", qPrintable(name));
         return 2;
     }
-    window.move(40, 40);
-    window.show();
-    ZRScreenshotShot::markWindowReady(&window, arguments.readyFile, arguments.extra, 700);
+    ZRLessonShots::showAndMarkReady(&window, arguments);
     return application.exec();
 }

@@ -1,4 +1,4 @@
-// Shows the lessons page for screenshots-page.sh, inside a window styled as the main
+// Shows the lessons page for tests/lessons/screenshots.sh, inside a window styled as the main
 // window styles its pages. Usage:
 //   zrlessonspageshots NAME READY_FILE [WINDOW_PNG]
 // NAME is one of:
@@ -22,15 +22,15 @@
 #include "ZRMultipleChoiceOption.h"
 #include "ZRMyLessonsView.h"
 #include "ZRPrintDialog.h"
+#include "ZRScreenshotShot.h"
 #include "ZRSettingsService.h"
+#include "ZRStyleSheets.h"
 #include "ZRTableViewFilecards.h"
 #include "ZRTreeViewCategoryLesson.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -55,19 +55,6 @@ ZRLesson* lessonWithCards(ZRLessonTreeFixture& fixture, ZRCategory* category, ZR
     return lesson;
 }
 
-void markReadyLater(QWidget* window, const QString& readyFile, const QString& windowPicture)
-{
-    QTimer::singleShot(1200, [window, readyFile, windowPicture]() {
-        if (!windowPicture.isEmpty()) {
-            window->grab().save(windowPicture);
-        }
-        QFile file(readyFile);
-        if (!file.open(QIODevice::WriteOnly)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(readyFile));
-        }
-    });
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -77,13 +64,11 @@ int main(int argc, char* argv[])
     qputenv("ALSA_CONFIG_PATH", "/dev/null");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: zrlessonspageshots NAME READY_FILE [WINDOW_PNG]\n");
+    ZRScreenshotShot::Arguments arguments;
+    if (!arguments.read(argc, argv, "zrlessonspageshots NAME READY_FILE [WINDOW_PNG]")) {
         return 2;
     }
-    const QString name = QString::fromLocal8Bit(argv[1]);
-    const QString readyFile = QString::fromLocal8Bit(argv[2]);
-    const QString windowPicture = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QString& name = arguments.name;
     ZRSettingsService::setLanguage(QStringLiteral("DE"));
 
     ZRLessonTreeFixture fixture;
@@ -129,10 +114,8 @@ int main(int argc, char* argv[])
     ZRUserController::instance()->getCurrentUser()->setId(1);
     QWidget window;
     window.setObjectName(QStringLiteral("backdrop"));
-    QFile style(QStringLiteral(":/qss/mainview_style"));
-    if (style.open(QIODevice::ReadOnly)) {
-        window.setStyleSheet(QString::fromUtf8(style.readAll()));
-    }
+    window.setStyleSheet(
+        ZRStyleSheets::read(QString::fromLatin1(ZRStyleSheets::kMainViewStyleSheet)));
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* page = new ZRMyLessonsView(&window, new ZRFileCardEditorPane);
@@ -155,12 +138,11 @@ int main(int argc, char* argv[])
         page->cardTable()->selectRow(0);
         page->adjustCardTableColumns();
     }
+    QWidget* shown = &window;
     if (name == QLatin1String("printdialog")) {
-        auto* dialog = new ZRPrintDialog(&window);
-        dialog->show();
-        markReadyLater(dialog, readyFile, windowPicture);
-    } else {
-        markReadyLater(&window, readyFile, windowPicture);
+        shown = new ZRPrintDialog(&window);
+        shown->show();
     }
+    ZRScreenshotShot::markWindowReady(shown, arguments.readyFile, arguments.extra, 1200);
     return application.exec();
 }

@@ -11,12 +11,12 @@
 
 #include "ZRCategory.h"
 #include "ZRCategoryLessonModel.h"
-#include "ZRInternalEventDialog.h"
-#include "ZRInternalEventService.h"
 #include "ZRLearnSelectionModel.h"
 #include "ZRLesson.h"
+#include "ZRLessonShots.h"
 #include "ZRProgramLanguagesModel.h"
 #include "ZRScreenshotShot.h"
+#include "ZRSilentNotice.h"
 #include "ZRTreeItemDelegate.h"
 #include "ZRTreeViewLearnSelection.h"
 #include "ZRTreeviewHeaderView.h"
@@ -30,30 +30,6 @@
 
 #include <cstdio>
 
-namespace {
-
-// The one-time notice is not part of the picture.
-class SilentNotice : public ZRInternalEventDialog
-{
-public:
-    bool showNotice(const QString&) override { return false; }
-};
-
-ZRLesson* lesson(ZRCategory& category, ZRLesson* parent, const QString& title, int cards,
-                 int mediaType = 0)
-{
-    static int nextId = 1;
-    ZRLesson* created = parent ? parent->createSublesson(title) : category.createLesson(title);
-    created->setId(nextId++);
-    created->setOrderID(parent ? parent->sublessons().size() - 1 : category.lessons().size() - 1);
-    created->setFilecardCount(cards);
-    created->setLessonType(mediaType);
-    created->setMediaType(mediaType != 0);
-    return created;
-}
-
-} // namespace
-
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
@@ -62,14 +38,10 @@ int main(int argc, char* argv[])
         return 2;
     }
     const QString& name = arguments.name;
-    SilentNotice notice;
-    ZRInternalEventService::instance()->setEventDialog(&notice);
+    ZRSilentNotice notice;
 
     QWidget window;
-    QPalette ground = window.palette();
-    ground.setColor(QPalette::Window, Qt::white);
-    window.setPalette(ground);
-    window.setAutoFillBackground(true);
+    ZRLessonShots::paintWhite(&window);
     auto* layout = new QHBoxLayout(&window);
 
     if (name == QLatin1String("languages")) {
@@ -79,10 +51,8 @@ int main(int argc, char* argv[])
         languages->setMinimumWidth(220);
         layout->addWidget(languages, 0, Qt::AlignTop);
         window.resize(360, 200);
-        window.move(40, 40);
-        window.show();
+        ZRLessonShots::showAndMarkReady(&window, arguments);
         QTimer::singleShot(200, languages, &QComboBox::showPopup);
-        ZRScreenshotShot::markWindowReady(&window, arguments.readyFile, arguments.extra, 700);
         return application.exec();
     }
     if (name != QLatin1String("trees") && name != QLatin1String("favourites")) {
@@ -92,16 +62,16 @@ int main(int argc, char* argv[])
 
     ZRCategory category;
     category.setTitle(QStringLiteral("Biologie"));
-    ZRLesson* cell = lesson(category, nullptr, QStringLiteral("Die Zelle"), 42);
-    lesson(category, cell, QStringLiteral("Zellkern|Aufbau"), 12);
-    lesson(category, cell, QStringLiteral("Mitochondrien"), 0);
-    lesson(category, cell, QStringLiteral("Vortrag Zellteilung"), 0, 3);
-    ZRLesson* plants = lesson(category, nullptr, QStringLiteral("Pflanzen"), 17);
-    lesson(category, plants, QStringLiteral("Fotosynthese (Video)"), 0, 2);
-    lesson(category, plants, QStringLiteral("Blattformen"), 8);
-    lesson(category, nullptr, QStringLiteral("Lehrbuch Kapitel 3"), 0, 7);
-    lesson(category, nullptr, QStringLiteral("Arbeitsblatt"), 0, 8);
-    ZRLesson* genetics = lesson(category, nullptr, QStringLiteral("Genetik"), 5);
+    ZRLesson* cell = ZRLessonShots::addLesson(category, nullptr, QStringLiteral("Die Zelle"), 42);
+    ZRLessonShots::addLesson(category, cell, QStringLiteral("Zellkern|Aufbau"), 12);
+    ZRLessonShots::addLesson(category, cell, QStringLiteral("Mitochondrien"), 0);
+    ZRLessonShots::addLesson(category, cell, QStringLiteral("Vortrag Zellteilung"), 0, 3);
+    ZRLesson* plants = ZRLessonShots::addLesson(category, nullptr, QStringLiteral("Pflanzen"), 17);
+    ZRLessonShots::addLesson(category, plants, QStringLiteral("Fotosynthese (Video)"), 0, 2);
+    ZRLessonShots::addLesson(category, plants, QStringLiteral("Blattformen"), 8);
+    ZRLessonShots::addLesson(category, nullptr, QStringLiteral("Lehrbuch Kapitel 3"), 0, 7);
+    ZRLessonShots::addLesson(category, nullptr, QStringLiteral("Arbeitsblatt"), 0, 8);
+    ZRLesson* genetics = ZRLessonShots::addLesson(category, nullptr, QStringLiteral("Genetik"), 5);
 
     ZRCategoryLessonModel lessons;
     lessons.setLessons(&category, false);
@@ -132,9 +102,7 @@ int main(int argc, char* argv[])
     layout->addWidget(lessonTree);
     layout->addWidget(learnTree);
     window.resize(640, 380);
-    window.move(40, 40);
-    window.show();
-    ZRScreenshotShot::markWindowReady(&window, arguments.readyFile, arguments.extra, 700);
+    ZRLessonShots::showAndMarkReady(&window, arguments);
     const int result = application.exec();
     lessonTree->setItemDelegate(nullptr);
     return result;

@@ -10,6 +10,7 @@
 #include "ZRMainToolBar.h"
 #include "ZRMainView.h"
 #include "ZRResizingStackedWidget.h"
+#include "ZRScreenshotShot.h"
 #include "ZRSearchBox.h"
 #include "ZRSettingsService.h"
 #include "ZRStackedWidget.h"
@@ -18,7 +19,6 @@
 #include "ZRTestUsers.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPushButton>
 #include <QTimer>
 
@@ -32,14 +32,6 @@ public:
     bool checkLegalDocuments() override { return true; }
 };
 
-void markReady(const QString& readyFile, int delay)
-{
-    QTimer::singleShot(delay, [readyFile]() {
-        QFile file(readyFile);
-        file.open(QIODevice::WriteOnly);
-    });
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -47,12 +39,12 @@ int main(int argc, char* argv[])
     qputenv("LC_ALL", "de_DE.UTF-8");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: zrbehaviourshots NAME READY_FILE\n");
+    ZRScreenshotShot::Arguments arguments;
+    if (!arguments.read(argc, argv, "zrbehaviourshots NAME READY_FILE")) {
         return 2;
     }
-    const QString name = QString::fromLocal8Bit(argv[1]);
-    const QString readyFile = QString::fromLocal8Bit(argv[2]);
+    const QString& name = arguments.name;
+    const QString& readyFile = arguments.readyFile;
     ZRSettingsService::setLanguage(QStringLiteral("DE"));
     ZRTestUsers::installValues();
     ZRTestUsers::addUser(ZRSyncTestFixture::kUser, ZRSyncTestFixture::kRegistration);
@@ -77,7 +69,7 @@ int main(int argc, char* argv[])
     Ui_ZRMainView* ui = window.ui();
     if (name == QLatin1String("behaviour-sync")) {
         QObject::connect(ZRSyncService::instance(), &ZRSyncService::signalSyncSuccessful, &app,
-                         [readyFile]() { markReady(readyFile, 1500); });
+                         [readyFile]() { ZRScreenshotShot::markReadyLater(readyFile, 1500); });
         QTimer::singleShot(1500, &window, [&window]() { window.slotStartSync(); });
     } else if (name == QLatin1String("behaviour-search")) {
         ZRTestSql::exec(QStringLiteral("INSERT INTO ZRCategory (id, title, fk_user) VALUES "
@@ -98,7 +90,7 @@ int main(int argc, char* argv[])
             ui->lineEditSearch->setSearchDelay(10);
             ui->lineEditSearch->setText(QStringLiteral("Haus"));
         });
-        markReady(readyFile, 3000);
+        ZRScreenshotShot::markReadyLater(readyFile, 3000);
     } else if (name == QLatin1String("behaviour-learnrow")) {
         QTimer::singleShot(1000, &window, [&window, ui]() {
             ui->stackedWidget->setCurrentIndex(ZRMainView::LearnPage);
@@ -109,9 +101,9 @@ int main(int argc, char* argv[])
             window.slotTimerLableSetTime(QTime(0, 12, 5));
             window.slotShowNotesButton(true);
         });
-        markReady(readyFile, 2500);
+        ZRScreenshotShot::markReadyLater(readyFile, 2500);
     } else {
-        std::fprintf(stderr, "unknown view %s\n", argv[1]);
+        std::fprintf(stderr, "unknown view %s\n", qPrintable(name));
         return 2;
     }
     return app.exec();

@@ -8,10 +8,12 @@
 #include "ZRDatabaseFactory.h"
 #include "ZRHomeViewColumn.h"
 #include "ZRHomeviewContentWidget.h"
+#include "ZRLearningOptions.h"
 #include "ZRNewHomeview.h"
 #include "ZRNews.h"
 #include "ZRNewsPopup.h"
 #include "ZROverlay.h"
+#include "ZRScreenshotShot.h"
 #include "ZRSettingsService.h"
 #include "ZRShopDialogHandler.h"
 #include "ZRStyleSheets.h"
@@ -22,7 +24,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,23 +35,12 @@ namespace {
 
 void whenReady(std::function<bool()> test, std::function<void()> done)
 {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [timer, test, done]() {
-        if (test()) {
-            timer->stop();
-            timer->deleteLater();
-            done();
-        }
-    });
-    timer->start(100);
+    ZRScreenshotShot::whenReady(std::move(test), std::move(done), 100);
 }
 
 void markReady(const QString& readyFile, int delayMs = 800)
 {
-    QTimer::singleShot(delayMs, [readyFile]() {
-        QFile file(readyFile);
-        file.open(QIODevice::WriteOnly);
-    });
+    ZRScreenshotShot::markReadyLater(readyFile, delayMs);
 }
 
 ZRNews news(int id, int daysAgo, const QString& title, const QString& body)
@@ -100,14 +90,7 @@ bool storeNews()
 // Cards due over the week in the long-time method: a few today, some on later days.
 bool storeDueCards()
 {
-    const int days[] = {1, 3, 10, 30, 50, 80};
-    for (int box = 1; box <= 6; ++box) {
-        if (!getDatabase()->storeOption(QStringLiteral("box_%1_days").arg(box),
-                                        QString::number(days[box - 1]),
-                                        QDateTime::currentDateTimeUtc(), false)) {
-            return false;
-        }
-    }
+    storeBoxDays(1, 3, 10, 30, 50, 80);
     const QDate today = QDate::currentDate();
     // Learned so many days ago, in that box.
     const QList<QPair<int, int>> learned{{1, 0},  {1, 0},  {1, 0},  {1, 0}, {2, 5},  {2, 5},
@@ -138,12 +121,12 @@ int main(int argc, char* argv[])
     qputenv("LC_ALL", "de_DE.UTF-8");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: zrhomeshots NAME READY_FILE\n");
+    ZRScreenshotShot::Arguments arguments;
+    if (!arguments.read(argc, argv, "zrhomeshots NAME READY_FILE")) {
         return 2;
     }
-    const QString name = QString::fromLocal8Bit(argv[1]);
-    const QString readyFile = QString::fromLocal8Bit(argv[2]);
+    const QString& name = arguments.name;
+    const QString& readyFile = arguments.readyFile;
     ZRSettingsService::setLanguage(QStringLiteral("DE"));
 
     ZRTestDatabase database;

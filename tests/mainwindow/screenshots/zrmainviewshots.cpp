@@ -17,6 +17,7 @@
 #include "ZRLogoPushButton.h"
 #include "ZRMainToolBar.h"
 #include "ZRMainView.h"
+#include "ZRScreenshotShot.h"
 #include "ZRSettingsService.h"
 #include "ZRTestDatabase.h"
 #include "ZRTestUsers.h"
@@ -25,7 +26,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -81,12 +81,12 @@ int main(int argc, char* argv[])
     qputenv("LC_ALL", "de_DE.UTF-8");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: zrmainviewshots NAME READY_FILE\n");
+    ZRScreenshotShot::Arguments arguments;
+    if (!arguments.read(argc, argv, "zrmainviewshots NAME READY_FILE")) {
         return 2;
     }
-    QString name = QString::fromLocal8Bit(argv[1]);
-    const QString readyFile = QString::fromLocal8Bit(argv[2]);
+    QString name = arguments.name;
+    const QString& readyFile = arguments.readyFile;
     const bool large = name.endsWith(QLatin1String("-large"));
     if (large) {
         name.chop(6);
@@ -142,9 +142,6 @@ int main(int argc, char* argv[])
             ui->pushButtonLesson->showMenu();
         }
     });
-    QTimer::singleShot(2000, [readyFile]() {
-        QFile file(readyFile);
-        file.open(QIODevice::WriteOnly);
-    });
+    ZRScreenshotShot::markReadyLater(readyFile, 2000);
     return app.exec();
 }

@@ -8,20 +8,19 @@
 #include "ZRAdBanner.h"
 #include "ZRCloudTestServer.h"
 #include "ZRLawProtectionDialog.h"
+#include "ZRScreenshotShot.h"
 #include "ZRSettingsService.h"
 #include "ZrAdWebEngineView.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QEventLoop>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QListWidget>
 #include <QPainter>
 #include <QTcpServer>
 #include <QTimer>
@@ -34,27 +33,14 @@
 
 namespace {
 
-// Calls done once the test is true, testing every 100 ms.
 void whenReady(std::function<bool()> test, std::function<void()> done)
 {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [timer, test, done]() {
-        if (test()) {
-            timer->stop();
-            timer->deleteLater();
-            done();
-        }
-    });
-    timer->start(100);
+    ZRScreenshotShot::whenReady(std::move(test), std::move(done), 100);
 }
 
 void markReady(const QString& readyFile)
 {
-    // A moment for the last frame to reach the screen.
-    QTimer::singleShot(800, [readyFile]() {
-        QFile file(readyFile);
-        file.open(QIODevice::WriteOnly);
-    });
+    ZRScreenshotShot::markReadyLater(readyFile, 800);
 }
 
 int intOf(QWebEnginePage* page, const QString& script)
@@ -120,19 +106,6 @@ QByteArray offerPicture()
     return bytes;
 }
 
-// A lessons page for the banner to stand beside.
-QWidget* page(QWidget* parent)
-{
-    auto* lessons = new QListWidget(parent);
-    lessons->addItems({QStringLiteral("Französisch 1 – Begrüßungen"),
-                       QStringLiteral("Französisch 2 – Im Restaurant"),
-                       QStringLiteral("Latein – Verben der a-Konjugation"),
-                       QStringLiteral("Anatomie – Knochen der Hand"),
-                       QStringLiteral("Chemie – Elemente der zweiten Periode")});
-    lessons->setCurrentRow(1);
-    return lessons;
-}
-
 const char kAgb[] =
     "<html><body style=\"font-family: 'Liberation Sans'; font-size: 14px; color: #222\">"
     "<h2>Allgemeine Geschäftsbedingungen</h2>"
@@ -168,12 +141,12 @@ int main(int argc, char* argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: zrmainwindowshots NAME READY_FILE\n");
+    ZRScreenshotShot::Arguments arguments;
+    if (!arguments.read(argc, argv, "zrmainwindowshots NAME READY_FILE")) {
         return 2;
     }
-    const QString name = QString::fromLocal8Bit(argv[1]);
-    const QString readyFile = QString::fromLocal8Bit(argv[2]);
+    const QString& name = arguments.name;
+    const QString& readyFile = arguments.readyFile;
     ZRSettingsService::setLanguage(QStringLiteral("DE"));
 
     QWidget backdrop;
@@ -213,7 +186,7 @@ int main(int argc, char* argv[])
         }
         auto* layout = new QHBoxLayout(&backdrop);
         layout->setContentsMargins(12, 12, 0, 12);
-        layout->addWidget(page(&backdrop), 1);
+        layout->addWidget(ZRScreenshotShot::lessonList(&backdrop), 1);
         auto* banner = new ZRAdBanner(&backdrop, settings);
         layout->addWidget(banner);
         backdrop.resize(620, 639);
@@ -238,7 +211,7 @@ int main(int argc, char* argv[])
 
     if (name == QLatin1String("legal")) {
         auto* layout = new QVBoxLayout(&backdrop);
-        layout->addWidget(page(&backdrop));
+        layout->addWidget(ZRScreenshotShot::lessonList(&backdrop));
         backdrop.resize(1024, 768);
         backdrop.move(0, 0);
         backdrop.show();
@@ -257,7 +230,7 @@ int main(int argc, char* argv[])
 
     if (name == QLatin1String("about")) {
         auto* layout = new QVBoxLayout(&backdrop);
-        layout->addWidget(page(&backdrop));
+        layout->addWidget(ZRScreenshotShot::lessonList(&backdrop));
         backdrop.resize(1024, 768);
         backdrop.move(0, 0);
         backdrop.show();

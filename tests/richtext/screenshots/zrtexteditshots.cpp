@@ -6,6 +6,7 @@
 // formula dialog with a rendered preview. Writes text-editor.png,
 // text-editor-menu.png and formula-dialog.png to OUT_DIR.
 #include "ZRFileCard.h"
+#include "ZRFormulaShot.h"
 #include "ZRLatexFormulaDialog.h"
 #include "ZRLatexSvgRenderer.h"
 #include "ZRMedia.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QContextMenuEvent>
-#include <QEventLoop>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -43,21 +43,6 @@ QByteArray pictureBytes()
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-QByteArray renderFormula(ZRLatexSvgRenderer& renderer, const QString& formula)
-{
-    QByteArray svg;
-    QEventLoop loop;
-    QObject::connect(&renderer, &ZRLatexSvgRenderer::signalFormulaRendered, &loop,
-                     [&](quint64, const QByteArray& bytes) {
-                         svg = bytes;
-                         loop.quit();
-                     });
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    renderer.requestFormula(formula);
-    loop.exec();
-    return svg;
 }
 
 void type(ZRTextEdit* edit, const QString& text)
@@ -91,7 +76,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     ZRLatexSvgRenderer renderer;
-    const QByteArray formulaSvg = renderFormula(renderer, QStringLiteral("\\frac{a+b}{\\sqrt{c}}"));
+    const QByteArray formulaSvg =
+        ZRFormulaShot::render(renderer, QStringLiteral("\\frac{a+b}{\\sqrt{c}}"));
 
     ZRFileCard card;
     card.setTypeValue(2);

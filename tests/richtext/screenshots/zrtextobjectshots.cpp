@@ -6,9 +6,9 @@
 // text-objects-audio.png, text-objects-gaps.png and text-objects-all.png to OUT_DIR.
 #include "ZRClozeLineEdit.h"
 #include "ZRFileCard.h"
+#include "ZRFormulaShot.h"
 #include "ZRImageTextObject.h"
 #include "ZRInputTextObject.h"
-#include "ZRLatexSvgRenderer.h"
 #include "ZRMedia.h"
 #include "ZRMediaContainer.h"
 #include "ZRTextEdit.h"
@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -51,22 +50,6 @@ QString tag(const QString& source, QSize size)
         .arg(source)
         .arg(size.width())
         .arg(size.height());
-}
-
-QByteArray renderFormula(const QString& formula)
-{
-    ZRLatexSvgRenderer renderer;
-    QByteArray svg;
-    QEventLoop loop;
-    QObject::connect(&renderer, &ZRLatexSvgRenderer::signalFormulaRendered, &loop,
-                     [&](quint64, const QByteArray& bytes) {
-                         svg = bytes;
-                         loop.quit();
-                     });
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    renderer.requestFormula(formula);
-    loop.exec();
-    return svg;
 }
 
 ZRTextEdit* makeEditor(QWidget* parent, ZRMediaContainer* container, ZRFileCard* card, int kind)
@@ -108,7 +91,7 @@ int main(int argc, char* argv[])
     formula.setTypeValue(1);
     formula.setIsWebFormula(true);
     formula.setLatexFormula(QStringLiteral("x = \\frac{-b \\pm \\sqrt{b^2 - 4ac}}{2a}"));
-    formula.setData(renderFormula(formula.latexFormula()));
+    formula.setData(ZRFormulaShot::render(formula.latexFormula()));
     if (formula.data().isEmpty())
         qWarning("the formula did not render");
     container.addMedia(&formula);

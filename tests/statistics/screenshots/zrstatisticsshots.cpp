@@ -17,10 +17,9 @@
 
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
-#include "ZRInternalEventDialog.h"
-#include "ZRInternalEventService.h"
 #include "ZRLogger.h"
 #include "ZRScreenshotShot.h"
+#include "ZRSilentNotice.h"
 #include "ZRStatisticsFixture.h"
 #include "ZRStatisticsView.h"
 #include "ZRStyleSheets.h"
@@ -45,12 +44,6 @@
 using namespace ZRStatisticsFixture;
 
 namespace {
-
-class SilentNotice : public ZRInternalEventDialog
-{
-public:
-    bool showNotice(const QString&) override { return false; }
-};
 
 const int kCards = 1000;
 const int kHistoryDays = 31;
@@ -143,8 +136,7 @@ int main(int argc, char* argv[])
     }
     // Dates and month names in the program's language, as its settings set it.
     QLocale::setDefault(QLocale(QLocale::German));
-    SilentNotice notice;
-    ZRInternalEventService::instance()->setEventDialog(&notice);
+    ZRSilentNotice notice;
     application.setStyleSheet(ZRStyleSheets::read(ZRStyleSheets::kApplicationStyleSheet));
 
     ZRTestDatabase database;

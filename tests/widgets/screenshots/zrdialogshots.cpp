@@ -38,7 +38,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -62,14 +61,7 @@ QWidget* shownDialog()
 // A page of lessons for the widgets to stand on, and to show through the overlay.
 void fillPage(QWidget* backdrop, QVBoxLayout* layout)
 {
-    auto* lessons = new QListWidget(backdrop);
-    lessons->addItems({QStringLiteral("Französisch 1 – Begrüßungen"),
-                       QStringLiteral("Französisch 2 – Im Restaurant"),
-                       QStringLiteral("Latein – Verben der a-Konjugation"),
-                       QStringLiteral("Anatomie – Knochen der Hand"),
-                       QStringLiteral("Chemie – Elemente der zweiten Periode")});
-    lessons->setCurrentRow(1);
-    layout->addWidget(lessons, 1);
+    layout->addWidget(ZRScreenshotShot::lessonList(backdrop), 1);
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(new QPushButton(QStringLiteral("Lernen starten"), backdrop));
