@@ -81,7 +81,6 @@ private:
 // activated), this computer's statistics row and its user-data row, written in bulk.
 bool fillCards()
 {
-    const QString hardwareId = ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString();
     connection().transaction();
     bool ok = true;
     for (int lesson : lessonIds()) {
@@ -105,14 +104,7 @@ bool fillCards()
                                  "id % 6, '2026-01-01T10:00:00.000', %1, 1 FROM ZRFileCard")
                       .arg(method));
     }
-    QSqlQuery statistics(connection());
-    statistics.prepare(QStringLiteral("INSERT INTO ZRFilecardStatistics (fk_filecard, "
-                                      "hardwareID, card_cloudID) SELECT id, ?, cloudID FROM "
-                                      "ZRFileCard"));
-    statistics.addBindValue(hardwareId);
-    ok = ok && ZRBenchDatabase::exec(statistics);
-    ok = ok && exec(QStringLiteral(
-                   "INSERT INTO ZRFilecardUserdata (fk_filecard) SELECT id FROM ZRFileCard"));
+    ok = ok && ZRBenchDatabase::addStatisticsAndUserdata();
     return connection().commit() && ok;
 }
 

@@ -5,6 +5,7 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRGenericDao.h"
+#include "ZRSystemInformation.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -89,6 +90,18 @@ inline bool open(const ZRBenchSandbox& sandbox, const QString& keyMaterial)
         return false;
     }
     return true;
+}
+
+// Gives every card this computer's statistics row and a user-data row.
+inline bool addStatisticsAndUserdata()
+{
+    QSqlQuery statistics(connection());
+    statistics.prepare(QStringLiteral("INSERT INTO ZRFilecardStatistics (fk_filecard, hardwareID, "
+                                      "card_cloudID) SELECT id, ?, cloudID FROM ZRFileCard"));
+    statistics.addBindValue(ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString());
+    return exec(statistics) &&
+           exec(QStringLiteral(
+               "INSERT INTO ZRFilecardUserdata (fk_filecard) SELECT id FROM ZRFileCard"));
 }
 
 // Writes `count` cards in lessons of 100 through the connection, in one transaction:
