@@ -7,16 +7,12 @@
 #include "ZRCloudTestServer.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
-#include "ZRRegistrationIdSource.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
 
-#include <QCoreApplication>
 #include <QJsonObject>
 #include <QString>
-
-#include <cstdio>
 
 // The learner a synchronisation benchmark syncs: signed in on the local cloud test
 // server with enciphered requests, with an enciphered database of their own.
@@ -47,20 +43,14 @@ inline ZRCloudTestServer* signInWithDatabase(const ZRBenchSandbox& sandbox,
     return getDatabase()->storeUser(user) ? server : nullptr;
 }
 
-// The main of a synchronisation benchmark: the sandbox, the application, the learner's
-// registration, `prepare` and then the run of ZRBenchDatabase::run().
+// The main of a synchronisation benchmark: the learner's ZRBenchRegistration::runAs()
+// with `prepare`, running ZRBenchDatabase::run().
 inline int run(int& argc, char** argv, bool (*prepare)(const ZRBenchSandbox&), const char* scale,
                const char* comparedWith, const QString& summary)
 {
-    ZRBenchSandbox sandbox;
-    QCoreApplication application(argc, argv);
-    ZRBenchRegistration registrations(kUser, kRegistration);
-    ZRRegistrationIdSource::install(&registrations);
-    if (!prepare(sandbox)) {
-        std::fprintf(stderr, "the benchmark could not be prepared\n");
-        return 1;
-    }
-    return ZRBenchDatabase::run(argc, argv, scale, comparedWith, summary);
+    return ZRBenchRegistration::runAs(argc, argv, kUser, kRegistration, prepare, [&] {
+        return ZRBenchDatabase::run(argc, argv, scale, comparedWith, summary);
+    });
 }
 
 } // namespace ZRBenchSync
