@@ -734,11 +734,7 @@ void BM_LoadLesson10k_BareSQLObjects(benchmark::State& state)
 
 QList<int> manyLessonIds()
 {
-    QList<int> ids;
-    for (int i = 0; i < kManyLessons; ++i) {
-        ids.append(kFirstManyLesson + i);
-    }
-    return ids;
+    return ZRBenchDatabase::idRange(kFirstManyLesson, kManyLessons);
 }
 
 QString representationStatement()

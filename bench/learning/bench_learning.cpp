@@ -43,11 +43,7 @@ using ZRBenchDatabase::exec;
 
 QList<int> lessonIds()
 {
-    QList<int> ids;
-    for (int i = 0; i < kLessons; ++i) {
-        ids.append(kFirstLesson + i);
-    }
-    return ids;
+    return ZRBenchDatabase::idRange(kFirstLesson, kLessons);
 }
 
 // The times of single operations, reported as median and worst beside the mean.

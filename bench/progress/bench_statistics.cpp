@@ -40,11 +40,7 @@ qint64 historyStart()
 
 QList<int> lessonIds()
 {
-    QList<int> ids;
-    for (int i = 0; i < kLessons; ++i) {
-        ids.append(kFirstLesson + i);
-    }
-    return ids;
+    return ZRBenchDatabase::idRange(kFirstLesson, kLessons);
 }
 
 // Cards and history written in bulk, so the set-up stays short. A fifth of the

@@ -47,14 +47,8 @@ std::unique_ptr<ZRStatisticsView> g_page;
 
 QList<int> lessonIds()
 {
-    QList<int> ids;
-    for (int i = 0; i < kTopLessons; ++i) {
-        ids.append(kFirstLesson + i);
-    }
-    for (int i = 0; i < kSubLessons; ++i) {
-        ids.append(kFirstSubLesson + i);
-    }
-    return ids;
+    return ZRBenchDatabase::idRange(kFirstLesson, kTopLessons) +
+           ZRBenchDatabase::idRange(kFirstSubLesson, kSubLessons);
 }
 
 // The category with 20 lessons and 10 sub-lessons below the first five; the cards spread

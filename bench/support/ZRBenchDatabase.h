@@ -7,6 +7,7 @@
 #include "ZRGenericDao.h"
 #include "ZRSystemInformation.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -26,6 +27,16 @@ namespace ZRBenchDatabase {
 inline QSqlDatabase connection()
 {
     return QSqlDatabase::database(ZRGenericDao::defaultConnectionName());
+}
+
+// The ids first, first + 1, ... of `count` rows written with consecutive ids.
+inline QList<int> idRange(int first, int count)
+{
+    QList<int> ids;
+    for (int i = 0; i < count; ++i) {
+        ids.append(first + i);
+    }
+    return ids;
 }
 
 // Runs a prepared query; a failure is printed.
