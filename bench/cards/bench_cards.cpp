@@ -500,16 +500,24 @@ void edit(QList<ZRFileCard*>& cards)
 }
 
 // ---------------------------------------------------------------------------------------
-// First store
+// First store and re-store. The DAO and the bare SQL with objects store the same cards
+// the same way and differ only in the store they call.
 
-void BM_FirstStore10k_DAO(benchmark::State& state)
+bool storeByDao(QList<ZRFileCard*>& cards, int lessonId)
+{
+    return getDatabase()->storeFilecard(cards, lessonId, false);
+}
+
+// A new lesson made (untimed) and stored, its lesson cleared before each run.
+template <typename Store>
+void firstStore(benchmark::State& state, int lessonId, Store store)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        clearLesson(FirstStoreDao);
+        clearLesson(lessonId);
         QList<ZRFileCard*> cards = makeLesson();
         state.ResumeTiming();
-        if (!getDatabase()->storeFilecard(cards, FirstStoreDao, false)) {
+        if (!store(cards, lessonId)) {
             state.SkipWithError("storing failed");
         }
         state.PauseTiming();
@@ -517,6 +525,35 @@ void BM_FirstStore10k_DAO(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kLessonCards);
+}
+
+// The cards, stored once with progress before the first measurement (and kept for the
+// runs after it), edited (untimed) and stored again.
+template <typename Store>
+void reStore(benchmark::State& state, QList<ZRFileCard*>& cards, int lessonId, Store store)
+{
+    if (cards.isEmpty()) {
+        cards = makeLesson();
+        giveProgress(cards);
+        if (!store(cards, lessonId)) {
+            state.SkipWithError("the first store failed");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        edit(cards);
+        state.ResumeTiming();
+        if (!store(cards, lessonId)) {
+            state.SkipWithError("storing failed");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kLessonCards);
+}
+
+void BM_FirstStore10k_DAO(benchmark::State& state)
+{
+    firstStore(state, FirstStoreDao, storeByDao);
 }
 
 void BM_FirstStore10k_BareSQL(benchmark::State& state)
@@ -535,44 +572,13 @@ void BM_FirstStore10k_BareSQL(benchmark::State& state)
 
 void BM_FirstStore10k_BareSQLObjects(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        clearLesson(FirstStoreObjects);
-        QList<ZRFileCard*> cards = makeLesson();
-        state.ResumeTiming();
-        if (!storeObjects(cards, FirstStoreObjects)) {
-            state.SkipWithError("storing failed");
-        }
-        state.PauseTiming();
-        qDeleteAll(cards);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kLessonCards);
+    firstStore(state, FirstStoreObjects, storeObjects);
 }
-
-// ---------------------------------------------------------------------------------------
-// Re-store: cards stored once (before the first measurement) and edited, stored again.
 
 void BM_ReStore10k_DAO(benchmark::State& state)
 {
     static QList<ZRFileCard*> cards;
-    if (cards.isEmpty()) {
-        cards = makeLesson();
-        giveProgress(cards);
-        if (!getDatabase()->storeFilecard(cards, ReStoreDao, false)) {
-            state.SkipWithError("the first store failed");
-            return;
-        }
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        edit(cards);
-        state.ResumeTiming();
-        if (!getDatabase()->storeFilecard(cards, ReStoreDao, false)) {
-            state.SkipWithError("storing failed");
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kLessonCards);
+    reStore(state, cards, ReStoreDao, storeByDao);
 }
 
 void BM_ReStore10k_BareSQL(benchmark::State& state)
@@ -593,23 +599,7 @@ void BM_ReStore10k_BareSQL(benchmark::State& state)
 void BM_ReStore10k_BareSQLObjects(benchmark::State& state)
 {
     static QList<ZRFileCard*> cards;
-    if (cards.isEmpty()) {
-        cards = makeLesson();
-        giveProgress(cards);
-        if (!storeObjects(cards, ReStoreObjects)) {
-            state.SkipWithError("the first store failed");
-            return;
-        }
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        edit(cards);
-        state.ResumeTiming();
-        if (!storeObjects(cards, ReStoreObjects)) {
-            state.SkipWithError("storing failed");
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kLessonCards);
+    reStore(state, cards, ReStoreObjects, storeObjects);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -744,11 +734,7 @@ void BM_LoadLesson10k_BareSQLObjects(benchmark::State& state)
 
 QList<int> manyLessonIds()
 {
-    QList<int> ids;
-    for (int i = 0; i < kManyLessons; ++i) {
-        ids.append(kFirstManyLesson + i);
-    }
-    return ids;
+    return ZRBenchDatabase::idRange(kFirstManyLesson, kManyLessons);
 }
 
 QString representationStatement()

@@ -18,11 +18,11 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
 #include "ZRBenchDatabase.h"
+#include "ZRBenchObjects.h"
 
 #include <benchmark/benchmark.h>
 
@@ -136,13 +136,7 @@ void BM_LoadChangedObjects100k_BareSql(benchmark::State& state)
                 state.SkipWithError("a bare query failed");
                 return;
             }
-            const int columns = query.record().count();
-            while (query.next()) {
-                for (int c = 0; c < columns; ++c) {
-                    benchmark::DoNotOptimize(query.value(c));
-                }
-                ++rows;
-            }
+            rows += ZRBenchObjects::readAll(query);
         }
     }
     state.counters["rows"] = rows;

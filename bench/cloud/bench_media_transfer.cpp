@@ -249,18 +249,14 @@ BENCHMARK(BM_WholeBodyDownload)
 
 int main(int argc, char** argv)
 {
-    ZRBenchSandbox sandbox;
-    QCoreApplication application(argc, argv);
-    ZRBenchRegistration registrations(kUser, kRegistration);
-    ZRRegistrationIdSource::install(&registrations);
-    if (!prepare()) {
-        std::fprintf(stderr, "the benchmark could not be prepared\n");
-        return 1;
-    }
-    std::printf("Scale: media of 10 MB and 40 MB (plain); streamed in 16400-byte units up "
-                "and 16384-byte segments down, beside one whole message body each way\n");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ZRBenchRegistration::runAs(
+        argc, argv, kUser, kRegistration, [](const ZRBenchSandbox&) { return prepare(); },
+        [&] {
+            std::printf("Scale: media of 10 MB and 40 MB (plain); streamed in 16400-byte units up "
+                        "and 16384-byte segments down, beside one whole message body each way\n");
+            benchmark::Initialize(&argc, argv);
+            benchmark::RunSpecifiedBenchmarks();
+            benchmark::Shutdown();
+            return 0;
+        });
 }

@@ -3,6 +3,8 @@
 // beside a bare sqlite3_open + PRAGMA key + one query on the same file.
 
 #include "ZDBSchema.h"
+#include "ZRBenchDatabase.h"
+#include "ZRBenchSandbox.h"
 #include "ZRCryptoService.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
@@ -10,11 +12,6 @@
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-
-#include "ZRBenchSandbox.h"
-#include <QVariant>
 
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
@@ -25,7 +22,6 @@ namespace {
 
 constexpr int kCards = 100000;
 
-ZRBenchSandbox* g_dir = nullptr;
 QString g_path;
 QString g_key;
 
@@ -35,28 +31,7 @@ void buildDatabase()
     db->initDatabaseConnectionPrivate(g_path, g_key);
     db->createTables();
     db->updateDatabase();
-    QSqlDatabase connection = QSqlDatabase::database(db->connectionName());
-    connection.transaction();
-    QSqlQuery insert(connection);
-    insert.prepare(QStringLiteral(
-        "INSERT INTO ZRFileCard (orderID, spec, title, question, answer, crib, fk_lesson_filecard, "
-        "plain_question, plain_answer, cloudID, object_changed_timestamp) VALUES (?, 0, ?, ?, ?, "
-        "'', ?, ?, ?, ?, ?);"));
-    for (int i = 0; i < kCards; ++i) {
-        const QString question = QStringLiteral("<p>Question %1: what is %1 times 7?</p>").arg(i);
-        const QString answer = QStringLiteral("<p>%1</p>").arg(i * 7);
-        insert.bindValue(0, i);
-        insert.bindValue(1, QStringLiteral("Card %1").arg(i));
-        insert.bindValue(2, question);
-        insert.bindValue(3, answer);
-        insert.bindValue(4, 1 + i / 100);
-        insert.bindValue(5, QStringLiteral("Question %1: what is %1 times 7?").arg(i));
-        insert.bindValue(6, QString::number(i * 7));
-        insert.bindValue(7, qlonglong(1000000 + i));
-        insert.bindValue(8, qlonglong(1700000000000LL + i));
-        insert.exec();
-    }
-    connection.commit();
+    ZRBenchDatabase::addNumberedCards(QSqlDatabase::database(db->connectionName()), kCards);
     db->closeDatabaseConnection();
 }
 
@@ -96,7 +71,6 @@ int main(int argc, char** argv)
 {
     ZRBenchSandbox dir;
     QCoreApplication app(argc, argv);
-    g_dir = &dir;
     g_path = dir.filePath(QStringLiteral("bench.zdb"));
     g_key = QString::fromLatin1(
         ZRCryptoService::buildKeyMaterial(QStringLiteral("BENCH"), QStringLiteral("MACHINE")));

@@ -3,6 +3,7 @@
 // file re-keyed in one transaction, the new key proved by a second connection, the
 // previous id removed) beside a bare PRAGMA rekey on a copy of the same file.
 
+#include "ZRBenchDatabase.h"
 #include "ZRBenchSandbox.h"
 #include "ZRCryptoService.h"
 #include "ZRDatabase.h"
@@ -13,9 +14,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QUuid>
-#include <QVariant>
 
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
@@ -50,28 +49,7 @@ bool buildDatabase(const ZRBenchSandbox& sandbox)
         std::fprintf(stderr, "opening the database failed: %s\n", e.what());
         return false;
     }
-    {
-        QSqlDatabase connection = QSqlDatabase::database(db->connectionName());
-        connection.transaction();
-        QSqlQuery insert(connection);
-        insert.prepare(
-            QStringLiteral("INSERT INTO ZRFileCard (orderID, spec, title, question, answer, crib, "
-                           "fk_lesson_filecard, plain_question, plain_answer, cloudID, "
-                           "object_changed_timestamp) VALUES (?, 0, ?, ?, ?, '', ?, ?, ?, ?, ?);"));
-        for (int i = 0; i < kCards; ++i) {
-            insert.bindValue(0, i);
-            insert.bindValue(1, QStringLiteral("Card %1").arg(i));
-            insert.bindValue(2, QStringLiteral("<p>Question %1: what is %1 times 7?</p>").arg(i));
-            insert.bindValue(3, QStringLiteral("<p>%1</p>").arg(i * 7));
-            insert.bindValue(4, 1 + i / 100);
-            insert.bindValue(5, QStringLiteral("Question %1: what is %1 times 7?").arg(i));
-            insert.bindValue(6, QString::number(i * 7));
-            insert.bindValue(7, qlonglong(1000000 + i));
-            insert.bindValue(8, qlonglong(1700000000000LL + i));
-            insert.exec();
-        }
-        connection.commit();
-    }
+    ZRBenchDatabase::addNumberedCards(QSqlDatabase::database(db->connectionName()), kCards);
     db->closeDatabaseConnection();
     g_firstKey = ZRCryptoService::instance()->getUserKeyMaterial(kUser);
     g_copyPath = sandbox.filePath(QStringLiteral("copy.zdb"));

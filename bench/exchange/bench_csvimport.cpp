@@ -69,6 +69,17 @@ void clearContent()
     }
 }
 
+// The file read and decoded, ready to be split into records.
+ZRCsvRecordReader readFile()
+{
+    QFile file(g_filePath);
+    file.open(QIODevice::ReadOnly);
+    QByteArray bytes = file.readAll();
+    QTextStream stream(&bytes);
+    stream.setCodec("UTF-8");
+    return ZRCsvRecordReader(stream.readAll(), QLatin1Char(';'));
+}
+
 void BM_CsvImport100k(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -105,12 +116,7 @@ void BM_StoreSameCards100k_Facade(benchmark::State& state)
         category.setId(kCategoryId);
         ZRLesson* lesson = category.createLesson(QStringLiteral("Import"));
         const ZRCsvCardHtml html(QFont(QStringLiteral("Arial"), 12));
-        QFile file(g_filePath);
-        file.open(QIODevice::ReadOnly);
-        QByteArray bytes = file.readAll();
-        QTextStream stream(&bytes);
-        stream.setCodec("UTF-8");
-        ZRCsvRecordReader reader(stream.readAll(), QLatin1Char(';'));
+        ZRCsvRecordReader reader = readFile();
         QStringList fields;
         QList<ZRFileCard*> cards;
         while (reader.readRecord(fields)) {
@@ -147,12 +153,7 @@ void BM_StoreSameCards100k_Facade(benchmark::State& state)
 void BM_ReadAndSplit100k(benchmark::State& state)
 {
     for (auto _ : state) {
-        QFile file(g_filePath);
-        file.open(QIODevice::ReadOnly);
-        QByteArray bytes = file.readAll();
-        QTextStream stream(&bytes);
-        stream.setCodec("UTF-8");
-        ZRCsvRecordReader reader(stream.readAll(), QLatin1Char(';'));
+        ZRCsvRecordReader reader = readFile();
         QStringList fields;
         int records = 0;
         while (reader.readRecord(fields)) {

@@ -43,11 +43,7 @@ using ZRBenchDatabase::exec;
 
 QList<int> lessonIds()
 {
-    QList<int> ids;
-    for (int i = 0; i < kLessons; ++i) {
-        ids.append(kFirstLesson + i);
-    }
-    return ids;
+    return ZRBenchDatabase::idRange(kFirstLesson, kLessons);
 }
 
 // The times of single operations, reported as median and worst beside the mean.
@@ -81,7 +77,6 @@ private:
 // activated), this computer's statistics row and its user-data row, written in bulk.
 bool fillCards()
 {
-    const QString hardwareId = ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString();
     connection().transaction();
     bool ok = true;
     for (int lesson : lessonIds()) {
@@ -105,14 +100,7 @@ bool fillCards()
                                  "id % 6, '2026-01-01T10:00:00.000', %1, 1 FROM ZRFileCard")
                       .arg(method));
     }
-    QSqlQuery statistics(connection());
-    statistics.prepare(QStringLiteral("INSERT INTO ZRFilecardStatistics (fk_filecard, "
-                                      "hardwareID, card_cloudID) SELECT id, ?, cloudID FROM "
-                                      "ZRFileCard"));
-    statistics.addBindValue(hardwareId);
-    ok = ok && ZRBenchDatabase::exec(statistics);
-    ok = ok && exec(QStringLiteral(
-                   "INSERT INTO ZRFilecardUserdata (fk_filecard) SELECT id FROM ZRFileCard"));
+    ok = ok && ZRBenchDatabase::addStatisticsAndUserdata();
     return connection().commit() && ok;
 }
 

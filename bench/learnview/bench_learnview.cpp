@@ -20,7 +20,6 @@
 #include "ZRLearnView.h"
 #include "ZRLearningOptions.h"
 #include "ZRMultipleChoiceWidget.h"
-#include "ZRSystemInformation.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
 #include "ui_ZRLearnView.h"
@@ -29,7 +28,6 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -53,7 +51,6 @@ using ZRBenchDatabase::exec;
 // this computer's statistics row and its user data.
 bool fill()
 {
-    const QString hardwareId = ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString();
     connection().transaction();
     ZRUser user;
     ZRCategory* category = user.createCategory(QStringLiteral("Erdkunde"), 1);
@@ -86,13 +83,7 @@ bool fill()
                                  "'1970-01-01T00:00:00.000Z', %1, 0 FROM ZRFileCard")
                       .arg(method));
     }
-    QSqlQuery statistics(connection());
-    statistics.prepare(QStringLiteral("INSERT INTO ZRFilecardStatistics (fk_filecard, hardwareID, "
-                                      "card_cloudID) SELECT id, ?, cloudID FROM ZRFileCard"));
-    statistics.addBindValue(hardwareId);
-    ok = ok && ZRBenchDatabase::exec(statistics);
-    ok = ok && exec(QStringLiteral(
-                   "INSERT INTO ZRFilecardUserdata (fk_filecard) SELECT id FROM ZRFileCard"));
+    ok = ok && ZRBenchDatabase::addStatisticsAndUserdata();
     return connection().commit() && ok;
 }
 

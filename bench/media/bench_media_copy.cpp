@@ -22,7 +22,6 @@
 #include "ZRSettingsService.h"
 #include "ZRUserController.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -223,23 +222,17 @@ BENCHMARK(BM_Copy_PlainFile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseR
 
 int main(int argc, char** argv)
 {
-    ZRBenchSandbox sandbox;
-    QCoreApplication application(argc, argv);
-    ZRBenchRegistration registrations(kUser, kRegistration);
-    ZRRegistrationIdSource::install(&registrations);
-    if (!prepare(sandbox)) {
-        std::fprintf(stderr, "the benchmark could not be prepared\n");
-        return 1;
-    }
-    std::printf("Scale: one medium of 500 MB (524,288,000 plain bytes, random); the media "
-                "service's import and export beside openssl enc of the same file and a plain "
-                "copy, each made durable\n");
-    // Three runs each, interleaved, so a change of the machine's load weighs on all alike.
-    std::vector<std::string> extra;
-    std::vector<char*> arguments = ZRBenchComparison::withRepetitions(argc, argv, extra);
-    int count = static_cast<int>(arguments.size()) - 1;
-    benchmark::Initialize(&count, arguments.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ZRBenchRegistration::runAs(argc, argv, kUser, kRegistration, prepare, [&] {
+        std::printf("Scale: one medium of 500 MB (524,288,000 plain bytes, random); the media "
+                    "service's import and export beside openssl enc of the same file and a plain "
+                    "copy, each made durable\n");
+        // Three runs each, interleaved, so a change of the machine's load weighs on all alike.
+        std::vector<std::string> extra;
+        std::vector<char*> arguments = ZRBenchComparison::withRepetitions(argc, argv, extra);
+        int count = static_cast<int>(arguments.size()) - 1;
+        benchmark::Initialize(&count, arguments.data());
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    });
 }

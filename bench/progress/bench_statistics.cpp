@@ -4,11 +4,11 @@
 // devices, about three years).
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
-#include "ZRGenericDao.h"
 #include "ZRLearningHistory.h"
 #include "ZRStatistic.h"
 
 #include "ZRBenchDatabase.h"
+#include "ZRBenchProgress.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -40,11 +40,7 @@ qint64 historyStart()
 
 QList<int> lessonIds()
 {
-    QList<int> ids;
-    for (int i = 0; i < kLessons; ++i) {
-        ids.append(kFirstLesson + i);
-    }
-    return ids;
+    return ZRBenchDatabase::idRange(kFirstLesson, kLessons);
 }
 
 // Cards and history written in bulk, so the set-up stays short. A fifth of the
@@ -60,15 +56,7 @@ bool fill()
                        .arg(kCards)
                        .arg(kFirstLesson)
                        .arg(kLessons));
-    for (int method = 0; method < 3 && ok; ++method) {
-        ok = exec(QStringLiteral(
-                      "INSERT INTO ZRFilecardLearningMethod (fk_filecard, currentBox, lastLearned, "
-                      "fk_learning_method_id, activated) SELECT id, 1 + (id + %1) % 6, CASE WHEN "
-                      "id % 5 = 0 THEN '1970-01-01T01:00:00.000' ELSE strftime('%Y-%m-%dT%H:%M:"
-                      "%f', 'now', '-' || (id % 120) || ' days', '-' || (id % 86400) || ' "
-                      "seconds') END, %1, 1 FROM ZRFileCard WHERE id >= 1000000")
-                      .arg(method));
-    }
+    ok = ok && ZRBenchProgress::addLearningMethods();
     ok =
         ok && exec(QStringLiteral(
                        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 "
@@ -80,21 +68,13 @@ bool fill()
                        .arg(kHistoryRows)
                        .arg(historyStart())
                        .arg(kHistoryStepMs));
-    const int days[] = {1, 3, 10, 30, 50, 80};
-    for (int box = 1; box <= 6 && ok; ++box) {
-        ok = getDatabase()->storeOption(QStringLiteral("box_%1_days").arg(box),
-                                        QString::number(days[box - 1]),
-                                        QDateTime::currentDateTimeUtc(), false, false);
-    }
+    ok = ok && ZRBenchProgress::storeBoxDays();
     return connection().commit() && ok;
 }
 
 QString cardRowsOfLessons()
 {
-    return QStringLiteral("FROM ZRFilecardLearningMethod AS m JOIN ZRFileCard AS f ON "
-                          "(m.fk_filecard = f.id) WHERE f.deleted = 0 AND f.fk_lesson_filecard "
-                          "IN (%1)")
-        .arg(ZRGenericDao::joinIds(lessonIds()));
+    return ZRBenchProgress::cardRowsOfLessons(lessonIds());
 }
 
 QMap<QDate, int> nextSevenDays()

@@ -9,7 +9,7 @@
 //   diligence  the learning time of the last 7 days;
 //   prospects  the last learning and box of every long-time row of the lessons.
 #include "ZRBenchDatabase.h"
-#include "ZRGenericDao.h"
+#include "ZRBenchProgress.h"
 #include "ZRStatisticsView.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
@@ -47,14 +47,8 @@ std::unique_ptr<ZRStatisticsView> g_page;
 
 QList<int> lessonIds()
 {
-    QList<int> ids;
-    for (int i = 0; i < kTopLessons; ++i) {
-        ids.append(kFirstLesson + i);
-    }
-    for (int i = 0; i < kSubLessons; ++i) {
-        ids.append(kFirstSubLesson + i);
-    }
-    return ids;
+    return ZRBenchDatabase::idRange(kFirstLesson, kTopLessons) +
+           ZRBenchDatabase::idRange(kFirstSubLesson, kSubLessons);
 }
 
 // The category with 20 lessons and 10 sub-lessons below the first five; the cards spread
@@ -102,15 +96,7 @@ bool fill()
                             return values.join(QLatin1Char(','));
                         }())
                         .arg(ids.size()));
-    for (int method = 0; method < 3 && ok; ++method) {
-        ok = exec(QStringLiteral(
-                      "INSERT INTO ZRFilecardLearningMethod (fk_filecard, currentBox, lastLearned, "
-                      "fk_learning_method_id, activated) SELECT id, 1 + (id + %1) % 6, CASE WHEN "
-                      "id % 5 = 0 THEN '1970-01-01T01:00:00.000' ELSE strftime('%Y-%m-%dT%H:%M:"
-                      "%f', 'now', '-' || (id % 120) || ' days', '-' || (id % 86400) || ' "
-                      "seconds') END, %1, 1 FROM ZRFileCard WHERE id >= 1000000")
-                      .arg(method));
-    }
+    ok = ok && ZRBenchProgress::addLearningMethods();
     const qint64 dayMs = 86400000;
     const qint64 start = QDateTime::currentDateTimeUtc().toMSecsSinceEpoch() - kHistoryDays * dayMs;
     ok = ok && exec(QStringLiteral(
@@ -123,12 +109,7 @@ bool fill()
                         .arg(kHistoryRows)
                         .arg(start)
                         .arg(dayMs));
-    const int days[] = {1, 3, 10, 30, 50, 80};
-    for (int box = 1; box <= 6 && ok; ++box) {
-        ok = getDatabase()->storeOption(QStringLiteral("box_%1_days").arg(box),
-                                        QString::number(days[box - 1]),
-                                        QDateTime::currentDateTimeUtc(), false, false);
-    }
+    ok = ok && ZRBenchProgress::storeBoxDays();
     return connection().commit() && ok;
 }
 
@@ -139,10 +120,7 @@ QTabWidget* tabs()
 
 QString cardRowsOfLessons()
 {
-    return QStringLiteral("FROM ZRFilecardLearningMethod AS m JOIN ZRFileCard AS f ON "
-                          "(m.fk_filecard = f.id) WHERE f.deleted = 0 AND f.fk_lesson_filecard "
-                          "IN (%1)")
-        .arg(ZRGenericDao::joinIds(lessonIds()));
+    return ZRBenchProgress::cardRowsOfLessons(lessonIds());
 }
 
 qint64 sevenDaysAgo()

@@ -5,7 +5,9 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRGenericDao.h"
+#include "ZRSystemInformation.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,6 +27,16 @@ namespace ZRBenchDatabase {
 inline QSqlDatabase connection()
 {
     return QSqlDatabase::database(ZRGenericDao::defaultConnectionName());
+}
+
+// The ids first, first + 1, ... of `count` rows written with consecutive ids.
+inline QList<int> idRange(int first, int count)
+{
+    QList<int> ids;
+    for (int i = 0; i < count; ++i) {
+        ids.append(first + i);
+    }
+    return ids;
 }
 
 // Runs a prepared query; a failure is printed.
@@ -89,6 +101,44 @@ inline bool open(const ZRBenchSandbox& sandbox, const QString& keyMaterial)
         return false;
     }
     return true;
+}
+
+// Gives every card this computer's statistics row and a user-data row.
+inline bool addStatisticsAndUserdata()
+{
+    QSqlQuery statistics(connection());
+    statistics.prepare(QStringLiteral("INSERT INTO ZRFilecardStatistics (fk_filecard, hardwareID, "
+                                      "card_cloudID) SELECT id, ?, cloudID FROM ZRFileCard"));
+    statistics.addBindValue(ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString());
+    return exec(statistics) &&
+           exec(QStringLiteral(
+               "INSERT INTO ZRFilecardUserdata (fk_filecard) SELECT id FROM ZRFileCard"));
+}
+
+// Writes `count` cards in lessons of 100 through the connection, in one transaction:
+// card n titled "Card n", asking what n times 7 is, with its plain texts, a cloud id and
+// a change time of its own.
+inline void addNumberedCards(QSqlDatabase connection, int count)
+{
+    connection.transaction();
+    QSqlQuery insert(connection);
+    insert.prepare(QStringLiteral(
+        "INSERT INTO ZRFileCard (orderID, spec, title, question, answer, crib, fk_lesson_filecard, "
+        "plain_question, plain_answer, cloudID, object_changed_timestamp) VALUES (?, 0, ?, ?, ?, "
+        "'', ?, ?, ?, ?, ?);"));
+    for (int i = 0; i < count; ++i) {
+        insert.bindValue(0, i);
+        insert.bindValue(1, QStringLiteral("Card %1").arg(i));
+        insert.bindValue(2, QStringLiteral("<p>Question %1: what is %1 times 7?</p>").arg(i));
+        insert.bindValue(3, QStringLiteral("<p>%1</p>").arg(i * 7));
+        insert.bindValue(4, 1 + i / 100);
+        insert.bindValue(5, QStringLiteral("Question %1: what is %1 times 7?").arg(i));
+        insert.bindValue(6, QString::number(i * 7));
+        insert.bindValue(7, qlonglong(1000000 + i));
+        insert.bindValue(8, qlonglong(1700000000000LL + i));
+        insert.exec();
+    }
+    connection.commit();
 }
 
 // Prints what the benchmarks measure and against what, runs those the command line

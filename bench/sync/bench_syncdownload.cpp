@@ -11,8 +11,7 @@
 
 #include "ZRBenchCloud.h"
 #include "ZRBenchDatabase.h"
-#include "ZRBenchRegistration.h"
-#include "ZRBenchSandbox.h"
+#include "ZRBenchSync.h"
 #include "ZRCloudTestServer.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
@@ -20,10 +19,7 @@
 #include "ZRRestfulCommunicationService.h"
 #include "ZRSynchronizerDownload.h"
 #include "ZRSystemInformation.h"
-#include "ZRUser.h"
-#include "ZRUserController.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -38,10 +34,6 @@
 
 namespace {
 
-const QString kUser = QStringLiteral("ann@example.org");
-const QString kRegistration = QStringLiteral("3f2a9c1e-7b44-4d0a-9e21-5c8d6b0f1a77");
-const QString kUserId = QStringLiteral("1000001");
-const QString kKeyMaterial = QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567");
 constexpr int kCards = 100000;
 constexpr int kLessons = 20;
 constexpr qlonglong kSeeded = 1600000000000LL;
@@ -55,7 +47,7 @@ QList<qlonglong> seed(const QString& kind, const QJsonArray& objects)
 {
     const QJsonObject reply = g_server
                                   ->control("POST", QStringLiteral("/_control/objects"),
-                                            {{"username", kUser},
+                                            {{"username", ZRBenchSync::kUser},
                                              {"kind", kind},
                                              {"objects", objects},
                                              {"serverTime", kSeeded}})
@@ -69,19 +61,8 @@ QList<qlonglong> seed(const QString& kind, const QJsonArray& objects)
 
 bool prepare(const ZRBenchSandbox& sandbox)
 {
-    g_server = ZRBenchCloud::signIn(kUser, kUserId, kRegistration, {{"filecards", 10 * kCards}});
+    g_server = ZRBenchSync::signInWithDatabase(sandbox, {{"filecards", 10 * kCards}});
     if (!g_server) {
-        return false;
-    }
-    ZRRestfulCommunicationService::instance()->setSecurityEnabled(true);
-
-    if (!ZRBenchDatabase::open(sandbox, kKeyMaterial)) {
-        return false;
-    }
-    ZRUser* user = ZRUserController::instance()->getCurrentUser();
-    user->setUsername(kUser);
-    user->setUserid(kUserId);
-    if (!getDatabase()->storeUser(user)) {
         return false;
     }
 
@@ -377,16 +358,8 @@ BENCHMARK(BM_BareSQL)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char** argv)
 {
-    ZRBenchSandbox sandbox;
-    QCoreApplication application(argc, argv);
-    ZRBenchRegistration registrations(kUser, kRegistration);
-    ZRRegistrationIdSource::install(&registrations);
-    if (!prepare(sandbox)) {
-        std::fprintf(stderr, "the benchmark could not be prepared\n");
-        return 1;
-    }
-    return ZRBenchDatabase::run(
-        argc, argv,
+    return ZRBenchSync::run(
+        argc, argv, prepare,
         "100,000 cards in 20 lessons, each with user data, a learning-method record "
         "and a statistic (400,000 objects)",
         "the same answers through the REST service alone; the same rows by bare SQL",

@@ -9,25 +9,15 @@
 
 #include "ZRBenchCloud.h"
 #include "ZRBenchDatabase.h"
-#include "ZRBenchRegistration.h"
-#include "ZRBenchSandbox.h"
+#include "ZRBenchSync.h"
 #include "ZRCloudTestServer.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
-#include "ZRErrorService.h"
-#include "ZRRestfulCommunicationService.h"
 #include "ZRSynchronizerUpload.h"
 #include "ZRSystemInformation.h"
-#include "ZRUser.h"
-#include "ZRUserController.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QSqlQuery>
-#include <QStringList>
 #include <QTimer>
 #include <QUuid>
 
@@ -37,10 +27,6 @@
 
 namespace {
 
-const QString kUser = QStringLiteral("ann@example.org");
-const QString kRegistration = QStringLiteral("3f2a9c1e-7b44-4d0a-9e21-5c8d6b0f1a77");
-const QString kUserId = QStringLiteral("1000001");
-const QString kKeyMaterial = QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567");
 constexpr int kCards = 10000;
 constexpr int kLessons = 10;
 constexpr qlonglong kSeeded = 1600000000000LL;
@@ -49,18 +35,8 @@ ZRCloudTestServer* g_server = nullptr;
 
 bool prepare(const ZRBenchSandbox& sandbox)
 {
-    g_server = ZRBenchCloud::signIn(kUser, kUserId, kRegistration, {{"filecards", 1000 * kCards}});
-    if (!g_server) {
-        return false;
-    }
-    ZRRestfulCommunicationService::instance()->setSecurityEnabled(true);
-    if (!ZRBenchDatabase::open(sandbox, kKeyMaterial)) {
-        return false;
-    }
-    ZRUser* user = ZRUserController::instance()->getCurrentUser();
-    user->setUsername(kUser);
-    user->setUserid(kUserId);
-    return getDatabase()->storeUser(user);
+    g_server = ZRBenchSync::signInWithDatabase(sandbox, {{"filecards", 1000 * kCards}});
+    return g_server != nullptr;
 }
 
 // The learner's new content, every row changed and without cloud id.
@@ -219,16 +195,8 @@ BENCHMARK(BM_BareSQL)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char** argv)
 {
-    ZRBenchSandbox sandbox;
-    QCoreApplication application(argc, argv);
-    ZRBenchRegistration registrations(kUser, kRegistration);
-    ZRRegistrationIdSource::install(&registrations);
-    if (!prepare(sandbox)) {
-        std::fprintf(stderr, "the benchmark could not be prepared\n");
-        return 1;
-    }
-    return ZRBenchDatabase::run(
-        argc, argv,
+    return ZRBenchSync::run(
+        argc, argv, prepare,
         "10,000 new cards in 10 lessons, each with user data, a learning-method record, a "
         "statistic and two answers (60,000 objects)",
         "the same changed rows read by bare SQL",
