@@ -6,6 +6,7 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRDialog.h"
+#include "ZRFileCard.h"
 #include "ZRInputDialog.h"
 #include "ZRInternalEventService.h"
 #include "ZRLesson.h"

@@ -17,6 +17,10 @@ public:
 
     virtual void clear()
     {
+        // Deleting an incomplete type frees the memory without running the destructor:
+        // the element would stay among its QObject parent's children and be deleted
+        // again with it. Include the element's header where the list is cleared.
+        static_assert(sizeof(T) > 0, "the element type must be complete where it is deleted");
         const QList<T*> elements = *this;
         QList<T*>::clear();
         qDeleteAll(elements);

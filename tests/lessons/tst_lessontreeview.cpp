@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QMimeData>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -87,6 +88,7 @@ private slots:
     void chooserArrangesLessonsAndRemovesCategories();
     void addingLessons();
     void removingLessonsSelectsTheNext();
+    void reloadingALessonDestroysItsOldCards();
     void movingALessonByCategoryId();
     void lessonRowsMoveOnlyWithinTheTree();
     void refusedFileDrops_data();
@@ -300,6 +302,42 @@ void tst_LessonTreeView::removingLessonsSelectsTheNext()
     QVERIFY(ZRCurrentSelection::instance()->hasNoLesson());
     QCOMPARE(selected.last().first().value<ZRLesson*>(), nullptr);
     QCOMPARE(m_fixture.storedLessons(category->id()), QStringList());
+}
+
+void tst_LessonTreeView::reloadingALessonDestroysItsOldCards()
+{
+    ZRCategory* category = addCategory(QStringLiteral("C"));
+    ZRLesson* a = m_fixture.addLesson(category, nullptr, QStringLiteral("A"));
+    ZRLesson* b = m_fixture.addLesson(category, nullptr, QStringLiteral("B"));
+    m_fixture.addCard(a, 0, QStringLiteral("<p>Q1</p>"), QStringLiteral("<p>A1</p>"));
+    m_fixture.addCard(a, 1, QStringLiteral("<p>Q2</p>"), QStringLiteral("<p>A2</p>"));
+    DropTree tree;
+    ZRCurrentSelection::instance()->setCurrentCategory(category);
+    tree.slotCategoryChanged(category);
+    QModelIndex onA;
+    QModelIndex onB;
+    QVERIFY(tree.categoryLessonModel()->indexOfLessonInTree(onA, a));
+    QVERIFY(tree.categoryLessonModel()->indexOfLessonInTree(onB, b));
+    // Chosen again after its cards changed, the lesson reads them afresh: each card read
+    // before must be destroyed (not only freed), or it would stay among the lesson's
+    // children and be deleted a second time with the lesson at sign-out or exit.
+    for (int reload = 0; reload < 2; ++reload) {
+        QList<QPointer<ZRFileCard>> before;
+        for (ZRFileCard* card : a->filecards()) {
+            before << card;
+        }
+        QCOMPARE(before.size(), 2);
+        a->setFilecardsModified(true);
+        tree.setCurrentIndex(onB);
+        tree.setCurrentIndex(onA);
+        QCOMPARE(ZRCurrentSelection::instance()->getCurrentLesson(), a);
+        QVERIFY(!a->filecardsModified());
+        for (const QPointer<ZRFileCard>& card : before) {
+            QVERIFY2(card.isNull(), "a card read before was not destroyed");
+        }
+        QCOMPARE(a->filecards().size(), 2);
+        QCOMPARE(a->filecards().first()->parent(), a);
+    }
 }
 
 void tst_LessonTreeView::movingALessonByCategoryId()
