@@ -19,6 +19,7 @@
 #include "ZRMultipleChoiceOption.h"
 #include "ZRMultipleChoiceWidget.h"
 #include "ZRNoteEditor.h"
+#include "ZRStyleSheets.h"
 #include "ZRTextEdit.h"
 #include "ZRTextObject.h"
 #include "ZRTextTable.h"
@@ -811,8 +812,7 @@ void ZRFileCardEditView::refreshNoteButton()
     if (m_pNoteButton->property("hasNotes").toBool() != hasNotes) {
         // Style sheets mark a card that has notes.
         m_pNoteButton->setProperty("hasNotes", hasNotes);
-        m_pNoteButton->style()->unpolish(m_pNoteButton);
-        m_pNoteButton->style()->polish(m_pNoteButton);
+        ZRStyleSheets::repolish(m_pNoteButton);
     }
     m_pNoteButton->setVisible(m_categoryPresent);
 }

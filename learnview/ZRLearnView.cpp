@@ -28,6 +28,7 @@
 #include "ZRNoteEditor.h"
 #include "ZRPieWidget.h"
 #include "ZRPostOnFacebookDialog.h"
+#include "ZRStyleSheets.h"
 #include "ZRTextEdit.h"
 #include "ZRTextTable.h"
 #include "ZRUserController.h"
@@ -251,8 +252,7 @@ ZRLearnView::ZRLearnView(QWidget* parent)
     m_pUi->pushButtonFavourite->setProperty("overrideGlobalButtonStyle", true);
     // The form's layout has polished the button already: the style sheets select on the
     // new property only once it is polished again.
-    m_pUi->pushButtonFavourite->style()->unpolish(m_pUi->pushButtonFavourite);
-    m_pUi->pushButtonFavourite->style()->polish(m_pUi->pushButtonFavourite);
+    ZRStyleSheets::repolish(m_pUi->pushButtonFavourite);
     m_pUi->pushButtonFavourite->setFocusPolicy(Qt::NoFocus);
     m_pUi->pushButtonFavourite->setCheckable(true);
 

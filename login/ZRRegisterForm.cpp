@@ -14,6 +14,7 @@
 #include "ZRLogger.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRServiceTypes.h"
+#include "ZRStyleSheets.h"
 #include "ZRTextTable.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
@@ -440,8 +441,7 @@ void ZRRegisterForm::resetForm()
 void ZRRegisterForm::markRepetition(QWidget* field, bool differs)
 {
     field->setProperty(kModeProperty, QString::fromLatin1(differs ? kModeError : kModeNormal));
-    field->style()->unpolish(field);
-    field->style()->polish(field);
+    ZRStyleSheets::repolish(field);
 }
 
 void ZRRegisterForm::slotCheckEmailRepetition()

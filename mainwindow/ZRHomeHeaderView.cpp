@@ -50,8 +50,7 @@ void ZRHomeHeaderView::setHovered(bool hovered)
     setButtonImage(hovered ? m_hoverImagePath : m_normalImagePath);
     QLabel* title = m_ui->titleLabel;
     title->setProperty("isHovered", hovered);
-    title->style()->unpolish(title);
-    title->style()->polish(title);
+    ZRStyleSheets::repolish(title);
 }
 
 void ZRHomeHeaderView::enterEvent(QEvent* event)

@@ -1,6 +1,7 @@
 #include "ZRHomeViewColumn.h"
 
 #include "ZRHomeviewContentWidget.h"
+#include "ZRStyleSheets.h"
 #include "ZRTextTable.h"
 #include "ui_ZRHomeViewColumn.h"
 
@@ -98,8 +99,7 @@ void ZRHomeViewColumn::addItem(ZRHomeviewContentWidget* item)
     m_items.append(item);
     const bool first = !m_alternateColors || m_items.size() % 2 == 0;
     item->setProperty("mode", first ? QStringLiteral("firstcolor") : QStringLiteral("secondcolor"));
-    item->style()->unpolish(item);
-    item->style()->polish(item);
+    ZRStyleSheets::repolish(item);
     connect(item, &ZRHomeviewContentWidget::signalBusy, this, &ZRHomeViewColumn::slotNewsItemBusy,
             Qt::UniqueConnection);
     connect(item, &ZRHomeviewContentWidget::signalIdle, this, &ZRHomeViewColumn::slotNewsIdle,
@@ -151,8 +151,7 @@ void ZRHomeViewColumn::setHovered(bool hovered)
     setButtonImage(hovered ? m_hoverImagePath : m_normalImagePath);
     QLabel* caption = m_ui->labelPushButtonCaption;
     caption->setProperty("isHovered", hovered);
-    caption->style()->unpolish(caption);
-    caption->style()->polish(caption);
+    ZRStyleSheets::repolish(caption);
 }
 
 void ZRHomeViewColumn::enterEvent(QEvent* event)

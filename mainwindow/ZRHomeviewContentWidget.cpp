@@ -119,15 +119,12 @@ void ZRHomeviewContentWidget::setMode(const QString& mode)
 {
     QWidget* const targets[] = {m_ui->iconLabel, m_ui->bodyLabel, m_ui->titleLabel,
                                 m_ui->centralFrame};
-    for (QWidget* target : targets) {
-        style()->unpolish(target);
-    }
     setProperty(kMode, mode);
     for (QWidget* target : targets) {
         target->setProperty(kMode, mode);
     }
     for (QWidget* target : targets) {
-        style()->polish(target);
+        ZRStyleSheets::repolish(target);
     }
 }
 

@@ -66,7 +66,6 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyle>
 #include <QUrl>
 
 namespace {
@@ -943,12 +942,6 @@ ZRMyLessonsView* ZRMainView::lessonsPage() const
     return m_pUi->myLessonsMainView;
 }
 
-void ZRMainView::repolish()
-{
-    style()->unpolish(this);
-    style()->polish(this);
-}
-
 // -- Synchronisation ---------------------------------------------------------------------
 
 void ZRMainView::slotStartSync()
@@ -1256,13 +1249,13 @@ void ZRMainView::slotQuit()
 void ZRMainView::slotSetPushButtonFilecardEnabled(bool enabled)
 {
     m_pUi->pushButtonFileCard->setEnabled(enabled);
-    repolish();
+    ZRStyleSheets::repolish(this);
 }
 
 void ZRMainView::slotSetPushButtonLessonEnabledToMainView(bool enabled)
 {
     m_pUi->pushButtonLesson->setEnabled(enabled);
-    repolish();
+    ZRStyleSheets::repolish(this);
 }
 
 void ZRMainView::slotSearchFilecards(QString searchFor)

@@ -226,7 +226,6 @@ private:
     void disconnectSyncProgress();
     void removeLogoutConnections();
     ZRMyLessonsView* lessonsPage() const;
-    void repolish();
     // The serials of this window's logout requests under way.
     QSet<quint64> m_logoutSerials;
     // ---- end of the helpers ----

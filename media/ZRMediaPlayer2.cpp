@@ -8,6 +8,7 @@
 #include "ZRMediaPlayerOwner.h"
 #include "ZRMediaTimeText.h"
 #include "ZRSettingsService.h"
+#include "ZRStyleSheets.h"
 #include "ZRTextTable.h"
 
 #include <QFile>
@@ -22,7 +23,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpacerItem>
-#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -214,14 +214,8 @@ void ZRMediaPlayer2::applyGroupBoxStyle(const QString& border)
     m_pGroupBox->setStyleSheet(
         m_groupBoxStyleTemplate.arg(QStringLiteral("9pt"), QStringLiteral("2ex"), border));
     m_pLabelTime->setStyleSheet(QString::fromLatin1(kTimeLabelStyle).arg(QStringLiteral("8pt")));
-    repolish(m_pGroupBox);
-    repolish(m_pLabelTime);
-}
-
-void ZRMediaPlayer2::repolish(QWidget* widget)
-{
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
+    ZRStyleSheets::repolish(m_pGroupBox);
+    ZRStyleSheets::repolish(m_pLabelTime);
 }
 
 void ZRMediaPlayer2::setLessonViewStyle()

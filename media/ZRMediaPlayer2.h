@@ -92,7 +92,6 @@ private:
     void setupForm();
     void applyPlacement();
     void applyGroupBoxStyle(const QString& border);
-    static void repolish(QWidget* widget);
     QIcon scaledIcon(const QString& resource) const;
     // The file of the medium in the media folder (or its braced form), empty when none.
     QString findMediaFile() const;

@@ -3,10 +3,9 @@
 #include "ZRErrorService.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRServiceTypes.h"
+#include "ZRStyleSheets.h"
 #include "ZRTextTable.h"
 #include "ui_ZRQuotaStatisticView.h"
-
-#include <QStyle>
 
 #include <limits>
 
@@ -29,13 +28,6 @@ const char* const kMaxReached = "maxReached";
 double percentage(qlonglong part, qlonglong whole)
 {
     return whole > 0 ? static_cast<double>(part) / (static_cast<double>(whole) * 1.0) * 100.0 : 0.0;
-}
-
-void repolish(QWidget* widget)
-{
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-    widget->update();
 }
 
 } // namespace
@@ -208,8 +200,10 @@ void ZRQuotaStatisticView::showQuotaStatistic(QMap<ZRQuotaStatistic, qlonglong> 
     m_pUi->progressBarData->setProperty(kMaxReached, dataReached);
     m_pUi->progressBarCards->setProperty(kMaxReached, cardsReached);
     // The style sheet reads "maxReached" only when a bar is polished.
-    repolish(m_pUi->progressBarCards);
-    repolish(m_pUi->progressBarData);
+    for (QProgressBar* bar : {m_pUi->progressBarCards, m_pUi->progressBarData}) {
+        ZRStyleSheets::repolish(bar);
+        bar->update();
+    }
 
     for (QProgressBar* bar : {m_pUi->progressBarCards, m_pUi->progressBarData}) {
         if (bar->minimum() == bar->maximum()) {

@@ -277,8 +277,7 @@ void ZRInputDialog::setCopyButtonVisible(bool visible)
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     button->setProperty("overrideGlobalButtonStyle", QStringLiteral("true"));
     button->setStyleSheet(QString());
-    style()->unpolish(button);
-    style()->polish(button);
+    ZRStyleSheets::repolish(button);
     button->setStyleSheet(QStringLiteral("background:none;border:none"));
     button->setFixedSize(26, 26);
     button->setFlat(true);

@@ -1,8 +1,8 @@
 #include "ZRPlaceHolderTextEdit.h"
 
 #include "ZRCurrentSelection.h"
+#include "ZRStyleSheets.h"
 
-#include <QStyle>
 #include <QTextDocument>
 
 ZRPlaceHolderTextEdit::ZRPlaceHolderTextEdit(QWidget* parent) : QTextEdit(parent) {}
@@ -63,8 +63,7 @@ void ZRPlaceHolderTextEdit::showHint(const QString& text)
 
 void ZRPlaceHolderTextEdit::finishSwitch(bool active)
 {
-    style()->unpolish(this);
-    style()->polish(this);
+    ZRStyleSheets::repolish(this);
     document()->setModified(false);
     if (!active) {
         emit currentCharFormatChanged(textCursor().charFormat());

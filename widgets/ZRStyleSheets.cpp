@@ -1,6 +1,8 @@
 #include "ZRStyleSheets.h"
 
 #include <QFile>
+#include <QStyle>
+#include <QWidget>
 
 QString ZRStyleSheets::read(const QString& resourcePath)
 {
@@ -11,4 +13,10 @@ QString ZRStyleSheets::read(const QString& resourcePath)
     const QString text = QString::fromUtf8(file.readAll());
     file.close();
     return text;
+}
+
+void ZRStyleSheets::repolish(QWidget* widget)
+{
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // The style sheets that the program's dialogs share.
 class ZRStyleSheets
 {
@@ -17,4 +19,7 @@ public:
 
     // The whole resource read as UTF-8; empty when it cannot be opened.
     static QString read(const QString& resourcePath);
+    // Polishes the widget again with its own style, so that style sheet rules that select
+    // on a dynamic property it changed take effect.
+    static void repolish(QWidget* widget);
 };
