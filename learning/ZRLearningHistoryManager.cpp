@@ -9,6 +9,7 @@
 #include "ZRLogger.h"
 #include "ZRModelClock.h"
 #include "ZRSystemInformation.h"
+#include "ZRUserInputEvent.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -217,13 +218,7 @@ void ZRLearningHistoryManager::timerTick()
 
 bool ZRLearningHistoryManager::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
+    if (ZRUserInputEvent::isUserInput(event->type())) {
         m_lastInput = now();
         if (!m_pTimer->isActive()) {
             log(QStringLiteral("Awaking timer from Sleep."));
@@ -233,9 +228,6 @@ bool ZRLearningHistoryManager::eventFilter(QObject* watched, QEvent* event)
             m_pTimer->start();
             emit learningHistoryTimerStarted();
         }
-        break;
-    default:
-        break;
     }
     return QObject::eventFilter(watched, event);
 }

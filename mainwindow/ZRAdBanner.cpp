@@ -6,6 +6,7 @@
 #include "ZRLogger.h"
 #include "ZRNetworkManager.h"
 #include "ZRTextTable.h"
+#include "ZRUserInputEvent.h"
 #include "ZrAdWebEnginePage.h"
 #include "ZrAdWebEngineView.h"
 
@@ -350,22 +351,12 @@ ZrAdWebEngineView* ZRAdBanner::hiddenView() const
 
 bool ZRAdBanner::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
+    if (ZRUserInputEvent::isUserInput(event->type())) {
         const bool due = m_userEventCount % kUserEventsPerRefresh == 0;
         ++m_userEventCount;
         if (due) {
             refreshBanner();
         }
-        break;
-    }
-    default:
-        break;
     }
     return QObject::eventFilter(watched, event);
 }
