@@ -3,7 +3,6 @@
 #include "ZRAnswerInputItem.h"
 #include "ZRCategory.h"
 #include "ZREnumMapping.h"
-#include "ZRException.h"
 #include "ZRExchangeHtmlPage.h"
 #include "ZRExchangePath.h"
 #include "ZRFileCard.h"
@@ -12,8 +11,8 @@
 #include "ZRMedia.h"
 #include "ZRMediaCopyRules.h"
 #include "ZRMediaService.h"
+#include "ZRModelFolders.h"
 #include "ZRMultipleChoiceOption.h"
-#include "ZRSettingsService.h"
 #include "ZRTextTable.h"
 #include "ZRXMLTypes.h"
 #include "ZRXML_AnswerInputItem.h"
@@ -313,10 +312,8 @@ void ZRXMLWriter::writeMedia(ZRMedia* media)
     if (media->typeValue() != AUDIO && media->typeValue() != VIDEO) {
         return;
     }
-    QString mediaDirectory;
-    try {
-        mediaDirectory = ZRSettingsService::getMediaDirectory();
-    } catch (const ZRException&) {
+    const QString mediaDirectory = ZRModelFolders::mediaDirectory();
+    if (mediaDirectory.isEmpty()) {
         ZRLogger::instance()->error(QStringLiteral(
             "ZRXMLWriter::writeMedia: Could not get the default media directory path!"));
     }

@@ -1,13 +1,12 @@
 #include "ZRMediaPlayer2.h"
 
 #include "ZRErrorObj.h"
-#include "ZRException.h"
 #include "ZRInputDialog.h"
 #include "ZRLogger.h"
 #include "ZRMedia.h"
 #include "ZRMediaPlayerOwner.h"
 #include "ZRMediaTimeText.h"
-#include "ZRSettingsService.h"
+#include "ZRModelFolders.h"
 #include "ZRStyleSheets.h"
 #include "ZRTextTable.h"
 
@@ -288,10 +287,8 @@ QIcon ZRMediaPlayer2::scaledIcon(const QString& resource) const
 
 QString ZRMediaPlayer2::findMediaFile() const
 {
-    QString folder;
-    try {
-        folder = ZRSettingsService::getMediaDirectory();
-    } catch (...) {
+    const QString folder = ZRModelFolders::mediaDirectory();
+    if (folder.isEmpty()) {
         ZRLogger::instance()->error(QStringLiteral(
             "ZRMediaPlayer2::initplayer: Could not get the default media directory path!"));
     }
@@ -311,11 +308,7 @@ void ZRMediaPlayer2::initplayer()
     slotDurationChanged(0);
     const QString path = findMediaFile();
     if (path.isEmpty()) {
-        QString folder;
-        try {
-            folder = ZRSettingsService::getMediaDirectory();
-        } catch (...) {
-        }
+        const QString folder = ZRModelFolders::mediaDirectory();
         ZRLogger::instance()->error(QStringLiteral("Requested media file \"%1\" which does not "
                                                    "exist. Playback of non-existent files is "
                                                    "not supported.")

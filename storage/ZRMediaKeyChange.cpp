@@ -1,12 +1,11 @@
 #include "ZRMediaKeyChange.h"
 
 #include "ZRDatabaseTexts.h"
-#include "ZRException.h"
 #include "ZRLogger.h"
 #include "ZRMediaCopyRules.h"
 #include "ZRMediaFileFormat.h"
+#include "ZRModelFolders.h"
 #include "ZROpenSslAes.h"
-#include "ZRSettingsService.h"
 #include "ZRTextTable.h"
 
 #include <QFile>
@@ -153,10 +152,8 @@ bool ZRMediaKeyChange::moveToNewKey(const QSqlDatabase& database,
         logLine(ZRLogger::ERROR, QStringLiteral("the new registration id gives no usable key."));
         return false;
     }
-    QString folder;
-    try {
-        folder = ZRSettingsService::getMediaDirectory();
-    } catch (const ZRException&) {
+    const QString folder = ZRModelFolders::mediaDirectory();
+    if (folder.isEmpty()) {
         logLine(ZRLogger::ERROR, QStringLiteral("the media folder cannot be had."));
         return false;
     }

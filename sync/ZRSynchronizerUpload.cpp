@@ -5,11 +5,10 @@
 #include "ZRDatabaseTexts.h"
 #include "ZREnumMapping.h"
 #include "ZRErrorService.h"
-#include "ZRException.h"
 #include "ZRLogger.h"
 #include "ZRMediaKeyChange.h"
+#include "ZRModelFolders.h"
 #include "ZRRestfulCommunicationService.h"
-#include "ZRSettingsService.h"
 #include "ZRSyncTexts.h"
 #include "ZRTextTable.h"
 
@@ -130,12 +129,7 @@ bool ZRSynchronizerUpload::checkMediaEntityExists(ZRMedia* media)
     case VIDEO:
     case STREAMINGVIDEO:
     case ATTACHMENT: {
-        QString folder;
-        try {
-            folder = ZRSettingsService::getMediaDirectory();
-        } catch (const ZRException&) {
-            folder.clear();
-        }
+        const QString folder = ZRModelFolders::mediaDirectory();
         if (folder.isEmpty()) {
             ZRLogger::instance()->error(
                 QStringLiteral("ZRSynchronizerUpload::checkMediaEntityExists: Could not get the "
