@@ -165,21 +165,16 @@ bool ZRCategoryDao::refreshUserCategories(ZRUser* pi_parentUser, QList<ZRCategor
     if (!isValid()) {
         return false;
     }
-    QString idList;
+    QList<int> ids;
+    ids.reserve(categories.size());
     for (const ZRCategory* category : qAsConst(categories)) {
-        idList += QStringLiteral(",%1").arg(category ? category->id() : 0);
-    }
-    if (idList.isEmpty()) {
-        idList = QStringLiteral("()");
-    } else {
-        idList.replace(0, 1, QLatin1Char('('));
-        idList += QLatin1Char(')');
+        ids.append(category ? category->id() : 0);
     }
     categories.clear();
     QSqlQuery query(database());
-    query.prepare(
-        ZRTextTable::systemText(Categories::CategoriesOfIdList)
-            .arg(categoryTable(), ZRTextTable::systemText(Categories::CategoryColumns), idList));
+    query.prepare(ZRTextTable::systemText(Categories::CategoriesOfIdList)
+                      .arg(categoryTable(), ZRTextTable::systemText(Categories::CategoryColumns),
+                           QStringLiteral("(%1)").arg(joinIds(ids))));
     query.bindValue(0, 1);
     if (!query.exec()) {
         logSqlError(query);

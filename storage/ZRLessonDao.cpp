@@ -892,15 +892,9 @@ bool ZRLessonDao::orderLessonIds(int category, QList<int>& lessonIds)
     if (lessonIds.isEmpty()) {
         return true;
     }
-    QString idText = QStringLiteral("(");
-    for (int id : qAsConst(lessonIds)) {
-        idText += QStringLiteral("%1,").arg(id);
-    }
-    idText.chop(1);
-    idText += QLatin1Char(')');
-
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Lessons::OrderRows).arg(lessonTable(), idText));
+    query.prepare(ZRTextTable::systemText(Lessons::OrderRows)
+                      .arg(lessonTable(), QStringLiteral("(%1)").arg(joinIds(lessonIds))));
     query.bindValue(0, category);
     if (!query.exec()) {
         logSqlError(query);
