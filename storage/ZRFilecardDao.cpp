@@ -1412,15 +1412,10 @@ bool ZRFilecardDao::prooveFCLMandStatistics(QList<int> filecardIds)
     const int batchSize = 10000;
     const QString hardwareId = ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString();
     for (int start = 0; start == 0 || start < filecardIds.size(); start += batchSize) {
-        QString ids;
-        for (int id : filecardIds.mid(start, batchSize)) {
-            ids += QStringLiteral("%1,").arg(id);
-        }
-        ids.chop(1);
-
         QSqlQuery statistics(database());
-        statistics.prepare(
-            text(Cards::StatisticsCheck).arg(text(CardStatisticsTable), cardTable(), ids));
+        statistics.prepare(text(Cards::StatisticsCheck)
+                               .arg(text(CardStatisticsTable), cardTable(),
+                                    joinIds(filecardIds.mid(start, batchSize))));
         statistics.bindValue(0, hardwareId);
         if (!statistics.exec()) {
             ZRLogger::instance()->error(

@@ -353,11 +353,11 @@ bool ZRLessonDao::deleteLessonWithAllSubobjectsRecursive(ZRLesson* lesson,
         logSqlError(idQuery);
         return false;
     }
-    QString cardIds;
+    QList<int> ids;
     while (idQuery.next()) {
-        cardIds += QStringLiteral("%1,").arg(idQuery.value(0).toInt());
+        ids.append(idQuery.value(0).toInt());
     }
-    cardIds.chop(1);
+    const QString cardIds = joinIds(ids);
 
     struct Step
     {
