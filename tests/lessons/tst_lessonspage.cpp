@@ -28,6 +28,7 @@
 #include "ZRRestTestAccount.h"
 #include "ZRSettingsService.h"
 #include "ZRShareDialog.h"
+#include "ZRSilentErrorDialog.h"
 #include "ZRTableViewFilecards.h"
 #include "ZRTestEpub.h"
 #include "ZRTextTable.h"
@@ -61,12 +62,6 @@
 namespace {
 constexpr int kResponderTurns = 20;
 constexpr int kWait = 10000;
-
-class SilentErrorDialog : public ZRErrorDialog
-{
-public:
-    void showMessage(const QString&, const QString&, const QString&) override {}
-};
 
 QPoint inWindow(QWidget* widget, const QPoint& point)
 {
@@ -165,7 +160,7 @@ private:
 
     ZRLessonTreeFixture m_fixture;
     ZRCloudClientTestSupport::MapRegistrationIdSource m_registrations;
-    SilentErrorDialog m_errorDialog;
+    ZRSilentErrorDialog m_errorDialog;
     ZRCloudTestServer* m_pServer = nullptr;
 };
 
