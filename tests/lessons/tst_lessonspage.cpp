@@ -630,13 +630,7 @@ void tst_LessonsPage::headerClicksCycleTheSortOrder()
     ZRLesson* lesson = m_fixture.addLesson(category, nullptr, QStringLiteral("Zelle"));
     for (const QString& question :
          {QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")}) {
-        auto* card = new ZRFileCard(lesson);
-        card->setQuestionHtml(question);
-        card->setOrderID(lesson->filecards().size());
-        card->setLessonKey(lesson->id());
-        card->setChanged(true);
-        lesson->appendFileCard(card);
-        QVERIFY(getDatabase()->storeFilecard(card, lesson->id(), false));
+        QVERIFY(m_fixture.addCard(lesson, lesson->filecards().size(), question, QString()));
     }
     auto page = openPage(category->id(), lesson->id());
     ZRFileCardsTableModel* model = page->cardTable()->fileCardsModel();
