@@ -9,6 +9,7 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRInternalDatabaseController.h"
+#include "ZRNumberedCards.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -31,7 +32,7 @@ void buildDatabase()
     db->initDatabaseConnectionPrivate(g_path, g_key);
     db->createTables();
     db->updateDatabase();
-    ZRBenchDatabase::addNumberedCards(QSqlDatabase::database(db->connectionName()), kCards);
+    ZRNumberedCards::add(QSqlDatabase::database(db->connectionName()), kCards);
     db->closeDatabaseConnection();
 }
 

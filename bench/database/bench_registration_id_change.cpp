@@ -8,6 +8,7 @@
 #include "ZRCryptoService.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRNumberedCards.h"
 #include "ZRRegistrationIdSource.h"
 #include "ZRSettingsService.h"
 
@@ -49,7 +50,7 @@ bool buildDatabase(const ZRBenchSandbox& sandbox)
         std::fprintf(stderr, "opening the database failed: %s\n", e.what());
         return false;
     }
-    ZRBenchDatabase::addNumberedCards(QSqlDatabase::database(db->connectionName()), kCards);
+    ZRNumberedCards::add(QSqlDatabase::database(db->connectionName()), kCards);
     db->closeDatabaseConnection();
     g_firstKey = ZRCryptoService::instance()->getUserKeyMaterial(kUser);
     g_copyPath = sandbox.filePath(QStringLiteral("copy.zdb"));

@@ -14,6 +14,7 @@
 #include "ZRRestfulCommunicationService.h"
 #include "ZRServiceTypes.h"
 #include "ZRSettingsService.h"
+#include "ZRSilentErrorDialog.h"
 #include "ZRTestDatabase.h"
 #include "ZRTestLog.h"
 #include "ZRTestSql.h"
@@ -147,13 +148,6 @@ private:
     QLabel* m_pLabel;
 };
 
-class SilentErrorDialog : public ZRErrorDialog
-{
-public:
-    void showMessage(const QString&, const QString&, const QString&) override { ++shown; }
-    int shown = 0;
-};
-
 } // namespace
 
 // The XML import and export dialogs on an enciphered user database: clicks on their
@@ -228,7 +222,7 @@ private:
 
     ZRCloudTestServer* m_pServer = nullptr;
     MapRegistrationIdSource m_registrations;
-    SilentErrorDialog m_errorDialog;
+    ZRSilentErrorDialog m_errorDialog;
     ZRTestDatabase m_database;
     QTemporaryDir m_dir;
     QString m_mediaFolder;

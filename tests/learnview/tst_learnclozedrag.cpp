@@ -1,5 +1,6 @@
 #include "ZRAnswerInputItem.h"
 #include "ZRCategory.h"
+#include "ZRClozeGaps.h"
 #include "ZRClozeLineEdit.h"
 #include "ZRCurrentSelection.h"
 #include "ZRFileCard.h"
@@ -83,12 +84,7 @@ private slots:
             chips.insert(chip->text(), chip);
         }
         QCOMPARE(chips.keys(), QStringList({"Main", "Rhein"}));
-        QList<ZRInputTextObject*> gaps;
-        for (ZRTextObject* object : ui->textEditAnswer->documentObjects()) {
-            if (auto* gap = qobject_cast<ZRInputTextObject*>(object)) {
-                gaps << gap;
-            }
-        }
+        const QList<ZRInputTextObject*> gaps = ZRClozeGaps::gaps(ui->textEditAnswer);
         QCOMPARE(gaps.size(), 2);
         // The chips are laid out and the gaps placed once the event loop has run.
         for (ZRClozeLineEdit* chip : chips) {

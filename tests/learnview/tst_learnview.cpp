@@ -1,5 +1,6 @@
 #include "ZRAnswerInputItem.h"
 #include "ZRCategory.h"
+#include "ZRClozeGaps.h"
 #include "ZRClozeLineEdit.h"
 #include "ZRCurrentSelection.h"
 #include "ZREditToolbar.h"
@@ -360,7 +361,7 @@ private slots:
         QCOMPARE(gaps.size(), 4);
         for (ZRInputTextObject* gap : gaps) {
             QVERIFY(gap->lineEdit()->isDropTarget());
-            drop(gap->lineEdit(), F::gapAnswer(stored, gap->id()));
+            ZRClozeGaps::drop(gap->lineEdit(), F::gapAnswer(stored, gap->id()));
             QCOMPARE(gap->text(), F::gapAnswer(stored, gap->id()));
         }
         press(Qt::Key_A);
@@ -951,25 +952,7 @@ private:
 
     QList<ZRInputTextObject*> gapsOnScreen() const
     {
-        QList<ZRInputTextObject*> gaps;
-        for (ZRTextObject* object : m_ui->textEditAnswer->documentObjects()) {
-            if (auto* gap = qobject_cast<ZRInputTextObject*>(object)) {
-                gaps << gap;
-            }
-        }
-        return gaps;
-    }
-
-    static void drop(QWidget* target, const QString& word)
-    {
-        std::unique_ptr<QMimeData> data(ZRClozeLineEdit::createClozeMimeData(word));
-        const QPoint at = target->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
-                              Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        QDropEvent dropEvent(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
-                             Qt::NoModifier);
-        QApplication::sendEvent(target, &dropEvent);
+        return ZRClozeGaps::gaps(m_ui->textEditAnswer);
     }
 
     void tickOptions(ZRFileCard* card, bool right)
@@ -1013,7 +996,7 @@ private:
             for (ZRInputTextObject* gap : gapsOnScreen()) {
                 const QString word = right ? F::gapAnswer(card, gap->id()) : QStringLiteral("x");
                 if (card->pretendPossibleAnswers()) {
-                    drop(gap->lineEdit(), word);
+                    ZRClozeGaps::drop(gap->lineEdit(), word);
                 } else {
                     QTest::keyClicks(gap->lineEdit(), word);
                 }

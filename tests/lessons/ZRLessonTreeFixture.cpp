@@ -100,6 +100,7 @@ ZRFileCard* ZRLessonTreeFixture::addCard(ZRLesson* lesson, int orderId, const QS
     lesson->appendFileCard(card);
     if (!getDatabase()->storeFilecard(card, lesson->id(), false)) {
         qWarning() << "card not stored";
+        return nullptr;
     }
     return card;
 }

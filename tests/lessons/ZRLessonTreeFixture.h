@@ -37,10 +37,12 @@ public:
     ZRLesson* addLesson(ZRCategory* category, ZRLesson* parent, const QString& title, int cards = 0,
                         int mediaLessonType = 0);
     // A stored card of the lesson at the order id, appended to the lesson's cards, of the
-    // card type and with these multiple-choice options (the one at `rightOption` right).
-    ZRFileCard* addCard(ZRLesson* lesson, int orderId, const QString& questionHtml,
-                        const QString& answerHtml, int type = 0,
-                        const QStringList& options = QStringList(), int rightOption = -1);
+    // card type and with these multiple-choice options (the one at `rightOption` right);
+    // null with a warning when the store failed (the card then stays in the lesson).
+    // Needs only the database the facade has open, not an open fixture.
+    static ZRFileCard* addCard(ZRLesson* lesson, int orderId, const QString& questionHtml,
+                               const QString& answerHtml, int type = 0,
+                               const QStringList& options = QStringList(), int rightOption = -1);
 
     // One text per stored, not deleted lesson of the category, in stored order
     // (parent, then orderID): "title:orderID:parent title" ("-" at the top).

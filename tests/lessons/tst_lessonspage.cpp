@@ -28,6 +28,7 @@
 #include "ZRRestTestAccount.h"
 #include "ZRSettingsService.h"
 #include "ZRShareDialog.h"
+#include "ZRSilentErrorDialog.h"
 #include "ZRTableViewFilecards.h"
 #include "ZRTestEpub.h"
 #include "ZRTextTable.h"
@@ -61,12 +62,6 @@
 namespace {
 constexpr int kResponderTurns = 20;
 constexpr int kWait = 10000;
-
-class SilentErrorDialog : public ZRErrorDialog
-{
-public:
-    void showMessage(const QString&, const QString&, const QString&) override {}
-};
 
 QPoint inWindow(QWidget* widget, const QPoint& point)
 {
@@ -165,7 +160,7 @@ private:
 
     ZRLessonTreeFixture m_fixture;
     ZRCloudClientTestSupport::MapRegistrationIdSource m_registrations;
-    SilentErrorDialog m_errorDialog;
+    ZRSilentErrorDialog m_errorDialog;
     ZRCloudTestServer* m_pServer = nullptr;
 };
 
@@ -635,13 +630,7 @@ void tst_LessonsPage::headerClicksCycleTheSortOrder()
     ZRLesson* lesson = m_fixture.addLesson(category, nullptr, QStringLiteral("Zelle"));
     for (const QString& question :
          {QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")}) {
-        auto* card = new ZRFileCard(lesson);
-        card->setQuestionHtml(question);
-        card->setOrderID(lesson->filecards().size());
-        card->setLessonKey(lesson->id());
-        card->setChanged(true);
-        lesson->appendFileCard(card);
-        QVERIFY(getDatabase()->storeFilecard(card, lesson->id(), false));
+        QVERIFY(m_fixture.addCard(lesson, lesson->filecards().size(), question, QString()));
     }
     auto page = openPage(category->id(), lesson->id());
     ZRFileCardsTableModel* model = page->cardTable()->fileCardsModel();

@@ -14,6 +14,7 @@
 #include "ZRMediaObjectInserter.h"
 #include "ZRMediaService.h"
 #include "ZRSettingsService.h"
+#include "ZRTestMpeg.h"
 #include "ZRTestSupport.h"
 #include "ZRTestUsers.h"
 #include "ZRTextTable.h"
@@ -38,20 +39,6 @@ namespace {
 constexpr int kResponderTurns = 20;
 const QString kUser = QStringLiteral("tree@example.org");
 const QString kUserId = QStringLiteral("2f6c1d9e-4b3a-4e8f-9c71-5d0a8b6e3f14");
-
-QByteArray mpegFrames(int count)
-{
-    QByteArray frame(417, '\0');
-    frame[0] = char(0xFF);
-    frame[1] = char(0xFB);
-    frame[2] = char(0x90);
-    frame[3] = char(0x44);
-    QByteArray frames;
-    for (int i = 0; i < count; ++i) {
-        frames += frame;
-    }
-    return frames;
-}
 
 class RecordingInserter : public ZRMediaObjectInserter
 {
@@ -432,7 +419,7 @@ void tst_LessonTreeView::droppedMp3BecomesAMediaLesson()
     DropTree tree;
     ZRCurrentSelection::instance()->setCurrentCategory(category);
     tree.slotCategoryChanged(category);
-    const QString path = sourceFile(QStringLiteral("lied.mp3"), mpegFrames(40));
+    const QString path = sourceFile(QStringLiteral("lied.mp3"), ZRTestMpeg::mpegFrames(40));
     {
         TagLib::MPEG::File file(QFile::encodeName(path).constData());
         QVERIFY(file.isValid());

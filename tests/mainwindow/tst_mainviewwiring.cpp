@@ -252,14 +252,10 @@ void tst_MainViewWiring::buildContent()
     m_pAtlas = m_fixture.addLesson(m_pBought, nullptr, QStringLiteral("Atlas"));
     m_zelleCards.clear();
     for (int i = 0; i < 3; ++i) {
-        auto* card = new ZRFileCard(m_pZelle);
-        card->setQuestionHtml(QStringLiteral("<p>Frage %1</p>").arg(i));
-        card->setAnswerHtml(QStringLiteral("<p>Antwort %1</p>").arg(i));
-        card->setOrderID(i);
-        card->setLessonKey(m_pZelle->id());
-        card->setChanged(true);
-        m_pZelle->appendFileCard(card);
-        QVERIFY(getDatabase()->storeFilecard(card, m_pZelle->id(), false));
+        const ZRFileCard* card =
+            m_fixture.addCard(m_pZelle, i, QStringLiteral("<p>Frage %1</p>").arg(i),
+                              QStringLiteral("<p>Antwort %1</p>").arg(i));
+        QVERIFY(card != nullptr);
         m_zelleCards << card->id();
     }
 }

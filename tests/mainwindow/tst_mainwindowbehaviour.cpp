@@ -185,7 +185,7 @@ private:
 
     ZRCloudTestServer* m_pServer = nullptr;
     MapRegistrationIdSource m_registrations;
-    SilentErrorDialog m_errorDialog;
+    ZRSilentErrorDialog m_errorDialog;
     ZRTestDatabase m_database;
     AcceptingLegalCheck m_legalCheck;
     std::unique_ptr<ZRMainView> m_pWindow;

@@ -7,6 +7,7 @@
 #include "ZRSettingsService.h"
 #include "ZRShopDialogHandler.h"
 #include "ZRTestLog.h"
+#include "ZRTestMpeg.h"
 #include "ZRTestSupport.h"
 #include "ZRTestUsers.h"
 #include "ZRTextTable.h"
@@ -119,21 +120,6 @@ int runFullDiskChild()
         service.lastError().startsWith(expected);
     std::fprintf(stderr, "%s\n", qPrintable(recorder.events.join(QLatin1Char('|'))));
     return !service.lastCopySucceeded() && reported ? 0 : 1;
-}
-
-// An MPEG-1 Layer III stream of silent frames (128 kbit/s, 44.1 kHz, 417 bytes each).
-QByteArray mpegFrames(int count)
-{
-    QByteArray frame(417, '\0');
-    frame[0] = char(0xFF);
-    frame[1] = char(0xFB);
-    frame[2] = char(0x90);
-    frame[3] = char(0x44);
-    QByteArray frames;
-    for (int i = 0; i < count; ++i) {
-        frames += frame;
-    }
-    return frames;
 }
 
 QByteArray waveFile()
@@ -601,7 +587,7 @@ void TestMediaService::stripsMp3Tags()
     QFETCH(QString, name);
     QFETCH(QString, kind);
     QFETCH(bool, stripped);
-    const QByteArray frames = mpegFrames(40);
+    const QByteArray frames = ZRTestMpeg::mpegFrames(40);
     const QString path = source(name, kind == QLatin1String("wave") ? waveFile() : frames);
     if (kind == QLatin1String("tagged") || kind == QLatin1String("taken")) {
         TagLib::MPEG::File file(QFile::encodeName(path).constData());
@@ -654,7 +640,7 @@ void TestMediaService::withoutMediaFolder()
     QCOMPARE(thrown, ZRTextTable::text(12900).arg(QStringLiteral("wohin.mp3")));
     QVERIFY(!QFile::exists(QStringLiteral("/wohin.mp3")));
 
-    const QString tagged = source(QStringLiteral("ohne.mp3"), mpegFrames(20));
+    const QString tagged = source(QStringLiteral("ohne.mp3"), ZRTestMpeg::mpegFrames(20));
     {
         TagLib::MPEG::File file(QFile::encodeName(tagged).constData());
         file.ID3v2Tag(true)->setTitle("Ohne Ordner");

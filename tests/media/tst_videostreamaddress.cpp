@@ -8,6 +8,7 @@
 #include "ZRRestfulCommunicationService.h"
 #include "ZRServiceAccessor.h"
 #include "ZRServiceTypes.h"
+#include "ZRSilentErrorDialog.h"
 #include "ZRTestDatabase.h"
 #include "ZRTestLog.h"
 #include "ZRTestSql.h"
@@ -30,13 +31,6 @@ using ZRRestTestAccount::kUser;
 namespace {
 
 constexpr int kWait = 20000;
-
-class SilentErrorDialog : public ZRErrorDialog
-{
-public:
-    void showMessage(const QString&, const QString&, const QString&) override { ++shown; }
-    int shown = 0;
-};
 
 } // namespace
 
@@ -69,7 +63,7 @@ private:
     ZRCloudTestServer* m_pServer = nullptr;
     ZRRestfulCommunicationService* m_pRest = nullptr;
     MapRegistrationIdSource m_registrations;
-    SilentErrorDialog m_dialog;
+    ZRSilentErrorDialog m_dialog;
     ZRTestDatabase m_database;
 };
 

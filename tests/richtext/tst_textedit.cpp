@@ -21,6 +21,7 @@
 #include "ZRSettingsService.h"
 #include "ZRTestDatabase.h"
 #include "ZRTestLog.h"
+#include "ZRTestMpeg.h"
 #include "ZRTestSql.h"
 #include "ZRTestSupport.h"
 #include "ZRTestUsers.h"
@@ -81,19 +82,11 @@ QString imageTag(const QString& source, QSize size = QSize(37, 27))
 // MPEG audio frames with an ID3v1 tag that names a title.
 QByteArray taggedMp3()
 {
-    QByteArray frame(417, '\0');
-    frame[0] = char(0xFF);
-    frame[1] = char(0xFB);
-    frame[2] = char(0x90);
-    frame[3] = char(0x44);
-    QByteArray bytes;
-    for (int i = 0; i < 40; ++i)
-        bytes += frame;
     QByteArray tag("TAG");
     tag += QByteArray("Herzschlag").leftJustified(30, '\0');
     tag += QByteArray(30 + 30 + 4 + 30, '\0');
     tag += char(0);
-    return bytes + tag;
+    return ZRTestMpeg::mpegFrames(40) + tag;
 }
 
 int mediaRows()

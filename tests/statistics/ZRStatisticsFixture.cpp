@@ -52,17 +52,4 @@ bool addHistory(const QDateTime& stamp, int method, int seconds, int right, int 
     return getDatabase()->storeLearningHistory(&history, 1, QStringLiteral("HW-1"));
 }
 
-bool storeBoxDays()
-{
-    const int days[] = {1, 3, 10, 30, 50, 80};
-    for (int box = 1; box <= 6; ++box) {
-        if (!getDatabase()->storeOption(QStringLiteral("box_%1_days").arg(box),
-                                        QString::number(days[box - 1]),
-                                        QDateTime::currentDateTimeUtc(), false)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace ZRStatisticsFixture

@@ -19,7 +19,5 @@ bool addCard(int cardId, int lessonId, int box, const QDateTime& lastLearned = Q
 bool addMethodRow(int cardId, int method, int box, const QDateTime& lastLearned = QDateTime());
 // A learning-history row of the method at the time.
 bool addHistory(const QDateTime& stamp, int method, int seconds, int right = 0, int wrong = 0);
-// The long-time intervals of a new database: 1, 3, 10, 30, 50 and 80 days.
-bool storeBoxDays();
 
 } // namespace ZRStatisticsFixture

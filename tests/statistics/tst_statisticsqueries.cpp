@@ -84,7 +84,7 @@ void TestStatisticsQueries::init()
     QVERIFY(ZRTestDatabase::connection().transaction());
     QVERIFY(m_db.clearContent());
     QVERIFY(exec(QStringLiteral("DELETE FROM ZROption")));
-    QVERIFY(storeBoxDays());
+    QVERIFY(ZRTestDatabase::storeBoxDays());
     m_category = addCategory(QStringLiteral("Languages"));
     m_lessonA = addLesson(m_category, QStringLiteral("Spanish"));
     m_subLessonA = addLesson(m_category, QStringLiteral("Verbs"), m_lessonA);

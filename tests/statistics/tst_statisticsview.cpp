@@ -124,7 +124,7 @@ void TestStatisticsView::init()
     QVERIFY(ZRTestDatabase::connection().transaction());
     QVERIFY(m_db.clearContent());
     QVERIFY(ZRTestSql::exec(QStringLiteral("DELETE FROM ZROption")));
-    QVERIFY(storeBoxDays());
+    QVERIFY(ZRTestDatabase::storeBoxDays());
     m_languages = addCategory(QStringLiteral("Languages"));
     m_sciences = addCategory(QStringLiteral("Sciences"));
     m_spanish = addLesson(m_languages, QStringLiteral("Spanish"));

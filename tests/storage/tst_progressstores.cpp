@@ -19,8 +19,6 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include <array>
-
 using ZRTestSql::count;
 using ZRTestSql::exec;
 using ZRTestSql::value;
@@ -77,7 +75,6 @@ private:
     bool storeHistory(int method, const QString& hardwareId, qlonglong exam, const QDateTime& stamp,
                       int& id, int status = ACTIVE);
     // The intervals of boxes 1 to 6 in days.
-    void storeBoxDays(const std::array<int, 6>& days = {1, 3, 10, 30, 50, 80});
     // The due days of the home page's to-do list; they must be the days with cards of the
     // long-time outlook over the same days from today.
     void readDueDaysAsTheOutlook(const QDate& today, QMap<QDate, int>& due);
@@ -122,15 +119,6 @@ bool TestProgressStores::storeHistory(int method, const QString& hardwareId, qlo
     const bool stored = db()->storeLearningHistory(&history, 1, hardwareId);
     id = history.id();
     return stored;
-}
-
-void TestProgressStores::storeBoxDays(const std::array<int, 6>& days)
-{
-    for (int box = 1; box <= 6; ++box) {
-        QVERIFY(db()->storeOption(QStringLiteral("box_%1_days").arg(box),
-                                  QString::number(days[box - 1]), QDateTime::currentDateTimeUtc(),
-                                  false));
-    }
 }
 
 void TestProgressStores::readDueDaysAsTheOutlook(const QDate& today, QMap<QDate, int>& due)
@@ -594,7 +582,7 @@ void TestProgressStores::dueOutlook()
 {
     QFETCH(QByteArray, writtenIn);
     QFETCH(QByteArray, readIn);
-    storeBoxDays();
+    QVERIFY(ZRTestDatabase::storeBoxDays());
     // 18:00 in Berlin, 12:00 in New York: the same date in both.
     const QDateTime now = QDateTime(QDate(2026, 6, 10), QTime(16, 0), Qt::UTC);
     const ZRTestClock clock(now);
@@ -658,7 +646,7 @@ void TestProgressStores::dueOutlookReadsEveryTextForm()
     QFETCH(QString, lastLearned);
     QFETCH(int, dueInDays);
     ZRTestTimeZone berlin("Europe/Berlin");
-    storeBoxDays();
+    QVERIFY(ZRTestDatabase::storeBoxDays());
     const ZRTestClock clock(QDateTime(QDate(2026, 6, 10), QTime(10, 0), Qt::UTC));
     QVERIFY(exec(QStringLiteral("INSERT INTO ZRFilecardLearningMethod (fk_filecard, currentBox, "
                                 "lastLearned, fk_learning_method_id) VALUES (7, 2, '%1', 1)")
@@ -693,7 +681,7 @@ void TestProgressStores::dueOutlookChoosesItsRows()
     QFETCH(QList<int>, lessons);
     QFETCH(int, method);
     QFETCH(int, dueToday);
-    storeBoxDays();
+    QVERIFY(ZRTestDatabase::storeBoxDays());
     const ZRTestClock clock(QDateTime(QDate(2026, 6, 10), QTime(10, 0), Qt::UTC));
     QVERIFY(m_db.addCard(10, 2, 0));
     QVERIFY(m_db.addCard(11, 1, 0));
@@ -728,7 +716,7 @@ void TestProgressStores::dueOutlookStopsAtTheFirstMissingInterval()
 
 void TestProgressStores::homePageDueCards()
 {
-    storeBoxDays();
+    QVERIFY(ZRTestDatabase::storeBoxDays());
     const ZRTestClock clock(QDateTime(QDate(2026, 6, 10), QTime(10, 0), Qt::UTC));
     const QDate today = ZRLearningHistoryDao::today();
     QVERIFY(m_db.addCard(11, 1, 0));
@@ -790,7 +778,7 @@ void TestProgressStores::homePageDueDaysAgreeWithTheOutlook()
     QFETCH(QString, lastLearned);
     QFETCH(int, box);
     QFETCH(int, dueInDays);
-    storeBoxDays();
+    QVERIFY(ZRTestDatabase::storeBoxDays());
     QVERIFY(exec(QStringLiteral("INSERT INTO ZRFilecardLearningMethod (fk_filecard, currentBox, "
                                 "lastLearned, fk_learning_method_id) VALUES (7, %1, %2, 1)")
                      .arg(box)
@@ -817,7 +805,7 @@ void TestProgressStores::homePageDueDaysAgreeWithTheOutlook()
 // counts: every learned day of a month around today in each box.
 void TestProgressStores::homePageDueDaysWithUnusualIntervals()
 {
-    storeBoxDays({0, -2, 5000000, -5000000, 6, 7});
+    QVERIFY(ZRTestDatabase::storeBoxDays({0, -2, 5000000, -5000000, 6, 7}));
     if (QTest::currentTestFailed()) {
         return;
     }

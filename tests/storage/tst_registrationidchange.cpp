@@ -13,6 +13,7 @@
 #include "ZRDefaultOptionsWriter.h"
 #include "ZRException.h"
 #include "ZRInternalDatabaseController.h"
+#include "ZRNumberedCards.h"
 #include "ZRRegistrationIdSource.h"
 #include "ZRRegistryDAOAccessor.h"
 #include "ZRRegistryKeys.h"
@@ -241,33 +242,8 @@ bool buildTemplate(const QString& path, int cards)
         return false;
     }
     db()->updateDatabase();
-    bool stored = true;
-    {
-        QSqlDatabase connection = QSqlDatabase::database(db()->connectionName());
-        QSqlQuery insert(connection);
-        stored = connection.transaction() &&
-                 insert.prepare(QStringLiteral(
-                     "INSERT INTO ZRFileCard (orderID, spec, title, question, answer, crib, "
-                     "fk_lesson_filecard, plain_question, plain_answer, cloudID, "
-                     "object_changed_timestamp) VALUES (?, 0, ?, ?, ?, '', ?, ?, ?, ?, ?)"));
-        for (int i = 0; stored && i < cards; ++i) {
-            insert.bindValue(0, i);
-            insert.bindValue(1, QStringLiteral("Card %1").arg(i));
-            insert.bindValue(2, QStringLiteral("<p>Question %1: what is %1 times 7?</p>").arg(i));
-            insert.bindValue(3, QStringLiteral("<p>%1</p>").arg(i * 7));
-            insert.bindValue(4, 1 + i / 100);
-            insert.bindValue(5, QStringLiteral("Question %1: what is %1 times 7?").arg(i));
-            insert.bindValue(6, QString::number(i * 7));
-            insert.bindValue(7, qlonglong(1000000 + i));
-            insert.bindValue(8, qlonglong(1700000000000LL + i));
-            stored = insert.exec();
-        }
-        if (!stored) {
-            qWarning() << "the template's cards could not be stored:" << insert.lastError().text();
-        }
-        stored = stored && connection.commit();
-    }
-    stored = stored && cardCount() == cards;
+    bool stored = ZRNumberedCards::add(QSqlDatabase::database(db()->connectionName()), cards) &&
+                  cardCount() == cards;
     db()->closeDatabaseConnection();
     return stored;
 }

@@ -108,6 +108,18 @@ bool ZRTestDatabase::addCard(int id, int lessonId, qlonglong cloudId)
                                .arg(cloudId));
 }
 
+bool ZRTestDatabase::storeBoxDays(const std::array<int, 6>& days)
+{
+    for (int box = 1; box <= 6; ++box) {
+        if (!database()->storeOption(QStringLiteral("box_%1_days").arg(box),
+                                     QString::number(days[box - 1]),
+                                     QDateTime::currentDateTimeUtc(), false)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ZRTestDatabase::setLastLearned(int cardId, int method, const QDateTime& time)
 {
     QSqlQuery query(connection());

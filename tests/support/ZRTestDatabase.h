@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <array>
 #include <memory>
 
 class ZRDatabase;
@@ -42,6 +43,9 @@ public:
     static bool addLesson(int id, int categoryId, qlonglong exam, qlonglong cloudId = 0);
     static bool addCard(int id, int lessonId, qlonglong cloudId);
     static bool setLastLearned(int cardId, int method, const QDateTime& time);
+    // The long-time intervals of boxes 1 to 6 stored through the facade (by default
+    // those of a new database); false when a store failed.
+    static bool storeBoxDays(const std::array<int, 6>& days = {1, 3, 10, 30, 50, 80});
     // Makes a lesson with that id the selected one; -1 selects none.
     void selectLesson(int id);
 

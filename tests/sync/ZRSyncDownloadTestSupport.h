@@ -4,6 +4,7 @@
 #include "ZRLogger.h"
 #include "ZROpenSslAes.h"
 #include "ZRSettingsService.h"
+#include "ZRSilentErrorDialog.h"
 #include "ZRSyncTestFixture.h"
 #include "ZRSynchronizerDownload.h"
 
@@ -149,7 +150,7 @@ protected:
 
     ZRCloudTestServer* m_pServer = nullptr;
     ZRSyncTestFixture::MapRegistrationIdSource m_registrations;
-    ZRSyncTestFixture::SilentErrorDialog m_dialog;
+    ZRSilentErrorDialog m_dialog;
     ZRTestDatabase m_database;
 };
 

@@ -8,6 +8,7 @@
 #include "ZRErrorService.h"
 #include "ZRRegistrationIdSource.h"
 #include "ZRRestfulCommunicationService.h"
+#include "ZRSilentErrorDialog.h"
 #include "ZRTestDatabase.h"
 #include "ZRTestSql.h"
 #include "ZRUser.h"
@@ -32,16 +33,9 @@ using ZRRestTestAccount::kUserId;
 using MapRegistrationIdSource = ZRCloudClientTestSupport::MapRegistrationIdSource;
 constexpr int kWait = 30000;
 
-// Messages the REST service would show.
-class SilentErrorDialog : public ZRErrorDialog
-{
-public:
-    void showMessage(const QString&, const QString&, const QString&) override {}
-};
-
 // The server, the registration id and the error dialog for the whole executable.
 inline bool setUpOnce(ZRCloudTestServer*& server, MapRegistrationIdSource& registrations,
-                      SilentErrorDialog& dialog, ZRTestDatabase& database)
+                      ZRSilentErrorDialog& dialog, ZRTestDatabase& database)
 {
     server = ZRCloudTestServer::instance();
     if (!server->isRunning()) {

@@ -31,7 +31,7 @@ private:
 
     ZRCloudTestServer* m_pServer = nullptr;
     MapRegistrationIdSource m_registrations;
-    SilentErrorDialog m_dialog;
+    ZRSilentErrorDialog m_dialog;
     ZRTestDatabase m_database;
 };
 

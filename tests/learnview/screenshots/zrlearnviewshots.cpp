@@ -14,6 +14,7 @@
 
 #include "ZRAnswerInputItem.h"
 #include "ZRCategory.h"
+#include "ZRClozeGaps.h"
 #include "ZRClozeLineEdit.h"
 #include "ZRFileCard.h"
 #include "ZRHtmlProcessor.h"
@@ -51,29 +52,6 @@ void markReadyLater(QWidget* window, const QString& readyFile, const QString& wi
                     int delay = 1500)
 {
     ZRScreenshotShot::markWindowReady(window, readyFile, windowPicture, delay);
-}
-
-void drop(QWidget* target, const QString& word)
-{
-    std::unique_ptr<QMimeData> data(ZRClozeLineEdit::createClozeMimeData(word));
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
-                          Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent dropEvent(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
-                         Qt::NoModifier);
-    QApplication::sendEvent(target, &dropEvent);
-}
-
-QList<ZRInputTextObject*> gaps(ZRTextEdit* edit)
-{
-    QList<ZRInputTextObject*> found;
-    for (ZRTextObject* object : edit->documentObjects()) {
-        if (auto* gap = qobject_cast<ZRInputTextObject*>(object)) {
-            found << gap;
-        }
-    }
-    return found;
 }
 
 } // namespace
@@ -174,13 +152,13 @@ int main(int argc, char* argv[])
             options->checkBoxAt(2)->setChecked(true);
             ui->pushButtonShowAnswer->click();
         } else if (name.startsWith(QLatin1String("cloze"))) {
-            const QList<ZRInputTextObject*> all = gaps(ui->textEditAnswer);
+            const QList<ZRInputTextObject*> all = ZRClozeGaps::gaps(ui->textEditAnswer);
             if (!all.isEmpty()) {
-                drop(all.first()->lineEdit(),
-                     ZRLearnViewFixture::gapAnswer(card, all.first()->id()));
+                ZRClozeGaps::drop(all.first()->lineEdit(),
+                                  ZRLearnViewFixture::gapAnswer(card, all.first()->id()));
             }
             if (name == QLatin1String("clozeanswer") && all.size() > 1) {
-                drop(all.at(1)->lineEdit(), QStringLiteral("Lissabon"));
+                ZRClozeGaps::drop(all.at(1)->lineEdit(), QStringLiteral("Lissabon"));
                 ui->pushButtonShowAnswer->click();
             }
         } else if (name == QLatin1String("vocabulary")) {

@@ -13,7 +13,6 @@
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
-#include "ZRFileCard.h"
 #include "ZRFileCardEditorPane.h"
 #include "ZRLearningOptions.h"
 #include "ZRLesson.h"
@@ -43,14 +42,8 @@ ZRLesson* lessonWithCards(ZRLessonTreeFixture& fixture, ZRCategory* category, ZR
     ZRLesson* lesson = fixture.addLesson(category, parent, title);
     int order = 0;
     for (const auto& text : texts) {
-        auto* card = new ZRFileCard(lesson);
-        card->setQuestionHtml(QStringLiteral("<p>%1</p>").arg(text.first));
-        card->setAnswerHtml(QStringLiteral("<p>%1</p>").arg(text.second));
-        card->setOrderID(order++);
-        card->setLessonKey(lesson->id());
-        card->setChanged(true);
-        lesson->appendFileCard(card);
-        getDatabase()->storeFilecard(card, lesson->id(), false);
+        ZRLessonTreeFixture::addCard(lesson, order++, QStringLiteral("<p>%1</p>").arg(text.first),
+                                     QStringLiteral("<p>%1</p>").arg(text.second));
     }
     return lesson;
 }

@@ -13,6 +13,7 @@
 #include "ZRScreenshotShot.h"
 #include "ZRSearchBox.h"
 #include "ZRSettingsService.h"
+#include "ZRSilentErrorDialog.h"
 #include "ZRStackedWidget.h"
 #include "ZRSyncLegalCheck.h"
 #include "ZRSyncService.h"
@@ -51,7 +52,7 @@ int main(int argc, char* argv[])
 
     ZRCloudTestServer* server = nullptr;
     ZRSyncTestFixture::MapRegistrationIdSource registrations;
-    ZRSyncTestFixture::SilentErrorDialog errorDialog;
+    ZRSilentErrorDialog errorDialog;
     ZRTestDatabase database;
     AcceptingLegalCheck legalCheck;
     if (!ZRSyncTestFixture::setUpOnce(server, registrations, errorDialog, database) ||

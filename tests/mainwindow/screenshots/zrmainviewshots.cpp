@@ -11,9 +11,9 @@
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
-#include "ZRFileCard.h"
 #include "ZRLearningOptions.h"
 #include "ZRLesson.h"
+#include "ZRLessonTreeFixture.h"
 #include "ZRLogoPushButton.h"
 #include "ZRMainToolBar.h"
 #include "ZRMainView.h"
@@ -37,14 +37,8 @@ namespace {
 void addCards(ZRLesson* lesson, const QStringList& questions, const QStringList& answers)
 {
     for (int i = 0; i < questions.size(); ++i) {
-        auto* card = new ZRFileCard(lesson);
-        card->setQuestionHtml(QStringLiteral("<p>%1</p>").arg(questions.at(i)));
-        card->setAnswerHtml(QStringLiteral("<p>%1</p>").arg(answers.value(i)));
-        card->setOrderID(i);
-        card->setLessonKey(lesson->id());
-        card->setChanged(true);
-        lesson->appendFileCard(card);
-        getDatabase()->storeFilecard(card, lesson->id(), false);
+        ZRLessonTreeFixture::addCard(lesson, i, QStringLiteral("<p>%1</p>").arg(questions.at(i)),
+                                     QStringLiteral("<p>%1</p>").arg(answers.value(i)));
     }
 }
 

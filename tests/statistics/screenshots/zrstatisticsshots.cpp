@@ -148,7 +148,8 @@ int main(int argc, char* argv[])
     QRandomGenerator random(20260610);
     ZRTestDatabase::connection().transaction();
     const QList<int> lessons = addLessons();
-    const bool filled = storeBoxDays() && addCards(lessons, random) && addHistory(random);
+    const bool filled =
+        ZRTestDatabase::storeBoxDays() && addCards(lessons, random) && addHistory(random);
     if (!filled || !ZRTestDatabase::connection().commit()) {
         std::fprintf(stderr, "filling the database failed\n");
         return 1;
