@@ -809,7 +809,7 @@ void ZRLearnView::showFileCard(ZRFileCard* fileCard)
     if (type == FILECARD_TEXT || type == FILECARD_VOCABULARY) {
         m_pUi->pushButtonTwistQuestionAnswer->setEnabled(true);
         if (m_twisted) {
-            showTwisted();
+            showSides(true);
         }
     } else {
         m_pUi->pushButtonTwistQuestionAnswer->setEnabled(false);
@@ -1187,93 +1187,52 @@ void ZRLearnView::slotTwistButtonClicked()
     if (m_twisted) {
         button->setIcon(QIcon(QString::fromLatin1(TWISTED_QA_ICON)));
         button->setChecked(false);
-        showUntwisted();
+        showSides(false);
     } else {
         button->setIcon(QIcon(QString::fromLatin1(TWISTED_AQ_ICON)));
         button->setChecked(true);
-        showTwisted();
+        showSides(true);
     }
 }
 
-void ZRLearnView::showTwisted()
+void ZRLearnView::showSides(bool twisted)
 {
-    m_twisted = true;
+    m_twisted = twisted;
     ZRFileCard* card = currentFileCard();
     if (!card) {
         return;
     }
     const bool answerShown = m_displayState == AnswerShown;
     if (card->typeValue() == FILECARD_VOCABULARY) {
-        m_pVocabLearnQuestionView->showVocabQuestion(card->answerHtml());
-        ZRMedia* media = nullptr;
-        if (m_pMediaContainer->getAnswerImageMedia(media)) {
-            m_pVocabLearnQuestionView->setMedia(media);
-            m_pUi->textEditQuestionImage->setMediaHtml(media);
-        }
-        media = nullptr;
-        if (m_pMediaContainer->getAnswerAudioMedia(media)) {
-            m_pVocabLearnQuestionView->setMedia(media);
-            m_pUi->textEditQuestionAudio->setMediaHtml(media);
-        }
+        showVocabularySide(card, twisted, m_pVocabLearnQuestionView, m_pUi->textEditQuestionImage,
+                           m_pUi->textEditQuestionAudio);
         if (answerShown) {
-            m_pVocabLearnAnswerView->showVocabQuestion(card->questionHtml());
-            media = nullptr;
-            if (m_pMediaContainer->getQuestionImageMedia(media)) {
-                m_pVocabLearnAnswerView->setMedia(media);
-                m_pUi->textEditAnswerImage->setMediaHtml(media);
-            }
-            media = nullptr;
-            if (m_pMediaContainer->getQuestionAudioMedia(media)) {
-                m_pVocabLearnAnswerView->setMedia(media);
-                m_pUi->textEditAnswerAudio->setMediaHtml(media);
-            }
+            showVocabularySide(card, !twisted, m_pVocabLearnAnswerView, m_pUi->textEditAnswerImage,
+                               m_pUi->textEditAnswerAudio);
         }
     } else {
-        m_pUi->textEditQuestion->setHtml(card->answerHtml());
+        m_pUi->textEditQuestion->setHtml(twisted ? card->answerHtml() : card->questionHtml());
         if (answerShown) {
-            m_pUi->textEditAnswer->setHtml(card->questionHtml());
+            m_pUi->textEditAnswer->setHtml(twisted ? card->questionHtml() : card->answerHtml());
         }
     }
 }
 
-void ZRLearnView::showUntwisted()
+void ZRLearnView::showVocabularySide(ZRFileCard* card, bool answerSide, ZrLearnAnswerDiffView* view,
+                                     ZRTextEdit* imageArea, ZRTextEdit* audioArea)
 {
-    m_twisted = false;
-    ZRFileCard* card = currentFileCard();
-    if (!card) {
-        return;
+    view->showVocabQuestion(answerSide ? card->answerHtml() : card->questionHtml());
+    ZRMedia* media = nullptr;
+    if (answerSide ? m_pMediaContainer->getAnswerImageMedia(media)
+                   : m_pMediaContainer->getQuestionImageMedia(media)) {
+        view->setMedia(media);
+        imageArea->setMediaHtml(media);
     }
-    const bool answerShown = m_displayState == AnswerShown;
-    if (card->typeValue() == FILECARD_VOCABULARY) {
-        m_pVocabLearnQuestionView->showVocabQuestion(card->questionHtml());
-        ZRMedia* media = nullptr;
-        if (m_pMediaContainer->getQuestionImageMedia(media)) {
-            m_pVocabLearnQuestionView->setMedia(media);
-            m_pUi->textEditQuestionImage->setMediaHtml(media);
-        }
-        media = nullptr;
-        if (m_pMediaContainer->getQuestionAudioMedia(media)) {
-            m_pVocabLearnQuestionView->setMedia(media);
-            m_pUi->textEditQuestionAudio->setMediaHtml(media);
-        }
-        if (answerShown) {
-            m_pVocabLearnAnswerView->showVocabQuestion(card->answerHtml());
-            media = nullptr;
-            if (m_pMediaContainer->getAnswerImageMedia(media)) {
-                m_pVocabLearnAnswerView->setMedia(media);
-                m_pUi->textEditAnswerImage->setMediaHtml(media);
-            }
-            media = nullptr;
-            if (m_pMediaContainer->getAnswerAudioMedia(media)) {
-                m_pVocabLearnAnswerView->setMedia(media);
-                m_pUi->textEditAnswerAudio->setMediaHtml(media);
-            }
-        }
-    } else {
-        m_pUi->textEditQuestion->setHtml(card->questionHtml());
-        if (answerShown) {
-            m_pUi->textEditAnswer->setHtml(card->answerHtml());
-        }
+    media = nullptr;
+    if (answerSide ? m_pMediaContainer->getAnswerAudioMedia(media)
+                   : m_pMediaContainer->getQuestionAudioMedia(media)) {
+        view->setMedia(media);
+        audioArea->setMediaHtml(media);
     }
 }
 

@@ -20,6 +20,7 @@ class ZRLearnController;
 class ZRMedia;
 class ZRMediaContainer;
 class ZRNoteEditor;
+class ZRTextEdit;
 class ZrLearnAnswerDiffView;
 
 namespace Ui {
@@ -165,8 +166,13 @@ private:
     // Side controls.
     void updateFavouriteIcon();
     void updateCribIcon();
-    void showTwisted();
-    void showUntwisted();
+    // Shows the card the right way round or twisted (answer as question), the answer
+    // side too once it is shown.
+    void showSides(bool twisted);
+    // Puts one side of a vocabulary card (its text, image and sound) into the view and
+    // the media areas.
+    void showVocabularySide(ZRFileCard* card, bool answerSide, ZrLearnAnswerDiffView* view,
+                            ZRTextEdit* imageArea, ZRTextEdit* audioArea);
     void saveSplitterStates();
     void restoreSplitterStates();
     void resetBoxLabels();
