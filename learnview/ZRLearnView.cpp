@@ -316,10 +316,12 @@ void ZRLearnView::slotStartLearning()
     m_twisted = twistQuestionAnswer();
     m_pUi->pushButtonTwistQuestionAnswer->setChecked(m_twisted);
     resetBoxLabels();
-    m_pUi->textEditAnswerSelf->setFont(defaultFont());
-    m_pUi->textEditQuestion->setFont(defaultFont());
-    m_pUi->textEditAnswer->setFont(defaultFont());
-    m_pUi->textEditCrib->setFont(defaultFont());
+    const QFont font = defaultFont();
+    const QList<QTextEdit*> areas = {m_pUi->textEditAnswerSelf, m_pUi->textEditQuestion,
+                                     m_pUi->textEditAnswer, m_pUi->textEditCrib};
+    for (QTextEdit* area : areas) {
+        area->setFont(font);
+    }
 
     int method = -1;
     loadCurrentLearnEngine(method);
