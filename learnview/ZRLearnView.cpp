@@ -1072,7 +1072,6 @@ void ZRLearnView::showClozeAnswer(ZRFileCard* card)
     }
     bool right = true;
     for (ZRInputTextObject* gap : gaps) {
-        qDebug() << "FOUND " << gap->text() << " on " << gap->id();
         const ZRAnswerInputItem* item = card->answerInputItemByUuid(gap->id());
         if (!item) {
             continue;
