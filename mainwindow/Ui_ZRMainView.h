@@ -129,7 +129,6 @@ public:
     QHBoxLayout* horizontalLayout_MainView = nullptr;
     ZRStackedWidget* stackedWidget = nullptr;
     ZRNewHomeview* homeView = nullptr;
-    // Slot of the learning page, which is not built yet: an empty page.
     ZRLearnView* learnView = nullptr;
     ZRMyLessonsView* myLessonsMainView = nullptr;
     ZRStatisticsView* statisticsView = nullptr;

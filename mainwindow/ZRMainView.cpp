@@ -521,11 +521,11 @@ bool ZRMainView::confirmLeaveLearnView()
         QList<int> selection;
         m_pUi->myLessonsMainView->slotGetCurrentLearnSelection(selection);
         QVector<ZRFilecardRepresentation> cards;
+        // The load answers whether it found any card.
         const bool cardsLeft =
-            !selection.isEmpty() && (getDatabase()->loadFilecardRepresentationsBySelection(
-                                         selection, cards, ZRLearningMethod::sequence(),
-                                         ZRCurrentSelection::instance()->filterMode()) ||
-                                     !cards.isEmpty());
+            !selection.isEmpty() && getDatabase()->loadFilecardRepresentationsBySelection(
+                                        selection, cards, ZRLearningMethod::sequence(),
+                                        ZRCurrentSelection::instance()->filterMode());
         // A session with nothing left to learn is stopped without a question, so no
         // session and timer outlive the page, the sync or the sign-out that follows.
         if (cardsLeft && !ZRInputDialog::question(this, ZRTextTable::text(LeaveLearningTitle),
