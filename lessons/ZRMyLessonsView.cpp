@@ -1499,10 +1499,7 @@ void ZRMyLessonsView::menuActionImportContent()
     if (selection->hasNoCategory() || selection->isCategoryReadOnly()) {
         return;
     }
-    ZRContentExchangeRunner::Outcome outcome;
-    execImportDialog(outcome);
-    m_pProgressBar->hide();
-    selection->setReloadNeeded(true);
+    const ZRContentExchangeRunner::Outcome outcome = execImportDialog();
     if (outcome.result == 1 && outcome.packageImport) {
         ZRInputDialog::showError(this, text(12676), text(25785), text(16234), ZRErrorObj());
     } else if (outcome.result == 1) {
@@ -1514,8 +1511,9 @@ void ZRMyLessonsView::menuActionImportContent()
     ZRShopDialogHandler::instance()->slotRestoreWindowOpacity();
 }
 
-int ZRMyLessonsView::execImportDialog(ZRContentExchangeRunner::Outcome& o_outcome)
+ZRContentExchangeRunner::Outcome ZRMyLessonsView::execImportDialog()
 {
+    ZRContentExchangeRunner::Outcome outcome;
     updateCurrentSelection();
     m_pProgressBar->setRange(0, 0);
     m_pProgressBar->hide();
@@ -1532,11 +1530,11 @@ int ZRMyLessonsView::execImportDialog(ZRContentExchangeRunner::Outcome& o_outcom
             targets.lessonCloudId = lesson->cloudID();
         }
         ZRShopDialogHandler::instance()->slotShowOverlay(m_pProgressBar, OVERLAY_DIMMING);
-        o_outcome = runner->runContentImport(targets);
+        outcome = runner->runContentImport(targets);
     }
     m_pProgressBar->hide();
     holder()->setReloadNeeded(true);
-    return o_outcome.result;
+    return outcome;
 }
 
 void ZRMyLessonsView::showImportedContent()

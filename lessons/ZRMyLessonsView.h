@@ -234,8 +234,9 @@ private:
     bool askLessonTitle(QString& title);
     bool askPrintOptions();
     // Runs the content import dialog (when the program installed one) with the current
-    // category and lesson as targets; returns its result.
-    int execImportDialog(ZRContentExchangeRunner::Outcome& o_outcome);
+    // category and lesson as targets, hides the progress bar and sets the reload flag;
+    // returns how the dialog ended (cancelled when none is installed).
+    ZRContentExchangeRunner::Outcome execImportDialog();
     // After a file import: reload, choose a category the import made, renumber.
     void showImportedContent();
     // Handles a drop of card rows on the lesson tree; true when consumed.
