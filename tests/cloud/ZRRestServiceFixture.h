@@ -3,6 +3,7 @@
 #include "ZRCloudClientTestSupport.h"
 #include "ZRCloudTestServer.h"
 #include "ZRErrorDialog.h"
+#include "ZRRecordingErrorDialog.h"
 #include "ZRRegistrationIdSource.h"
 #include "ZRRestTestAccount.h"
 #include "ZRRestfulCommunicationService.h"
@@ -37,24 +38,13 @@ private slots:
     }
 
 protected:
-    // The messages the service showed, instead of dialogs.
-    class RecordingErrorDialog : public ZRErrorDialog
-    {
-    public:
-        void showMessage(const QString& title, const QString& text,
-                         const QString& buttonText) override
-        {
-            shown.append({title, text, buttonText});
-        }
-        QList<QStringList> shown;
-    };
-
     // A fresh server with the account signed in (ZRRestTestAccount::startAsAccount).
     bool startAsAccount() { return ZRRestTestAccount::startAsAccount(*m_pServer, m_registrations); }
 
     ZRCloudTestServer* m_pServer = nullptr;
     ZRCloudClientTestSupport::MapRegistrationIdSource m_registrations;
-    RecordingErrorDialog m_dialog;
+    // The messages the service showed, instead of dialogs.
+    ZRRecordingErrorDialog m_dialog;
     ZRTestDatabase m_database;
     ZRRestfulCommunicationService* m_pRest = nullptr;
 };

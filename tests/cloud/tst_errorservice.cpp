@@ -2,6 +2,7 @@
 #include "ZRErrorDialog.h"
 #include "ZRErrorService.h"
 #include "ZRLogger.h"
+#include "ZRRecordingErrorDialog.h"
 #include "ZRTestLog.h"
 #include "ZRTextTable.h"
 
@@ -15,21 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Records what the service asked to show instead of showing it.
-class RecordingDialog : public ZRErrorDialog
-{
-public:
-    void showMessage(const QString& title, const QString& text, const QString& button) override
-    {
-        shown.append({title, text, button});
-        if (onShow) {
-            onShow();
-        }
-    }
-    QList<QStringList> shown;
-    std::function<void()> onShow;
-};
 
 // A receiver of signalErrorOccured that runs a test's reaction while connected.
 class Receiver : public QObject
@@ -75,7 +61,7 @@ private slots:
     void accessErrorTexts();
 
 private:
-    RecordingDialog m_dialog;
+    ZRRecordingErrorDialog m_dialog;
 };
 
 void TestErrorService::initTestCase()

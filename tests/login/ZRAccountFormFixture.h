@@ -6,6 +6,7 @@
 #include "ZRErrorDialog.h"
 #include "ZRRegistrationIdSource.h"
 #include "ZRSettingsService.h"
+#include "ZRSilentErrorDialog.h"
 #include "ZRTestUsers.h"
 #include "ZRUser.h"
 #include "ZRUserService.h"
@@ -13,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
-#include <QStringList>
 #include <QtTest>
 
 // The base of the account form tests (the sign-up form, the password reset and change
@@ -41,16 +41,6 @@ private slots:
     }
 
 protected:
-    class RecordingErrorDialog : public ZRErrorDialog
-    {
-    public:
-        void showMessage(const QString& title, const QString&, const QString&) override
-        {
-            titles.append(title);
-        }
-        QStringList titles;
-    };
-
     // Closes the database and removes every local profile.
     static void removeProfiles()
     {
@@ -73,5 +63,6 @@ protected:
     }
 
     ZRCloudTestServer* m_pServer = nullptr;
-    RecordingErrorDialog m_serverMessages;
+    // Keeps the messages of the service off the screen.
+    ZRSilentErrorDialog m_serverMessages;
 };

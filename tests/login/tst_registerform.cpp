@@ -110,7 +110,6 @@ void TestRegisterForm::init()
     QVERIFY(m_pServer->reset());
     m_pServer->useForClient();
     ZRCommunicationUserService::instance()->clearUserData();
-    m_serverMessages.titles.clear();
     m_pForm = std::make_unique<ZRRegisterForm>();
     m_pForm->showForm();
     QVERIFY(QTest::qWaitForWindowExposed(m_pForm.get()));

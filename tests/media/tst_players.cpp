@@ -8,6 +8,7 @@
 #include "ZRModalResponder.h"
 #include "ZRSettingsService.h"
 #include "ZRTestLog.h"
+#include "ZRTestSupport.h"
 #include "ZRTestUsers.h"
 #include "ZRUserController.h"
 #include "ZRVideoPlayerController.h"
@@ -227,8 +228,7 @@ QByteArray TestPlayers::generate(const QString& pipeline, const QString& name)
         qWarning() << gst.readAllStandardError();
         return QByteArray();
     }
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return ZRTestSupport::readFile(path);
 }
 
 // ---- The audio player ----------------------------------------------------------------

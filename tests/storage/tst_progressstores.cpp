@@ -74,7 +74,6 @@ private:
     bool storeMethodRow(int card, int method, int box, const QDateTime& lastLearned);
     bool storeHistory(int method, const QString& hardwareId, qlonglong exam, const QDateTime& stamp,
                       int& id, int status = ACTIVE);
-    // The intervals of boxes 1 to 6 in days.
     // The due days of the home page's to-do list; they must be the days with cards of the
     // long-time outlook over the same days from today.
     void readDueDaysAsTheOutlook(const QDate& today, QMap<QDate, int>& due);
