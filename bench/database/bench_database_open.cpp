@@ -8,8 +8,10 @@
 #include "ZRCryptoService.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRDatabaseTexts.h"
 #include "ZRInternalDatabaseController.h"
 #include "ZRNumberedCards.h"
+#include "ZRTextTable.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -29,6 +31,8 @@ QString g_key;
 void buildDatabase()
 {
     ZRDatabase* db = getDatabase();
+    // Opened as a signed-in learner's profile is, with its page cache and temporary store.
+    db->setOptimizationsEnabled(true);
     db->initDatabaseConnectionPrivate(g_path, g_key);
     db->createTables();
     db->updateDatabase();
@@ -53,10 +57,15 @@ void BM_BareSqlcipherOpen(benchmark::State& state)
 {
     const QByteArray path = g_path.toUtf8();
     const QByteArray keyStatement = QByteArrayLiteral("PRAGMA key = '") + g_key.toLatin1() + "';";
+    // The connection settings of a signed-in profile, which the program's open sets too.
+    const QByteArray settings = (ZRTextTable::systemText(ZRDatabaseTexts::Optimization1) +
+                                 ZRTextTable::systemText(ZRDatabaseTexts::Optimization2))
+                                    .toLatin1();
     for (auto _ : state) {
         sqlite3* handle = nullptr;
         sqlite3_open(path.constData(), &handle);
         sqlite3_exec(handle, keyStatement.constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(handle, settings.constData(), nullptr, nullptr, nullptr);
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(handle, "SELECT count(*) FROM sqlite_master;", -1, &statement, nullptr);
         benchmark::DoNotOptimize(sqlite3_step(statement));
@@ -78,8 +87,8 @@ int main(int argc, char** argv)
     std::printf("Scale: one enciphered user database of %d cards.\n"
                 "BM_ProgramOpen: connection with the enciphering driver, key, check, schema "
                 "version check.\n"
-                "BM_BareSqlcipherOpen (baseline): bare sqlite3_open + PRAGMA key + one query on "
-                "the same file.\n",
+                "BM_BareSqlcipherOpen (baseline): bare sqlite3_open + PRAGMA key + the same "
+                "cache and temporary-store settings + one query on the same file.\n",
                 kCards);
     buildDatabase();
     benchmark::Initialize(&argc, argv);

@@ -42,6 +42,8 @@ bool buildDatabase(const ZRBenchSandbox& sandbox)
         return false;
     }
     ZRDatabase* db = getDatabase();
+    // The settings of a signed-in learner's profile.
+    db->setOptimizationsEnabled(true);
     try {
         db->initDatabaseConnection(kUser);
         db->createTables();

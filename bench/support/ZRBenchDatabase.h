@@ -84,10 +84,12 @@ inline int readAll(const QString& statement, int columns, const QVariantList& va
     return rows;
 }
 
-// Creates and opens bench.zdb in the sandbox; false (printed) when that failed.
+// Creates and opens bench.zdb in the sandbox with the connection settings of a signed-in
+// learner's profile (page cache, temporary store); false (printed) when that failed.
 inline bool open(const ZRBenchSandbox& sandbox, const QString& keyMaterial)
 {
     ZRDatabase* db = getDatabase();
+    db->setOptimizationsEnabled(true);
     try {
         db->initDatabaseConnectionPrivate(sandbox.filePath(QStringLiteral("bench.zdb")),
                                           keyMaterial);
