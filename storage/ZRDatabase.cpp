@@ -652,6 +652,20 @@ bool ZRDatabase::retrieveNumberOfFilecardsInBoxes(QMap<int, int>& mapWithBoxesAn
                                                             learnedOnDayUTC, exam);
 }
 
+bool ZRDatabase::countFilecardsInBoxesAndLearnedOnDay(QMap<int, int>& inBoxes,
+                                                      QMap<int, int>& learnedOnDay, int fclmId,
+                                                      const QDate& day, qlonglong exam)
+{
+    return m_pFilecardDao->countFilecardsInBoxesAndLearnedOnDay(inBoxes, learnedOnDay, fclmId, day,
+                                                                exam);
+}
+
+bool ZRDatabase::retrieveBoxPlacesOfFilecard(QVector<ZRFilecardDao::BoxPlace>& places,
+                                             int filecardId, int fclmId, const QDate& day)
+{
+    return m_pFilecardDao->retrieveBoxPlacesOfFilecard(places, filecardId, fclmId, day);
+}
+
 bool ZRDatabase::deleteFilecard(ZRFileCard* filecard)
 {
     return m_pFilecardDao->deleteFilecard(filecard);
