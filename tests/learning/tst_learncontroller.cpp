@@ -9,6 +9,7 @@
 #include "ZRLearningFixture.h"
 #include "ZRLearningHistory.h"
 #include "ZRLearningHistoryManager.h"
+#include "ZRLesson.h"
 #include "ZRLogger.h"
 #include "ZRModelClock.h"
 #include "ZRTestClock.h"
@@ -588,6 +589,28 @@ private slots:
                                                  "exam = 0")),
                  2);
         QCOMPARE(storedCounts(method, 0), fullCounts(method, 0));
+    }
+
+    // The learning page asks for the lesson of every card it shows: a session reads each
+    // lesson once, with its card count, and the next session reads it anew.
+    void lessonsAreReadOncePerSession()
+    {
+        QVERIFY(F::addCard(10, 1));
+        QVERIFY(F::addCard(11, 1));
+        QVERIFY(F::addCard(12, 2));
+        ZRLearnController first(ZRLearningMethod::sequence(), {1, 2});
+        first.startLearning();
+        const ZRLesson* lesson = first.sessionLesson(1);
+        QVERIFY(lesson != nullptr);
+        QCOMPARE(lesson->filecardCount(), 2);
+        QVERIFY(F::addCard(13, 1));
+        QVERIFY(first.sessionLesson(1) == lesson);
+        QCOMPARE(first.sessionLesson(1)->filecardCount(), 2);
+        QCOMPARE(first.sessionLesson(2)->filecardCount(), 1);
+        QVERIFY(first.sessionLesson(42) == nullptr);
+
+        ZRLearnController next(ZRLearningMethod::sequence(), {1, 2});
+        QCOMPARE(next.sessionLesson(1)->filecardCount(), 3);
     }
 
     void unusableOptionsRefuseTheSession()
