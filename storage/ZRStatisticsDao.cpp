@@ -4,6 +4,7 @@
 #include "ZRFilecardLearningMethodDao.h"
 #include "ZRLearningHistoryDao.h"
 #include "ZRLearningMethod.h"
+#include "ZRLocalDayOfStamp.h"
 #include "ZRLogger.h"
 #include "ZROptionDao.h"
 #include "ZRStatistic.h"
@@ -26,27 +27,6 @@ QString historyTable()
 {
     return ZRTextTable::systemText(T::LearningHistoryTable);
 }
-
-// The local day of history time stamps read in ascending order: the day of the previous
-// stamp is reused while the next one lies within it.
-class DayOfStamp
-{
-public:
-    QDate operator()(qint64 ms)
-    {
-        if (!m_day.isValid() || ms < m_start || ms >= m_end) {
-            m_day = ZRLearningHistoryDao::dayOfTimestamp(ms);
-            m_start = ZRLearningHistoryDao::startOfDay(m_day);
-            m_end = ZRLearningHistoryDao::endOfDay(m_day);
-        }
-        return m_day;
-    }
-
-private:
-    QDate m_day;
-    qint64 m_start = 0;
-    qint64 m_end = 0;
-};
 
 } // namespace
 
@@ -153,7 +133,7 @@ bool ZRStatisticsDao::getRightWrongAnswerCountSince(qlonglong sinceInMs, ZRStati
     }
     // The rows come by time stamp: the counts of one day are added to the statistic at
     // once, which gives the same buckets as adding them row by row.
-    DayOfStamp dayOf;
+    ZRLocalDayOfStamp dayOf;
     QDate day;
     qlonglong right = 0;
     qlonglong wrong = 0;

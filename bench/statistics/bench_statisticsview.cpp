@@ -6,10 +6,13 @@
 //   overview   cards per box and cards never seen of the category's lessons;
 //   success    cards per box of the whole collection, the right/wrong factor of the
 //              whole history and the answers of the last 7 days;
-//   diligence  the learning time of the last 7 days;
+//   diligence  the learning time of the last 7 days (BM_Diligence: the tab's figures for
+//              each period, beside bare SQL summing the same minutes per local day);
 //   prospects  the last learning and box of every long-time row of the lessons.
 #include "ZRBenchDatabase.h"
 #include "ZRBenchProgress.h"
+#include "ZRStatistic.h"
+#include "ZRStatisticsQueries.h"
 #include "ZRStatisticsView.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
@@ -193,6 +196,43 @@ void bareProspects()
                 2));
 }
 
+// The figures of the diligence tab for a period (arg: 0 seven days, 1 four weeks, 2 four
+// months, 3 twelve months): the minutes learned in each day, week or month.
+void BM_Diligence_DAO(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::unique_ptr<ZRStatistic> statistic(loadEffortData(int(state.range(0))));
+        benchmark::DoNotOptimize(statistic->periodDurations().size() +
+                                 statistic->dateDurations().size());
+    }
+}
+
+// The same minutes computed by bare SQL: the learning time of the same rows summed per
+// local day by SQLite, the few days then added into the same days, weeks or months.
+void BM_Diligence_BareSQL(benchmark::State& state)
+{
+    const int period = int(state.range(0));
+    const qint64 since = ZRStatistic(period).since().toMSecsSinceEpoch();
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT date(dateTimestamp / 1000, 'unixepoch', 'localtime'), "
+                                 "sum(durationSecs) FROM ZRLearningHistory WHERE dateTimestamp "
+                                 ">= ? AND deleted = 0 GROUP BY 1"));
+    for (auto _ : state) {
+        query.bindValue(0, since);
+        query.exec();
+        QMap<int, double> minutes;
+        while (query.next()) {
+            const QDate day = QDate::fromString(query.value(0).toString(), Qt::ISODate);
+            const int bucket = period == ZRStatistic::LAST_7_DAYS    ? int(day.toJulianDay())
+                               : period == ZRStatistic::LAST_4_WEEKS ? day.weekNumber()
+                                                                     : day.month();
+            minutes[bucket] += query.value(1).toDouble() / 60.0;
+        }
+        benchmark::DoNotOptimize(minutes.size());
+    }
+}
+
 // Arg 0..3: the tab shown; the tab before it is shown untimed.
 void BM_ShowTab_Page(benchmark::State& state)
 {
@@ -252,6 +292,8 @@ void BM_OpenPage_BareSQL(benchmark::State& state)
 // one (a minimum time would run a fast tab hundreds of times).
 BENCHMARK(BM_ShowTab_Page)->DenseRange(0, 3)->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowTab_BareSQL)->DenseRange(0, 3)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Diligence_DAO)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Diligence_BareSQL)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPage_Page)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPage_BareSQL)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
