@@ -132,26 +132,17 @@ inline int run(int argc, char** argv, const char* scale, const char* comparedWit
     return 0;
 }
 
-// As run(), for benchmarks that measure each operation three ways (ZRBenchComparison.h):
-// three interleaved repetitions unless the command line sets its own, and the table of
-// medians and ratios at the end.
+// As run(), for benchmarks that measure each operation two or three ways
+// (ZRBenchComparison.h): three interleaved repetitions unless the command line sets its
+// own, and the table of medians and ratios at the end.
 inline int runCompared(int argc, char** argv, const char* scale, const char* comparedWith,
-                       const QString& summary)
+                       const QString& summary,
+                       const ZRBenchComparison::Ways& ways = ZRBenchComparison::Ways())
 {
     benchmark::AddCustomContext("scale", scale);
     benchmark::AddCustomContext("compared with", comparedWith);
     std::printf("%s\n", qPrintable(summary));
-    std::vector<std::string> added;
-    std::vector<char*> arguments = ZRBenchComparison::withRepetitions(argc, argv, added);
-    int count = static_cast<int>(arguments.size()) - 1;
-    benchmark::Initialize(&count, arguments.data());
-    if (ZRBenchComparison::otherFormat(argc, argv)) {
-        benchmark::RunSpecifiedBenchmarks();
-    } else {
-        ZRBenchComparison::Reporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-    }
-    benchmark::Shutdown();
+    ZRBenchComparison::run(argc, argv, ways);
     getDatabase()->closeDatabaseConnection();
     return 0;
 }
