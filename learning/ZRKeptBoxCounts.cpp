@@ -3,16 +3,24 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRLearningHistoryDao.h"
+#include "ZRModelClock.h"
 
 ZRKeptBoxCounts::ZRKeptBoxCounts(int methodId) : m_method(methodId) {}
 
 void ZRKeptBoxCounts::followDay()
 {
+    const qint64 now = ZRModelClock::currentMSecsSinceEpoch();
+    if (m_day.isValid() && now >= m_dayStart && now < m_dayEnd) {
+        return;
+    }
     const QDate today = ZRLearningHistoryDao::today();
     if (today != m_day) {
         forget();
+        m_pReader.reset();
         m_day = today;
     }
+    m_dayStart = ZRLearningHistoryDao::startOfDay(m_day);
+    m_dayEnd = ZRLearningHistoryDao::endOfDay(m_day);
 }
 
 void ZRKeptBoxCounts::forget()
@@ -46,9 +54,21 @@ bool ZRKeptBoxCounts::counts(qlonglong exam, QMap<int, int>& inBoxes, int& learn
     return true;
 }
 
-bool ZRKeptBoxCounts::readPlaces(int cardId, Places& places) const
+bool ZRKeptBoxCounts::readPlaces(int cardId, Places& places)
 {
-    return getDatabase()->retrieveBoxPlacesOfFilecard(places, cardId, m_method, m_day);
+    ZRFilecardDao* dao = getDatabase()->filecardDao();
+    if (dao == nullptr) {
+        return false;
+    }
+    if (!m_pReader) {
+        m_pReader = std::make_unique<ZRFilecardDao::BoxPlaceReader>(*dao, m_method, m_day);
+    }
+    if (!m_pReader->read(cardId, places)) {
+        // A connection opened since gets a statement of its own.
+        m_pReader.reset();
+        return false;
+    }
+    return true;
 }
 
 void ZRKeptBoxCounts::cardWillChange(int cardId)

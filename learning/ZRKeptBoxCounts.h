@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QVector>
 
+#include <memory>
+
 // The box counts of one learning method that a learning session books with every answer:
 // the cards per box of the whole collection (exam 0) or of the lessons of one exam, and
 // how many of them were last learned today, exactly as
@@ -57,12 +59,18 @@ private:
 
     // The local day of the counts; a new day forgets them.
     void followDay();
-    bool readPlaces(int cardId, Places& places) const;
+    bool readPlaces(int cardId, Places& places);
     // Removes the places `from` and adds `to` in every set counted.
     void move(const Places& from, const Places& to);
 
     int m_method;
     QDate m_day;
+    // The day's bounds in milliseconds since the epoch, so that most calls need no
+    // conversion to local time.
+    qint64 m_dayStart = 0;
+    qint64 m_dayEnd = 0;
+    // The places of the day's cards, read with a statement prepared once a day.
+    std::unique_ptr<ZRFilecardDao::BoxPlaceReader> m_pReader;
     QHash<qlonglong, Counted> m_counted;
     // The card of cardWillChange() and its places then.
     int m_cardId = 0;

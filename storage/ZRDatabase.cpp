@@ -660,12 +660,6 @@ bool ZRDatabase::countFilecardsInBoxesAndLearnedOnDay(QMap<int, int>& inBoxes,
                                                                 exam);
 }
 
-bool ZRDatabase::retrieveBoxPlacesOfFilecard(QVector<ZRFilecardDao::BoxPlace>& places,
-                                             int filecardId, int fclmId, const QDate& day)
-{
-    return m_pFilecardDao->retrieveBoxPlacesOfFilecard(places, filecardId, fclmId, day);
-}
-
 bool ZRDatabase::deleteFilecard(ZRFileCard* filecard)
 {
     return m_pFilecardDao->deleteFilecard(filecard);

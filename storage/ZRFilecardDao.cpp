@@ -1278,31 +1278,41 @@ bool ZRFilecardDao::countFilecardsInBoxesAndLearnedOnDay(QMap<int, int>& inBoxes
     return true;
 }
 
-bool ZRFilecardDao::retrieveBoxPlacesOfFilecard(QVector<BoxPlace>& places, int filecardId,
-                                                int fclmId, const QDate& day)
+ZRFilecardDao::BoxPlaceReader::BoxPlaceReader(ZRFilecardDao& dao, int fclmId, const QDate& day)
+    : m_dao(dao), m_pQuery(std::make_unique<QSqlQuery>(dao.database()))
 {
     const QPair<QString, QString> bounds = dayBounds(day);
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    if (!query.prepare(text(Cards::BoxPlacesOfCard)
-                           .arg(text(LessonTable), cardTable(), text(CardLearningMethodTable),
-                                QString::number(fclmId), bounds.first, bounds.second))) {
-        logSqlError(query);
+    m_pQuery->setForwardOnly(true);
+    m_prepared =
+        m_pQuery->prepare(text(Cards::BoxPlacesOfCard)
+                              .arg(text(LessonTable), cardTable(), text(CardLearningMethodTable),
+                                   QString::number(fclmId), bounds.first, bounds.second));
+    if (!m_prepared) {
+        m_dao.logSqlError(*m_pQuery);
+    }
+}
+
+ZRFilecardDao::BoxPlaceReader::~BoxPlaceReader() = default;
+
+bool ZRFilecardDao::BoxPlaceReader::read(int filecardId, QVector<BoxPlace>& places)
+{
+    if (!m_prepared) {
         return false;
     }
-    query.bindValue(0, filecardId);
-    if (!query.exec()) {
-        logSqlError(query);
+    m_pQuery->bindValue(0, filecardId);
+    if (!m_pQuery->exec()) {
+        m_dao.logSqlError(*m_pQuery);
         return false;
     }
     places.clear();
-    while (query.next()) {
+    while (m_pQuery->next()) {
         BoxPlace place;
-        place.box = query.value(0).toInt();
-        place.exam = query.value(1).toLongLong();
-        place.learnedOnDay = query.value(2).toInt() != 0;
+        place.box = m_pQuery->value(0).toInt();
+        place.exam = m_pQuery->value(1).toLongLong();
+        place.learnedOnDay = m_pQuery->value(2).toInt() != 0;
         places.append(place);
     }
+    m_pQuery->finish();
     return true;
 }
 

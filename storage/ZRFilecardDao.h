@@ -138,8 +138,24 @@ public:
         // Last learned in the local day the places were read for.
         bool learnedOnDay = false;
     };
-    bool retrieveBoxPlacesOfFilecard(QVector<BoxPlace>& places, int filecardId, int fclmId,
-                                     const QDate& day);
+    // Reads the places of single cards for one method and local day with a statement
+    // prepared once. Lives on the stack or in an owner that the connection outlives.
+    class BoxPlaceReader
+    {
+    public:
+        BoxPlaceReader(ZRFilecardDao& dao, int fclmId, const QDate& day);
+        ~BoxPlaceReader();
+        BoxPlaceReader(const BoxPlaceReader&) = delete;
+        BoxPlaceReader& operator=(const BoxPlaceReader&) = delete;
+
+        // False, with the SQL error in the log, when the statement fails.
+        bool read(int filecardId, QVector<BoxPlace>& places);
+
+    private:
+        ZRFilecardDao& m_dao;
+        std::unique_ptr<QSqlQuery> m_pQuery;
+        bool m_prepared = false;
+    };
     bool moveFilecardsToBox(QList<int> filecardKeys, int learningMethodID, int boxNumber);
     bool deactivateFilecardsFirstBox(QList<int> filecardKeys, int learningMethodID, int boxNumber);
     bool getFilecardPrivateKeysForLesson(int lessonPrivateKey, QList<int>& pio_fkKeys);

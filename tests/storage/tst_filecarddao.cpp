@@ -1236,7 +1236,8 @@ void TestFilecardDao::boxCountsByDayAndExam()
     const auto places = [&](int id, const QDate& of) {
         QVector<ZRFilecardDao::BoxPlace> read;
         QStringList text;
-        if (!db()->retrieveBoxPlacesOfFilecard(read, id, 1, of)) {
+        ZRFilecardDao::BoxPlaceReader reader(*db()->filecardDao(), 1, of);
+        if (!reader.read(id, read)) {
             return QStringList{QStringLiteral("failed")};
         }
         for (const ZRFilecardDao::BoxPlace& place : read) {
