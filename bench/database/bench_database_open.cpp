@@ -3,6 +3,7 @@
 // beside a bare sqlite3_open + PRAGMA key + one query on the same file.
 
 #include "ZDBSchema.h"
+#include "ZRBenchComparison.h"
 #include "ZRBenchDatabase.h"
 #include "ZRBenchSandbox.h"
 #include "ZRCryptoService.h"
@@ -40,7 +41,7 @@ void buildDatabase()
     db->closeDatabaseConnection();
 }
 
-void BM_ProgramOpen(benchmark::State& state)
+void BM_Open_Program(benchmark::State& state)
 {
     ZRDatabase* db = getDatabase();
     for (auto _ : state) {
@@ -51,9 +52,9 @@ void BM_ProgramOpen(benchmark::State& state)
         db->closeDatabaseConnection();
     }
 }
-BENCHMARK(BM_ProgramOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open_Program)->Unit(benchmark::kMillisecond);
 
-void BM_BareSqlcipherOpen(benchmark::State& state)
+void BM_Open_BareSQL(benchmark::State& state)
 {
     const QByteArray path = g_path.toUtf8();
     const QByteArray keyStatement = QByteArrayLiteral("PRAGMA key = '") + g_key.toLatin1() + "';";
@@ -73,7 +74,7 @@ void BM_BareSqlcipherOpen(benchmark::State& state)
         sqlite3_close(handle);
     }
 }
-BENCHMARK(BM_BareSqlcipherOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open_BareSQL)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -85,14 +86,12 @@ int main(int argc, char** argv)
     g_key = QString::fromLatin1(
         ZRCryptoService::buildKeyMaterial(QStringLiteral("BENCH"), QStringLiteral("MACHINE")));
     std::printf("Scale: one enciphered user database of %d cards.\n"
-                "BM_ProgramOpen: connection with the enciphering driver, key, check, schema "
+                "BM_Open_Program: connection with the enciphering driver, key, check, schema "
                 "version check.\n"
-                "BM_BareSqlcipherOpen (baseline): bare sqlite3_open + PRAGMA key + the same "
+                "BM_Open_BareSQL (the floor): bare sqlite3_open + PRAGMA key + the same "
                 "cache and temporary-store settings + one query on the same file.\n",
                 kCards);
     buildDatabase();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    ZRBenchComparison::run(argc, argv, {"_Program", "_BareSQL", nullptr, "bare open"});
     return 0;
 }

@@ -9,6 +9,7 @@
 //   diligence  the learning time of the last 7 days (BM_Diligence: the tab's figures for
 //              each period, beside bare SQL summing the same minutes per local day);
 //   prospects  the last learning and box of every long-time row of the lessons.
+#include "ZRBenchCardTexts.h"
 #include "ZRBenchDatabase.h"
 #include "ZRBenchProgress.h"
 #include "ZRStatistic.h"
@@ -99,6 +100,7 @@ bool fill()
                             return values.join(QLatin1Char(','));
                         }())
                         .arg(ids.size()));
+    ok = ok && ZRBenchCardTexts::writeTexts(connection());
     ok = ok && ZRBenchProgress::addLearningMethods();
     const qint64 dayMs = 86400000;
     const qint64 start = QDateTime::currentDateTimeUtc().toMSecsSinceEpoch() - kHistoryDays * dayMs;
@@ -308,7 +310,7 @@ int main(int argc, char** argv)
     g_page = std::make_unique<ZRStatisticsView>();
     g_page->resize(983, 600);
     g_page->initialize(0);
-    const int result = ZRBenchDatabase::run(
+    const int result = ZRBenchDatabase::runCompared(
         argc, argv,
         "100,000 cards in 30 lessons of one category with 3 learning-method rows each; 21,900 "
         "learning-history rows (five years, one row a day for 3 methods on 4 devices)",
@@ -321,7 +323,8 @@ int main(int argc, char** argv)
             .arg(kCards)
             .arg(kCards * 3)
             .arg(kTopLessons + kSubLessons)
-            .arg(kHistoryRows));
+            .arg(kHistoryRows),
+        {"_Page,_DAO", "_BareSQL", nullptr, "bare SQL"});
     g_page.reset();
     return result;
 }

@@ -3,8 +3,13 @@
 #include "ZRCsvCardHtml.h"
 
 #include <QFont>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QTextDocument>
+
+#include <cstdio>
 
 // Card texts as the program stores them, for the benchmarks: the card editor writes the
 // page of its rich text (style header, one paragraph per line, about 460 bytes for a
@@ -60,6 +65,35 @@ inline Texts cardTexts(bool imported)
     texts.plainQuestion = question;
     texts.plainAnswer = answer;
     return texts;
+}
+
+// Gives the cards written in bulk (whose ids the condition selects, all without one) the
+// texts of cardTexts(): even ids edited, odd ones imported, the number their id. False,
+// printed, when the statement fails.
+inline bool writeTexts(QSqlDatabase connection, const QString& condition = QString())
+{
+    const Texts edited = cardTexts(false);
+    const Texts imported = cardTexts(true);
+    QSqlQuery update(connection);
+    update.prepare(
+        QStringLiteral("UPDATE ZRFileCard SET question = replace(CASE WHEN id % 2 = 0 "
+                       "THEN :q0 ELSE :q1 END, :n, id), answer = replace(CASE WHEN id "
+                       "% 2 = 0 THEN :a0 ELSE :a1 END, :n, id), plain_question = "
+                       "replace(:pq, :n, id), plain_answer = replace(:pa, :n, id)%1")
+            .arg(condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition));
+    update.bindValue(QStringLiteral(":q0"), edited.question);
+    update.bindValue(QStringLiteral(":q1"), imported.question);
+    update.bindValue(QStringLiteral(":a0"), edited.answer);
+    update.bindValue(QStringLiteral(":a1"), imported.answer);
+    update.bindValue(QStringLiteral(":pq"), edited.plainQuestion);
+    update.bindValue(QStringLiteral(":pa"), edited.plainAnswer);
+    update.bindValue(QStringLiteral(":n"), number());
+    if (!update.exec()) {
+        std::fprintf(stderr, "writing the card texts failed: %s\n",
+                     qPrintable(update.lastError().text()));
+        return false;
+    }
+    return true;
 }
 
 } // namespace ZRBenchCardTexts

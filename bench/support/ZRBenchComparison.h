@@ -24,8 +24,8 @@
 // during the run weighs on all ways alike; the figures are the medians.
 namespace ZRBenchComparison {
 
-// The suffixes of the ways and the floor's name in the table; no realistic limit when
-// null.
+// The suffixes of the ways (ours may name several, separated by commas) and the floor's
+// name in the table; no realistic limit when null.
 struct Ways
 {
     const char* ours = "_DAO";
@@ -56,10 +56,17 @@ public:
             std::string name = run.run_name.function_name;
             std::string args = run.run_name.args;
             std::string way;
-            const std::pair<const char*, const char*> suffixes[] = {
-                {m_ways.realistic, "realistic"}, {m_ways.floor, "floor"}, {m_ways.ours, "ours"}};
+            std::vector<std::pair<std::string, const char*>> suffixes = {
+                {m_ways.realistic ? m_ways.realistic : "", "realistic"},
+                {m_ways.floor ? m_ways.floor : "", "floor"}};
+            std::string ours = m_ways.ours ? m_ways.ours : "";
+            for (std::size_t comma; (comma = ours.find(',')) != std::string::npos;
+                 ours.erase(0, comma + 1)) {
+                suffixes.push_back({ours.substr(0, comma), "ours"});
+            }
+            suffixes.push_back({ours, "ours"});
             for (const auto& [suffix, kind] : suffixes) {
-                const std::size_t length = suffix ? std::strlen(suffix) : 0;
+                const std::size_t length = suffix.size();
                 if (length > 0 && name.size() > length &&
                     name.compare(name.size() - length, length, suffix) == 0) {
                     way = kind;

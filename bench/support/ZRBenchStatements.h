@@ -22,7 +22,45 @@ public:
             ZRBenchDatabase::connection().driver()->handle().constData());
         sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &ZRBenchStatements::traced, this);
     }
-    ~ZRBenchStatements() { sqlite3_trace_v2(m_handle, 0, nullptr, nullptr); }
+    ~ZRBenchStatements() { stop(); }
+
+    // Ends the recording.
+    void stop()
+    {
+        if (m_handle) {
+            sqlite3_trace_v2(m_handle, 0, nullptr, nullptr);
+            m_handle = nullptr;
+        }
+    }
+
+    // The statements (their texts with white space simplified) that ran a different number
+    // of times here and there, one line each; empty when both ran the same.
+    QString differencesTo(const ZRBenchStatements& other) const
+    {
+        QHash<QString, int> mine;
+        QHash<QString, int> theirs;
+        for (const QString& text : m_order) {
+            mine[text.simplified()] += m_counts.value(text);
+        }
+        for (const QString& text : other.m_order) {
+            theirs[text.simplified()] += other.m_counts.value(text);
+        }
+        QStringList lines;
+        for (auto it = mine.constBegin(); it != mine.constEnd(); ++it) {
+            if (theirs.value(it.key()) != it.value()) {
+                lines << QStringLiteral("%1 x here, %2 x there: %3")
+                             .arg(it.value())
+                             .arg(theirs.value(it.key()))
+                             .arg(it.key());
+            }
+        }
+        for (auto it = theirs.constBegin(); it != theirs.constEnd(); ++it) {
+            if (!mine.contains(it.key())) {
+                lines << QStringLiteral("0 x here, %1 x there: %2").arg(it.value()).arg(it.key());
+            }
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
 
     // Texts in the order they first ran, with their counts.
     QStringList texts() const { return m_order; }
