@@ -260,6 +260,8 @@ enum : qint64
     // streaming videos and attachments, which lie plain), for a change of the key
     // (media.tsv).
     EncipheredFileNames = 12907,
+    // Whether a row holds the bound media name (media.tsv).
+    NameIsHeld = 28730,
 };
 } // namespace Media
 
