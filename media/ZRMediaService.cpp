@@ -73,6 +73,16 @@ bool syncFile(QFile& file)
     return file.handle() < 0 || ::fsync(file.handle()) == 0;
 }
 
+// Whether an MPEG audio file holds at least one frame of sound.
+bool holdsMpegFrames(const QString& path)
+{
+    if (QFileInfo(path).size() <= 0) {
+        return false;
+    }
+    TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
+    return file.isValid() && file.firstFrameOffset() >= 0;
+}
+
 // Makes a rename in the folder durable.
 void syncFolderOf(const QString& path)
 {
@@ -649,6 +659,17 @@ void ZRMediaService::stripMp3Tags(QString& path, bool& stripped)
             saved = copy.strip(TagLib::MPEG::File::AllTags, true) &&
                     copy.save(TagLib::MPEG::File::NoTags, TagLib::File::StripOthers);
         }
+    }
+    if (saved && !holdsMpegFrames(copyPath)) {
+        // A tag that claims the whole file takes the sound with it: the file stays as it
+        // came, tags and all.
+        ZRLogger::instance()->warn(
+            QStringLiteral("ZRMediaService::stripMp3Tags: without its tags nothing of %1 would "
+                           "be left; it is imported as it is.")
+                .arg(QFileInfo(path).fileName()));
+        QFile::remove(copyPath);
+        stripped = false;
+        return;
     }
     if (!saved) {
         ZRLogger::instance()->error(

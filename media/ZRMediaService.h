@@ -135,8 +135,9 @@ public:
     // For an MPEG audio file that carries a tag: copies it into the media folder under its
     // file name, strips every tag from the copy, points path to the copy and sets stripped.
     // The copy is a plain, temporary file that the caller imports and then deletes. Any
-    // other file, a failure, or a file of that name already in the media folder: stripped
-    // false and path unchanged; without a media folder stripped stays as given.
+    // other file, a failure, a file of that name already in the media folder, or a file
+    // whose tags claim all of it (nothing of the sound would be left): stripped false and
+    // path unchanged; without a media folder stripped stays as given.
     void stripMp3Tags(QString& path, bool& stripped);
 
     // Imports of a chosen file as a media lesson or as a video in a card. They run on
