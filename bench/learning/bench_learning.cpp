@@ -92,28 +92,15 @@ bool fillCards()
                                        "VALUES (%1, 'lesson %1', 1, %1)")
                             .arg(lesson));
     }
-    const ZRBenchCardTexts::Texts edited = ZRBenchCardTexts::cardTexts(false);
-    const ZRBenchCardTexts::Texts imported = ZRBenchCardTexts::cardTexts(true);
-    QSqlQuery cards(connection());
-    cards.prepare(
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 "
-                       "< %1) INSERT INTO ZRFileCard (id, orderID, spec, title, question, answer, "
-                       "fk_lesson_filecard, plain_question, plain_answer, cloudID) SELECT %2 + i, "
-                       "i, 0, '', replace(CASE WHEN i % 2 = 0 THEN :q0 ELSE :q1 END, :n, i), "
-                       "replace(CASE WHEN i % 2 = 0 THEN :a0 ELSE :a1 END, :n, i), %3 + i % %4, "
-                       "replace(:pq, :n, i), replace(:pa, :n, i), %2 + i FROM n")
-            .arg(kCards)
-            .arg(kFirstCard)
-            .arg(kFirstLesson)
-            .arg(kLessons));
-    cards.bindValue(QStringLiteral(":q0"), edited.question);
-    cards.bindValue(QStringLiteral(":q1"), imported.question);
-    cards.bindValue(QStringLiteral(":a0"), edited.answer);
-    cards.bindValue(QStringLiteral(":a1"), imported.answer);
-    cards.bindValue(QStringLiteral(":pq"), edited.plainQuestion);
-    cards.bindValue(QStringLiteral(":pa"), edited.plainAnswer);
-    cards.bindValue(QStringLiteral(":n"), ZRBenchCardTexts::number());
-    ok = ok && ZRBenchDatabase::exec(cards);
+    ok = ok && exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                                   "WHERE i + 1 < %1) INSERT INTO ZRFileCard (id, orderID, spec, "
+                                   "title, fk_lesson_filecard, cloudID) SELECT %2 + i, i, 0, '', "
+                                   "%3 + i % %4, %2 + i FROM n")
+                        .arg(kCards)
+                        .arg(kFirstCard)
+                        .arg(kFirstLesson)
+                        .arg(kLessons));
+    ok = ok && ZRBenchCardTexts::writeTexts(connection());
     for (int method = 0; method < 3 && ok; ++method) {
         ok = exec(QStringLiteral("INSERT INTO ZRFilecardLearningMethod (fk_filecard, currentBox, "
                                  "lastLearned, fk_learning_method_id, activated) SELECT id, 1 + "

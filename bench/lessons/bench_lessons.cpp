@@ -25,7 +25,6 @@
 #include "ZRBenchObjects.h"
 #include "ZRBenchStatements.h"
 #include "ZRFileCard.h"
-#include "ZRFilecardUserdataNote.h"
 
 #include <QHash>
 #include <QVariant>
@@ -352,19 +351,8 @@ void BM_LoadCategoryRecursive_BareSQLObjects(benchmark::State& state)
                     fillUserdata(card, data);
                 }
                 if (!data.value(8).isNull()) {
-                    auto* note = new ZRFilecardUserdataNote(nullptr);
-                    note->setId(data.value(8).toInt());
-                    note->setCloudID(data.value(9).toLongLong());
-                    note->setChanged(data.value(12).toInt() == 1);
-                    note->setLastModified(data.value(10).toLongLong());
-                    note->setStatusValue(data.value(11).toInt() == 1 ? REMOVED : ACTIVE);
-                    note->setText(data.value(13).toString());
-                    note->setOrderID(data.value(14).toInt());
-                    note->setUserdataKey(data.value(15).toInt());
-                    note->setUserdata_ref(card->userdata().cloudID());
-                    QList<ZRFilecardUserdataNote*> notes = card->userdata().notes();
-                    notes.append(note);
-                    card->userdata().setNotes(notes);
+                    // The note's columns follow the user data's.
+                    addNote(card->userdata(), data, 8);
                 }
             }
         }
