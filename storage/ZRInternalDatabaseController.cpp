@@ -8,6 +8,7 @@
 #include "ZRKeyMaterial.h"
 #include "ZRLogger.h"
 #include "ZRMediaKeyChange.h"
+#include "ZRPrivateFiles.h"
 #include "ZRRegistrationIdSource.h"
 #include "ZRRegistryDAOAccessor.h"
 #include "ZRRegistryKeys.h"
@@ -195,6 +196,8 @@ void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
                               ZRException::DatabaseOpenFailed);
         }
     }
+    // A new file is made under the umask; its journals take its mode.
+    ZRPrivateFiles::restrict(filePath);
     auto query = std::make_unique<QSqlQuery>(database());
     ZRLogger::instance()->notice(QStringLiteral("try open DB"));
 
@@ -685,6 +688,8 @@ bool ZRInternalDatabaseController::migrateEarlierFormat(const QString& filePath,
     }
     if (migrated) {
         syncFolderOf(filePath);
+        // SQLCipher's migration writes a new file under the umask.
+        ZRPrivateFiles::restrict(filePath);
     } else {
         ZRLogger::instance()->notice(
             QStringLiteral("ZRDatabase::initDatabaseConnectionPrivate: the database did not "
