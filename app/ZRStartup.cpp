@@ -190,7 +190,7 @@ bool ZRStartup::processCommandLine()
 {
     if (ZRCommandLine::contains(QStringLiteral("--verbose"), m_arguments)) {
         logger()->setMinimumLevel(ZRLogger::INFO);
-        logger()->notice(QStringLiteral("I18N Log level is now set to information"));
+        logger()->notice(QStringLiteral("Log level is now set to information"));
     }
     if (!ZRCommandLine::contains(QStringLiteral("--qdebug-no-redirect"), m_arguments)) {
         m_previousMessageHandler = qInstallMessageHandler(zrMessageHandler);
@@ -279,9 +279,10 @@ bool ZRStartup::logProgramVersion()
 {
     try {
         ZRSystemInformation* information = ZRSystemInformation::instance();
-        logger()->warn(QStringLiteral("Mindorra 2 %1, %2")
-                           .arg(information->getProgramVersionString())
-                           .arg(information->getProgramVersion()));
+        // A NOTICE: every start writes it, nothing is amiss.
+        logger()->notice(QStringLiteral("Mindorra 2 %1, %2")
+                             .arg(information->getProgramVersionString())
+                             .arg(information->getProgramVersion()));
     } catch (const ZRException& exception) {
         QMessageBox::critical(nullptr, QStringLiteral("Error while starting Mindorra"),
                               QString::fromUtf8(exception.what()), QMessageBox::Ok);

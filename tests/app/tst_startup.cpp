@@ -48,6 +48,7 @@
 #include "ZRStartupTestSupport.h"
 #include "ZRStyleSheets.h"
 #include "ZRSyncLegalCheck.h"
+#include "ZRSystemInformation.h"
 #include "ZRSystemRegistryDAO.h"
 #include "ZRTestDatabase.h"
 #include "ZRTestLog.h"
@@ -443,12 +444,17 @@ void tst_Startup::commandLine_data()
     QTest::addColumn<bool>("screenScale");
 
     const QString program = QCoreApplication::applicationFilePath();
-    const QString verboseLine = QStringLiteral("I18N Log level is now set to information");
+    const QString verboseLine = QStringLiteral("Log level is now set to information");
     const QString standard = ZRServerUrlProvider::defaultBaseUrl();
     const QStringList none;
 
+    // Every start writes the version line, as a notice.
+    const QString versionLine =
+        QStringLiteral("Mindorra 2 %1, %2")
+            .arg(ZRSystemInformation::instance()->getProgramVersionString())
+            .arg(ZRSystemInformation::instance()->getProgramVersion());
     QTest::newRow("no arguments") << none << program << NoPrompt << QString() << "DE" << 0 << true
-                                  << none << none << standard << true << true;
+                                  << none << QStringList{versionLine} << standard << true << true;
     QTest::newRow("--VERBOSE inside a longer argument")
         << QStringList{QStringLiteral("x--VERBOSEx")} << program << NoPrompt << QString() << "DE"
         << 0 << true << none << QStringList{verboseLine} << standard << true << true;
@@ -584,8 +590,8 @@ void tst_Startup::commandLine()
     for (const QString& line : noticeLines) {
         QVERIFY2(loggedLine(log, QStringLiteral("NOTICE"), line), qPrintable(line));
     }
-    if (!noticeLines.contains(QStringLiteral("I18N Log level is now set to information"))) {
-        QVERIFY(!log.contains(QStringLiteral("I18N Log level is now set to information")));
+    if (!noticeLines.contains(QStringLiteral("Log level is now set to information"))) {
+        QVERIFY(!log.contains(QStringLiteral("Log level is now set to information")));
     }
     // The password is checked, never written down.
     QVERIFY(!log.contains(kLeasPassword));
