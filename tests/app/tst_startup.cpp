@@ -75,6 +75,8 @@
 #include <functional>
 #include <type_traits>
 
+#include <unistd.h>
+
 using namespace ZRStartupTest;
 
 namespace {
@@ -357,6 +359,8 @@ private slots:
     void readmeTableRowsAreAllInstalled();
     void aRowNothingInstallsIsReported();
     void missingInstallerEndsBeforeAnyWindow();
+    void failedStartIsLoggedAndShown_data();
+    void failedStartIsLoggedAndShown();
     void styleAndStyleSheetOfTheRun();
     void pendingUpdateHandOver_data();
     void pendingUpdateHandOver();
@@ -699,6 +703,69 @@ void tst_Startup::missingInstallerEndsBeforeAnyWindow()
              ZRTextTable::text(26301).arg(QStringLiteral("Mindorra"), QStringLiteral("patchwell")));
     QVERIFY(
         loggedLine(ZRTestLog::since(logStart), QStringLiteral("ERROR"), shown.messages.at(0).text));
+}
+
+void tst_Startup::failedStartIsLoggedAndShown_data()
+{
+    QTest::addColumn<bool>("asRootWithSandbox");
+    QTest::addColumn<QString>("shownReason");
+    QTest::addColumn<QString>("loggedReason");
+    QTest::newRow("the web engine refuses to start as root")
+        << true << ZRTextTable::text(26306).arg(QStringLiteral("Mindorra"))
+        << QStringLiteral("the web engine cannot start as root with its sandbox on");
+    const QString thrown =
+        QString::fromUtf8(
+            ZRException(ZRTextTable::text(29811), ZRException::DatabaseOpenFailed).what())
+            .trimmed();
+    QTest::newRow("a step throws") << false << thrown << thrown;
+}
+
+// The program logs why it cannot start and shows it before it ends; the next start runs.
+void tst_Startup::failedStartIsLoggedAndShown()
+{
+    QFETCH(bool, asRootWithSandbox);
+    QFETCH(QString, shownReason);
+    QFETCH(QString, loggedReason);
+    if (asRootWithSandbox && ::getuid() != 0) {
+        QSKIP("the web engine refuses only a process of root");
+    }
+    ProgramFolder folder;
+    ZRShownMessages shown;
+    // The windows are built before the step throws; building them turns the event loop.
+    auto answer = shown.answer(ZRShownMessages::kTurnsForAServerReply);
+    const qint64 logStart = ZRTestLog::size();
+    const QByteArray sandboxOff = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    if (asRootWithSandbox) {
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    }
+
+    auto* application = static_cast<SingleApplication*>(QCoreApplication::instance());
+    ZRStartup startup(*application, {QCoreApplication::applicationFilePath()});
+    startup.setProgramFolder(folder.path());
+    bool loopReached = false;
+    startup.setBeforeEventLoop([&loopReached](ZRStartup&) {
+        loopReached = true;
+        throw ZRException(ZRTextTable::text(29811), ZRException::DatabaseOpenFailed);
+    });
+    const int exitCode = startup.run();
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandboxOff);
+
+    QCOMPARE(exitCode, 1);
+    QCOMPARE(loopReached, !asRootWithSandbox);
+    QVERIFY(startup.loginWindow() == nullptr && startup.mainWindow() == nullptr);
+    QVERIFY(answer->answered());
+    QCOMPARE(shown.messages.size(), 1);
+    QCOMPARE(shown.messages.at(0).title, ZRTextTable::text(26304).arg(QStringLiteral("Mindorra")));
+    QCOMPARE(shown.messages.at(0).text,
+             ZRTextTable::text(26305).arg(QStringLiteral("Mindorra"), shownReason));
+    const QString log = ZRTestLog::since(logStart);
+    QVERIFY2(loggedLine(log, QStringLiteral("ERROR"),
+                        QStringLiteral("Start-up: Mindorra cannot start: ") + loggedReason),
+             qPrintable(log));
+
+    const Run next = runStartup({}, folder.path());
+    QCOMPARE(next.exitCode, 0);
+    QVERIFY(next.windowsBuilt);
 }
 
 void tst_Startup::styleAndStyleSheetOfTheRun()
