@@ -156,6 +156,9 @@ void zrMessageHandler(QtMsgType type, const QMessageLogContext& context, const Q
         break;
     case QtFatalMsg:
         logger->log(ZRLogger::ERROR, QStringLiteral("Fatal Error ") + where);
+        // The program ends here: whoever started it from a terminal reads why there too.
+        std::fprintf(stderr, "Fatal Error %s\n", qPrintable(where));
+        std::fflush(stderr);
         std::abort();
     case QtInfoMsg:
         break;
