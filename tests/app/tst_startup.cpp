@@ -453,10 +453,9 @@ void tst_Startup::commandLine_data()
     const QStringList none;
 
     // Every start writes the version line, as a notice.
-    const QString versionLine =
-        QStringLiteral("Mindorra 2 %1, %2")
-            .arg(ZRSystemInformation::instance()->getProgramVersionString())
-            .arg(ZRSystemInformation::instance()->getProgramVersion());
+    const QString versionLine = QStringLiteral("Mindorra 2 %1, %2")
+                                    .arg(ZRSystemInformation::instance()->getProgramVersionString())
+                                    .arg(ZRSystemInformation::instance()->getProgramVersion());
     QTest::newRow("no arguments") << none << program << NoPrompt << QString() << "DE" << 0 << true
                                   << none << QStringList{versionLine} << standard << true << true;
     QTest::newRow("--VERBOSE inside a longer argument")
