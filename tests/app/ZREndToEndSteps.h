@@ -2,11 +2,14 @@
 
 // The steps of the end-to-end tests (tst_endtoend, tst_sessionlog), each as a learner
 // takes it on the real windows of a run of the program (ZRStartupTest::runStartup).
+#include "Ui_ZRMainView.h"
+#include "ZRComboBoxCategoryFilter.h"
 #include "ZRLoginMainView.h"
 #include "ZRLoginWindowTestSupport.h"
 #include "ZRMainToolBar.h"
 #include "ZRMainView.h"
 #include "ZRModalResponder.h"
+#include "ZRMyLessonsView.h"
 #include "ZRSSOController.h"
 #include "ZRSyncDialog.h"
 #include "ZRUser.h"
@@ -168,6 +171,25 @@ inline void signOn(ZRLoginMainView* login, ZRMainView* main, const QString& emai
     QTRY_VERIFY_WITH_TIMEOUT(main->isVisible(), 30000);
     QVERIFY(!login->isVisible());
     QCOMPARE(ZRUserController::instance()->getCurrentUser()->username(), email);
+}
+
+// Opens the lessons page from the tool bar and makes a lesson there through the menus, in
+// a new category when there is none yet. Fails the test function when a step fails.
+inline void newLesson(ZRMainView* main, ZRMyLessonsView* lessons, const QString& category,
+                      const QString& lesson)
+{
+    clickToolBarAction(main, main->mainToolBar()->m_pEditAction);
+    QTRY_COMPARE(main->currentPage(), int(ZRMainView::LessonsPage));
+    if (lessons->categoryChooser()->count() == 0) {
+        auto prompt = answerPrompt(category);
+        main->ui()->actionCreateCategory->trigger();
+        QTRY_VERIFY(prompt->answered());
+    }
+    QTRY_VERIFY(lessons->categoryChooser()->count() > 0);
+    auto prompt = answerPrompt(lesson);
+    main->ui()->actionCreateLesson->trigger();
+    QTRY_VERIFY(prompt->answered());
+    QTRY_VERIFY(lessons->shownLesson() != nullptr);
 }
 
 } // namespace ZREndToEnd

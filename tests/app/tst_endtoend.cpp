@@ -127,20 +127,10 @@ void tst_EndToEnd::signOnThenLearnAndSync()
             missing = QStringLiteral("the lessons page is not part of the main window yet");
             return;
         }
-        clickToolBarAction(main, main->mainToolBar()->m_pEditAction);
-        QTRY_COMPARE(main->currentPage(), int(ZRMainView::LessonsPage));
-        if (lessons->categoryChooser()->count() == 0) {
-            auto prompt = answerPrompt(QStringLiteral("Reisen"));
-            main->ui()->actionCreateCategory->trigger();
-            QTRY_VERIFY(prompt->answered());
+        newLesson(main, lessons, QStringLiteral("Reisen"), kLessonTitle);
+        if (QTest::currentTestFailed()) {
+            return;
         }
-        QTRY_VERIFY(lessons->categoryChooser()->count() > 0);
-        {
-            auto prompt = answerPrompt(kLessonTitle);
-            main->ui()->actionCreateLesson->trigger();
-            QTRY_VERIFY(prompt->answered());
-        }
-        QTRY_VERIFY(lessons->shownLesson() != nullptr);
         photograph(main, QStringLiteral("05-new-lesson"));
         auto* editor = lessons->findChild<ZRFileCardEditView*>();
         if (editor == nullptr) {

@@ -158,19 +158,10 @@ void tst_SessionLog::signOnCardWithFormulaPasteSignOut()
         // A category and a lesson on the lessons page.
         auto* lessons = main->findChild<ZRMyLessonsView*>();
         QVERIFY(lessons != nullptr);
-        clickToolBarAction(main, main->mainToolBar()->m_pEditAction);
-        QTRY_COMPARE(main->currentPage(), int(ZRMainView::LessonsPage));
-        if (lessons->categoryChooser()->count() == 0) {
-            auto prompt = answerPrompt(QStringLiteral("Mathematik"));
-            main->ui()->actionCreateCategory->trigger();
-            QTRY_VERIFY(prompt->answered());
+        newLesson(main, lessons, QStringLiteral("Mathematik"), QStringLiteral("Bruchrechnen"));
+        if (QTest::currentTestFailed()) {
+            return;
         }
-        {
-            auto prompt = answerPrompt(QStringLiteral("Bruchrechnen"));
-            main->ui()->actionCreateLesson->trigger();
-            QTRY_VERIFY(prompt->answered());
-        }
-        QTRY_VERIFY(lessons->shownLesson() != nullptr);
 
         // A card whose question holds a formula from the formula dialog.
         auto* editor = lessons->findChild<ZRFileCardEditView*>();
