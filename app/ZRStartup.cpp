@@ -73,7 +73,11 @@ int ZRStartup::main(int argc, char** argv)
     setupHighDpiScaling(ZRCommandLine::fromArgv(argc, argv));
     // Qt WebEngine's pages need shared OpenGL contexts, set before the application object.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The application object ends the program when it finds no window system: the reason
+    // goes to the log and the terminal. Later the command line decides where messages go.
+    const QtMessageHandler qtHandler = qInstallMessageHandler(zrMessageHandler);
     SingleApplication application(argc, argv, QStringLiteral(ZR_PRODUCT_NAME));
+    qInstallMessageHandler(qtHandler);
     ZRStartup startup(application, ZRCommandLine::fromArgv(argc, argv));
     return startup.run();
 }

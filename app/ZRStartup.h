@@ -21,7 +21,8 @@ class ZRUpwardCalls;
 // application object.
 //
 // main(): the high-DPI set-up, the application object (which tells whether another
-// instance runs), then run().
+// instance runs; Qt's messages go to the log while it is made, so a missing window system
+// is logged as well as shown on the terminal), then run().
 //
 // run(), in this order: whether the web engine can start (ZRWebEngineStart: run by root
 // it needs its sandbox off) and the keys of the cloud servers it trusts; the card HTML

@@ -365,6 +365,7 @@ private slots:
     void pendingUpdateHandOver_data();
     void pendingUpdateHandOver();
     void theProgramItselfHandsOverToPatchwell();
+    void theProgramWithoutAWindowSystemSaysWhy();
 
 private:
     ZRCloudTestServer* m_pServer = nullptr;
@@ -890,6 +891,34 @@ void tst_Startup::theProgramItselfHandsOverToPatchwell()
     QVERIFY(loggedLine(log, QStringLiteral("NOTICE"),
                        QStringLiteral("Updater started, exiting Mindorra Application.")));
     QVERIFY(!log.contains(QStringLiteral("Initializing User Interface")));
+}
+
+// Without a window system the program cannot start at all: it ends at once, and the
+// reason stands in the log and on the terminal.
+void tst_Startup::theProgramWithoutAWindowSystemSaysWhy()
+{
+    QTemporaryDir runtime;
+    QVERIFY(QFile::setPermissions(runtime.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const qint64 logStart = ZRTestLog::size();
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // A display number no X server of this machine has.
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":65531"));
+    process.setProcessEnvironment(environment);
+    process.start(ZRTestSupport::binaryDir() + QStringLiteral("/mindorra"), QStringList());
+    QVERIFY(process.waitForFinished(60000));
+
+    QVERIFY(process.exitStatus() == QProcess::CrashExit || process.exitCode() != 0);
+    const QString reason = QStringLiteral("no Qt platform plugin could be initialized");
+    const QString log = ZRTestLog::since(logStart);
+    QVERIFY2(loggedLine(log, QStringLiteral("ERROR"), reason), qPrintable(log));
+    const QString terminal = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(terminal.contains(QStringLiteral("Fatal Error")) && terminal.contains(reason),
+             qPrintable(terminal));
+    QVERIFY(QDir(runtime.path()).entryList(QDir::Files | QDir::System).isEmpty());
 }
 
 int main(int argc, char** argv)
