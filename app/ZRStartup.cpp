@@ -187,7 +187,7 @@ bool ZRStartup::startUp()
 
 int ZRStartup::failStart(const QString& logReason, const QString& shownReason)
 {
-    logger()->error(QStringLiteral("Start-up: %1 cannot start: %2. The program ends.")
+    logger()->error(QStringLiteral("Start-up: %1 cannot start: %2 (the program ends)")
                         .arg(QStringLiteral(ZR_PRODUCT_NAME), logReason));
     shutDown();
     loadApplicationStyleSheet();
