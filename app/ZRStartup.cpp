@@ -167,9 +167,16 @@ int ZRStartup::run()
         const QString reason = QString::fromUtf8(exception.what()).trimmed();
         return failStart(reason, reason);
     }
-    m_eventLoopRunning = true;
-    const int result = QApplication::exec();
-    m_eventLoopRunning = false;
+    // The main window is built in an event loop: in the single sign-on's or in this one.
+    int result = 0;
+    if (m_failedStep.isEmpty()) {
+        m_eventLoopRunning = true;
+        result = QApplication::exec();
+        m_eventLoopRunning = false;
+    }
+    if (!m_failedStep.isEmpty()) {
+        return failStart(m_failedStep, m_failedStep);
+    }
 
     if (QSystemTrayIcon* icon = ZRTrayIcon::instance()->trayIcon()) {
         icon->hide();
@@ -225,7 +232,13 @@ bool ZRStartup::startUp()
     // The test step runs in the event loop even when the main window was built in one
     // that the single sign-on ran before.
     if (m_pMainWindow && m_windowsBuilt) {
-        QTimer::singleShot(0, m_pMainWindow.get(), [this] { m_windowsBuilt(*this); });
+        QTimer::singleShot(0, m_pMainWindow.get(), [this] {
+            try {
+                m_windowsBuilt(*this);
+            } catch (const std::exception& exception) {
+                failInEventLoop(exception);
+            }
+        });
     }
     return true;
 }
@@ -448,7 +461,8 @@ void ZRStartup::buildLoginWindow()
     // connection would run each login twice.
     const auto toMainWindow = [this](const char* slot) {
         return [this, slot] {
-            if (!QMetaObject::invokeMethod(mainWindowNeeded(), slot)) {
+            ZRMainView* main = mainWindowNeeded();
+            if (main != nullptr && !QMetaObject::invokeMethod(main, slot)) {
                 logger()->error(QStringLiteral("Start-up: the main window has no slot %1.")
                                     .arg(QLatin1String(slot)));
             }
@@ -467,20 +481,35 @@ void ZRStartup::buildLoginWindow()
 
 ZRMainView* ZRStartup::mainWindowNeeded()
 {
-    if (m_pMainWindow) {
+    if (m_pMainWindow || !m_failedStep.isEmpty()) {
         return m_pMainWindow.get();
     }
-    m_pMainWindow = std::make_unique<ZRMainView>(nullptr, new ZRFileCardEditorPane());
-    ZRLoginMainView* login = m_pLoginWindow.get();
-    ZRMainView* main = m_pMainWindow.get();
-    connectOrLog(main, SIGNAL(signalUserSignedOut()), main, SLOT(hide()));
-    connectOrLog(main, SIGNAL(signalUserSignedOut()), login, SLOT(doLogout()));
-    connectOrLog(main, SIGNAL(signalReAuthSSO()), login, SLOT(reauthSSO()));
-    main->updater()->slotStartLoaderLater();
-    if (m_windowsBuilt && m_eventLoopRunning) {
-        m_windowsBuilt(*this);
+    try {
+        m_pMainWindow = std::make_unique<ZRMainView>(nullptr, new ZRFileCardEditorPane());
+        ZRLoginMainView* login = m_pLoginWindow.get();
+        ZRMainView* main = m_pMainWindow.get();
+        connectOrLog(main, SIGNAL(signalUserSignedOut()), main, SLOT(hide()));
+        connectOrLog(main, SIGNAL(signalUserSignedOut()), login, SLOT(doLogout()));
+        connectOrLog(main, SIGNAL(signalReAuthSSO()), login, SLOT(reauthSSO()));
+        main->updater()->slotStartLoaderLater();
+        if (m_windowsBuilt && m_eventLoopRunning) {
+            m_windowsBuilt(*this);
+        }
+    } catch (const std::exception& exception) {
+        failInEventLoop(exception);
     }
-    return main;
+    return m_pMainWindow.get();
+}
+
+void ZRStartup::failInEventLoop(const std::exception& exception)
+{
+    // An exception must not pass through Qt's event handling: the loop ends and run()
+    // fails the start with the reason. The program's exceptions begin with a line break.
+    m_failedStep = QString::fromUtf8(exception.what()).trimmed();
+    if (m_failedStep.isEmpty()) {
+        m_failedStep = QStringLiteral("unknown error");
+    }
+    QCoreApplication::exit(1);
 }
 
 void ZRStartup::connectOrLog(QObject* sender, const char* signal, QObject* receiver,

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -41,8 +42,9 @@ class ZRUpwardCalls;
 // when the loop ended with kInstallUpdateExitCode, Qt's messages back to their earlier
 // handler, the windows, the upward calls, the converter and the clipboard destroyed.
 //
-// A start that fails (the web engine refuses, or a step throws) logs the reason at ERROR,
-// undoes what was made and shows the reason before run() returns 1.
+// A start that fails (the web engine refuses, or a step throws, also the building of the
+// main window in the event loop) logs the reason at ERROR, undoes what was made and shows
+// the reason before run() returns 1.
 //
 // Exit codes: 0 after a normal end, after Patchwell was started at start-up and after
 // the command-line user deletion; 1 when the web engine cannot start, a start-up step
@@ -118,8 +120,10 @@ private:
     // True when Patchwell was started.
     bool startPendingUpdate(bool exitAfterStart);
     void buildLoginWindow();
-    // The main window, built and wired on first use.
+    // The main window, built and wired on first use; nullptr when building it failed.
     ZRMainView* mainWindowNeeded();
+    // Notes the reason of a step in the event loop that threw and ends the loop.
+    void failInEventLoop(const std::exception& exception);
     void connectOrLog(QObject* sender, const char* signal, QObject* receiver, const char* slot);
     // Everything run() made, in reverse order; the windows go before the services they use.
     void shutDown();
@@ -129,6 +133,8 @@ private:
     QString m_programFolder;
     WindowsBuilt m_windowsBuilt;
     bool m_eventLoopRunning = false;
+    // Why a step in the event loop failed; empty while none did.
+    QString m_failedStep;
     int m_exitCode = 0;
     bool m_messageHandlerInstalled = false;
     QtMessageHandler m_previousMessageHandler = nullptr;
