@@ -83,7 +83,9 @@ void BM_DisableChangedFlag400k_DAO(benchmark::State& state)
     }
     state.counters["still changed"] = changedCards();
 }
-BENCHMARK(BM_DisableChangedFlag400k_DAO)->Unit(benchmark::kMillisecond)->Iterations(3);
+// One iteration a run: flagging and clearing rewrite the rows of 400,000 cards with their
+// texts (about 400 MB) each time.
+BENCHMARK(BM_DisableChangedFlag400k_DAO)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DisableChangedFlag400k_BareSQL(benchmark::State& state)
 {
@@ -93,7 +95,7 @@ void BM_DisableChangedFlag400k_BareSQL(benchmark::State& state)
     }
     state.counters["still changed"] = changedCards();
 }
-BENCHMARK(BM_DisableChangedFlag400k_BareSQL)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DisableChangedFlag400k_BareSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ChangedObjectsCount400k_DAO(benchmark::State& state)
 {
