@@ -1,6 +1,7 @@
 #include "ZRXMLWriter.h"
 
 #include "ZRAnswerInputItem.h"
+#include "ZRCardHtmlReferences.h"
 #include "ZRCategory.h"
 #include "ZREnumMapping.h"
 #include "ZRExchangeHtmlPage.h"
@@ -456,37 +457,56 @@ void ZRXMLWriter::rewriteTexts(const QStringList& texts, const QList<int>& cardE
     for (auto it = m_fileNames.constBegin(); it != m_fileNames.constEnd(); ++it) {
         files.insert(it.key(), it.value());
     }
-    auto reportProgress = [this, &cardEnds](int textsDone) {
-        const auto done = std::upper_bound(cardEnds.cbegin(), cardEnds.cend(), textsDone);
-        emit signalProgress(int(done - cardEnds.cbegin()), cardEnds.size());
+    int told = -1;
+    auto reportProgress = [this, &cardEnds, &told](int textsDone) {
+        const int done = int(std::upper_bound(cardEnds.cbegin(), cardEnds.cend(), textsDone) -
+                             cardEnds.cbegin());
+        if (done != told) {
+            told = done;
+            emit signalProgress(done, cardEnds.size());
+        }
+    };
+    QStringList batch;
+    // The position of the batch's first text: the texts before it are all rewritten.
+    int firstWaiting = 0;
+    auto runBatch = [&] {
+        QJsonValue answer;
+        const QJsonObject input{{QStringLiteral("files"), files},
+                                {QStringLiteral("texts"), QJsonArray::fromStringList(batch)}};
+        if (!m_pPage->run(ExportMediaScript, input, answer) ||
+            answer.toArray().size() != batch.size()) {
+            m_failures.append(QStringLiteral("%1 card texts were not rewritten").arg(batch.size()));
+        } else {
+            for (int i = 0; i < batch.size(); ++i) {
+                m_rewritten.insert(batch.at(i), answer.toArray().at(i).toString());
+            }
+        }
+        batch.clear();
     };
     reportProgress(0);
-    // Each batch takes the next texts not seen before, in the order of the cards.
+    // A text that names no file has no placeholder to rewrite: it is written as held. The
+    // others go through the page in batches of texts not seen before, in the order of the
+    // cards; progress is told after every batchSize() texts, up to the first text that
+    // still waits for the page.
     QSet<QString> seen;
-    int next = 0;
-    while (next < texts.size()) {
-        QStringList batch;
-        while (next < texts.size() && batch.size() < m_batchSize) {
-            const QString& text = texts.at(next++);
-            if (!seen.contains(text)) {
-                seen.insert(text);
-                batch.append(text);
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString& text = texts.at(i);
+        if (ZRCardHtmlReferences::mayNameFile(text) && !seen.contains(text)) {
+            seen.insert(text);
+            if (batch.isEmpty()) {
+                firstWaiting = i;
+            }
+            batch.append(text);
+            if (batch.size() == m_batchSize) {
+                runBatch();
             }
         }
-        if (!batch.isEmpty()) {
-            QJsonValue answer;
-            const QJsonObject input{{QStringLiteral("files"), files},
-                                    {QStringLiteral("texts"), QJsonArray::fromStringList(batch)}};
-            if (!m_pPage->run(ExportMediaScript, input, answer) ||
-                answer.toArray().size() != batch.size()) {
-                m_failures.append(
-                    QStringLiteral("%1 card texts were not rewritten").arg(batch.size()));
-            } else {
-                for (int i = 0; i < batch.size(); ++i) {
-                    m_rewritten.insert(batch.at(i), answer.toArray().at(i).toString());
-                }
-            }
+        if ((i + 1) % m_batchSize == 0) {
+            reportProgress(batch.isEmpty() ? i + 1 : firstWaiting);
         }
-        reportProgress(next);
     }
+    if (!batch.isEmpty()) {
+        runBatch();
+    }
+    reportProgress(texts.size());
 }
