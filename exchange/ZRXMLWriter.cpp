@@ -346,32 +346,41 @@ void ZRXMLWriter::writeElement(ZRBusinessLogicObject* object)
     m_writer.writeEndElement();
 }
 
-void ZRXMLWriter::writeAttributes(ZRBusinessLogicObject* object)
+const ZRXMLWriter::ClassProperties& ZRXMLWriter::classProperties(const QMetaObject* meta)
 {
-    const QMetaObject* meta = object->metaObject();
+    auto known = m_classProperties.constFind(meta);
+    if (known != m_classProperties.constEnd()) {
+        return *known;
+    }
+    ClassProperties properties;
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
-        const QString name = QString::fromLatin1(property.name());
-        if (isWrittenAttribute(object, name)) {
-            m_writer.writeAttribute(name, property.read(object).toString());
+        properties.declared.append({property, QString::fromLatin1(property.name())});
+    }
+    properties.childOrder = properties.declared;
+    std::stable_sort(properties.childOrder.begin(), properties.childOrder.end(),
+                     [](const NamedProperty& a, const NamedProperty& b) {
+                         return childRank(a.name) < childRank(b.name);
+                     });
+    return *m_classProperties.insert(meta, properties);
+}
+
+void ZRXMLWriter::writeAttributes(ZRBusinessLogicObject* object)
+{
+    for (const NamedProperty& named : classProperties(object->metaObject()).declared) {
+        if (isWrittenAttribute(object, named.name)) {
+            m_writer.writeAttribute(named.name, named.property.read(object).toString());
         }
     }
 }
 
 void ZRXMLWriter::writeChildren(ZRBusinessLogicObject* object)
 {
-    const QMetaObject* meta = object->metaObject();
-    QList<QMetaProperty> properties;
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        properties.append(meta->property(i));
-    }
-    std::stable_sort(properties.begin(), properties.end(),
-                     [](const QMetaProperty& a, const QMetaProperty& b) {
-                         return childRank(QString::fromLatin1(a.name())) <
-                                childRank(QString::fromLatin1(b.name()));
-                     });
-    for (const QMetaProperty& property : qAsConst(properties)) {
-        const QString name = QString::fromLatin1(property.name());
+    // A copy (shared, not copied): writing the children adds the classes below to the cache.
+    const QVector<NamedProperty> properties = classProperties(object->metaObject()).childOrder;
+    for (const NamedProperty& named : properties) {
+        const QMetaProperty& property = named.property;
+        const QString& name = named.name;
         const QString element = elementName(object, name);
         if (property.userType() == QMetaType::QVariantList) {
             // Lessons and cards stand directly in their parent; options and input items

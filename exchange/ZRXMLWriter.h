@@ -3,9 +3,11 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QMetaProperty>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <QXmlStreamWriter>
 
 #include <memory>
@@ -77,6 +79,20 @@ signals:
     void signalProgress(int cardsDone, int cardsTotal);
 
 private:
+    struct NamedProperty
+    {
+        QMetaProperty property;
+        QString name;
+    };
+    // The properties of a class in their declared order and in the order of the children.
+    struct ClassProperties
+    {
+        QVector<NamedProperty> declared;
+        QVector<NamedProperty> childOrder;
+    };
+
+    // The properties of the class, worked out on its first object.
+    const ClassProperties& classProperties(const QMetaObject* meta);
     static QString elementName(const ZRBusinessLogicObject* object, const QString& property);
     bool isWrittenAttribute(const ZRBusinessLogicObject* object, const QString& name) const;
     void writeMedia(ZRMedia* media);
@@ -97,6 +113,7 @@ private:
     QList<ZRMedia*> m_media;
     QMap<QString, QString> m_fileNames;
     QHash<QString, QString> m_rewritten;
+    QHash<const QMetaObject*, ClassProperties> m_classProperties;
     QStringList m_failures;
     std::unique_ptr<ZRMediaService> m_pMediaService;
     std::unique_ptr<ZRExchangeHtmlPage> m_pPage;
