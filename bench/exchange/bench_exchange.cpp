@@ -26,7 +26,6 @@
 #include "ZRIODevice.h"
 #include "ZRLesson.h"
 #include "ZRMedia.h"
-#include "ZRMediaService.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRSettingsService.h"
 #include "ZRTestUsers.h"
@@ -34,7 +33,6 @@
 #include "ZRUser.h"
 #include "ZRUserController.h"
 #include "ZRXMLImporter.h"
-#include "ZRXMLWriter.h"
 #include "ZRXML_Category.h"
 #include "ZRXML_FileCard.h"
 #include "ZRXML_Lesson.h"
@@ -42,17 +40,16 @@
 #include "ZRXML_Media.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTextDocument>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include "ZRBenchDatabase.h"
+#include "ZRBenchExchange.h"
+#include "ZRTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,10 +73,7 @@ using ZRBenchDatabase::exec;
 // A page as the editor writes it: Qt's document with its style header.
 QString editorPage(const QString& body)
 {
-    QTextDocument document;
-    document.setDefaultFont(QFont(QStringLiteral("Sans Serif"), 11));
-    document.setHtml(body);
-    return document.toHtml();
+    return ZRTestSupport::editorPage(body, QFont(QStringLiteral("Sans Serif"), 11));
 }
 
 // Editor pages for many texts: one page made by the editor's document, its paragraph's
@@ -134,20 +128,7 @@ bool openSignedIn()
     ZRUser* user = ZRUserController::instance()->getCurrentUser();
     user->setUsername(kUser);
     user->setId(kUserKey);
-    ZRDatabase* db = getDatabase();
-    db->setOptimizationsEnabled(true);
-    try {
-        db->initDatabaseConnection(kUser);
-        if (!db->createTables()) {
-            std::fprintf(stderr, "creating the tables failed\n");
-            return false;
-        }
-        db->updateDatabase();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "opening the database failed: %s\n", e.what());
-        return false;
-    }
-    return true;
+    return ZRBenchDatabase::openAsSignedIn(kUser);
 }
 
 // The learner's other cards: a category of 200 lessons with 100 cards each.
@@ -228,6 +209,21 @@ void removeWhatRunsAdded()
     }
 }
 
+// Runs the work once per iteration and removes what it added, untimed; a run that
+// fails is reported with the failure.
+template <typename Work>
+void runAndRemove(benchmark::State& state, const char* failure, Work work)
+{
+    for (auto _ : state) {
+        if (!work()) {
+            state.SkipWithError(failure);
+        }
+        state.PauseTiming();
+        removeWhatRunsAdded();
+        state.ResumeTiming();
+    }
+}
+
 // ---- XML --------------------------------------------------------------------------------
 
 int g_categoryId = 0;
@@ -244,17 +240,6 @@ struct DocumentMedium
 };
 QList<DocumentMedium> g_documentMedia;
 
-QByteArray pngBytes(int n)
-{
-    QImage image(48, 32, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv(n * 3, 200, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // Stores the category of 10,000 cards with its media (sounds and videos enciphered into
 // the media folder); the card of each medium in cardOfMedium.
 bool storeCategory(QMap<QString, int>& cardOfMedium)
@@ -265,13 +250,7 @@ bool storeCategory(QMap<QString, int>& cardOfMedium)
     auto* lesson = new ZRXML_Lesson();
     lesson->setTitle(QStringLiteral("Tausend Wörter"));
     category->lessons().append(lesson);
-    QList<ZRBusinessLogicObject*> list;
-    const QString source = QDir(g_folder).filePath(QStringLiteral("source.bin"));
-    QFile file(source);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(65536, 'm')) != 65536) {
-        return false;
-    }
-    file.close();
+    QList<ZRXML_Media*> media;
     for (int i = 0; i < kCards; ++i) {
         auto* card = new ZRXML_FileCard();
         card->setOrderID(i);
@@ -279,39 +258,11 @@ bool storeCategory(QMap<QString, int>& cardOfMedium)
         QString question =
             pages.page(QStringLiteral("Was heißt „%1“ auf Englisch?").arg(parts.at(0)));
         if (i % (kCards / kMedia) == 0) {
-            const int n = list.size();
-            auto* medium = new ZRXML_Media();
-            const int type = n < 70 ? int(IMAGE) : n < 90 ? int(AUDIO) : int(VIDEO);
-            medium->setTypeValue(type);
-            medium->setOwner(card);
             QString reference;
-            if (type == IMAGE) {
-                medium->appendImageFormatExtension(ZRMedia::PNG);
-                medium->setData(pngBytes(n));
-                medium->setOriginalName(QStringLiteral("bild%1.png").arg(n));
-                reference = QStringLiteral("<img src=\"zrimage_%1\" width=\"48\" height=\"32\">")
-                                .arg(medium->mediaName());
-            } else {
-                medium->setOriginalName(
-                    QStringLiteral("%1%2.%3")
-                        .arg(type == AUDIO ? QStringLiteral("ton") : QStringLiteral("film"))
-                        .arg(n)
-                        .arg(type == AUDIO ? QStringLiteral("mp3") : QStringLiteral("mp4")));
-                reference = QStringLiteral("<img src=\"%1%2\" width=\"24\" height=\"24\">")
-                                .arg(type == AUDIO ? QStringLiteral("zraudio_")
-                                                   : QStringLiteral("zrvideo_"),
-                                     medium->mediaName());
-                ZRMediaService service(ZRMediaService::ImportMode);
-                service.openSourceAndTarget(source, medium->mediaName(), false);
-                service.startCopyInBackground();
-                if (!service.waitForCopyToEnd(60000)) {
-                    std::fprintf(stderr, "the media copy failed\n");
-                    return false;
-                }
-            }
+            ZRXML_Media* medium = ZRBenchExchange::newMedium(media.size(), card, reference);
             question = editorPage(QStringLiteral("<p>Was zeigt das? %1</p>").arg(reference));
             cardOfMedium.insert(medium->mediaName(), i);
-            list << medium;
+            media << medium;
         }
         card->setQuestionHtml(question);
         if (i % 2 == 0) {
@@ -334,6 +285,13 @@ bool storeCategory(QMap<QString, int>& cardOfMedium)
             card->setAnswerHtml(pages.page(parts.at(1)));
         }
         lesson->filecards().append(card);
+    }
+    if (!ZRBenchExchange::copyIntoMediaFolder(media, g_folder)) {
+        return false;
+    }
+    QList<ZRBusinessLogicObject*> list;
+    for (ZRXML_Media* medium : qAsConst(media)) {
+        list << medium;
     }
     list << category;
     const bool stored = getDatabase()->storeBusinessLogicListRecursive(list, kUserKey, 0);
@@ -360,39 +318,6 @@ QString freshFolder(const QString& name)
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     return folder;
-}
-
-// Ours: the export as the export dialog's local way runs it.
-bool exportCategory(const QString& folder, QString& documentPath, QMap<QString, QString>* names)
-{
-    ZRCategory category;
-    QList<ZRMedia*> media;
-    if (!loadCategory(category, media)) {
-        return false;
-    }
-    documentPath = QDir(folder).filePath(QStringLiteral("export.xml"));
-    QFile file(documentPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    bool whole = true;
-    {
-        ZRXMLWriter writer(&file);
-        writer.setMediaFolder(folder);
-        writer.setMediaList(media);
-        writer.writeStart();
-        if (names) {
-            *names = writer.fileNames();
-        }
-        writer.writeObject(&category);
-        writer.writeEnd();
-        if (!writer.failures().isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(writer.failures().first()));
-            whole = false;
-        }
-    }
-    qDeleteAll(media);
-    return file.flush() && whole;
 }
 
 void writeTextElement(QXmlStreamWriter& writer, const QString& name, const QString& text)
@@ -488,7 +413,7 @@ void BM_XmlExport10k_DAO(benchmark::State& state)
         const QString folder = freshFolder(QStringLiteral("ours"));
         state.ResumeTiming();
         QString path;
-        if (!exportCategory(folder, path, nullptr)) {
+        if (!ZRBenchExchange::exportCategory(kUserKey, g_categoryId, folder, path)) {
             state.SkipWithError("the export failed");
         }
     }
@@ -508,16 +433,15 @@ void BM_XmlExport10k_BareSQL(benchmark::State& state)
 
 void BM_XmlImport10k_DAO(benchmark::State& state)
 {
-    for (auto _ : state) {
+    runAndRemove(state, "the import failed", [] {
         QFile file(g_documentPath);
         ZRXMLImporter importer(&file);
-        if (!importer.importInto(kUserKey, 0) || importer.storedMedia() != kMedia) {
-            state.SkipWithError(qPrintable(importer.failure()));
+        const bool imported = importer.importInto(kUserKey, 0) && importer.storedMedia() == kMedia;
+        if (!imported) {
+            std::fprintf(stderr, "%s\n", qPrintable(importer.failure()));
         }
-        state.PauseTiming();
-        removeWhatRunsAdded();
-        state.ResumeTiming();
-    }
+        return imported;
+    });
 }
 
 // The card of an element name, or null for another element.
@@ -624,14 +548,7 @@ bool importFloorDocument()
 
 void BM_XmlImport10k_BareSQL(benchmark::State& state)
 {
-    for (auto _ : state) {
-        if (!importFloorDocument()) {
-            state.SkipWithError("the plain reading and store failed");
-        }
-        state.PauseTiming();
-        removeWhatRunsAdded();
-        state.ResumeTiming();
-    }
+    runAndRemove(state, "the plain reading and store failed", importFloorDocument);
 }
 
 // ---- CSV --------------------------------------------------------------------------------
@@ -718,39 +635,34 @@ bool captureCsvRows()
 
 void BM_CsvImport20k_DAO(benchmark::State& state)
 {
-    for (auto _ : state) {
-        if (!importCsv()) {
-            state.SkipWithError("the import did not complete");
+    runAndRemove(state, "the import did not complete", importCsv);
+}
+
+// The floor of the CSV import: the rows it writes, by bare SQL in one transaction.
+bool writeCsvRows()
+{
+    QSqlDatabase connection = ZRBenchDatabase::connection();
+    bool written = connection.transaction();
+    for (const TableRows& table : qAsConst(g_csvRows)) {
+        QSqlQuery insert(connection);
+        written = written && insert.prepare(table.insert);
+        for (const QVariantList& row : table.rows) {
+            for (int c = 0; written && c < row.size(); ++c) {
+                insert.bindValue(c, row.at(c));
+            }
+            written = written && exec(insert);
         }
-        state.PauseTiming();
-        removeWhatRunsAdded();
-        state.ResumeTiming();
     }
+    if (!written || !connection.commit()) {
+        connection.rollback();
+        return false;
+    }
+    return true;
 }
 
 void BM_CsvImport20k_BareSQL(benchmark::State& state)
 {
-    for (auto _ : state) {
-        QSqlDatabase connection = ZRBenchDatabase::connection();
-        bool written = connection.transaction();
-        for (const TableRows& table : qAsConst(g_csvRows)) {
-            QSqlQuery insert(connection);
-            written = written && insert.prepare(table.insert);
-            for (const QVariantList& row : table.rows) {
-                for (int c = 0; written && c < row.size(); ++c) {
-                    insert.bindValue(c, row.at(c));
-                }
-                written = written && exec(insert);
-            }
-        }
-        if (!written || !connection.commit()) {
-            connection.rollback();
-            state.SkipWithError("bare SQL did not write the rows");
-        }
-        state.PauseTiming();
-        removeWhatRunsAdded();
-        state.ResumeTiming();
-    }
+    runAndRemove(state, "bare SQL did not write the rows", writeCsvRows);
 }
 
 } // namespace
@@ -777,7 +689,9 @@ int main(int argc, char** argv)
     QMap<QString, int> cardOfMedium;
     QMap<QString, QString> fileNames;
     if (!storeCategory(cardOfMedium) ||
-        !exportCategory(freshFolder(QStringLiteral("document")), g_documentPath, &fileNames) ||
+        !ZRBenchExchange::exportCategory(kUserKey, g_categoryId,
+                                         QDir(g_folder).filePath(QStringLiteral("document")),
+                                         g_documentPath, &fileNames) ||
         !writeCsvFile() ||
         !exec(QStringLiteral("INSERT INTO ZRCategory (id, title) VALUES (%1, 'Sprachen')")
                   .arg(kCsvCategory))) {

@@ -7,8 +7,8 @@
 #include "ZRFileCard.h"
 #include "ZRLesson.h"
 #include "ZRLogger.h"
-#include "ZRMultipleChoiceOption.h"
 #include "ZRTestDatabase.h"
+#include "ZRTestPlainTexts.h"
 #include "ZRTestSql.h"
 #include "ZRTextTable.h"
 
@@ -344,28 +344,11 @@ void tst_CsvImporter::plainTextsAreThoseTheStoreDerives()
     const QString file = QStringLiteral("Frage;%1;%1\nMC;%1;1;1;%1;%1;falsch;\n").arg(quoted);
     const Outcome outcome = import(file.toUtf8());
     QCOMPARE(outcome.code, -1);
-    QCOMPARE(rows(QStringLiteral("ZRFileCard")), 2);
-    QSqlQuery cards(ZRTestDatabase::connection());
-    QVERIFY(cards.exec(QStringLiteral("SELECT question, answer, crib, plain_question, "
-                                      "plain_answer, plain_crib FROM ZRFileCard")));
-    while (cards.next()) {
-        for (int column = 0; column < 3; ++column) {
-            QCOMPARE(cards.value(column + 3).toString(),
-                     ZRFileCard::plainTextOf(cards.value(column).toString()));
-        }
-    }
-    QSqlQuery options(ZRTestDatabase::connection());
-    QVERIFY(options.exec(QStringLiteral(
-        "SELECT answer, explanation, plain_answer, plain_explanation FROM ZRFileCardMC")));
-    int count = 0;
-    while (options.next()) {
-        ++count;
-        for (int column = 0; column < 2; ++column) {
-            QCOMPARE(options.value(column + 2).toString(),
-                     ZRMultipleChoiceOption::shortPlainText(options.value(column).toString()));
-        }
-    }
-    QCOMPARE(count, 2);
+    int cards = 0;
+    int options = 0;
+    QCOMPARE(ZRTestPlainTexts::mismatches(cards, options), QStringList());
+    QCOMPARE(cards, 2);
+    QCOMPARE(options, 2);
 }
 
 // Every character, alone and between letters, gets the plain text the store would derive.

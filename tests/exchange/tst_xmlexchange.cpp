@@ -17,6 +17,7 @@
 #include "ZRMultipleChoiceOption.h"
 #include "ZRSettingsService.h"
 #include "ZRTestDatabase.h"
+#include "ZRTestPlainTexts.h"
 #include "ZRTestSql.h"
 #include "ZRTestSupport.h"
 #include "ZRTestUsers.h"
@@ -44,7 +45,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTextDocument>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QXmlStreamReader>
@@ -63,14 +63,7 @@ QString page(const QString& body)
     return QStringLiteral("<html><head></head><body>%1</body></html>").arg(body);
 }
 
-// A card text as the editor writes it: Qt's page with its style header.
-QString editorPage(const QString& body)
-{
-    QTextDocument document;
-    document.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
-    document.setHtml(body);
-    return document.toHtml();
-}
+using ZRTestSupport::editorPage;
 
 QByteArray pngBytes(const QColor& colour)
 {
@@ -1324,18 +1317,11 @@ void tst_XmlExchange::textsWithoutReferencesComeBackByteIdentical()
                  !question.contains(imageName) && question.contains(QLatin1String("Was ist das?")),
              qPrintable(question));
 
-    QSqlQuery rows(ZRTestDatabase::connection());
-    QVERIFY(rows.exec(QStringLiteral("SELECT question, answer, crib, plain_question, plain_answer, "
-                                     "plain_crib FROM ZRFileCard")));
-    int count = 0;
-    while (rows.next()) {
-        ++count;
-        for (int column = 0; column < 3; ++column) {
-            QCOMPARE(rows.value(column + 3).toString(),
-                     ZRFileCard::plainTextOf(rows.value(column).toString()));
-        }
-    }
-    QCOMPARE(count, 6);
+    int cardRows = 0;
+    int optionRows = 0;
+    QCOMPARE(ZRTestPlainTexts::mismatches(cardRows, optionRows), QStringList());
+    QCOMPARE(cardRows, 6);
+    QCOMPARE(optionRows, 4);
 }
 
 // A store that fails leaves no row and removes the media files the reading copied.
