@@ -317,6 +317,8 @@ void tst_CsvImporter::plainTextsAreThoseTheStoreDerives_data()
     QTest::newRow("blanks kept") << QStringLiteral("  zwei  Blanks  ");
     QTest::newRow("tab") << QStringLiteral("a\tb");
     QTest::newRow("line feeds") << QStringLiteral("Zeile 1\n\nZeile 3\n");
+    QTest::newRow("a blank alone") << QStringLiteral(" ");
+    QTest::newRow("line feeds around") << QStringLiteral("\n\nWort\n\n");
     QTest::newRow("CR LF") << QStringLiteral("a\r\nb");
     QTest::newRow("CR alone") << QStringLiteral("a\rb");
     QTest::newRow("C1 controls") << QStringLiteral("\u0080\u0085\u009f\u0081");

@@ -1,11 +1,11 @@
 #include "ZRTestPlainTexts.h"
 
-#include "ZRFileCard.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRTestDatabase.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTextDocumentFragment>
 #include <QVariant>
 
 #include <functional>
@@ -45,10 +45,15 @@ int compare(const QString& statement, const QStringList& columns,
 QStringList mismatches(int& cards, int& options)
 {
     QStringList found;
-    cards = compare(QStringLiteral("SELECT id, question, answer, crib, plain_question, "
-                                   "plain_answer, plain_crib FROM ZRFileCard"),
-                    {QStringLiteral("question"), QStringLiteral("answer"), QStringLiteral("crib")},
-                    &ZRFileCard::plainTextOf, found);
+    cards = compare(
+        QStringLiteral("SELECT id, question, answer, crib, plain_question, "
+                       "plain_answer, plain_crib FROM ZRFileCard"),
+        {QStringLiteral("question"), QStringLiteral("answer"), QStringLiteral("crib")},
+        [](const QString& html) {
+            // Qt's own reading of the page, as the store has always derived it.
+            return QTextDocumentFragment::fromHtml(html).toPlainText();
+        },
+        found);
     options = compare(
         QStringLiteral("SELECT id, answer, explanation, plain_answer, "
                        "plain_explanation FROM ZRFileCardMC"),

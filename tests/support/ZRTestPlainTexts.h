@@ -7,9 +7,9 @@
 namespace ZRTestPlainTexts {
 
 // Every stored plain text of a card or option that is not the one of the HTML stored
-// beside it (ZRFileCard::plainTextOf for cards, ZRMultipleChoiceOption::shortPlainText for
-// options), one line each; empty when all are. cards and options get the numbers of
-// rows read.
+// beside it (for cards Qt's plain text of the page, QTextDocumentFragment; for options
+// ZRMultipleChoiceOption::shortPlainText, which shortens that), one line each; empty when
+// all are. cards and options get the numbers of rows read.
 QStringList mismatches(int& cards, int& options);
 
 } // namespace ZRTestPlainTexts
