@@ -84,15 +84,16 @@ inline int readAll(const QString& statement, int columns, const QVariantList& va
     return rows;
 }
 
-// Creates and opens bench.zdb in the sandbox with the connection settings of a signed-in
-// learner's profile (page cache, temporary store); false (printed) when that failed.
-inline bool open(const ZRBenchSandbox& sandbox, const QString& keyMaterial)
+// Opens a database through the facade by openFile, with the connection settings of a
+// signed-in learner's profile (page cache, temporary store), and brings its schema up to
+// date; false (printed) when that failed.
+template <typename OpenFile>
+bool openWithSchema(OpenFile openFile)
 {
     ZRDatabase* db = getDatabase();
     db->setOptimizationsEnabled(true);
     try {
-        db->initDatabaseConnectionPrivate(sandbox.filePath(QStringLiteral("bench.zdb")),
-                                          keyMaterial);
+        openFile(db);
         if (!db->createTables()) {
             std::fprintf(stderr, "creating the tables failed\n");
             return false;
@@ -103,6 +104,27 @@ inline bool open(const ZRBenchSandbox& sandbox, const QString& keyMaterial)
         return false;
     }
     return true;
+}
+
+// Creates and opens bench.zdb in the sandbox as a signed-in learner's profile is opened;
+// false (printed) when that failed.
+inline bool open(const ZRBenchSandbox& sandbox, const QString& keyMaterial)
+{
+    return openWithSchema([&](ZRDatabase* db) {
+        db->initDatabaseConnectionPrivate(sandbox.filePath(QStringLiteral("bench.zdb")),
+                                          keyMaterial);
+    });
+}
+
+// Opens the database of a local user as signing in does: the user's profile file, keyed
+// with the user's key material, with the settings of a signed-in session. The settings
+// and the registration store must know the user. False (printed) when that failed.
+inline bool openAsSignedIn(const QString& userName)
+{
+    return openWithSchema([&](ZRDatabase* db) {
+        db->setOptimizationsEnabled(true);
+        db->initDatabaseConnection(userName);
+    });
 }
 
 // Gives every card this computer's statistics row and a user-data row.
