@@ -24,7 +24,8 @@ class ZRUpwardCalls;
 // instance runs), then run().
 //
 // run(), in this order: the card HTML converter, the card clipboard and the upward calls
-// (ZRUpwardCalls); the logger at INFO; the proxy style; the translator of Qt's own texts;
+// (ZRUpwardCalls); the logger at INFO; the proxy style; the translator of Qt's own texts (in the
+// program language, from Qt's translations folder);
 // the required files beside the program ("patchwell"); the command line; the
 // application style sheet; the version line; the refusal of a second instance; the
 // program language; the hand-over of a waiting update package to Patchwell; the login

@@ -63,6 +63,8 @@
 namespace {
 
 constexpr qint64 kTextOk = 16234;
+constexpr qint64 kTextSSOErrorTitle = 32640;
+constexpr qint64 kTextSSOError = 32641;
 constexpr qint64 kTextWindowTitle = 16290;
 constexpr qint64 kTextPassword = 10403;
 constexpr qint64 kTextUserName = 17948;
@@ -245,10 +247,8 @@ bool ZRLoginMainView::loginRun(QString userName, QString password, bool remember
                 if (m_pSSOController != nullptr) {
                     m_pSSOController->hideSSOWindow();
                 }
-                ZRInputDialog::showError(
-                    this, QStringLiteral("Single Sign-On"),
-                    QStringLiteral("Authentification error. Restart Application and try again."),
-                    text(kTextOk));
+                ZRInputDialog::showError(this, text(kTextSSOErrorTitle), text(kTextSSOError),
+                                         text(kTextOk));
                 if (m_pSSOController != nullptr) {
                     slotDisableButtonSSOLogin();
                     m_pSSOController->showSSOWindow();

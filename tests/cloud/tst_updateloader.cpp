@@ -7,6 +7,7 @@
 #include "ZRTestLog.h"
 #include "ZRTestSupport.h"
 #include "ZRTestUpdateFeed.h"
+#include "ZRTextTable.h"
 #include "ZRUpdate.h"
 #include "ZRUpdateLoader.h"
 #include "ZRUpdatePackageDigest.h"
@@ -643,7 +644,7 @@ void tst_UpdateLoader::missingSharedFolderWritesNothing()
     qputenv("MINDORRA_SHARED_DATA", shared);
 
     QCOMPARE(statuses(status), QList<int>{1});
-    QCOMPARE(loader.errorText(), QStringLiteral("Update.pkg could not be opened for writing."));
+    QCOMPARE(loader.errorText(), ZRTextTable::text(32601));
     QVERIFY(!QFile::exists(rootPackage));
     QVERIFY(!QFile::exists(QStringLiteral("/Update.pkg.sha256")));
     QCOMPARE(packageRequests(since), 0);

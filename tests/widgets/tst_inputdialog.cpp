@@ -598,7 +598,7 @@ void TestInputDialog::errorServiceShowsItsMessagesHere()
     ZRErrorService::instance()->handleError(new ZRErrorObj(
         401, QStringLiteral("BAD_CREDENTIALS"), QStringLiteral("T-20260101-000001"), QString()));
     QVERIFY(responder.answered());
-    QCOMPARE(title, QStringLiteral("Handled Error"));
+    QCOMPARE(title, ZRTextTable::text(32630));
     QCOMPARE(message, QStringLiteral("Benutzername oder Passwort ist falsch!"));
     QCOMPARE(button, ZRTextTable::text(16234));
     QVERIFY(!ticketShown);
