@@ -33,6 +33,7 @@
 #include "ZROverlay.h"
 #include "ZRResizingStackedWidget.h"
 #include "ZRRestfulCommunicationService.h"
+#include "ZRSavedWindowGeometry.h"
 #include "ZRSearchBox.h"
 #include "ZRShopDialogHandler.h"
 #include "ZRStackedWidget.h"
@@ -688,7 +689,8 @@ void ZRMainView::show()
             resize(kFormWidth, kFormHeight);
         }
     } else {
-        restoreGeometry(geometry);
+        // Where the learner left it, also at the top of the screen.
+        ZRSavedWindowGeometry::restore(this, geometry);
         restoreState(state, 0);
     }
 
