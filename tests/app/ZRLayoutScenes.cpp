@@ -1,0 +1,440 @@
+#include "ZRLayoutScenes.h"
+
+#include "Ui_ZRMainView.h"
+#include "ZRAnswerInputItem.h"
+#include "ZRCategory.h"
+#include "ZRCurrentSelection.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRFileCard.h"
+#include "ZRFileCardEditorPane.h"
+#include "ZRHtmlProcessor.h"
+#include "ZRLesson.h"
+#include "ZRMainToolBar.h"
+#include "ZRMainView.h"
+#include "ZRMedia.h"
+#include "ZRMultipleChoiceOption.h"
+#include "ZRNewHomeview.h"
+#include "ZRNews.h"
+#include "ZROptionViewNew.h"
+#include "ZRProxyStyle.h"
+#include "ZRSettingsService.h"
+#include "ZRStatisticsFixture.h"
+#include "ZRStatisticsView.h"
+#include "ZRStyleSheets.h"
+#include "ZRTestMpeg.h"
+#include "ZRTestSql.h"
+#include "ZRTestUsers.h"
+#include "ZRUser.h"
+#include "ZRUserController.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QLibraryInfo>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTranslator>
+#include <QUuid>
+
+namespace {
+
+const QString kLearner = QStringLiteral("anna.berger@example.org");
+constexpr int kLongTime = 1;
+constexpr qreal kBasePointSize = 9;
+
+// A card text as the card editor stores it: the editor's whole document with its style
+// header, one paragraph per line.
+QString editorHtml(const QStringList& paragraphs)
+{
+    QString body;
+    for (const QString& paragraph : paragraphs) {
+        body += QStringLiteral("<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; "
+                               "margin-right:0px; -qt-block-indent:0; text-indent:0px;\">%1</p>")
+                    .arg(paragraph);
+    }
+    return QStringLiteral(
+               "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\" "
+               "\"http://www.w3.org/TR/REC-html40/strict.dtd\">\n<html><head><meta "
+               "name=\"qrichtext\" content=\"1\" /><style type=\"text/css\">\np, li { white-space: "
+               "pre-wrap; }\n</style></head><body style=\" font-family:'Arial'; font-size:12pt; "
+               "font-weight:400; font-style:normal;\">\n%1</body></html>")
+        .arg(body);
+}
+
+QString editorHtml(const QString& text)
+{
+    return editorHtml(QStringList{text.toHtmlEscaped()});
+}
+
+ZRFileCard* storeCard(ZRLesson* lesson, ZRFileCard* card)
+{
+    card->setChanged(true);
+    if (!getDatabase()->storeFilecard(card, lesson->id())) {
+        qWarning() << "the card of" << lesson->title() << "was not stored";
+    }
+    return card;
+}
+
+void addTextCard(ZRLesson* lesson, const QString& question, const QString& answer,
+                 const QString& crib)
+{
+    ZRFileCard* card = lesson->createFileCard(QString(), QString(), QString(), QString(), -1);
+    card->setTypeValue(FILECARD_TEXT);
+    card->setQuestionHtml(editorHtml(question));
+    card->setAnswerHtml(editorHtml(answer));
+    card->setCribHtml(editorHtml(crib));
+    storeCard(lesson, card);
+}
+
+void addChoiceCard(ZRLesson* lesson)
+{
+    ZRFileCard* card = lesson->createFileCard(QString(), QString(), QString(), QString(), -1);
+    card->setTypeValue(FILECARD_MULTIPLECHOICE);
+    card->setQuestionHtml(editorHtml(QStringLiteral("Welche dieser Städte liegen an der Donau?")));
+    card->setCribHtml(editorHtml(QStringLiteral("Die Donau fließt ins Schwarze Meer.")));
+    const QList<QPair<QString, bool>> options = {{QStringLiteral("Wien"), true},
+                                                 {QStringLiteral("Budapest"), true},
+                                                 {QStringLiteral("Prag"), false},
+                                                 {QStringLiteral("Belgrad"), true}};
+    for (const auto& option : options) {
+        auto* choice = new ZRMultipleChoiceOption(card);
+        choice->setAnswerHtml(editorHtml(option.first));
+        choice->setState(option.second);
+        card->addMultipleChoiceOption(choice);
+    }
+    storeCard(lesson, card);
+}
+
+// A cloze card whose gaps are written "[answer]", the answers offered to choose from.
+void addClozeCard(ZRLesson* lesson, const QString& text)
+{
+    ZRFileCard* card = lesson->createFileCard(QString(), QString(), QString(), QString(), -1);
+    card->setTypeValue(FILECARD_CLOZE);
+    card->setDisplayType(DISPLAY_CLOZE);
+    card->setPretendPossibleAnswers(true);
+    card->setCasesensitive(true);
+    static const QRegularExpression gap(QStringLiteral("\\[([^\\]]*)\\]"));
+    QString html;
+    int last = 0;
+    int order = 0;
+    auto it = gap.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        html += text.mid(last, match.capturedStart() - last).toHtmlEscaped();
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        auto* item = new ZRAnswerInputItem(card);
+        item->setAnswer(match.captured(1));
+        item->setUuid(id);
+        item->setOrderID(order++);
+        card->addAnswerInputItem(item);
+        html += QStringLiteral("<img src=\"input_%1_%2\" width=\"60\" height=\"24\" />")
+                    .arg(id, match.captured(1).toHtmlEscaped());
+        last = match.capturedEnd();
+    }
+    html += text.mid(last).toHtmlEscaped();
+    card->setAnswerHtml(editorHtml(QStringList{html}));
+    card->setCribHtml(editorHtml(QStringLiteral("Alle drei liegen am Meer oder an einem Fluss.")));
+    storeCard(lesson, card);
+}
+
+void addMedia(ZRFileCard* card, ZRLesson* lesson, const QString& name, ZRMediaType type,
+              const QString& extension, const QByteArray& data)
+{
+    ZRMedia media(name);
+    media.appendExtension(extension);
+    media.setTypeValue(type);
+    media.setOriginalName(name + QStringLiteral("medium.") + extension);
+    media.setData(data);
+    media.setFilecardKey(card->id());
+    media.setLessonKey(lesson->id());
+    media.setChanged(true);
+    if (!getDatabase()->storeMedia(media, true)) {
+        qWarning() << "the medium" << name << "was not stored";
+    }
+}
+
+// A vocabulary card with a picture and a sound on either side and a crib.
+void addVocabularyCard(ZRLesson* lesson)
+{
+    ZRFileCard* card = lesson->createFileCard(QString(), QString(), QString(), QString(), -1);
+    card->setTypeValue(FILECARD_VOCABULARY);
+    card->setQuestionHtml(editorHtml(QStringLiteral("das Gewächshaus")));
+    card->setAnswerHtml(editorHtml(QStringLiteral("the greenhouse")));
+    card->setCribHtml(editorHtml(QStringLiteral("Ein Haus aus Glas für Pflanzen.")));
+    storeCard(lesson, card);
+    addMedia(card, lesson, QStringLiteral("question_"), IMAGE, QStringLiteral("png"),
+             ZRLearnViewFixture::pictureBytes(Qt::darkCyan, 160, 110));
+    addMedia(card, lesson, QStringLiteral("answer_"), IMAGE, QStringLiteral("png"),
+             ZRLearnViewFixture::pictureBytes(Qt::darkYellow, 160, 110));
+    addMedia(card, lesson, QStringLiteral("question_"), AUDIO, QStringLiteral("mp3"),
+             ZRTestMpeg::mpegFrames(120));
+    addMedia(card, lesson, QStringLiteral("answer_"), AUDIO, QStringLiteral("mp3"),
+             ZRTestMpeg::mpegFrames(120));
+}
+
+// A month of learning: answers and minutes on most days.
+void addHistory()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int day = 30; day >= 0; --day) {
+        if (day % 4 == 3) {
+            continue;
+        }
+        const int answers = 12 + (day * 7) % 40;
+        ZRStatisticsFixture::addHistory(now.addDays(-day).addSecs(-3600), kLongTime, 300 + day * 40,
+                                        answers * 3 / 4, answers - answers * 3 / 4);
+    }
+}
+
+void addNews()
+{
+    QList<ZRNews> items;
+    const QStringList titles = {QStringLiteral("Neu: Lernkarteien für die Führerscheinprüfung"),
+                                QStringLiteral("Tipps für das Lernen mit dem Langzeitgedächtnis"),
+                                QStringLiteral("Wartungsarbeiten am Samstag")};
+    for (int i = 0; i < titles.size(); ++i) {
+        ZRNews news;
+        news.setNewsID(100 + i);
+        news.setTitle(titles.at(i));
+        news.setBody(QStringLiteral("<p>Ab sofort finden Sie im Shop neue Lernkarteien, mit "
+                                    "denen Sie sich gründlich und in kleinen Schritten auf die "
+                                    "nächste Prüfung vorbereiten können.</p>"));
+        news.setLanguage(ZRSettingsService::getLanguage());
+        news.setCreatedDate(QDateTime::currentDateTimeUtc().addDays(-2 - 3 * i));
+        items << news;
+    }
+    if (!getDatabase()->updateAllNewsItems(items)) {
+        qWarning() << "the news were not stored";
+    }
+}
+
+std::unique_ptr<QTranslator>& qtTranslator()
+{
+    static std::unique_ptr<QTranslator> translator;
+    return translator;
+}
+
+} // namespace
+
+ZRLayoutScenes::ZRLayoutScenes() = default;
+
+ZRLayoutScenes::~ZRLayoutScenes()
+{
+    m_pMainWindow.reset();
+    m_fixture.close();
+}
+
+QStringList ZRLayoutScenes::pageScenes()
+{
+    return {QStringLiteral("home"),
+            QStringLiteral("home-nonews"),
+            QStringLiteral("lessons-text"),
+            QStringLiteral("lessons-multiplechoice"),
+            QStringLiteral("lessons-cloze"),
+            QStringLiteral("lessons-vocabulary"),
+            QStringLiteral("statistics-overview"),
+            QStringLiteral("statistics-success"),
+            QStringLiteral("statistics-effort"),
+            QStringLiteral("statistics-outlook"),
+            QStringLiteral("options-random"),
+            QStringLiteral("options-longtime"),
+            QStringLiteral("options-sequence")};
+}
+
+QStringList ZRLayoutScenes::dialogScenes()
+{
+    return {};
+}
+
+ZRLayoutFit ZRLayoutScenes::rules()
+{
+    ZRLayoutFit rules;
+    // The options page is a long page that scrolls down to the cloud storage.
+    rules.allowVerticalScrollBar(QStringLiteral("scrollArea_3"));
+    return rules;
+}
+
+void ZRLayoutScenes::setFontScale(int percent)
+{
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setPointSizeF(kBasePointSize * percent / 100);
+    QApplication::setFont(font);
+}
+
+void ZRLayoutScenes::settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool ZRLayoutScenes::open()
+{
+    QApplication::setStyle(new ZRProxyStyle());
+    qApp->setStyleSheet(
+        ZRStyleSheets::read(QString::fromLatin1(ZRStyleSheets::kApplicationStyleSheet)));
+    setFontScale(100);
+    ZRSettingsService::setLanguage(QStringLiteral("DE"));
+    if (!qtTranslator()) {
+        qtTranslator() = std::make_unique<QTranslator>();
+        if (qtTranslator()->load(QStringLiteral("qt_de"),
+                                 QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(qtTranslator().get());
+        }
+    }
+    m_pProcessor = std::make_unique<ZRHtmlProcessor>();
+
+    ZRTestUsers::installValues();
+    ZRTestUsers::addUser(kLearner, QString());
+    if (!m_fixture.open() || !m_fixture.reset()) {
+        return false;
+    }
+    ZRUser* learner = ZRUserController::instance()->getCurrentUser();
+    learner->setUsername(kLearner);
+    learner->setId(1);
+    learner->setFirstAndLastName(QStringLiteral("Anna"), QStringLiteral("Berger"));
+    addContent();
+    ZRLearningFixture::setOption(QStringLiteral("current_learnengine"), QString::number(kLongTime));
+    ZRLearningFixture::setOption(QStringLiteral("always_show_crib"), QStringLiteral("1"));
+    m_pMainWindow = std::make_unique<ZRMainView>(nullptr, new ZRFileCardEditorPane());
+    return true;
+}
+
+void ZRLayoutScenes::addContent()
+{
+    m_pCategory = m_fixture.addCategory(QStringLiteral("Erdkunde und Sprachen"));
+    m_pTextLesson = m_fixture.addLesson(m_pCategory, QStringLiteral("Hauptstädte Europas"));
+    addTextCard(m_pTextLesson,
+                QStringLiteral("Wie heißt die Hauptstadt von Frankreich, und an welchem Fluss "
+                               "liegt sie?"),
+                QStringLiteral("Paris, an der Seine. Mit gut zwei Millionen Einwohnern ist sie "
+                               "die größte Stadt des Landes."),
+                QStringLiteral("Denk an den Eiffelturm und die Brücken über die Seine."));
+    addTextCard(m_pTextLesson, QStringLiteral("Wie heißt die Hauptstadt von Portugal?"),
+                QStringLiteral("Lissabon, an der Mündung des Tejo."),
+                QStringLiteral("Die Stadt der sieben Hügel."));
+    m_pChoiceLesson = m_fixture.addLesson(m_pCategory, QStringLiteral("Flüsse und Städte"));
+    addChoiceCard(m_pChoiceLesson);
+    m_pClozeLesson = m_fixture.addLesson(m_pCategory, QStringLiteral("Länder und Hauptstädte"));
+    addClozeCard(m_pClozeLesson,
+                 QStringLiteral("Die Hauptstadt von Spanien ist [Madrid], die von Italien ist "
+                                "[Rom] und die von Norwegen [Oslo]."));
+    m_pVocabularyLesson =
+        m_fixture.addLesson(m_pCategory, QStringLiteral("Englisch – Haus und Garten"));
+    addVocabularyCard(m_pVocabularyLesson);
+    addHistory();
+    addNews();
+    ZRCurrentSelection::instance()->setIds(m_pCategory->id(), m_pTextLesson->id(), -1);
+    ZRCurrentSelection::instance()->setReloadNeeded(true);
+}
+
+bool ZRLayoutScenes::showPage(const QString& scene)
+{
+    ZRMainView* window = m_pMainWindow.get();
+    if (!window->isVisible()) {
+        window->show();
+        window->move(0, 0);
+        settle(300);
+    }
+    window->resize(1119, 800);
+    ZRMainToolBar* bar = window->mainToolBar();
+    const QString state = scene.section(QLatin1Char('-'), 1);
+    if (scene.startsWith(QLatin1String("home"))) {
+        if (state == QLatin1String("nonews")) {
+            ZRTestSql::exec(QStringLiteral("DELETE FROM ZRNews"));
+        } else {
+            addNews();
+        }
+        bar->m_pHomeAction->trigger();
+        window->ui()->homeView->fillNewsFromDB();
+    } else if (scene.startsWith(QLatin1String("lessons-"))) {
+        const QMap<QString, ZRLesson*> lessons = {
+            {QStringLiteral("text"), m_pTextLesson},
+            {QStringLiteral("multiplechoice"), m_pChoiceLesson},
+            {QStringLiteral("cloze"), m_pClozeLesson},
+            {QStringLiteral("vocabulary"), m_pVocabularyLesson}};
+        if (!lessons.contains(state)) {
+            qWarning() << "unknown scene" << scene;
+            return false;
+        }
+        showCard(lessons.value(state));
+    } else if (scene.startsWith(QLatin1String("statistics-"))) {
+        const QStringList tabs = {QStringLiteral("overview"), QStringLiteral("success"),
+                                  QStringLiteral("effort"), QStringLiteral("outlook")};
+        if (!tabs.contains(state)) {
+            qWarning() << "unknown scene" << scene;
+            return false;
+        }
+        bar->m_pStatisticsAction->trigger();
+        showStatistics(tabs.indexOf(state));
+    } else if (scene.startsWith(QLatin1String("options-"))) {
+        const QStringList methods = {QStringLiteral("random"), QStringLiteral("longtime"),
+                                     QStringLiteral("sequence")};
+        if (!methods.contains(state)) {
+            qWarning() << "unknown scene" << scene;
+            return false;
+        }
+        bar->m_pOptionsAction->trigger();
+        showOptions(methods.indexOf(state));
+    } else {
+        qWarning() << "unknown scene" << scene;
+        return false;
+    }
+    settle(600);
+    return true;
+}
+
+void ZRLayoutScenes::showCard(ZRLesson* lesson)
+{
+    // Leaving the lessons page takes its selection over; the scene's comes after that.
+    m_pMainWindow->mainToolBar()->m_pHomeAction->trigger();
+    const auto& cards = lesson->filecards();
+    ZRCurrentSelection::instance()->setIds(m_pCategory->id(), lesson->id(),
+                                           cards.isEmpty() ? -1 : cards.first()->id());
+    ZRCurrentSelection::instance()->setReloadNeeded(true);
+    m_pMainWindow->mainToolBar()->m_pEditAction->trigger();
+}
+
+bool ZRLayoutScenes::showStatistics(int tab)
+{
+    auto* page = m_pMainWindow->ui()->statisticsView;
+    auto* tabs = page->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    if (!tabs) {
+        return false;
+    }
+    tabs->setCurrentIndex(tab);
+    // The learner's method: the long-time system, which the history was learnt with.
+    for (const char* name : {"comboBoxLearningMethodOverview", "comboBoxLearningMethodSuccess"}) {
+        if (auto* methods = page->findChild<QComboBox*>(QString::fromLatin1(name))) {
+            methods->setCurrentIndex(kLongTime);
+        }
+    }
+    // The series animations last a second.
+    settle(1200);
+    return true;
+}
+
+bool ZRLayoutScenes::showOptions(int method)
+{
+    auto* methods = m_pMainWindow->ui()->optionView->findChild<QComboBox*>(
+        QStringLiteral("comboBoxLearningMethods"));
+    if (!methods) {
+        return false;
+    }
+    methods->setCurrentIndex(method);
+    return true;
+}
+
+bool ZRLayoutScenes::learn(ZRLesson* lesson)
+{
+    Q_UNUSED(lesson)
+    return false;
+}
+
+std::unique_ptr<QWidget> ZRLayoutScenes::showDialog(const QString& scene)
+{
+    Q_UNUSED(scene)
+    return nullptr;
+}
