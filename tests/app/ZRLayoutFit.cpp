@@ -392,6 +392,18 @@ void ZRLayoutFit::checkClipping(QWidget* widget, QWidget* window, QStringList& f
 
 void ZRLayoutFit::checkScrollBars(QWidget* widget, QWidget* window, QStringList& faults) const
 {
+    // A bar of its own that a page shows in place of a view's (a mirrored bar).
+    if (const auto* bar = qobject_cast<const QScrollBar*>(widget)) {
+        const bool ofAnArea =
+            widget->parentWidget() &&
+            widget->parentWidget()->objectName().startsWith(QLatin1String("qt_scrollarea_"));
+        const QSet<QString>& allowed =
+            bar->orientation() == Qt::Horizontal ? m_horizontal : m_vertical;
+        if (!ofAnArea && !allowed.contains(widget->objectName())) {
+            faults << QStringLiteral("%1: shows a scroll bar").arg(path(widget, window));
+        }
+        return;
+    }
     const auto* area = qobject_cast<const QAbstractScrollArea*>(widget);
     if (!area) {
         return;

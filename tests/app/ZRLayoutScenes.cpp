@@ -14,6 +14,7 @@
 #include "ZRMainView.h"
 #include "ZRMedia.h"
 #include "ZRMultipleChoiceOption.h"
+#include "ZRMyLessonsView.h"
 #include "ZRNewHomeview.h"
 #include "ZRNews.h"
 #include "ZROptionViewNew.h"
