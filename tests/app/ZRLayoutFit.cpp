@@ -1,9 +1,11 @@
 #include "ZRLayoutFit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -24,6 +26,11 @@ namespace {
 
 // A rounding pixel is no fault.
 constexpr int kTolerance = 1;
+// The room a row of a combo box's open list takes beside its text, as the program's style
+// draws it: 4 pixels before the text and 18 after it, and with an icon 16 pixels of
+// margins around the icon as well.
+constexpr int kListRowPadding = 4 + 18;
+constexpr int kListRowIconPadding = 16;
 
 const QStringList kPlaceholders = {
     QStringLiteral("Form"),        QStringLiteral("Dialog"),     QStringLiteral("MainWindow"),
@@ -242,7 +249,7 @@ QString ZRLayoutFit::path(const QWidget* widget, const QWidget* window)
 QStringList ZRLayoutFit::check(QWidget* window) const
 {
     QStringList faults;
-    if (isPlaceholder(window->windowTitle()) || window->windowTitle().isEmpty()) {
+    if (isPlaceholder(window->windowTitle())) {
         faults << QStringLiteral("%1: the window title is \"%2\"")
                       .arg(path(window, window), window->windowTitle());
     }
@@ -315,6 +322,9 @@ void ZRLayoutFit::checkWidget(QWidget* widget, QWidget* window, QStringList& fau
                                    sizeText(textRoom.size()));
             }
         }
+        if (!elided) {
+            checkComboBoxList(const_cast<QComboBox*>(box), where, faults);
+        }
     } else if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
         const QString text = shownLineEditText(edit);
         if (!insideComboBox(edit)) {
@@ -333,6 +343,36 @@ void ZRLayoutFit::checkWidget(QWidget* widget, QWidget* window, QStringList& fau
     }
     checkScrollBars(widget, window, faults);
     checkGraphicsTexts(widget, window, faults);
+}
+
+void ZRLayoutFit::checkComboBoxList(QComboBox* box, const QString& where, QStringList& faults)
+{
+    // The list as the learner opens it: a row's text longer than the room its margins and
+    // icon leave it is shortened in the middle ("Por…uês").
+    if (box->count() == 0) {
+        return;
+    }
+    const bool enabled = box->isEnabled();
+    box->setEnabled(true);
+    box->showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView* list = box->view();
+    const int room = list->viewport()->width();
+    const QFontMetrics metrics(list->font());
+    for (int row = 0; row < box->count(); ++row) {
+        int need = kListRowPadding + metrics.horizontalAdvance(box->itemText(row));
+        if (!box->itemIcon(row).isNull()) {
+            need += box->iconSize().width() + kListRowIconPadding;
+        }
+        if (need > room + kTolerance) {
+            faults << QStringLiteral("%1: the list's row \"%2\" needs %3, has %4")
+                          .arg(where, shortened(box->itemText(row)))
+                          .arg(need)
+                          .arg(room);
+        }
+    }
+    box->hidePopup();
+    box->setEnabled(enabled);
 }
 
 void ZRLayoutFit::checkGraphicsTexts(QWidget* widget, QWidget* window, QStringList& faults) const

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QComboBox;
 class QWidget;
 
 // Whether the texts of a window fit their widgets, as the learner sees them: for every
@@ -36,6 +37,7 @@ private:
     void checkClipping(QWidget* widget, QWidget* window, QStringList& faults) const;
     void checkScrollBars(QWidget* widget, QWidget* window, QStringList& faults) const;
     void checkGraphicsTexts(QWidget* widget, QWidget* window, QStringList& faults) const;
+    static void checkComboBoxList(QComboBox* box, const QString& where, QStringList& faults);
 
     QSet<QString> m_elided;
     QSet<QString> m_horizontal;

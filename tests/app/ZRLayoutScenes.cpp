@@ -1,15 +1,26 @@
 #include "ZRLayoutScenes.h"
 
 #include "Ui_ZRMainView.h"
+#include "ZRAboutDialog.h"
 #include "ZRAnswerInputItem.h"
+#include "ZRCSVImportDoneDialog.h"
+#include "ZRCSVImportView.h"
 #include "ZRCategory.h"
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRExplanationDialog.h"
 #include "ZRFileCard.h"
 #include "ZRFileCardEditorPane.h"
 #include "ZRHtmlProcessor.h"
+#include "ZRInputDialog.h"
+#include "ZRLanguageSelectionDialog.h"
+#include "ZRLatexFormulaDialog.h"
+#include "ZRLawProtectionDialog.h"
+#include "ZRLegalsChangedDialog.h"
 #include "ZRLesson.h"
+#include "ZRLoadingDialog.h"
+#include "ZRLoginMainView.h"
 #include "ZRMainToolBar.h"
 #include "ZRMainView.h"
 #include "ZRMedia.h"
@@ -17,21 +28,37 @@
 #include "ZRMyLessonsView.h"
 #include "ZRNewHomeview.h"
 #include "ZRNews.h"
+#include "ZRNewsPopup.h"
 #include "ZROptionViewNew.h"
+#include "ZRPostOnFacebookDialog.h"
 #include "ZRProxyStyle.h"
+#include "ZRReauthenticationDialog.h"
+#include "ZRRegisterForm.h"
+#include "ZRResendPasswordRequestDialog.h"
+#include "ZRSSOController.h"
+#include "ZRSetUpProxy.h"
+#include "ZRSettingsDialog.h"
 #include "ZRSettingsService.h"
+#include "ZRShareDialog.h"
 #include "ZRStatisticsFixture.h"
 #include "ZRStatisticsView.h"
 #include "ZRStyleSheets.h"
+#include "ZRSyncDialog.h"
 #include "ZRTestMpeg.h"
 #include "ZRTestSql.h"
 #include "ZRTestUsers.h"
+#include "ZRTextTable.h"
+#include "ZRUpdateLoader.h"
+#include "ZRUpdaterUi.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
+#include "ZRXMLExportDialog.h"
+#include "ZRXMLImportDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -42,6 +69,11 @@
 namespace {
 
 const QString kLearner = QStringLiteral("anna.berger@example.org");
+constexpr qint64 kTextYes = 2696;
+constexpr qint64 kTextNo = 24188;
+constexpr qint64 kTextImportResultTitle = 12012;
+constexpr qint64 kTextImported = 19800;
+constexpr qint64 kTextSomeFailed = 20959;
 constexpr int kLongTime = 1;
 constexpr qreal kBasePointSize = 9;
 
@@ -246,14 +278,42 @@ QStringList ZRLayoutScenes::pageScenes()
 
 QStringList ZRLayoutScenes::dialogScenes()
 {
-    return {};
+    return {QStringLiteral("dialog-login"),
+            QStringLiteral("dialog-result"),
+            QStringLiteral("dialog-sync-running"),
+            QStringLiteral("dialog-sync-success"),
+            QStringLiteral("dialog-news"),
+            QStringLiteral("dialog-about"),
+            QStringLiteral("dialog-legal"),
+            QStringLiteral("dialog-updater"),
+            QStringLiteral("dialog-updater-download"),
+            QStringLiteral("dialog-proxy"),
+
+            QStringLiteral("dialog-register"),
+            QStringLiteral("dialog-password"),
+            QStringLiteral("dialog-change-password"),
+            QStringLiteral("dialog-language"),
+            QStringLiteral("dialog-legals-changed"),
+            QStringLiteral("dialog-message"),
+            QStringLiteral("dialog-question"),
+            QStringLiteral("dialog-explanation"),
+            QStringLiteral("dialog-reauthentication"),
+            QStringLiteral("dialog-share"),
+            QStringLiteral("dialog-loading"),
+            QStringLiteral("dialog-csv-import"),
+            QStringLiteral("dialog-csv-done"),
+            QStringLiteral("dialog-xml-import"),
+            QStringLiteral("dialog-xml-export"),
+            QStringLiteral("dialog-formula")};
 }
 
 ZRLayoutFit ZRLayoutScenes::rules()
 {
     ZRLayoutFit rules;
-    // The options page is a long page that scrolls down to the cloud storage.
+    // The options page is a long page that scrolls down to the cloud storage; the release
+    // notes of an update are as long as the feed has them.
     rules.allowVerticalScrollBar(QStringLiteral("scrollArea_3"));
+    rules.allowVerticalScrollBar(QStringLiteral("textBrowser"));
     return rules;
 }
 
@@ -436,6 +496,151 @@ bool ZRLayoutScenes::learn(ZRLesson* lesson)
 
 std::unique_ptr<QWidget> ZRLayoutScenes::showDialog(const QString& scene)
 {
-    Q_UNUSED(scene)
-    return nullptr;
+    const QString name = scene.mid(QStringLiteral("dialog-").size());
+    const QString email = QStringLiteral("anna.berger@example.org");
+    std::unique_ptr<QWidget> dialog;
+    int settleMs = 500;
+    if (name == QLatin1String("login")) {
+        dialog = std::make_unique<ZRLoginMainView>();
+    } else if (name == QLatin1String("result")) {
+        auto result = std::make_unique<ZRPostOnFacebookDialog>();
+        result->setStatistics(9, 3);
+        result->setPostButtonEnabled(true);
+        dialog = std::move(result);
+    } else if (name.startsWith(QLatin1String("sync-"))) {
+        auto sync = std::make_unique<ZRSyncDialog>();
+        sync->show();
+        sync->disableConfirmButton();
+        sync->setDownloadMode();
+        sync->slotObjectTypeProcessed(ZRObjectTypeFilecard);
+        sync->slotObjectCountChanged(ZRObjectTypeFilecard, 49);
+        if (name == QLatin1String("sync-success")) {
+            sync->enableConfirmButton();
+            sync->setSuccessState();
+        }
+        dialog = std::move(sync);
+    } else if (name == QLatin1String("news")) {
+        auto news = std::make_unique<ZRNewsPopup>();
+        news->setTitle(
+            QStringLiteral("26.Dezember, Neu: Lernkarteien für die Führerscheinprüfung"));
+        news->setHtmlContent(
+            QStringLiteral("<p>Ab sofort finden Sie im Shop neue Lernkarteien, mit "
+                           "denen Sie sich gründlich auf die Prüfung vorbereiten "
+                           "können.</p>"));
+        dialog = std::move(news);
+        settleMs = 1500;
+    } else if (name == QLatin1String("about")) {
+        dialog = std::make_unique<ZRAboutDialog>();
+        settleMs = 1500;
+    } else if (name == QLatin1String("legal")) {
+        auto legal = std::make_unique<ZRLawProtectionDialog>();
+        legal->setTitle(QStringLiteral("Allgemeine Geschäftsbedingungen"));
+        legal->setHtmlContent(QStringLiteral("<h1>Allgemeine Geschäftsbedingungen</h1><p>§ 1 "
+                                             "Geltungsbereich: Diese Bedingungen gelten für die "
+                                             "Nutzung des Programms und des Cloud-Kontos.</p>"));
+        dialog = std::move(legal);
+        settleMs = 1500;
+    } else if (name.startsWith(QLatin1String("updater"))) {
+        // A newer version in the feed, offered; then its download under way.
+        auto updater = std::make_unique<ZRUpdaterUi>();
+        updater->loader()->parseUpdateFeed(QStringLiteral(
+            "<updates><channel><os>win</os><item><title>Mindorra 2.10</title>"
+            "<description><![CDATA[<p><b>Neu in dieser Version:</b></p><ul>"
+            "<li>Karteikarten mit Audio lassen sich schneller lernen.</li>"
+            "<li>Die Synchronisation überträgt nur noch geänderte Medien.</li></ul>]]>"
+            "</description><ver_major>2</ver_major><ver_minor>10</ver_minor>"
+            "<ver_release>0</ver_release><ver_internal>99999</ver_internal></item></channel>"
+            "</updates>"));
+        updater->slotUpdateLoaderFeedretrievalStatusChanged(ZRUpdateLoader::Finished);
+        if (name == QLatin1String("updater-download")) {
+            updater->slotUpdateLoaderPackageStatusChanged(ZRUpdateLoader::DownloadRunning);
+            emit updater->loader()->signalProgressChanged(64);
+        }
+        dialog = std::move(updater);
+    } else if (name == QLatin1String("proxy")) {
+        dialog = std::make_unique<ZRSetUpProxy>();
+    } else if (name == QLatin1String("settings")) {
+        dialog = std::make_unique<ZRSettingsDialog>();
+    } else if (name == QLatin1String("register")) {
+        auto form = std::make_unique<ZRRegisterForm>();
+        form->showForm();
+        dialog = std::move(form);
+    } else if (name == QLatin1String("password")) {
+        dialog = std::make_unique<ZRResendPasswordRequestDialog>(email, nullptr);
+    } else if (name == QLatin1String("change-password")) {
+        dialog = std::make_unique<ZRResendPasswordRequestDialog>(email, QString(), nullptr);
+    } else if (name == QLatin1String("language")) {
+        dialog = std::make_unique<ZRLanguageSelectionDialog>();
+    } else if (name == QLatin1String("legals-changed")) {
+        dialog = std::make_unique<ZRLegalsChangedDialog>();
+    } else if (name == QLatin1String("message") || name == QLatin1String("question")) {
+        std::unique_ptr<ZRInputDialog> message(ZRInputDialog::create(nullptr));
+        message->setTitle(QStringLiteral("Lektion löschen?"));
+        message->setText(QStringLiteral("Soll die Lektion „Hauptstädte Europas“ mit allen ihren "
+                                        "Karteikarten gelöscht werden?"));
+        message->setInputHidden(true);
+        message->setYesButtonText(ZRTextTable::text(kTextYes));
+        message->setNoButtonText(ZRTextTable::text(kTextNo));
+        message->setCancelButtonHidden(true);
+        message->setNoButtonHidden(name == QLatin1String("message"));
+        dialog = std::move(message);
+    } else if (name == QLatin1String("explanation")) {
+        auto explanation = std::make_unique<ZRExplanationDialog>();
+        explanation->setExplanationText(
+            QStringLiteral("Im Langzeitgedächtnis werden Ihnen die Karteikarten erst dann wieder "
+                           "vorgelegt, wenn die Dauer ihres Fachs abgelaufen ist."));
+        dialog = std::move(explanation);
+    } else if (name == QLatin1String("reauthentication")) {
+        dialog = std::make_unique<ZRReauthenticationDialog>(nullptr, email, QString());
+    } else if (name == QLatin1String("share")) {
+        auto share = std::make_unique<ZRShareDialog>();
+        share->setText(QStringLiteral("Die Lektion wird hochgeladen …"));
+        share->setButtonsVisible(false);
+        dialog = std::move(share);
+    } else if (name == QLatin1String("loading")) {
+        dialog = std::make_unique<ZRLoadingDialog>();
+    } else if (name == QLatin1String("csv-import")) {
+        dialog = std::make_unique<ZRCSVImportView>(m_pCategory,
+                                                   QStringLiteral("Vokabeln Lektion 3"), csvFile());
+    } else if (name == QLatin1String("csv-done")) {
+        // As the import ends with three records that failed.
+        auto done = std::make_unique<ZRCSVImportDoneDialog>();
+        done->setContent(ZRTextTable::text(kTextImportResultTitle),
+                         ZRTextTable::text(kTextImported) + QStringLiteral("<br/><br/>") +
+                             ZRTextTable::text(kTextSomeFailed),
+                         {QStringLiteral("Zeile 4: Überschrift ohne Trennzeichen"),
+                          QStringLiteral("Zeile 9: Überschrift ohne Trennzeichen"),
+                          QStringLiteral("Zeile 17: Überschrift ohne Trennzeichen")});
+        dialog = std::move(done);
+    } else if (name == QLatin1String("xml-import")) {
+        auto import = std::make_unique<ZRXMLImportDialog>();
+        import->setCategoryId(m_pCategory->id());
+        dialog = std::move(import);
+    } else if (name == QLatin1String("xml-export")) {
+        auto exporter = std::make_unique<ZRXMLExportDialog>();
+        exporter->setCategory(m_pCategory);
+        dialog = std::move(exporter);
+    } else if (name == QLatin1String("formula")) {
+        dialog = std::make_unique<ZRLatexFormulaDialog>();
+        settleMs = 1500;
+    } else {
+        qWarning() << "unknown scene" << scene;
+        return nullptr;
+    }
+    dialog->show();
+    dialog->move(40, 40);
+    settle(settleMs);
+    return dialog;
+}
+
+QString ZRLayoutScenes::csvFile()
+{
+    const QString path = m_files.filePath(QStringLiteral("Vokabeln Lektion 3.csv"));
+    QFile file(path);
+    if (!file.exists() && file.open(QIODevice::WriteOnly)) {
+        for (int i = 1; i <= 40; ++i) {
+            file.write(QStringLiteral("la maison %1;das Haus;Nomen, weiblich\r\n").arg(i).toUtf8());
+        }
+    }
+    return path;
 }

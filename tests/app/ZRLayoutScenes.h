@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -58,12 +59,15 @@ public:
 
 private:
     void addContent();
+    // A small CSV file of vocabulary for the import dialog.
+    QString csvFile();
     bool learn(ZRLesson* lesson);
     void showCard(ZRLesson* lesson);
     bool showOptions(int method);
     bool showStatistics(int tab);
 
     ZRLearnViewFixture m_fixture;
+    QTemporaryDir m_files;
     ZRSilentNotice m_notice;
     std::unique_ptr<ZRHtmlProcessor> m_pProcessor;
     std::unique_ptr<ZRMainView> m_pMainWindow;

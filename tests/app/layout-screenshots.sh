@@ -3,8 +3,10 @@
 # the main window at its default size (1119 x 800) on each page, and each dialog.
 #   tests/app/layout-screenshots.sh [BUILD_DIR [OUT_DIR [NAME ...]]]
 # LAYOUT_FONT_PERCENT scales the application's font (100 by default; 125 for a desktop's
-# larger text). Writes OUT_DIR/layout-NAME.png (the window alone) and prints the faults
-# tst_layoutfit would report for it.
+# larger text). Writes OUT_DIR/layout-NAME.png (the window alone), with LAYOUT_SCREEN=1 also
+# OUT_DIR/layout-NAME-screen.png (the X screen, with an open list or menu), and prints the
+# faults tst_layoutfit would report for it. LAYOUT_OPEN_COMBO=OBJECT_NAME opens that combo
+# box's list for the screen's picture.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,7 +23,8 @@ suffix=
 ZR_SHOT_TRIES=300
 for name in $names; do
     zr_fresh_home
-    zr_shoot 1280x900x24 "$work/screen.png" "$program" "$name" "$out/layout-$name$suffix.png" \
-        "$percent"
+    screen=$work/screen.png
+    [ "${LAYOUT_SCREEN:-0}" = 1 ] && screen=$out/layout-$name$suffix-screen.png
+    zr_shoot 1280x900x24 "$screen" "$program" "$name" "$out/layout-$name$suffix.png" "$percent"
     echo "$out/layout-$name$suffix.png"
 done

@@ -19,6 +19,8 @@ private slots:
     void cleanupTestCase();
     void pages_data();
     void pages();
+    void dialogs_data();
+    void dialogs();
 
 private:
     std::unique_ptr<ZRLayoutScenes> m_pScenes;
@@ -54,6 +56,32 @@ void tst_LayoutFit::pages()
     ZRLayoutScenes::setFontScale(percent);
     QVERIFY(m_pScenes->showPage(scene));
     const QStringList faults = ZRLayoutScenes::rules().check(m_pScenes->mainWindow());
+    for (const QString& fault : faults) {
+        qInfo("%s", qPrintable(fault));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults").arg(faults.size())));
+}
+
+void tst_LayoutFit::dialogs_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<int>("percent");
+    for (int percent : {100, 125}) {
+        for (const QString& scene : ZRLayoutScenes::dialogScenes()) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 at %2 %").arg(scene).arg(percent)))
+                << scene << percent;
+        }
+    }
+}
+
+void tst_LayoutFit::dialogs()
+{
+    QFETCH(QString, scene);
+    QFETCH(int, percent);
+    ZRLayoutScenes::setFontScale(percent);
+    const std::unique_ptr<QWidget> dialog = m_pScenes->showDialog(scene);
+    QVERIFY(dialog);
+    const QStringList faults = ZRLayoutScenes::rules().check(dialog.get());
     for (const QString& fault : faults) {
         qInfo("%s", qPrintable(fault));
     }

@@ -5,14 +5,16 @@
 // NAME is a page scene ("options-longtime", "learn-vocabulary", ...) or a dialog scene
 // ("dialog-result", ...). READY_FILE is created once it has settled; WINDOW_PNG, when
 // given, receives the window alone; PERCENT scales the application's font (100). The
-// faults the layout test would report are printed to the standard error. --list prints
-// the names of every scene.
+// faults the layout test would report are printed to the standard error. With
+// LAYOUT_OPEN_COMBO naming a combo box, its list is opened for the picture of the screen.
+// --list prints the names of every scene.
 #include "ZRLayoutFit.h"
 #include "ZRLayoutScenes.h"
 #include "ZRMainView.h"
 #include "ZRScreenshotShot.h"
 
 #include <QApplication>
+#include <QComboBox>
 
 #include <cstdio>
 
@@ -54,6 +56,17 @@ int main(int argc, char* argv[])
     }
     for (const QString& fault : ZRLayoutScenes::rules().check(window)) {
         std::fprintf(stderr, "%s\n", qPrintable(fault));
+    }
+    if (qEnvironmentVariableIsSet("LAYOUT_OPEN_COMBO")) {
+        for (auto* box :
+             window->findChildren<QComboBox*>(qEnvironmentVariable("LAYOUT_OPEN_COMBO"))) {
+            if (box->isVisible()) {
+                box->setEnabled(true);
+                box->showPopup();
+                ZRLayoutScenes::settle(300);
+                break;
+            }
+        }
     }
     ZRScreenshotShot::markWindowReady(window, arguments.readyFile, arguments.extra, 500);
     return application.exec();
