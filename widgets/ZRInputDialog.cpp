@@ -219,6 +219,7 @@ void ZRInputDialog::setSingleButton(const QString& yesText)
 void ZRInputDialog::setTitle(const QString& title)
 {
     m_pUi->title->setText(title);
+    setWindowTitle(title);
 }
 
 void ZRInputDialog::setText(const QString& text)
