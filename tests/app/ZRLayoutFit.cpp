@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -18,7 +19,10 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QWidget>
 #include <QtMath>
 
@@ -31,6 +35,8 @@ constexpr int kTolerance = 1;
 // margins around the icon as well.
 constexpr int kListRowPadding = 4 + 18;
 constexpr int kListRowIconPadding = 16;
+// How long a web page has to answer what its size is.
+constexpr int kWebPageAnswerMs = 3000;
 
 const QStringList kPlaceholders = {
     QStringLiteral("Form"),        QStringLiteral("Dialog"),     QStringLiteral("MainWindow"),
@@ -343,6 +349,45 @@ void ZRLayoutFit::checkWidget(QWidget* widget, QWidget* window, QStringList& fau
     }
     checkScrollBars(widget, window, faults);
     checkGraphicsTexts(widget, window, faults);
+    checkWebPage(widget, window, faults);
+}
+
+void ZRLayoutFit::checkWebPage(QWidget* widget, QWidget* window, QStringList& faults) const
+{
+    // A page in a view scrolls by itself: it must fit its view unless it is a document
+    // that is read by scrolling.
+    auto* view = qobject_cast<QWebEngineView*>(widget);
+    if (!view || m_vertical.contains(widget->objectName())) {
+        return;
+    }
+    QVariantList sizes;
+    bool answered = false;
+    QEventLoop loop;
+    view->page()->runJavaScript(
+        QStringLiteral("(function() { var e = document.scrollingElement || "
+                       "document.documentElement; return e ? [e.scrollWidth, e.clientWidth, "
+                       "e.scrollHeight, e.clientHeight] : []; })()"),
+        [&](const QVariant& result) {
+            sizes = result.toList();
+            answered = true;
+            loop.quit();
+        });
+    QTimer::singleShot(kWebPageAnswerMs, &loop, &QEventLoop::quit);
+    if (!answered) {
+        loop.exec();
+    }
+    if (sizes.size() != 4) {
+        return;
+    }
+    const int width = sizes.at(0).toInt();
+    const int roomAcross = sizes.at(1).toInt();
+    const int height = sizes.at(2).toInt();
+    const int roomDown = sizes.at(3).toInt();
+    if (width > roomAcross + kTolerance || height > roomDown + kTolerance) {
+        faults << QStringLiteral("%1: its page needs %2, has %3")
+                      .arg(path(widget, window), sizeText(QSize(width, height)),
+                           sizeText(QSize(roomAcross, roomDown)));
+    }
 }
 
 void ZRLayoutFit::checkComboBoxList(QComboBox* box, const QString& where, QStringList& faults)

@@ -11,9 +11,10 @@ class QWidget;
 // shown label, button, check box, radio button, combo box item and line edit, the room
 // its text needs by its font's metrics against the contents rectangle the style leaves
 // it, and whether the widget lies whole inside its parents (nothing cuts it off). It
-// also reports every scroll bar shown, a chart's label cut short, a window title or text that is a
-// form's placeholder ("Form", "TextLabel", "I18N…"), and check() lists each fault as one line
-// "path: what", the path being the object names from the window down.
+// also reports every scroll bar shown, a web page larger than its view (a vertical scroll
+// bar allowed by the view's name lets it scroll), a chart's label cut short, a window title or text
+// that is a form's placeholder ("Form", "TextLabel", "I18N…"), and check() lists each fault as one
+// line "path: what", the path being the object names from the window down.
 //
 // Deliberate elision (a text the widget itself shortens to its room) is allowed by the
 // widget's object name; a scroll bar by the scroll area's object name and direction.
@@ -37,6 +38,7 @@ private:
     void checkClipping(QWidget* widget, QWidget* window, QStringList& faults) const;
     void checkScrollBars(QWidget* widget, QWidget* window, QStringList& faults) const;
     void checkGraphicsTexts(QWidget* widget, QWidget* window, QStringList& faults) const;
+    void checkWebPage(QWidget* widget, QWidget* window, QStringList& faults) const;
     static void checkComboBoxList(QComboBox* box, const QString& where, QStringList& faults);
 
     QSet<QString> m_elided;

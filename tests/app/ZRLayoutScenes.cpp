@@ -17,6 +17,7 @@
 #include "ZRLanguageSelectionDialog.h"
 #include "ZRLatexFormulaDialog.h"
 #include "ZRLawProtectionDialog.h"
+#include "ZRLearnView.h"
 #include "ZRLegalsChangedDialog.h"
 #include "ZRLesson.h"
 #include "ZRLoadingDialog.h"
@@ -60,8 +61,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTranslator>
 #include <QUuid>
@@ -267,6 +270,12 @@ QStringList ZRLayoutScenes::pageScenes()
             QStringLiteral("lessons-multiplechoice"),
             QStringLiteral("lessons-cloze"),
             QStringLiteral("lessons-vocabulary"),
+            QStringLiteral("learn-text"),
+            QStringLiteral("learn-text-answer"),
+            QStringLiteral("learn-multiplechoice"),
+            QStringLiteral("learn-cloze"),
+            QStringLiteral("learn-vocabulary"),
+            QStringLiteral("learn-vocabulary-answer"),
             QStringLiteral("statistics-overview"),
             QStringLiteral("statistics-success"),
             QStringLiteral("statistics-effort"),
@@ -421,6 +430,21 @@ bool ZRLayoutScenes::showPage(const QString& scene)
             return false;
         }
         showCard(lessons.value(state));
+    } else if (scene.startsWith(QLatin1String("learn-"))) {
+        const QMap<QString, ZRLesson*> lessons = {
+            {QStringLiteral("text"), m_pTextLesson},
+            {QStringLiteral("multiplechoice"), m_pChoiceLesson},
+            {QStringLiteral("cloze"), m_pClozeLesson},
+            {QStringLiteral("vocabulary"), m_pVocabularyLesson}};
+        const QString type = scene.section(QLatin1Char('-'), 1, 1);
+        if (!lessons.contains(type) || !learn(lessons.value(type))) {
+            qWarning() << "the scene" << scene << "shows no card";
+            return false;
+        }
+        if (scene.endsWith(QLatin1String("-answer"))) {
+            showAnswer(type == QLatin1String("vocabulary") ? QStringLiteral("the green house")
+                                                           : QStringLiteral("Paris"));
+        }
     } else if (scene.startsWith(QLatin1String("statistics-"))) {
         const QStringList tabs = {QStringLiteral("overview"), QStringLiteral("success"),
                                   QStringLiteral("effort"), QStringLiteral("outlook")};
@@ -490,8 +514,38 @@ bool ZRLayoutScenes::showOptions(int method)
 
 bool ZRLayoutScenes::learn(ZRLesson* lesson)
 {
-    Q_UNUSED(lesson)
-    return false;
+    ZRMainToolBar* bar = m_pMainWindow->mainToolBar();
+    bar->m_pHomeAction->trigger();
+    // The lesson alone in the long-time method's learn selection.
+    if (!ZRTestSql::exec(QStringLiteral("DELETE FROM ZRLearnSelection_Lesson")) ||
+        !ZRTestSql::exec(QStringLiteral("DELETE FROM ZRLearnSelection")) ||
+        !m_fixture.storeLearnSelection(m_pCategory, kLongTime, {lesson->id()})) {
+        return false;
+    }
+    ZRCurrentSelection::instance()->setIds(m_pCategory->id(), lesson->id(), -1);
+    ZRCurrentSelection::instance()->setReloadNeeded(true);
+    bar->m_pEditAction->trigger();
+    bar->m_pLearnAction->trigger();
+    // The answer pages are web pages.
+    settle(1500);
+    return m_pMainWindow->ui()->learnView->currentFileCard() != nullptr;
+}
+
+void ZRLayoutScenes::showAnswer(const QString& typed)
+{
+    ZRLearnView* page = m_pMainWindow->ui()->learnView;
+    if (auto* own = page->findChild<QTextEdit*>(QStringLiteral("textEditAnswerSelf"));
+        own && own->isVisible()) {
+        own->setPlainText(typed);
+    } else if (auto* answer = page->findChild<QTextEdit*>(QStringLiteral("textEditAnswer"))) {
+        answer->setFocus();
+        answer->selectAll();
+        answer->insertPlainText(typed);
+    }
+    if (auto* show = page->findChild<QPushButton*>(QStringLiteral("pushButtonShowAnswer"))) {
+        show->click();
+    }
+    settle(800);
 }
 
 std::unique_ptr<QWidget> ZRLayoutScenes::showDialog(const QString& scene)

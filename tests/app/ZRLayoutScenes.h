@@ -61,7 +61,10 @@ private:
     void addContent();
     // A small CSV file of vocabulary for the import dialog.
     QString csvFile();
+    // Learns the lesson alone on the learning page; false when no card came.
     bool learn(ZRLesson* lesson);
+    // Types the answer into the learner's field and shows the right one.
+    void showAnswer(const QString& typed);
     void showCard(ZRLesson* lesson);
     bool showOptions(int method);
     bool showStatistics(int tab);
