@@ -9,7 +9,9 @@ QSizeF ZRTextObjectInterface::intrinsicSize(QTextDocument* document, int, const 
     if (ZRTextObject* object = ZRTextObject::fromFormat(format)) {
         QSizeF size(object->size());
         // No wider than a line: a wider object would push the text sideways.
-        const qreal line = document ? document->textWidth() - 2 * document->documentMargin() : 0;
+        // The cursor keeps a pixel beside the object.
+        const qreal line =
+            document ? document->textWidth() - 2 * document->documentMargin() - 2 : 0;
         if (object->followsLineWidth() && line > 0 && size.width() > line)
             size.setWidth(line);
         return size;

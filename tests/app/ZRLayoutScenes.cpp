@@ -323,6 +323,11 @@ ZRLayoutFit ZRLayoutScenes::rules()
     // notes of an update are as long as the feed has them.
     rules.allowVerticalScrollBar(QStringLiteral("scrollArea_3"));
     rules.allowVerticalScrollBar(QStringLiteral("textBrowser"));
+    // A card's options are a list as long as the card has them.
+    rules.allowVerticalScrollBar(QStringLiteral("scrollAreaMultipleChoice"));
+    // The font boxes shorten a long font name to "…".
+    rules.allowElision(QStringLiteral("comboBoxFontFamily"));
+    rules.allowElision(QStringLiteral("fontComboBox"));
     return rules;
 }
 
