@@ -9,6 +9,7 @@
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZREditorDocument.h"
 #include "ZRExplanationDialog.h"
 #include "ZRFileCard.h"
 #include "ZRFileCardEditorPane.h"
@@ -90,13 +91,7 @@ QString editorHtml(const QStringList& paragraphs)
                                "margin-right:0px; -qt-block-indent:0; text-indent:0px;\">%1</p>")
                     .arg(paragraph);
     }
-    return QStringLiteral(
-               "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\" "
-               "\"http://www.w3.org/TR/REC-html40/strict.dtd\">\n<html><head><meta "
-               "name=\"qrichtext\" content=\"1\" /><style type=\"text/css\">\np, li { white-space: "
-               "pre-wrap; }\n</style></head><body style=\" font-family:'Arial'; font-size:12pt; "
-               "font-weight:400; font-style:normal;\">\n%1</body></html>")
-        .arg(body);
+    return ZREditorDocument::around(body);
 }
 
 QString editorHtml(const QString& text)
@@ -151,25 +146,7 @@ void addClozeCard(ZRLesson* lesson, const QString& text)
     card->setDisplayType(DISPLAY_CLOZE);
     card->setPretendPossibleAnswers(true);
     card->setCasesensitive(true);
-    static const QRegularExpression gap(QStringLiteral("\\[([^\\]]*)\\]"));
-    QString html;
-    int last = 0;
-    int order = 0;
-    auto it = gap.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        html += text.mid(last, match.capturedStart() - last).toHtmlEscaped();
-        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        auto* item = new ZRAnswerInputItem(card);
-        item->setAnswer(match.captured(1));
-        item->setUuid(id);
-        item->setOrderID(order++);
-        card->addAnswerInputItem(item);
-        html += QStringLiteral("<img src=\"input_%1_%2\" width=\"60\" height=\"24\" />")
-                    .arg(id, match.captured(1).toHtmlEscaped());
-        last = match.capturedEnd();
-    }
-    html += text.mid(last).toHtmlEscaped();
+    const QString html = ZRLearnViewFixture::addClozeGaps(card, text);
     card->setAnswerHtml(editorHtml(QStringList{html}));
     card->setCribHtml(editorHtml(QStringLiteral("Alle drei liegen am Meer oder an einem Fluss.")));
     storeCard(lesson, card);
