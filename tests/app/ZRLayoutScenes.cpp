@@ -46,6 +46,7 @@
 #include "ZRStatisticsView.h"
 #include "ZRStyleSheets.h"
 #include "ZRSyncDialog.h"
+#include "ZRTestEpub.h"
 #include "ZRTestMpeg.h"
 #include "ZRTestSql.h"
 #include "ZRTestUsers.h"
@@ -247,6 +248,10 @@ QStringList ZRLayoutScenes::pageScenes()
             QStringLiteral("lessons-multiplechoice"),
             QStringLiteral("lessons-cloze"),
             QStringLiteral("lessons-vocabulary"),
+            QStringLiteral("lessons-audio"),
+            QStringLiteral("lessons-video"),
+            QStringLiteral("lessons-ebook"),
+            QStringLiteral("lessons-attachment"),
             QStringLiteral("learn-text"),
             QStringLiteral("learn-text-answer"),
             QStringLiteral("learn-multiplechoice"),
@@ -300,8 +305,13 @@ ZRLayoutFit ZRLayoutScenes::rules()
     // notes of an update are as long as the feed has them.
     rules.allowVerticalScrollBar(QStringLiteral("scrollArea_3"));
     rules.allowVerticalScrollBar(QStringLiteral("textBrowser"));
-    // A card's options are a list as long as the card has them.
-    rules.allowVerticalScrollBar(QStringLiteral("scrollAreaMultipleChoice"));
+    // Lists as long as the learner's lessons, cards and a card's options scroll down (the
+    // card table through a bar of the page's own).
+    for (const char* list :
+         {"scrollAreaMultipleChoice", "treeViewCategoryLesson", "treeViewLearnSelection",
+          "tableViewFilecards", "tableViewFilecardsVScroll", "treeViewLessons"}) {
+        rules.allowVerticalScrollBar(QString::fromLatin1(list));
+    }
     // The font boxes shorten a long font name to "…".
     rules.allowElision(QStringLiteral("comboBoxFontFamily"));
     rules.allowElision(QStringLiteral("fontComboBox"));
@@ -376,10 +386,50 @@ void ZRLayoutScenes::addContent()
     m_pVocabularyLesson =
         m_fixture.addLesson(m_pCategory, QStringLiteral("Englisch – Haus und Garten"));
     addVocabularyCard(m_pVocabularyLesson);
+    m_pAudioLesson = addMediaLesson(QStringLiteral("Vortrag Ökologie"), AUDIO,
+                                    QStringLiteral("vortrag.mp3"), ZRTestMpeg::mpegFrames(120));
+    m_pVideoLesson = addMediaLesson(QStringLiteral("Film über Vulkane"), VIDEO,
+                                    QStringLiteral("vulkane.mp4"), QByteArray(1024, '\0'));
+    ZRTestEpub book;
+    book.title = QStringLiteral("Reise durch Europa");
+    book.chapters = {ZRTestEpub::Chapter(QStringLiteral("Kapitel 1"),
+                                         QStringLiteral("<h1>Kapitel 1</h1><p>Paris liegt an "
+                                                        "der Seine.</p>"))};
+    m_pBookLesson = addMediaLesson(QStringLiteral("Buch: Reise durch Europa"), EPUB,
+                                   QStringLiteral("europa.epub"), book.build());
+    m_pAttachmentLesson =
+        addMediaLesson(QStringLiteral("Arbeitsblatt Hauptstädte"), ATTACHMENT,
+                       QStringLiteral("arbeitsblatt.pdf"), QByteArray("%PDF-1.4\n%%EOF\n"));
     addHistory();
     addNews();
     ZRCurrentSelection::instance()->setIds(m_pCategory->id(), m_pTextLesson->id(), -1);
     ZRCurrentSelection::instance()->setReloadNeeded(true);
+}
+
+ZRLesson* ZRLayoutScenes::addMediaLesson(const QString& title, ZRMediaType type,
+                                         const QString& fileName, const QByteArray& data)
+{
+    // A lesson that is one medium, as the lessons page's imports make it.
+    ZRLesson* lesson = m_pCategory->createLesson(title);
+    lesson->setCategoryKey(m_pCategory->id());
+    lesson->setLessonType(type);
+    lesson->setMediaType(true);
+    lesson->setMediaName(fileName);
+    lesson->setChanged(true);
+    if (!getDatabase()->storeLesson(lesson, m_pCategory->id(), 0)) {
+        qWarning() << "the lesson" << title << "was not stored";
+    }
+    ZRMedia media(fileName);
+    media.setMediaName(fileName);
+    media.setOriginalName(fileName);
+    media.setTypeValue(type);
+    media.setData(data);
+    media.setLessonKey(lesson->id());
+    media.setChanged(true);
+    if (!getDatabase()->storeMedia(media, true)) {
+        qWarning() << "the medium of" << title << "was not stored";
+    }
+    return lesson;
 }
 
 bool ZRLayoutScenes::showPage(const QString& scene)
@@ -406,12 +456,20 @@ bool ZRLayoutScenes::showPage(const QString& scene)
             {QStringLiteral("text"), m_pTextLesson},
             {QStringLiteral("multiplechoice"), m_pChoiceLesson},
             {QStringLiteral("cloze"), m_pClozeLesson},
-            {QStringLiteral("vocabulary"), m_pVocabularyLesson}};
+            {QStringLiteral("vocabulary"), m_pVocabularyLesson},
+            {QStringLiteral("audio"), m_pAudioLesson},
+            {QStringLiteral("video"), m_pVideoLesson},
+            {QStringLiteral("ebook"), m_pBookLesson},
+            {QStringLiteral("attachment"), m_pAttachmentLesson}};
         if (!lessons.contains(state)) {
             qWarning() << "unknown scene" << scene;
             return false;
         }
         showCard(lessons.value(state));
+        if (lessons.value(state)->mediaType()) {
+            // A book is read and a video loaded in a web page or a player of its own.
+            settle(1500);
+        }
     } else if (scene.startsWith(QLatin1String("learn-"))) {
         const QMap<QString, ZRLesson*> lessons = {
             {QStringLiteral("text"), m_pTextLesson},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZREnumMapping.h"
 #include "ZRLayoutFit.h"
 #include "ZRLearnViewFixture.h"
 #include "ZRSilentNotice.h"
@@ -59,6 +60,8 @@ public:
 
 private:
     void addContent();
+    ZRLesson* addMediaLesson(const QString& title, ZRMediaType type, const QString& fileName,
+                             const QByteArray& data);
     // A small CSV file of vocabulary for the import dialog.
     QString csvFile();
     // Learns the lesson alone on the learning page; false when no card came.
@@ -79,4 +82,8 @@ private:
     ZRLesson* m_pChoiceLesson = nullptr;
     ZRLesson* m_pClozeLesson = nullptr;
     ZRLesson* m_pVocabularyLesson = nullptr;
+    ZRLesson* m_pAudioLesson = nullptr;
+    ZRLesson* m_pVideoLesson = nullptr;
+    ZRLesson* m_pBookLesson = nullptr;
+    ZRLesson* m_pAttachmentLesson = nullptr;
 };
