@@ -60,6 +60,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QLibraryInfo>
@@ -81,6 +82,8 @@ constexpr qint64 kTextImported = 19800;
 constexpr qint64 kTextSomeFailed = 20959;
 constexpr int kLongTime = 1;
 constexpr qreal kBasePointSize = 9;
+// How long a page with web views may take to show its card, on a busy machine too.
+constexpr int kPageLoadMs = 15000;
 
 // A card text as the card editor stores it: the editor's whole document with its style
 // header, one paragraph per line.
@@ -325,6 +328,19 @@ void ZRLayoutScenes::setFontScale(int percent)
     QApplication::setFont(font);
 }
 
+bool ZRLayoutScenes::settleUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) {
+            return false;
+        }
+        settle(50);
+    }
+    return true;
+}
+
 void ZRLayoutScenes::settle(int ms)
 {
     QEventLoop loop;
@@ -566,9 +582,12 @@ bool ZRLayoutScenes::learn(ZRLesson* lesson)
     ZRCurrentSelection::instance()->setReloadNeeded(true);
     bar->m_pEditAction->trigger();
     bar->m_pLearnAction->trigger();
-    // The answer pages are web pages.
-    settle(1500);
-    return m_pMainWindow->ui()->learnView->currentFileCard() != nullptr;
+    // The answer pages are web pages: the card comes once they are loaded.
+    ZRLearnView* page = m_pMainWindow->ui()->learnView;
+    const bool shown =
+        settleUntil([page]() { return page->currentFileCard() != nullptr; }, kPageLoadMs);
+    settle(500);
+    return shown;
 }
 
 void ZRLayoutScenes::showAnswer(const QString& typed)

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -57,6 +58,8 @@ public:
     static void setFontScale(int percent);
     // Processes events for `ms` milliseconds, so layouts, pages and animations settle.
     static void settle(int ms);
+    // Processes events until `done` holds, at most `timeoutMs`; whether it came to hold.
+    static bool settleUntil(const std::function<bool()>& done, int timeoutMs);
 
 private:
     void addContent();
