@@ -31,15 +31,16 @@
 #include "ZRNewHomeview.h"
 #include "ZRNews.h"
 #include "ZRNewsPopup.h"
+#include "ZRNoteEditor.h"
 #include "ZROptionViewNew.h"
 #include "ZRPostOnFacebookDialog.h"
+#include "ZRPrintDialog.h"
 #include "ZRProxyStyle.h"
 #include "ZRReauthenticationDialog.h"
 #include "ZRRegisterForm.h"
 #include "ZRResendPasswordRequestDialog.h"
 #include "ZRSSOController.h"
 #include "ZRSetUpProxy.h"
-#include "ZRSettingsDialog.h"
 #include "ZRSettingsService.h"
 #include "ZRShareDialog.h"
 #include "ZRStatisticsFixture.h"
@@ -64,6 +65,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -282,7 +284,6 @@ QStringList ZRLayoutScenes::dialogScenes()
             QStringLiteral("dialog-updater"),
             QStringLiteral("dialog-updater-download"),
             QStringLiteral("dialog-proxy"),
-
             QStringLiteral("dialog-register"),
             QStringLiteral("dialog-password"),
             QStringLiteral("dialog-change-password"),
@@ -298,7 +299,9 @@ QStringList ZRLayoutScenes::dialogScenes()
             QStringLiteral("dialog-csv-done"),
             QStringLiteral("dialog-xml-import"),
             QStringLiteral("dialog-xml-export"),
-            QStringLiteral("dialog-formula")};
+            QStringLiteral("dialog-formula"),
+            QStringLiteral("dialog-print"),
+            QStringLiteral("dialog-note")};
 }
 
 ZRLayoutFit ZRLayoutScenes::rules()
@@ -672,8 +675,6 @@ std::unique_ptr<QWidget> ZRLayoutScenes::showDialog(const QString& scene)
         dialog = std::move(updater);
     } else if (name == QLatin1String("proxy")) {
         dialog = std::make_unique<ZRSetUpProxy>();
-    } else if (name == QLatin1String("settings")) {
-        dialog = std::make_unique<ZRSettingsDialog>();
     } else if (name == QLatin1String("register")) {
         auto form = std::make_unique<ZRRegisterForm>();
         form->showForm();
@@ -736,6 +737,21 @@ std::unique_ptr<QWidget> ZRLayoutScenes::showDialog(const QString& scene)
     } else if (name == QLatin1String("formula")) {
         dialog = std::make_unique<ZRLatexFormulaDialog>();
         settleMs = 1500;
+    } else if (name == QLatin1String("print")) {
+        dialog = std::make_unique<ZRPrintDialog>();
+    } else if (name == QLatin1String("note")) {
+        // The learner's note on the first card of the capitals, as typed into the editor.
+        auto note = std::make_unique<ZRNoteEditor>();
+        if (!note->setFileCard(m_pTextLesson->filecards().first())) {
+            qWarning() << "the note of" << scene << "was not stored";
+            return nullptr;
+        }
+        note->textEdit()->setPlainText(
+            QStringLiteral("Paris und Lissabon verwechsle ich nie, aber die Flüsse: die Seine "
+                           "fließt durch Paris, der Tejo mündet bei Lissabon.\n\nNächste Woche "
+                           "noch einmal wiederholen."));
+        note->show();
+        dialog = std::move(note);
     } else {
         qWarning() << "unknown scene" << scene;
         return nullptr;

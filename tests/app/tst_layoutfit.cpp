@@ -3,6 +3,12 @@
 #include "ZRMainView.h"
 #include "ZRWebEngineTestMain.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QtTest>
 
 #include <memory>
@@ -21,6 +27,8 @@ private slots:
     void pages();
     void dialogs_data();
     void dialogs();
+    void faultsAreFound_data();
+    void faultsAreFound();
 
 private:
     std::unique_ptr<ZRLayoutScenes> m_pScenes;
@@ -86,6 +94,94 @@ void tst_LayoutFit::dialogs()
         qInfo("%s", qPrintable(fault));
     }
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults").arg(faults.size())));
+}
+
+void tst_LayoutFit::faultsAreFound_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("fault");
+
+    const QSize roomy(360, 40);
+    const QSize narrow(60, 40);
+    QTest::newRow("label with room") << "label" << roomy << QString();
+    QTest::newRow("label too narrow") << "label" << narrow << "needs";
+    QTest::newRow("label too low") << "label" << QSize(360, 6) << "needs";
+    QTest::newRow("two lines in one line's height") << "wrapped" << QSize(120, 16) << "needs";
+    QTest::newRow("two lines with room") << "wrapped" << QSize(120, 80) << QString();
+    QTest::newRow("button with room") << "button" << roomy << QString();
+    QTest::newRow("button too narrow") << "button" << narrow << "needs";
+    QTest::newRow("check box too narrow") << "checkbox" << narrow << "needs";
+    QTest::newRow("combo box item too long") << "combo" << QSize(90, 30) << "item";
+    QTest::newRow("combo box with room") << "combo" << roomy << QString();
+    QTest::newRow("line edit too narrow") << "edit" << narrow << "needs";
+    QTest::newRow("label cut off by the window") << "outside" << roomy << "can be seen";
+    QTest::newRow("elision by name") << "elided" << narrow << QString();
+    QTest::newRow("scroll bar") << "scroll" << QSize(100, 100) << "scroll bar";
+    QTest::newRow("scroll bar by name") << "scroll-allowed" << QSize(100, 100) << QString();
+    QTest::newRow("placeholder title") << "title" << roomy << "window title";
+}
+
+// The checker itself: it names the fault it is shown and passes what fits.
+void tst_LayoutFit::faultsAreFound()
+{
+    QFETCH(QString, widget);
+    QFETCH(QSize, size);
+    QFETCH(QString, fault);
+    ZRLayoutScenes::setFontScale(100);
+    const QString text = QStringLiteral("Karteikarten des Tages");
+    QWidget window;
+    window.setObjectName(QStringLiteral("window"));
+    window.setWindowTitle(widget == QLatin1String("title") ? QStringLiteral("Form")
+                                                           : QStringLiteral("Lernen"));
+    window.resize(400, 300);
+    QWidget* part = nullptr;
+    if (widget == QLatin1String("label") || widget == QLatin1String("title") ||
+        widget == QLatin1String("outside") || widget == QLatin1String("elided")) {
+        part = new QLabel(text, &window);
+    } else if (widget == QLatin1String("wrapped")) {
+        auto* label = new QLabel(QStringLiteral("Anzahl der Karteikarten, die an einem Tag zu "
+                                                "lernen sind:"),
+                                 &window);
+        label->setWordWrap(true);
+        part = label;
+    } else if (widget == QLatin1String("button")) {
+        part = new QPushButton(text, &window);
+    } else if (widget == QLatin1String("checkbox")) {
+        part = new QCheckBox(text, &window);
+    } else if (widget == QLatin1String("combo")) {
+        auto* box = new QComboBox(&window);
+        box->addItems({QStringLiteral("Deutsch"), QStringLiteral("Português (Brasil)")});
+        part = box;
+    } else if (widget == QLatin1String("edit")) {
+        part = new QLineEdit(text, &window);
+    } else {
+        auto* area = new QScrollArea(&window);
+        auto* inside = new QWidget();
+        inside->setFixedSize(600, 600);
+        area->setWidget(inside);
+        part = area;
+    }
+    part->setObjectName(widget == QLatin1String("elided") ? QStringLiteral("elidedLabel")
+                                                          : QStringLiteral("part"));
+    part->resize(size);
+    part->move(widget == QLatin1String("outside") ? QPoint(300, 10) : QPoint(10, 10));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    ZRLayoutFit rules;
+    rules.allowElision(QStringLiteral("elidedLabel"));
+    if (widget == QLatin1String("scroll-allowed")) {
+        rules.allowHorizontalScrollBar(QStringLiteral("part"));
+        rules.allowVerticalScrollBar(QStringLiteral("part"));
+    }
+    const QStringList faults = rules.check(&window);
+    if (fault.isEmpty()) {
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    } else {
+        QVERIFY2(faults.size() >= 1, qPrintable(widget));
+        QVERIFY2(faults.first().contains(fault), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
 }
 
 ZR_WEBENGINE_TEST_MAIN(tst_LayoutFit)
