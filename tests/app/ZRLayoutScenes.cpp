@@ -10,6 +10,7 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZREditorDocument.h"
+#include "ZRErrorObj.h"
 #include "ZRExplanationDialog.h"
 #include "ZRFileCard.h"
 #include "ZRFileCardEditorPane.h"
@@ -79,6 +80,8 @@ namespace {
 const QString kLearner = QStringLiteral("anna.berger@example.org");
 constexpr qint64 kTextYes = 2696;
 constexpr qint64 kTextNo = 24188;
+constexpr qint64 kTextOk = 16234;
+constexpr qint64 kTextErrorTitle = 18137;
 constexpr qint64 kTextImportResultTitle = 12012;
 constexpr qint64 kTextImported = 19800;
 constexpr qint64 kTextSomeFailed = 20959;
@@ -290,6 +293,7 @@ QStringList ZRLayoutScenes::dialogScenes()
             QStringLiteral("dialog-language"),
             QStringLiteral("dialog-legals-changed"),
             QStringLiteral("dialog-message"),
+            QStringLiteral("dialog-error"),
             QStringLiteral("dialog-question"),
             QStringLiteral("dialog-explanation"),
             QStringLiteral("dialog-reauthentication"),
@@ -687,7 +691,7 @@ std::unique_ptr<QWidget> ZRLayoutScenes::showDialog(const QString& scene)
         dialog = std::make_unique<ZRLanguageSelectionDialog>();
     } else if (name == QLatin1String("legals-changed")) {
         dialog = std::make_unique<ZRLegalsChangedDialog>();
-    } else if (name == QLatin1String("message") || name == QLatin1String("question")) {
+    } else if (name == QLatin1String("question")) {
         std::unique_ptr<ZRInputDialog> message(ZRInputDialog::create(nullptr));
         message->setTitle(QStringLiteral("Lektion löschen?"));
         message->setText(QStringLiteral("Soll die Lektion „Hauptstädte Europas“ mit allen ihren "
@@ -696,7 +700,20 @@ std::unique_ptr<QWidget> ZRLayoutScenes::showDialog(const QString& scene)
         message->setYesButtonText(ZRTextTable::text(kTextYes));
         message->setNoButtonText(ZRTextTable::text(kTextNo));
         message->setCancelButtonHidden(true);
-        message->setNoButtonHidden(name == QLatin1String("message"));
+        dialog = std::move(message);
+    } else if (name == QLatin1String("message") || name == QLatin1String("error")) {
+        // A notice, and the cloud's error with the ticket the learner quotes to the support.
+        std::unique_ptr<ZRInputDialog> message(ZRInputDialog::create(nullptr));
+        const ZRErrorObj error = name == QLatin1String("error")
+                                     ? ZRErrorObj(4031, QStringLiteral("Kontingent überschritten"),
+                                                  QStringLiteral("MND-2026-118-40217"), QString())
+                                     : ZRErrorObj();
+        ZRInputDialog::showErrorNonModal(
+            ZRTextTable::text(kTextErrorTitle),
+            QStringLiteral("Die Lektion „Hauptstädte Europas“ konnte nicht hochgeladen werden."),
+            message.get(), ZRTextTable::text(kTextOk), error);
+        // The scene owns the dialog; it is not deleted when it closes.
+        message->setAttribute(Qt::WA_DeleteOnClose, false);
         dialog = std::move(message);
     } else if (name == QLatin1String("explanation")) {
         auto explanation = std::make_unique<ZRExplanationDialog>();
@@ -735,8 +752,12 @@ std::unique_ptr<QWidget> ZRLayoutScenes::showDialog(const QString& scene)
         exporter->setCategory(m_pCategory);
         dialog = std::move(exporter);
     } else if (name == QLatin1String("formula")) {
-        dialog = std::make_unique<ZRLatexFormulaDialog>();
-        settleMs = 1500;
+        // As the card editor opens it: a formula typed, its rendering under way.
+        auto formula = std::make_unique<ZRLatexFormulaDialog>();
+        formula->initDialog();
+        formula->setLatexFormula(QStringLiteral("x = \\frac{-b \\pm \\sqrt{b^2 - 4ac}}{2a}"));
+        dialog = std::move(formula);
+        settleMs = 3000;
     } else if (name == QLatin1String("print")) {
         dialog = std::make_unique<ZRPrintDialog>();
     } else if (name == QLatin1String("note")) {

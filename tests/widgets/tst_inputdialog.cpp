@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 // How a test ends a dialog: a button by name, or a key to the focused widget.
 struct Ending
@@ -92,6 +94,7 @@ private slots:
     void yesSignalsBeforeAccepting();
     void viewChangeClosesWithCancel();
     void nonModalErrorDeletesItselfOnClose();
+    void dialogBuiltByItsSettersShowsNoTicketRow();
 };
 
 void TestInputDialog::buildErrorText_data()
@@ -570,6 +573,27 @@ void TestInputDialog::nonModalErrorDeletesItselfOnClose()
     QCOMPARE(yes.count(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(dialog.isNull());
+}
+
+// A question put together by its setters (as the learning page's notices are) has no
+// ticket: the row with the form's English sample text stays hidden.
+void TestInputDialog::dialogBuiltByItsSettersShowsNoTicketRow()
+{
+    const std::unique_ptr<ZRInputDialog> dialog(ZRInputDialog::create(nullptr));
+    dialog->setTitle(QStringLiteral("Lektion löschen?"));
+    dialog->setText(QStringLiteral("Soll die Lektion gelöscht werden?"));
+    dialog->setInputHidden(true);
+    dialog->setYesButtonText(ZRTextTable::text(2696));
+    dialog->setNoButtonText(ZRTextTable::text(24188));
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QVERIFY(!isShownIn(dialog.get(), "widget"));
+    QVERIFY(!isShownIn(dialog.get(), "labelTicket"));
+
+    dialog->setTicketNumber(QStringLiteral("MND-7"));
+    QVERIFY(isShownIn(dialog.get(), "labelTicket"));
+    QVERIFY2(labelText(dialog.get(), "labelTicket").contains(QStringLiteral(">MND-7<")),
+             qPrintable(labelText(dialog.get(), "labelTicket")));
 }
 
 // An error that a receiver marks handled without telling the user reaches the user
