@@ -344,7 +344,8 @@ void ZRLayoutFit::checkWidget(QWidget* widget, QWidget* window, QStringList& fau
         }
     }
 
-    if (textShown) {
+    // A button is cut off whether it shows a text or only its icon.
+    if (textShown || qobject_cast<const QAbstractButton*>(widget)) {
         checkClipping(widget, window, faults);
     }
     checkScrollBars(widget, window, faults);

@@ -10,7 +10,8 @@ class QWidget;
 // Whether the texts of a window fit their widgets, as the learner sees them: for every
 // shown label, button, check box, radio button, combo box item and line edit, the room
 // its text needs by its font's metrics against the contents rectangle the style leaves
-// it, and whether the widget lies whole inside its parents (nothing cuts it off). It
+// it, and whether the widget (and every button, one with an icon alone too) lies whole
+// inside its parents (nothing cuts it off). It
 // also reports every scroll bar shown, a web page larger than its view (a vertical scroll
 // bar allowed by the view's name lets it scroll), a chart's label cut short, a window title or text
 // that is a form's placeholder ("Form", "TextLabel", "I18N…"), and check() lists each fault as one

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -116,6 +118,9 @@ void tst_LayoutFit::faultsAreFound_data()
     QTest::newRow("combo box with room") << "combo" << roomy << QString();
     QTest::newRow("line edit too narrow") << "edit" << narrow << "needs";
     QTest::newRow("label cut off by the window") << "outside" << roomy << "can be seen";
+    QTest::newRow("icon button cut off by the window")
+        << "icon-outside" << QSize(40, 40) << "can be seen";
+    QTest::newRow("icon button inside") << "icon" << QSize(40, 40) << QString();
     QTest::newRow("elision by name") << "elided" << narrow << QString();
     QTest::newRow("scroll bar") << "scroll" << QSize(100, 100) << "scroll bar";
     QTest::newRow("scroll bar by name") << "scroll-allowed" << QSize(100, 100) << QString();
@@ -155,6 +160,11 @@ void tst_LayoutFit::faultsAreFound()
         part = box;
     } else if (widget == QLatin1String("edit")) {
         part = new QLineEdit(text, &window);
+    } else if (widget.startsWith(QLatin1String("icon"))) {
+        // A row's delete button: an icon without text.
+        auto* button = new QToolButton(&window);
+        button->setIcon(window.style()->standardIcon(QStyle::SP_TrashIcon));
+        part = button;
     } else {
         auto* area = new QScrollArea(&window);
         auto* inside = new QWidget();
@@ -165,7 +175,13 @@ void tst_LayoutFit::faultsAreFound()
     part->setObjectName(widget == QLatin1String("elided") ? QStringLiteral("elidedLabel")
                                                           : QStringLiteral("part"));
     part->resize(size);
-    part->move(widget == QLatin1String("outside") ? QPoint(300, 10) : QPoint(10, 10));
+    if (widget == QLatin1String("outside")) {
+        part->move(300, 10);
+    } else if (widget == QLatin1String("icon-outside")) {
+        part->move(380, 10);
+    } else {
+        part->move(10, 10);
+    }
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
