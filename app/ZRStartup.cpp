@@ -37,10 +37,13 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QTranslator>
 #include <QUrl>
+#include <QWidget>
 
 #include <unistd.h>
 
@@ -76,6 +79,37 @@ void showMessage(const QString& title, const QString& text)
 {
     ZRInputDialog::showError(nullptr, title, text, ZRTextTable::text(kTextOk), ZRErrorObj());
 }
+
+// Calls `painted` once, in the event loop, after the first paint of anything in the
+// window has reached the screen; goes with the window.
+class FirstPaintWatch : public QObject
+{
+public:
+    FirstPaintWatch(QWidget* window, std::function<void()> painted)
+        : QObject(window), m_window(window), m_painted(std::move(painted))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == m_window) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            // After the paint of this event and the flush of the window that follows it.
+            QTimer::singleShot(0, this, [this] {
+                const std::function<void()> painted = std::move(m_painted);
+                deleteLater();
+                painted();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_window;
+    std::function<void()> m_painted;
+};
 
 } // namespace
 
@@ -144,7 +178,16 @@ int ZRStartup::run()
         const QString reason = QString::fromUtf8(exception.what()).trimmed();
         return failStart(reason, reason);
     }
-    const int result = QApplication::exec();
+    // The main window is built in an event loop: in the single sign-on's or in this one.
+    int result = 0;
+    if (m_failedStep.isEmpty()) {
+        m_eventLoopRunning = true;
+        result = QApplication::exec();
+        m_eventLoopRunning = false;
+    }
+    if (!m_failedStep.isEmpty()) {
+        return failStart(m_failedStep, m_failedStep);
+    }
 
     if (QSystemTrayIcon* icon = ZRTrayIcon::instance()->trayIcon()) {
         icon->hide();
@@ -185,13 +228,28 @@ bool ZRStartup::startUp()
     }
 
     logger()->notice(QStringLiteral("Initializing User Interface"));
-    buildWindows();
-    connectWindows();
+    buildLoginWindow();
+    // The learner sees the login window first; the main window is built while they sign
+    // in, once the login window has painted (the single sign-on may already let it paint).
+    // Signed in automatically, the login window stays hidden and the main window is built
+    // at once.
+    QPointer<FirstPaintWatch> watch =
+        new FirstPaintWatch(m_pLoginWindow.get(), [this] { mainWindowNeeded(); });
     m_pLoginWindow->createSSOController(ZRSettingsService::getAutologin());
-    m_pMainWindow->updater()->slotStartLoaderLater();
-
-    if (m_beforeEventLoop) {
-        m_beforeEventLoop(*this);
+    if (!m_pLoginWindow->isVisible()) {
+        delete watch.data();
+        QTimer::singleShot(0, m_pLoginWindow.get(), [this] { mainWindowNeeded(); });
+    }
+    // The test step runs in the event loop even when the main window was built in one
+    // that the single sign-on ran before.
+    if (m_pMainWindow && m_windowsBuilt) {
+        QTimer::singleShot(0, m_pMainWindow.get(), [this] {
+            try {
+                m_windowsBuilt(*this);
+            } catch (const std::exception& exception) {
+                failInEventLoop(exception);
+            }
+        });
     }
     return true;
 }
@@ -407,46 +465,74 @@ bool ZRStartup::startPendingUpdate(bool exitAfterStart)
     return false;
 }
 
-void ZRStartup::buildWindows()
+void ZRStartup::buildLoginWindow()
 {
     m_pLoginWindow = std::make_unique<ZRLoginMainView>();
-    m_pMainWindow = std::make_unique<ZRMainView>(nullptr, new ZRFileCardEditorPane());
+    ZRLoginMainView* login = m_pLoginWindow.get();
+    // The login window's requests of the main window, which builds it first when it does
+    // not exist yet. In this order: the main window shows before the login window hides.
+    // The login window connects its own single-sign-on requests
+    // (signalDoLoginFromSSOController, signalDoAutoLoginFromSSOController) itself; a second
+    // connection would run each login twice.
+    const auto toMainWindow = [this](const char* slot) {
+        return [this, slot] {
+            ZRMainView* main = mainWindowNeeded();
+            if (main != nullptr && !QMetaObject::invokeMethod(main, slot)) {
+                logger()->error(QStringLiteral("Start-up: the main window has no slot %1.")
+                                    .arg(QLatin1String(slot)));
+            }
+        };
+    };
+    QObject::connect(login, &ZRLoginMainView::signalMinimize, login, toMainWindow("showMinimized"));
+    QObject::connect(login, &ZRLoginMainView::signalRestore, login, toMainWindow("showNormal"));
+    QObject::connect(login, &ZRLoginMainView::signalMaximize, login, toMainWindow("showMaximized"));
+    QObject::connect(login, &ZRLoginMainView::signalUserSignedIn, login, toMainWindow("show"));
+    connectOrLog(login, SIGNAL(signalUserSignedIn()), login, SLOT(hide()));
+    QObject::connect(login, &ZRLoginMainView::signalDoFirstimeSync, login,
+                     toMainWindow("slotStartSync"));
+    QObject::connect(login, &ZRLoginMainView::signalStartSyncFromSSOController, login,
+                     toMainWindow("slotStartSync"));
 }
 
-void ZRStartup::connectWindows()
+ZRMainView* ZRStartup::mainWindowNeeded()
 {
-    struct Connection
-    {
-        QObject* sender;
-        const char* signal;
-        QObject* receiver;
-        const char* slot;
-    };
-    ZRLoginMainView* login = m_pLoginWindow.get();
-    ZRMainView* main = m_pMainWindow.get();
-    // In this order: the main window shows before the login window hides. The login
-    // window connects its own single-sign-on requests (signalDoLoginFromSSOController,
-    // signalDoAutoLoginFromSSOController) itself; a second connection would run each
-    // login twice.
-    const Connection connections[] = {
-        {login, SIGNAL(signalMinimize()), main, SLOT(showMinimized())},
-        {login, SIGNAL(signalRestore()), main, SLOT(showNormal())},
-        {login, SIGNAL(signalMaximize()), main, SLOT(showMaximized())},
-        {login, SIGNAL(signalUserSignedIn()), main, SLOT(show())},
-        {login, SIGNAL(signalUserSignedIn()), login, SLOT(hide())},
-        {login, SIGNAL(signalDoFirstimeSync()), main, SLOT(slotStartSync())},
-        {main, SIGNAL(signalUserSignedOut()), main, SLOT(hide())},
-        {main, SIGNAL(signalUserSignedOut()), login, SLOT(doLogout())},
-        {main, SIGNAL(signalReAuthSSO()), login, SLOT(reauthSSO())},
-        {login, SIGNAL(signalStartSyncFromSSOController()), main, SLOT(slotStartSync())},
-    };
-    for (const Connection& connection : connections) {
-        if (!QObject::connect(connection.sender, connection.signal, connection.receiver,
-                              connection.slot)) {
-            logger()->error(
-                QStringLiteral("Start-up: could not connect %1 to %2.")
-                    .arg(QLatin1String(connection.signal + 1), QLatin1String(connection.slot + 1)));
+    if (m_pMainWindow || !m_failedStep.isEmpty()) {
+        return m_pMainWindow.get();
+    }
+    try {
+        m_pMainWindow = std::make_unique<ZRMainView>(nullptr, new ZRFileCardEditorPane());
+        ZRLoginMainView* login = m_pLoginWindow.get();
+        ZRMainView* main = m_pMainWindow.get();
+        connectOrLog(main, SIGNAL(signalUserSignedOut()), main, SLOT(hide()));
+        connectOrLog(main, SIGNAL(signalUserSignedOut()), login, SLOT(doLogout()));
+        connectOrLog(main, SIGNAL(signalReAuthSSO()), login, SLOT(reauthSSO()));
+        main->updater()->slotStartLoaderLater();
+        if (m_windowsBuilt && m_eventLoopRunning) {
+            m_windowsBuilt(*this);
         }
+    } catch (const std::exception& exception) {
+        failInEventLoop(exception);
+    }
+    return m_pMainWindow.get();
+}
+
+void ZRStartup::failInEventLoop(const std::exception& exception)
+{
+    // An exception must not pass through Qt's event handling: the loop ends and run()
+    // fails the start with the reason. The program's exceptions begin with a line break.
+    m_failedStep = QString::fromUtf8(exception.what()).trimmed();
+    if (m_failedStep.isEmpty()) {
+        m_failedStep = QStringLiteral("unknown error");
+    }
+    QCoreApplication::exit(1);
+}
+
+void ZRStartup::connectOrLog(QObject* sender, const char* signal, QObject* receiver,
+                             const char* slot)
+{
+    if (!QObject::connect(sender, signal, receiver, slot)) {
+        logger()->error(QStringLiteral("Start-up: could not connect %1 to %2.")
+                            .arg(QLatin1String(signal + 1), QLatin1String(slot + 1)));
     }
 }
 

@@ -858,11 +858,17 @@ void ZRLearnView::showFileCard(ZRFileCard* fileCard)
     ZRDatabase* database = getDatabase();
     QString lessonPath;
     database->getPathOfFilecard(fileCard->lessonKey(), lessonPath);
-    ZRLesson lesson;
+    ZRLesson loadedLesson;
+    const ZRLesson* lesson = nullptr;
+    if (m_pController) {
+        // The session reads each lesson once, not at every card.
+        lesson = m_pController->sessionLesson(fileCard->lessonKey());
+    } else if (database->loadLesson(nullptr, fileCard->lessonKey(), loadedLesson, false)) {
+        lesson = &loadedLesson;
+    }
     ZRCategory category;
-    const bool lessonLoaded = database->loadLesson(nullptr, fileCard->lessonKey(), lesson, false);
     const bool categoryLoaded =
-        lessonLoaded && database->loadCategory(nullptr, lesson.categoryKey(), category);
+        lesson && database->loadCategory(nullptr, lesson->categoryKey(), category);
     emit signalLearnViewFileCardPath(categoryLoaded ? category.displayTitle() : QString(),
                                      lessonPath);
 

@@ -745,7 +745,7 @@ void tst_Startup::failedStartIsLoggedAndShown()
     ZRStartup startup(*application, {QCoreApplication::applicationFilePath()});
     startup.setProgramFolder(folder.path());
     bool loopReached = false;
-    startup.setBeforeEventLoop([&loopReached](ZRStartup&) {
+    startup.setWindowsBuilt([&loopReached](ZRStartup&) {
         loopReached = true;
         throw ZRException(ZRTextTable::text(29811), ZRException::DatabaseOpenFailed);
     });
