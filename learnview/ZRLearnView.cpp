@@ -316,11 +316,11 @@ void ZRLearnView::slotStartLearning()
     m_twisted = twistQuestionAnswer();
     m_pUi->pushButtonTwistQuestionAnswer->setChecked(m_twisted);
     resetBoxLabels();
-    const QFont font = defaultFont();
+    m_learningFont = defaultFont();
     const QList<QTextEdit*> areas = {m_pUi->textEditAnswerSelf, m_pUi->textEditQuestion,
                                      m_pUi->textEditAnswer, m_pUi->textEditCrib};
     for (QTextEdit* area : areas) {
-        area->setFont(font);
+        area->setFont(m_learningFont);
     }
 
     int method = -1;
@@ -806,6 +806,9 @@ void ZRLearnView::showFileCard(ZRFileCard* fileCard)
     m_pUi->pushButtonTrue->show();
     m_pUi->pushButtonFalse->show();
     m_pUi->pushButtonGetNextFileCardAfterMC->hide();
+    // A vocabulary card judged before its comparison came in left the button disabled.
+    m_comparisonPending = false;
+    m_pUi->pushButtonGetNextFileCardAfterMC->setEnabled(true);
     m_pUi->labelSelectPossibleAnswers->hide();
 
     if (type == FILECARD_TEXT || type == FILECARD_VOCABULARY) {
@@ -966,6 +969,12 @@ void ZRLearnView::prepareVocabularyLayout(ZRFileCard* fileCard)
         }
         m_pVocabLearnQuestionViewWrapper->setVisible(false);
         m_pVocabLearnAnswerViewWrapper->setVisible(false);
+        // A vocabulary card before hid both text areas (its question and its checked
+        // answer live in the views) and gave the answer area its typing font: every
+        // other type shows its texts in these areas, a cloze card its gaps and chips.
+        m_pUi->textEditQuestion->setVisible(true);
+        m_pUi->textEditAnswer->setVisible(true);
+        m_pUi->textEditAnswer->setFont(m_learningFont);
         m_pUi->textEditAnswer->setReadOnly(true);
         m_pUi->textEditAnswer->setFocusPolicy(Qt::NoFocus);
         applyTextSplitterSizes();
@@ -1121,6 +1130,7 @@ void ZRLearnView::showVocabularyAnswer(ZRFileCard* card)
     m_pUi->textEditAnswer->setVisible(false);
     m_pUi->pushButtonGetNextFileCardAfterMC->setEnabled(false);
     const QString expected = m_twisted ? card->questionHtml() : card->answerHtml();
+    m_comparisonPending = true;
     m_pVocabLearnAnswerView->showVocabAnswer(given, expected);
     m_pVocabLearnAnswerViewWrapper->setVisible(true);
     m_resultPending = false;
@@ -1128,6 +1138,12 @@ void ZRLearnView::showVocabularyAnswer(ZRFileCard* card)
 
 void ZRLearnView::slotDiffMatchPatchFinished(int amountOfErrors, bool answerEntered)
 {
+    // A comparison that comes in after the learner judged the card with the right or
+    // wrong button belongs to a card that is gone: it must not judge the card shown now.
+    if (!m_comparisonPending) {
+        return;
+    }
+    m_comparisonPending = false;
     if (answerEntered) {
         m_answerRight = amountOfErrors == 0;
         m_pUi->pushButtonGetNextFileCardAfterMC->setVisible(true);

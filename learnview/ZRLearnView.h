@@ -3,6 +3,7 @@
 #include "ZRLearningMethod.h"
 #include "ZRMediaPlayerOwner.h"
 
+#include <QFont>
 #include <QIcon>
 #include <QList>
 #include <QPointer>
@@ -202,6 +203,10 @@ private:
     QPointer<ZrLearnAnswerDiffView> m_pVocabLearnAnswerView;
     QString m_ownAnswerHtml;
     int m_displayState = NoCard;
+    // The font of the learning options, read when the session started.
+    QFont m_learningFont;
+    // The typed vocabulary answer is being compared; its result judges the card shown.
+    bool m_comparisonPending = false;
     // A stop is under way: its booking of a pending answer draws nothing.
     bool m_stopping = false;
 };

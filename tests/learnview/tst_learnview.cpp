@@ -203,6 +203,66 @@ private slots:
         }
     }
 
+    // Every type after every type: the second card shows the areas of its own type,
+    // whatever the first card left on screen, and can be answered right. A text or
+    // vocabulary card may be judged with its answer hidden; multiple-choice and cloze
+    // cards are judged by the page only once their answer is shown.
+    void cardAfterEveryCard_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<bool>("firstRevealed");
+        QTest::addColumn<int>("second");
+        const char* names[] = {"text", "multiple choice", "cloze", "vocabulary"};
+        for (int first = FILECARD_TEXT; first <= FILECARD_VOCABULARY; ++first) {
+            for (bool revealed : {true, false}) {
+                if (!revealed && (first == FILECARD_MULTIPLECHOICE || first == FILECARD_CLOZE)) {
+                    continue;
+                }
+                for (int second = FILECARD_TEXT; second <= FILECARD_VOCABULARY; ++second) {
+                    QTest::addRow("%s %s, then %s", names[first],
+                                  revealed ? "revealed" : "judged unrevealed", names[second])
+                        << first << revealed << second;
+                }
+            }
+        }
+    }
+
+    void cardAfterEveryCard()
+    {
+        QFETCH(int, first);
+        QFETCH(bool, firstRevealed);
+        QFETCH(int, second);
+        QVERIFY(F::clearLessons());
+        m_lesson = m_fixture.addLesson(m_category, QStringLiteral("Zwei Karten"));
+        addCardOfType(first, 0);
+        const int secondId = addCardOfType(second, 1);
+        selectLesson();
+        start(2);
+        ZRFileCard* card = m_view->currentFileCard();
+        QVERIFY(card && card->typeValue() == first);
+        if (firstRevealed) {
+            answerCard(card, true);
+        } else {
+            press(Qt::Key_T);
+        }
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        card = m_view->currentFileCard();
+        QVERIFY(card && card->id() == secondId);
+        checkVisibility(card);
+        checkTypeAreas(card);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        // The round ends with the second card: finish it.
+        ZRModalResponder finish([](QWidget* dialog) { clickButton(dialog, QStringLiteral("no")); },
+                                kPressTurns);
+        answerCard(card, true);
+        QVERIFY(finish.answered());
+        QCOMPARE(F::bookedAnswers(secondId), QList<bool>{true});
+    }
+
     // A typed vocabulary answer is compared word by word: exact is right at once, one
     // difference or many is wrong with the right button relabelled, an empty answer
     // leaves the learner's own judgement; the next card has the normal label again.
@@ -272,6 +332,39 @@ private slots:
         QVERIFY(m_view->currentFileCard()->id() != cardId);
         QCOMPARE(m_ui->pushButtonTrue->text(), text(24800));
         QCOMPARE(m_ui->pushButtonTrue->shortcut(), QKeySequence(Qt::ALT | Qt::Key_T));
+    }
+
+    // A learner who judges a typed vocabulary answer with the right button before its
+    // comparison is in goes on to the next card: the late comparison judges nothing.
+    void lateComparisonJudgesNothing()
+    {
+        QVERIFY(F::clearLessons());
+        m_lesson = m_fixture.addLesson(m_category, QStringLiteral("Wörter"));
+        const int vocabularyId = addCardOfType(FILECARD_VOCABULARY, 0);
+        const int textId = addCardOfType(FILECARD_TEXT, 1);
+        selectLesson();
+        start(2);
+        QCOMPARE(m_view->currentFileCard()->id(), vocabularyId);
+        QTest::keyClicks(m_ui->textEditAnswer, QStringLiteral("falsch"));
+        QSignalSpy compared(m_view->vocabAnswerView(),
+                            &ZrLearnAnswerDiffView::signalDiffMatchPatchFinished);
+        // Shown and judged in one go, before the event loop brings the comparison.
+        QTest::mouseClick(m_ui->pushButtonShowAnswer, Qt::LeftButton);
+        QTest::mouseClick(m_ui->pushButtonTrue, Qt::LeftButton);
+        QVERIFY(compared.isEmpty());
+        QCOMPARE(m_view->currentFileCard()->id(), textId);
+        QVERIFY(compared.wait(10000));
+        QCoreApplication::processEvents();
+        // The text card is still the learner's to judge.
+        QVERIFY(m_ui->pushButtonTrue->isVisibleTo(m_view));
+        QVERIFY(m_ui->pushButtonFalse->isVisibleTo(m_view));
+        QCOMPARE(m_ui->pushButtonTrue->text(), text(24800));
+        QVERIFY(!m_ui->pushButtonGetNextFileCardAfterMC->isVisibleTo(m_view));
+        QCOMPARE(F::bookedAnswers(vocabularyId), QList<bool>{true});
+        ZRModalResponder finish([](QWidget* dialog) { clickButton(dialog, QStringLiteral("no")); },
+                                kPressTurns);
+        answerCard(m_view->currentFileCard(), false);
+        QCOMPARE(F::bookedAnswers(textId), QList<bool>{false});
     }
 
     // Cloze gaps: chips are dropped into the gaps; gaps compare without regard to case
@@ -1056,6 +1149,87 @@ private:
                  card->typeValue() == FILECARD_TEXT || card->typeValue() == FILECARD_VOCABULARY);
         QCOMPARE(m_view->vocabQuestionViewWrapper()->isVisibleTo(m_view),
                  card->typeValue() == FILECARD_VOCABULARY);
+    }
+
+    // A card of the type in the lesson; a cloze card offers its answers as chips and a
+    // vocabulary card has pictures, so that every area of the type has something to show.
+    int addCardOfType(int type, int number)
+    {
+        const QString n = QString::number(number + 1);
+        ZRFileCard* card = nullptr;
+        switch (type) {
+        case FILECARD_TEXT:
+            card = m_fixture.addTextCard(m_lesson, QStringLiteral("Hauptstadt %1?").arg(n),
+                                         QStringLiteral("Antwort %1").arg(n));
+            break;
+        case FILECARD_MULTIPLECHOICE:
+            card = m_fixture.addMultipleChoiceCard(
+                m_lesson, QStringLiteral("Welche Stadt liegt am Meer (%1)?").arg(n),
+                {{QStringLiteral("Lissabon"), true}, {QStringLiteral("Madrid"), false}});
+            break;
+        case FILECARD_CLOZE:
+            card = m_fixture.addClozeCard(
+                m_lesson, QStringLiteral("Die %1. Stadt am Tejo ist [Lissabon].").arg(n), true);
+            break;
+        default:
+            card = m_fixture.addVocabularyCard(m_lesson, QStringLiteral("das Haus %1").arg(n),
+                                               QStringLiteral("the house %1").arg(n), true);
+            break;
+        }
+        return card ? card->id() : -1;
+    }
+
+    // The text areas, views and media areas of the card's type, right after the draw.
+    void checkTypeAreas(ZRFileCard* card)
+    {
+        const int type = card->typeValue();
+        const bool vocabulary = type == FILECARD_VOCABULARY;
+        const auto shown = [this](QWidget* widget) { return widget->isVisibleTo(m_view); };
+        QCOMPARE(shown(m_ui->textEditQuestion), !vocabulary);
+        QCOMPARE(shown(m_view->vocabQuestionViewWrapper()), vocabulary);
+        QCOMPARE(shown(m_view->vocabAnswerViewWrapper()), false);
+        QCOMPARE(shown(m_ui->widgetQuestionImage), vocabulary);
+        QCOMPARE(shown(m_ui->widgetAnswerImage), false);
+        QCOMPARE(shown(m_ui->widgetAnswerAudio), false);
+        QVERIFY(m_ui->pushButtonShowAnswer->isEnabled());
+        QCOMPARE(m_ui->pushButtonTrue->text(), text(24800));
+        switch (type) {
+        case FILECARD_TEXT:
+        case FILECARD_MULTIPLECHOICE:
+            QVERIFY(
+                m_ui->textEditQuestion->toPlainText().contains(card->plainQuestion().trimmed()));
+            break;
+        case FILECARD_CLOZE: {
+            const QList<ZRClozeLineEdit*> chips =
+                m_ui->textEditQuestion->findChildren<ZRClozeLineEdit*>();
+            QVERIFY(!chips.isEmpty());
+            for (ZRClozeLineEdit* chip : chips) {
+                QTRY_VERIFY(chip->isVisible());
+            }
+            QVERIFY(m_ui->textEditAnswer->toPlainText().contains(QStringLiteral("Tejo")));
+            const QList<ZRInputTextObject*> gaps = gapsOnScreen();
+            QVERIFY(!gaps.isEmpty());
+            for (ZRInputTextObject* gap : gaps) {
+                QTRY_VERIFY(gap->lineEdit()->isVisible());
+            }
+            break;
+        }
+        default:
+            // The typing area, with the question in the question view.
+            QVERIFY(m_ui->textEditAnswer->isVisible());
+            QVERIFY(!m_ui->textEditAnswer->isReadOnly());
+            break;
+        }
+        if (type != FILECARD_MULTIPLECHOICE) {
+            QVERIFY(m_ui->textEditAnswer->isVisible());
+        }
+        if (!vocabulary) {
+            // Not the vocabulary card's typing font.
+            QCOMPARE(m_ui->textEditAnswer->font().pixelSize(),
+                     m_ui->textEditQuestion->font().pixelSize());
+            QCOMPARE(m_ui->textEditAnswer->font().family(),
+                     m_ui->textEditQuestion->font().family());
+        }
     }
 
     static int storedFavourite(int cardId)
