@@ -3,6 +3,8 @@
 #include "ZRClozeGaps.h"
 #include "ZRClozeLineEdit.h"
 #include "ZRCurrentSelection.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
 #include "ZREditToolbar.h"
 #include "ZRFileCard.h"
 #include "ZRFileCardEditView.h"
@@ -46,6 +48,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace {
@@ -365,6 +369,63 @@ private slots:
                                 kPressTurns);
         answerCard(m_view->currentFileCard(), false);
         QCOMPARE(F::bookedAnswers(textId), QList<bool>{false});
+    }
+
+    // The card editor marks a right option by making its stored text bold. Until the
+    // page has judged the ticks every option looks the same; judged, each row is
+    // marked right or wrong by its tick and the options show as stored.
+    void multipleChoiceOptionsLookAlikeUntilJudged()
+    {
+        QVERIFY(F::clearLessons());
+        m_lesson = m_fixture.addLesson(m_category, QStringLiteral("Nachbarn"));
+        ZRFileCard* card = m_fixture.addMultipleChoiceCard(
+            m_lesson, QStringLiteral("Welches Land grenzt an Portugal?"),
+            {{QStringLiteral("Spanien"), false},
+             {QStringLiteral("Italien"), false},
+             {QStringLiteral("Frankreich"), false}});
+        {
+            // The author ticks the right option in the card editor's answer table.
+            ZRMultipleChoiceWidget editor;
+            editor.setEditMode(true);
+            editor.setFileCard(card);
+            editor.resize(500, 300);
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+            QTest::mouseClick(editor.checkBoxAt(0), Qt::LeftButton);
+            QVERIFY(editor.checkBoxAt(0)->isChecked());
+            QVERIFY(editor.storeOptions());
+            card->setChanged(true);
+            QVERIFY(getDatabase()->storeFilecard(card, m_lesson->id()));
+        }
+        QVERIFY(card->multipleChoiceOptionAt(0)->answerHtml().contains(
+            QStringLiteral("font-weight:600")));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        selectLesson();
+        start(2);
+        ZRMultipleChoiceWidget* options = m_ui->widgetMCAnswers;
+        QCOMPARE(options->rowCount(), 3);
+        const QSet<QString> look = textLook(options->answerEditAt(0));
+        QCOMPARE(look.size(), 1);
+        for (int row = 1; row < 3; ++row) {
+            QCOMPARE(textLook(options->answerEditAt(row)), look);
+        }
+
+        // The right option and a wrong one ticked.
+        tickRow(0);
+        tickRow(1);
+        press(Qt::Key_A);
+        QVERIFY(!m_view->isAnswerRight());
+        QCOMPARE(options->rowState(0), 1);
+        QCOMPARE(options->rowState(1), 2);
+        QCOMPARE(options->rowState(2), 1);
+        QVERIFY(textLook(options->answerEditAt(0)) != look);
+        QCOMPARE(textLook(options->answerEditAt(1)), look);
+        QVERIFY(options->answerEditAt(0)->toPlainText().contains(QStringLiteral("Spanien")));
+        ZRModalResponder finish(
+            [](QWidget* dialog) { clickButton(dialog, QStringLiteral("cancel")); }, kPressTurns);
+        press(Qt::Key_G);
+        QCOMPARE(F::bookedAnswers(card->id()), QList<bool>{false});
     }
 
     // Cloze gaps: chips are dropped into the gaps; gaps compare without regard to case
@@ -1149,6 +1210,36 @@ private:
                  card->typeValue() == FILECARD_TEXT || card->typeValue() == FILECARD_VOCABULARY);
         QCOMPARE(m_view->vocabQuestionViewWrapper()->isVisibleTo(m_view),
                  card->typeValue() == FILECARD_VOCABULARY);
+    }
+
+    // The weight and colour of every visible character of the text, as "weight/colour".
+    static QSet<QString> textLook(QTextEdit* edit)
+    {
+        QSet<QString> looks;
+        QTextCursor cursor(edit->document());
+        const int end = edit->document()->characterCount() - 1;
+        for (int position = 0; position < end; ++position) {
+            cursor.setPosition(position);
+            cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+            if (cursor.selectedText().trimmed().isEmpty()) {
+                continue;
+            }
+            const QTextCharFormat format = cursor.charFormat();
+            const QColor colour = format.foreground().style() == Qt::NoBrush
+                                      ? edit->palette().color(QPalette::Text)
+                                      : format.foreground().color();
+            looks.insert(QStringLiteral("%1/%2").arg(format.fontWeight()).arg(colour.name()));
+        }
+        return looks;
+    }
+
+    void tickRow(int row)
+    {
+        QCheckBox* box = m_ui->widgetMCAnswers->checkBoxAt(row);
+        QTRY_VERIFY(box->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(box->isChecked());
     }
 
     // A card of the type in the lesson; a cloze card offers its answers as chips and a
