@@ -70,6 +70,7 @@ const qint64 RESTART_TEXT = 18632;
 const qint64 FINISH_TEXT = 23374;
 const qint64 REPEAT_TEXT = 32721;
 const qint64 DRAW_FAILED_TEXT = 15455;
+const qint64 ANSWER_NOT_STORED_TEXT = 17510;
 
 // Captions, buttons and tool tips.
 const qint64 ANSWER_CAPTION = 3199;
@@ -432,6 +433,15 @@ void ZRLearnView::showLearnMessage(const QString& title, const QString& message)
     connect(this, &ZRLearnView::signalViewChanged, dialog, &ZRInputDialog::slotViewChanged);
 }
 
+void ZRLearnView::showAnswerNotStored()
+{
+    // The learner goes on learning: the notice neither waits nor leaves the page.
+    ZRInputDialog* dialog = ZRInputDialog::create(this);
+    ZRInputDialog::showErrorNonModal(text(START_ERROR_TITLE), text(ANSWER_NOT_STORED_TEXT), dialog,
+                                     text(OK_TEXT), ZRErrorObj());
+    connect(this, &ZRLearnView::signalViewChanged, dialog, &ZRInputDialog::slotViewChanged);
+}
+
 void ZRLearnView::slotControllerDrewFileCard(ZRFileCard* fileCard)
 {
     if (fileCard) {
@@ -545,10 +555,10 @@ void ZRLearnView::judgeFileCard(bool right, bool drawNext)
         m_pUi->labelSelectPossibleAnswers->hide();
         m_pUi->textEditAnswer->clear();
         if (m_pController) {
-            if (right) {
-                m_pController->fileCardAnsweredRight();
-            } else {
-                m_pController->fileCardAnsweredWrong();
+            const bool stored = right ? m_pController->fileCardAnsweredRight()
+                                      : m_pController->fileCardAnsweredWrong();
+            if (!stored) {
+                showAnswerNotStored();
             }
             updateBoxLabels();
             if (drawNext) {

@@ -140,6 +140,8 @@ private:
     void startSession(ZRLearningMethod method);
     void requestNextFileCard();
     void showLearnMessage(const QString& title, const QString& text);
+    // Tells the learner that the answer was not stored and the card stayed in its box.
+    void showAnswerNotStored();
     void finishSequenceRound();
     // Books the shown card as right or wrong; draws the next card when asked to.
     void judgeFileCard(bool right, bool drawNext);

@@ -428,6 +428,36 @@ private slots:
         QCOMPARE(F::bookedAnswers(card->id()), QList<bool>{false});
     }
 
+    // When the database refuses to move the card to its new box the learner is told
+    // that the answer was not stored, and learns on: the card stayed in its box.
+    void refusedBoxMoveIsToldToTheLearner()
+    {
+        onlyCards({FILECARD_TEXT});
+        start(2);
+        ZRFileCard* card = m_view->currentFileCard();
+        const int cardId = card->id();
+        QCOMPARE(ZRLearningFixture::storedBox(cardId, 2), 1);
+        QVERIFY(ZRTestSql::exec(
+            QStringLiteral("CREATE TRIGGER forced BEFORE INSERT ON ZRFilecardLearningMethod "
+                           "BEGIN SELECT RAISE(ABORT, 'forced failure'); END")));
+        press(Qt::Key_T);
+        QVERIFY(ZRTestSql::exec(QStringLiteral("DROP TRIGGER forced")));
+        QTRY_COMPARE(visibleMessage(), text(17510));
+        QCOMPARE(ZRLearningFixture::storedBox(cardId, 2), 1);
+        QCOMPARE(m_ui->labelBox2->text(), QStringLiteral("00"));
+        // The next card is there to learn; a stored answer tells nothing.
+        QVERIFY(m_view->currentFileCard());
+        QVERIFY(m_view->currentFileCard()->id() != cardId);
+        emit m_view->signalViewChanged();
+        QTRY_VERIFY(!openMessage());
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        press(Qt::Key_T);
+        QCoreApplication::processEvents();
+        QVERIFY(!openMessage());
+        QCOMPARE(m_ui->labelBox2->text(), QStringLiteral("01"));
+    }
+
     // Cloze gaps: chips are dropped into the gaps; gaps compare without regard to case
     // unless the card asks for it, and a wrong gap shows the expected answer.
     void clozeGaps_data()
