@@ -5,12 +5,14 @@
 #include "ZRFileCard.h"
 #include "ZRFileCardEditView.h"
 #include "ZRFileDialogHandler.h"
+#include "ZRFilecardLearningMethod.h"
 #include "ZRFilecardUserdata.h"
 #include "ZRFilecardUserdataNote.h"
 #include "ZRFontMediaSource.h"
 #include "ZRFontService.h"
 #include "ZRHtmlProcessor.h"
 #include "ZRLatexFormulaDialog.h"
+#include "ZRLearningMethod.h"
 #include "ZRMedia.h"
 #include "ZRMediaContainer.h"
 #include "ZRMediaPlayer2.h"
@@ -19,6 +21,7 @@
 #include "ZRMultipleChoiceWidget.h"
 #include "ZRNoteEditor.h"
 #include "ZRTestDatabase.h"
+#include "ZRTestSql.h"
 #include "ZRTestSupport.h"
 #include "ZRTestUsers.h"
 #include "ZRTextEdit.h"
@@ -159,6 +162,8 @@ private slots:
     void favouriteAndCrib();
     void readOnlyCardTakesNoEdits();
     void resetEmptiesAndLocks();
+    void showingACardStoresNothingOfIt_data();
+    void showingACardStoresNothingOfIt();
     void answeringEvaluatesTicks_data();
     void answeringEvaluatesTicks();
     void answeringShowsExplanations();
@@ -762,6 +767,68 @@ void tst_CardEditor::resetEmptiesAndLocks()
     QVERIFY(m_view->answerEdit()->toPlainText().isEmpty());
     // What was typed is not lost by the reset.
     QVERIFY(stored(card->id())->answerHtml().contains(QStringLiteral("kept")));
+}
+
+void tst_CardEditor::showingACardStoresNothingOfIt_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("text card") << int(TextCard);
+    QTest::newRow("cloze card") << int(Cloze);
+    QTest::newRow("vocabulary card") << int(Vocabulary);
+}
+
+// The lessons page keeps the card it showed in its editor while the learner learns it
+// on the learning page. Showing the card and laying out the editor is no edit: letting
+// the card go stores nothing of it, so neither the learning page's progress (box, last
+// learned) is written back with the editor's older copy, nor the card stamped changed.
+void tst_CardEditor::showingACardStoresNothingOfIt()
+{
+    QFETCH(int, type);
+    ZRFileCard* card = newCard(type);
+    // Texts as the editor writes them, style header and all.
+    ZRTextEdit writer;
+    writer.setPlainText(QStringLiteral("das Haus am See"));
+    card->setQuestionHtml(writer.toHtml());
+    writer.setPlainText(QStringLiteral("the house by the lake"));
+    card->setAnswerHtml(writer.toHtml());
+    card->setChanged(true);
+    QVERIFY(ZRTestDatabase::database()->storeFilecard(card, kLessonId));
+    QVERIFY(ZRTestSql::exec(
+        QStringLiteral("UPDATE ZRFileCard SET changed = 0, object_changed_timestamp = 1000 "
+                       "WHERE id = %1")
+            .arg(card->id())));
+    auto shown = stored(card->id());
+    m_view->slotCurrentFilecardChanged(shown.get());
+    for (const QSize& size : {QSize(900, 600), QSize(1100, 720)}) {
+        m_view->resize(size);
+        QTest::qWait(20);
+    }
+
+    // Meanwhile the learning page books an answer for the card.
+    auto learnt = stored(card->id());
+    ZRFilecardLearningMethod* record = nullptr;
+    QVERIFY(learnt->findLearningMethodRecord(ZRLearningMethod::sequence(), record));
+    const QDateTime answered(QDate(2026, 12, 27), QTime(21, 15), Qt::LocalTime);
+    record->setLastLearnedDateTime(answered);
+    record->setCurrentBox(4);
+    record->setChanged(true);
+    QVERIFY(ZRTestDatabase::database()->storeFilecardLearningMethod(record, card->id(), true));
+
+    QSignalSpy changed(m_view.get(), &ZRFileCardEditView::signalFileCardHasChanged);
+    m_view->resetEditView();
+    QCOMPARE(changed.count(), 0);
+    auto after = stored(card->id());
+    QDateTime lastLearned;
+    after->lastLearned(ZRLearningMethod::sequence(), lastLearned);
+    QCOMPARE(lastLearned, answered);
+    QCOMPARE(after->currentBoxForLearningMethod(ZRLearningMethod::sequence()), 4);
+    QCOMPARE(ZRTestSql::count(
+                 QStringLiteral("SELECT changed FROM ZRFileCard WHERE id = %1").arg(card->id())),
+             0);
+    QCOMPARE(ZRTestSql::count(
+                 QStringLiteral("SELECT object_changed_timestamp FROM ZRFileCard WHERE id = %1")
+                     .arg(card->id())),
+             1000);
 }
 
 void tst_CardEditor::answeringEvaluatesTicks_data()
