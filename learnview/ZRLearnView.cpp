@@ -554,6 +554,10 @@ void ZRLearnView::judgeFileCard(bool right, bool drawNext)
         card->setChanged(true);
         m_pUi->labelSelectPossibleAnswers->hide();
         m_pUi->textEditAnswer->clear();
+        // The engine draws every card into the same object: the card editor stores what
+        // it holds of this card now and lets go, so that it shows the next card afresh
+        // instead of keeping this one's texts and media for it.
+        m_pUi->widgetEditFileCard->resetEditView();
         if (m_pController) {
             const bool stored = right ? m_pController->fileCardAnsweredRight()
                                       : m_pController->fileCardAnsweredWrong();

@@ -8,6 +8,7 @@
 #include "ZREditToolbar.h"
 #include "ZRFileCard.h"
 #include "ZRFileCardEditView.h"
+#include "ZRFileDialogHandler.h"
 #include "ZRHtmlProcessor.h"
 #include "ZRInputTextObject.h"
 #include "ZRInternalEventDialog.h"
@@ -30,6 +31,7 @@
 #include "ZRTestSql.h"
 #include "ZRTestUsers.h"
 #include "ZRTextEdit.h"
+#include "ZRTextObject.h"
 #include "ZRTextTable.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
@@ -39,6 +41,7 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QMimeData>
 #include <QPieSeries>
@@ -48,6 +51,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -55,6 +59,9 @@
 namespace {
 
 using F = ZRLearnViewFixture;
+
+// The colour of a picture a test inserts; the fixture's pictures have others.
+const QColor kPictureRed(0xc0, 0x10, 0x10);
 
 // Turns of the event loop a responder waits for a dialog that a shortcut opens: the
 // shortcut clicks its button animated, a tenth of a second later.
@@ -456,6 +463,68 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!openMessage());
         QCOMPARE(m_ui->labelBox2->text(), QStringLiteral("01"));
+    }
+
+    // The learner edits the card on screen, the second of the session, and inserts a
+    // picture: the card editor shows that card (the engine draws every card into one
+    // object), the picture lands in it and shows on the page at once, and the first card
+    // keeps its own texts and pictures.
+    void pictureInsertedWhileLearningShowsAtOnce_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("text card") << int(FILECARD_TEXT);
+        QTest::newRow("vocabulary card") << int(FILECARD_VOCABULARY);
+    }
+
+    void pictureInsertedWhileLearningShowsAtOnce()
+    {
+        QFETCH(int, type);
+        QVERIFY(F::clearLessons());
+        m_lesson = m_fixture.addLesson(m_category, QStringLiteral("Bilder"));
+        const int firstId = addCardOfType(type, 0);
+        const int secondId = addCardOfType(type, 1);
+        selectLesson();
+        start(2);
+        const QString firstQuestion = m_view->currentFileCard()->plainQuestion();
+        press(Qt::Key_T);
+        ZRFileCard* card = m_view->currentFileCard();
+        QCOMPARE(card->id(), secondId);
+        const QString secondQuestion = card->plainQuestion();
+        const int firstMedia = mediaRows(firstId);
+
+        m_view->slotStartEditing(true);
+        ZRFileCardEditView* editor = m_ui->widgetEditFileCard;
+        QTRY_VERIFY(editor->isVisible());
+        QCOMPARE(editor->questionEdit()->toPlainText().trimmed(), secondQuestion.trimmed());
+        ZRTextEdit* question = editor->questionEdit();
+        QTest::mouseClick(question->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTRY_VERIFY(question->hasFocus());
+        QTest::keyClick(question, Qt::Key_End, Qt::ControlModifier);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("rot.png"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(F::pictureBytes(kPictureRed));
+        file.close();
+        ZRFileDialogHandler::setNextFileName(path);
+        ZREditToolbar* toolbar = editor->getEditToolbar();
+        QTest::mouseClick(toolbar->widgetForAction(toolbar->pictureAction()), Qt::LeftButton);
+        m_view->slotStartEditing(false);
+        QTRY_VERIFY(m_ui->widgetLearnPure->isVisible());
+
+        // On the page, in the card shown.
+        ZRTextEdit* area =
+            type == FILECARD_VOCABULARY ? m_ui->textEditQuestionImage : m_ui->textEditQuestion;
+        QTRY_COMPARE(area->documentObjects().size(), 1);
+        QTRY_VERIFY(area->documentObjects().first()->widget()->isVisible());
+        QVERIFY(redPixels(area->viewport()) > 1000);
+        if (type != FILECARD_VOCABULARY) {
+            QVERIFY(m_ui->textEditQuestion->toPlainText().contains(secondQuestion.trimmed()));
+        }
+        ZRFileCard stored;
+        QVERIFY(getDatabase()->loadFilecard(firstId, stored));
+        QCOMPARE(stored.plainQuestion(), firstQuestion);
+        QCOMPARE(mediaRows(firstId), firstMedia);
     }
 
     // Cloze gaps: chips are dropped into the gaps; gaps compare without regard to case
@@ -1270,6 +1339,26 @@ private:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QTest::mouseClick(box, Qt::LeftButton);
         QVERIFY(box->isChecked());
+    }
+
+    static int mediaRows(int cardId)
+    {
+        return ZRTestSql::count(
+            QStringLiteral("SELECT count(*) FROM ZRMedia WHERE fk_filecard = %1 AND deleted = 0")
+                .arg(cardId));
+    }
+
+    // The pixels of the widget in the test picture's red.
+    static int redPixels(QWidget* widget)
+    {
+        const QImage shot = widget->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                count += shot.pixelColor(x, y) == kPictureRed ? 1 : 0;
+            }
+        }
+        return count;
     }
 
     // A card of the type in the lesson; a cloze card offers its answers as chips and a
