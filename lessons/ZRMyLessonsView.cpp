@@ -2106,6 +2106,11 @@ void ZRMyLessonsView::slotClearSelectionFromLearnSelection()
 void ZRMyLessonsView::switchLearningMethod(int method)
 {
     storeCurrentLearnEngine(method);
+    slotLearningMethodChanged();
+}
+
+void ZRMyLessonsView::slotLearningMethodChanged()
+{
     m_pTableViewFilecards->learningMethodChanged(currentLearningMethod());
     treeViewCategoryLessonClicked(m_pShownLesson);
     reloadLearnSelection();

@@ -9,6 +9,7 @@
 #include "ZRCardEditorPane.h"
 #include "ZRCategory.h"
 #include "ZRCategoryLessonModel.h"
+#include "ZRComboBoxLearningMethods.h"
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
@@ -16,6 +17,7 @@
 #include "ZRErrorBoxAnswerer.h"
 #include "ZRFileCard.h"
 #include "ZRFileCardClipboard.h"
+#include "ZRFileCardsTableModel.h"
 #include "ZRGlobalObjectNotifier.h"
 #include "ZRLearnSelectionModel.h"
 #include "ZRLearnView.h"
@@ -50,7 +52,9 @@
 #include "ZRWebEngineTestMain.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QItemSelectionModel>
@@ -156,6 +160,7 @@ private slots:
     void boxMenusMoveSelectedCardsOrTheWholeLesson();
     void learningMethodMenuChecksTheStoredMethod_data();
     void learningMethodMenuChecksTheStoredMethod();
+    void optionsBoxAndLearningMethodMenuShareOneMethod();
     void printActsOnlyOnTheLessonsPage();
     void pageSwitchesCallIntoTheLessonsPage();
     void syncReminderWaitsUntilTheWindowIsShown();
@@ -186,6 +191,12 @@ private:
         QObject::connect(sender, signal, receiver, slot);
         return true;
     }
+    // Opens the box's list with a click and clicks the entry.
+    void chooseInBox(QComboBox* box, int index);
+    // The entry the learning-method menu checks when it opens; closes it again.
+    QAction* checkedMenuEntry();
+    // Opens the learning-method menu with a click and clicks the entry.
+    void chooseInMenu(QAction* entry);
     // The same for connections made by name.
     static bool wiredByName(QObject* sender, const char* signal, QObject* receiver,
                             const char* slot);
@@ -1156,6 +1167,91 @@ void tst_MainViewWiring::learningMethodMenuChecksTheStoredMethod()
     QTest::mouseClick(ui().pushButtonLearnMode, Qt::LeftButton);
     QTRY_VERIFY(responder.shown());
     QVERIFY(w.longTimeAction()->isChecked());
+}
+
+// The options page's box and the learning-method menu show and set one method, both
+// ways, and both show it again after the next start.
+void tst_MainViewWiring::optionsBoxAndLearningMethodMenuShareOneMethod()
+{
+    openLesson(m_pZelle);
+    // The method in use is long-time (init): the options page opens on it.
+    auto* box = ui().optionView->findChild<ZRComboBoxLearningMethods*>(
+        QStringLiteral("comboBoxLearningMethods"));
+    QVERIFY(box);
+    window().mainToolBar()->m_pOptionsAction->trigger();
+    QTRY_COMPARE(window().currentPage(), int(ZRMainView::OptionsPage));
+    QCOMPARE(box->currentLearningMethod(), ZRLearningMethod::longTime());
+
+    // Chosen on the options page, the method is the one the menu checks and the card
+    // table shows.
+    chooseInBox(box, ZRLearningMethod::sequence().id());
+    QCOMPARE(currentLearningMethod(), ZRLearningMethod::sequence());
+    QCOMPARE(lessons()->cardTable()->fileCardsModel()->learningMethod(),
+             ZRLearningMethod::sequence());
+    QCOMPARE(checkedMenuEntry(), window().sequenceAction());
+
+    // Chosen in the menu, it is the one the options page opens on.
+    chooseInMenu(window().randomAction());
+    QCOMPARE(currentLearningMethod(), ZRLearningMethod::random());
+    window().mainToolBar()->m_pOptionsAction->trigger();
+    QTRY_COMPARE(window().currentPage(), int(ZRMainView::OptionsPage));
+    QCOMPARE(box->currentLearningMethod(), ZRLearningMethod::random());
+
+    // The next start shows it in both.
+    chooseInBox(box, ZRLearningMethod::longTime().id());
+    m_pWindow.reset();
+    ZRCurrentSelection::deleteInstance();
+    m_pWindow = std::make_unique<ZRMainView>(nullptr, new RecordingPane(m_pPaneCalls));
+    window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    window().mainToolBar()->m_pOptionsAction->trigger();
+    QTRY_COMPARE(window().currentPage(), int(ZRMainView::OptionsPage));
+    box = ui().optionView->findChild<ZRComboBoxLearningMethods*>(
+        QStringLiteral("comboBoxLearningMethods"));
+    QCOMPARE(box->currentLearningMethod(), ZRLearningMethod::longTime());
+    openLesson(m_pZelle);
+    QCOMPARE(checkedMenuEntry(), window().longTimeAction());
+}
+
+void tst_MainViewWiring::chooseInBox(QComboBox* box, int index)
+{
+    window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window()));
+    QTest::mouseClick(box, Qt::LeftButton);
+    QAbstractItemView* list = box->view();
+    QTRY_VERIFY(list->isVisible());
+    // The list takes no click in the moment after it opened (a double click's time).
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(index, 0)).center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(box->currentIndex(), index);
+}
+
+QAction* tst_MainViewWiring::checkedMenuEntry()
+{
+    QAction* checked = nullptr;
+    ZRPopupResponder responder([&checked](QMenu* menu) {
+        for (QAction* entry : menu->actions()) {
+            if (entry->isChecked()) {
+                checked = entry;
+            }
+        }
+        menu->close();
+    });
+    QTest::mouseClick(ui().pushButtonLearnMode, Qt::LeftButton);
+    [&]() { QTRY_VERIFY(responder.shown()); }();
+    return checked;
+}
+
+void tst_MainViewWiring::chooseInMenu(QAction* entry)
+{
+    ZRPopupResponder responder([entry](QMenu* menu) {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    });
+    QTest::mouseClick(ui().pushButtonLearnMode, Qt::LeftButton);
+    QTRY_VERIFY(responder.shown());
+    QTRY_VERIFY(!responder.menu() || !responder.menu()->isVisible());
 }
 
 void tst_MainViewWiring::printActsOnlyOnTheLessonsPage()

@@ -16,7 +16,9 @@
 #include "ZRTextTable.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFontComboBox>
 #include <QFontDatabase>
@@ -174,6 +176,8 @@ private slots:
     void autostartFollowsTheCheckBox();
 
     void learningMethodShowsItsPageOnly();
+    void learningMethodBoxIsTheMethodInUse_data();
+    void learningMethodBoxIsTheMethodInUse();
     void explanationIconsShowTheirHelp_data();
     void explanationIconsShowTheirHelp();
     void testTextHeightFollowsItsLines();
@@ -194,6 +198,8 @@ private:
     QStringList shownBoxes(const char* pattern);
     // Puts the text into the edit as typed and finishes the edit with Return.
     void typeAndFinish(QLineEdit* lineEdit, const QString& text);
+    // Opens the box's list with a click and clicks the entry.
+    void chooseInBox(QComboBox* combo, int index);
 
     ZRTestDatabase m_database;
     ZRLearningDefaultOptionsWriter m_writer;
@@ -264,6 +270,20 @@ QStringList TestOptionView::shownBoxes(const char* pattern)
         texts << e->text();
     }
     return texts;
+}
+
+void TestOptionView::chooseInBox(QComboBox* combo, int index)
+{
+    // As a learner does: the box opens its list, and a click takes the entry.
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView* list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    // The list takes no click in the moment after it opened (a double click's time).
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QRect entry = list->visualRect(list->model()->index(index, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(combo->currentIndex(), index);
 }
 
 void TestOptionView::typeAndFinish(QLineEdit* lineEdit, const QString& text)
@@ -898,6 +918,60 @@ void TestOptionView::learningMethodShowsItsPageOnly()
     m_pPage->retranslateUi();
     QCOMPARE(combo->currentIndex(), 2);
     QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("pageSequence"));
+}
+
+void TestOptionView::learningMethodBoxIsTheMethodInUse_data()
+{
+    QTest::addColumn<int>("inUse");
+    QTest::addColumn<int>("chosen");
+    const char* pages[] = {"pageRandom", "pageLongTime", "pageSequence"};
+    for (int inUse = 0; inUse < 3; ++inUse) {
+        const int chosen = (inUse + 1) % 3;
+        QTest::addRow("%s, then %s", pages[inUse], pages[chosen]) << inUse << chosen;
+    }
+}
+
+// The box opens on the method in use with its settings, and the learner's choice there
+// becomes the method in use, once: choosing it again writes nothing. A page made anew
+// (the next start) opens on it.
+void TestOptionView::learningMethodBoxIsTheMethodInUse()
+{
+    QFETCH(int, inUse);
+    QFETCH(int, chosen);
+    const char* pages[] = {"pageRandom", "pageLongTime", "pageSequence"};
+    m_pClock->set(kStored);
+    storeCurrentLearnEngine(inUse);
+    m_pClock->set(kLater);
+    const Rows before = optionRows();
+    m_pPage->slotLoadAllOptions();
+    auto* combo = child<ZRComboBoxLearningMethods>("comboBoxLearningMethods");
+    auto* stack = child<ZRResizingStackedWidget>("stackedWidgetLearningMethods");
+    QCOMPARE(combo->currentLearningMethod().id(), inUse);
+    QCOMPARE(stack->currentWidget()->objectName(), QString::fromLatin1(pages[inUse]));
+    QCOMPARE(optionRows(), before);
+
+    QSignalSpy changed(m_pPage.get(), &ZROptionViewNew::signalLearningMethodChanged);
+    chooseInBox(combo, chosen);
+    QCOMPARE(stack->currentWidget()->objectName(), QString::fromLatin1(pages[chosen]));
+    QCOMPARE(currentLearningMethod().id(), chosen);
+    QCOMPARE(changed.count(), 1);
+    const QString row = optionRows().value(QStringLiteral("current_learnengine"));
+    QCOMPARE(row, QStringLiteral("%1|%2|1").arg(chosen).arg(kLater.toMSecsSinceEpoch()));
+    m_pClock->set(kLater.addSecs(60));
+    chooseInBox(combo, chosen);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(optionRows().value(QStringLiteral("current_learnengine")), row);
+
+    ZROptionViewNew next;
+    next.slotLoadAllOptions();
+    auto* nextCombo =
+        next.findChild<ZRComboBoxLearningMethods*>(QStringLiteral("comboBoxLearningMethods"));
+    QCOMPARE(nextCombo->currentLearningMethod().id(), chosen);
+    QCOMPARE(
+        next.findChild<ZRResizingStackedWidget*>(QStringLiteral("stackedWidgetLearningMethods"))
+            ->currentWidget()
+            ->objectName(),
+        QString::fromLatin1(pages[chosen]));
 }
 
 void TestOptionView::explanationIconsShowTheirHelp_data()
