@@ -4,11 +4,13 @@
 #include "ZRAnswerInputItem.h"
 #include "ZRAnswerStatistics.h"
 #include "ZRCategory.h"
+#include "ZRCharacterTable.h"
 #include "ZRClozeLineEdit.h"
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZREditToolbar.h"
+#include "ZREditorTexts.h"
 #include "ZRErrorObj.h"
 #include "ZRException.h"
 #include "ZRFileCard.h"
@@ -39,6 +41,7 @@
 
 #include <QApplication>
 #include <QDesktopWidget>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
@@ -214,6 +217,17 @@ ZRLearnView::ZRLearnView(QWidget* parent)
     connect(m_pUi->pushButtonShowAnswer, &QPushButton::clicked, this, &ZRLearnView::slotShowAnswer);
     connect(m_pUi->pushButtonFavourite, &QPushButton::toggled, this,
             &ZRLearnView::slotFavouriteClicked);
+    connect(m_pUi->pushButtonCharacterTable, &QPushButton::clicked, this,
+            &ZRLearnView::slotToggleCharacterTable);
+    m_pUi->pushButtonCharacterTable->setEnabled(false);
+    // The character table writes into the gap the learner typed into last.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (auto* gap = qobject_cast<ZRClozeLineEdit*>(now)) {
+            if (m_pUi->textEditAnswer->isAncestorOf(gap)) {
+                m_pLastGap = gap;
+            }
+        }
+    });
 
     m_pUi->textEditQuestion->setTextEditType(ZRTextEdit::Question);
     m_pUi->textEditAnswer->setTextEditType(ZRTextEdit::Answer);
@@ -307,6 +321,9 @@ void ZRLearnView::setVisible(bool visible)
         retranslateUi();
         // Only the start makes the page visible.
         return;
+    }
+    if (m_pCharacterTable) {
+        m_pCharacterTable->hide();
     }
     QWidget::setVisible(false);
 }
@@ -460,6 +477,7 @@ void ZRLearnView::slotControllerDrewFileCard(ZRFileCard* fileCard)
     if (current && current->typeValue() == FILECARD_VOCABULARY) {
         prepareVocabularyAnswerInput();
     }
+    updateCharacterTableButton();
     restoreSplitterStates();
 }
 
@@ -622,6 +640,7 @@ void ZRLearnView::slotStopLearning(bool)
         m_sequenceFinished = true;
     }
     m_displayState = NoCard;
+    updateCharacterTableButton();
     emit signalUpdateTimer(QTime(0, 0, 0, 0));
 }
 
@@ -650,6 +669,7 @@ void ZRLearnView::resetCardDisplay()
     }
     m_pMediaContainer->setCurrentFilecard(nullptr);
     deleteClozeChips();
+    updateCharacterTableButton();
 }
 
 bool ZRLearnView::isSequenceSessionUnfinished() const
@@ -1082,6 +1102,7 @@ void ZRLearnView::slotShowAnswer()
         qDebug("ERROR: Unknown filecard type");
         break;
     }
+    updateCharacterTableButton();
 }
 
 void ZRLearnView::showClozeAnswer(ZRFileCard* card)
@@ -1382,6 +1403,10 @@ void ZRLearnView::retranslateUi()
     ui->pushButtonGetNextFileCardAfterMC->setToolTip(text(NEXT_CARD_TIP));
     ui->pushButtonTwistQuestionAnswer->setToolTip(text(TWIST_TIP));
     ui->pushButtonShowCrib->setToolTip(text(CRIB_TIP));
+    ui->pushButtonCharacterTable->setToolTip(text(ZREditorTexts::InsertCharacter));
+    if (m_pCharacterTable) {
+        m_pCharacterTable->retranslateUi();
+    }
     const QList<QLabel*> durations = {ui->labelBoxDuration1, ui->labelBoxDuration2,
                                       ui->labelBoxDuration3, ui->labelBoxDuration4,
                                       ui->labelBoxDuration5, ui->labelBoxDuration6};
@@ -1406,6 +1431,62 @@ void ZRLearnView::slotPostOnFacebook()
     dialog.setPostButtonEnabled(true);
     dialog.exec();
     dialog.userChoice();
+}
+
+ZRCharacterTable* ZRLearnView::characterTable() const
+{
+    return m_pCharacterTable.data();
+}
+
+QWidget* ZRLearnView::typedAnswerField() const
+{
+    ZRFileCard* card = currentFileCard();
+    if (!card || m_displayState != QuestionShown || !m_pUi->widgetLearnPure->isVisibleTo(this)) {
+        return nullptr;
+    }
+    if (card->typeValue() == FILECARD_VOCABULARY) {
+        ZRTextEdit* answer = m_pUi->textEditAnswer;
+        return answer->isVisibleTo(this) && !answer->isReadOnly() ? answer : nullptr;
+    }
+    if (card->typeValue() != FILECARD_CLOZE || card->displayTypeValue() != DISPLAY_CLOZE ||
+        card->pretendPossibleAnswers()) {
+        return nullptr;
+    }
+    QLineEdit* first = nullptr;
+    for (ZRInputTextObject* gap : inputGaps(m_pUi->textEditAnswer)) {
+        QLineEdit* edit = gap->lineEdit();
+        if (edit == m_pLastGap) {
+            return edit;
+        }
+        if (!first) {
+            first = edit;
+        }
+    }
+    return first;
+}
+
+void ZRLearnView::updateCharacterTableButton()
+{
+    const bool typed = typedAnswerField() != nullptr;
+    m_pUi->pushButtonCharacterTable->setEnabled(typed);
+    if (!typed && m_pCharacterTable) {
+        m_pCharacterTable->hide();
+    }
+}
+
+void ZRLearnView::slotToggleCharacterTable()
+{
+    if (!m_pCharacterTable) {
+        m_pCharacterTable = new ZRCharacterTable(this);
+        connect(m_pCharacterTable.data(), &ZRCharacterTable::signalCharacterChosen, this,
+                &ZRLearnView::slotInsertCharacter);
+    }
+    m_pCharacterTable->toggleBelow(m_pUi->pushButtonCharacterTable);
+}
+
+void ZRLearnView::slotInsertCharacter(const QString& character)
+{
+    ZRCharacterTable::insertInto(typedAnswerField(), character);
 }
 
 void ZRLearnView::slotTestbutton()
@@ -1444,6 +1525,8 @@ void ZRLearnView::setEditMode(bool editing)
         }
         m_pUi->gridLayout_3->setVerticalSpacing(15);
         m_pUi->widgetLearnPure->hide();
+        // The card editor has a character table of its own.
+        updateCharacterTableButton();
         m_pUi->widgetEditFileCard->show();
         m_pUi->widgetEditFileCard->showCribIfChecked();
         m_pUi->widgetEditFileCard->slotSetNewFont(defaultFont());
@@ -1465,4 +1548,5 @@ void ZRLearnView::setEditMode(bool editing)
             slotShowAnswer();
         }
     }
+    updateCharacterTableButton();
 }

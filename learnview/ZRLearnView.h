@@ -13,7 +13,9 @@
 
 #include <memory>
 
+class QLineEdit;
 class QTimer;
+class ZRCharacterTable;
 class ZREditToolbar;
 class ZRFileCard;
 class ZRFilecardUserdataNote;
@@ -80,6 +82,12 @@ public:
     QWidget* vocabAnswerViewWrapper() const { return m_pVocabLearnAnswerViewWrapper; }
     ZRNoteEditor* noteEditor() const { return m_pNoteEditor.get(); }
     ZREditToolbar* editToolbar() const { return m_pEditToolbar; }
+    // The table of special characters; null until its button opened it once.
+    ZRCharacterTable* characterTable() const;
+    // Where the learner types the answer of the card shown: a vocabulary card's answer
+    // area, or the gap of a cloze card without answer chips that last had the focus
+    // (the first gap before any); null for other cards and once the answer is shown.
+    QWidget* typedAnswerField() const;
     ZRLearningMethod learningMethod() const { return m_learningMethod; }
     int displayState() const { return m_displayState; }
     bool isAnswerRight() const { return m_answerRight; }
@@ -134,6 +142,10 @@ public slots:
     void slotDiffMatchPatchFinished(int amountOfErrors = 0, bool answerEntered = false);
     void slotShowNoteEditor();
     void slotNoteEditorFinished(ZRFilecardUserdataNote* currentActiveNotice);
+    // The character table: opened by pushButtonCharacterTable, it writes into the
+    // typed-answer field of the card shown.
+    void slotToggleCharacterTable();
+    void slotInsertCharacter(const QString& character);
 
 private:
     // Session flow.
@@ -182,6 +194,9 @@ private:
     void updateBoxLabels();
     void retranslateUi();
     void setEditMode(bool editing);
+    // The character table button is there for a card with a typed answer field; without
+    // one the table closes.
+    void updateCharacterTableButton();
 
     std::unique_ptr<Ui::ZRLearnView> m_pUi;
     QPointer<ZRLearnController> m_pController;
@@ -209,6 +224,9 @@ private:
     QFont m_learningFont;
     // The typed vocabulary answer is being compared; its result judges the card shown.
     bool m_comparisonPending = false;
+    QPointer<ZRCharacterTable> m_pCharacterTable;
+    // The gap of a cloze card the learner typed into last.
+    QPointer<QLineEdit> m_pLastGap;
     // A stop is under way: its booking of a pending answer draws nothing.
     bool m_stopping = false;
 };

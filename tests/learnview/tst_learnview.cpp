@@ -1,5 +1,6 @@
 #include "ZRAnswerInputItem.h"
 #include "ZRCategory.h"
+#include "ZRCharacterTable.h"
 #include "ZRClozeGaps.h"
 #include "ZRClozeLineEdit.h"
 #include "ZRCurrentSelection.h"
@@ -39,10 +40,14 @@
 #include "ZrLearnAnswerDiffView.h"
 #include "ui_ZRLearnView.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -51,6 +56,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -525,6 +531,72 @@ private slots:
         QVERIFY(getDatabase()->loadFilecard(firstId, stored));
         QCOMPARE(stored.plainQuestion(), firstQuestion);
         QCOMPARE(mediaRows(firstId), firstMedia);
+    }
+
+    // The character table of the learning page writes into the typed answer: the answer
+    // area of a vocabulary card, the gap of a cloze card the learner typed into last;
+    // the answer so written is checked like a typed one.
+    void characterTableWritesIntoTheTypedAnswer_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("vocabulary card") << int(FILECARD_VOCABULARY);
+        QTest::newRow("cloze card without chips") << int(FILECARD_CLOZE);
+    }
+
+    void characterTableWritesIntoTheTypedAnswer()
+    {
+        QFETCH(int, type);
+        QVERIFY(F::clearLessons());
+        m_lesson = m_fixture.addLesson(m_category, QStringLiteral("Portugiesisch"));
+        ZRFileCard* stored = type == FILECARD_VOCABULARY
+                                 ? m_fixture.addVocabularyCard(m_lesson, QStringLiteral("das Brot"),
+                                                               QStringLiteral("o pão"))
+                                 : m_fixture.addClozeCard(m_lesson,
+                                                          QStringLiteral("Ich esse [Brot], auf "
+                                                                         "Portugiesisch [pão]."),
+                                                          false);
+        selectLesson();
+        start(2);
+        QPushButton* button = m_ui->pushButtonCharacterTable;
+        QVERIFY(button->isEnabled());
+        QLineEdit* gap = nullptr;
+        if (type == FILECARD_VOCABULARY) {
+            QTest::keyClicks(m_ui->textEditAnswer, QStringLiteral("o p"));
+        } else {
+            const QList<ZRInputTextObject*> gaps = gapsOnScreen();
+            QCOMPARE(gaps.size(), 2);
+            QTest::keyClicks(gaps.at(0)->lineEdit(), QStringLiteral("Brot"));
+            gap = gaps.at(1)->lineEdit();
+            QTest::mouseClick(gap, Qt::LeftButton);
+            QTest::keyClicks(gap, QStringLiteral("p"));
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        ZRCharacterTable* table = m_view->characterTable();
+        QVERIFY(table);
+        QVERIFY(QTest::qWaitForWindowExposed(table));
+        clickCharacter(table, ZRCharacterTable::AccentedLetters, QStringLiteral("ã"));
+        QWidget* typing =
+            type == FILECARD_VOCABULARY ? static_cast<QWidget*>(m_ui->textEditAnswer) : gap;
+        QCOMPARE(m_view->focusWidget(), typing);
+        QTest::keyClicks(typing, QStringLiteral("o"));
+        if (type == FILECARD_VOCABULARY) {
+            QCOMPARE(m_ui->textEditAnswer->toPlainText().trimmed(), QStringLiteral("o pão"));
+            QSignalSpy compared(m_view->vocabAnswerView(),
+                                &ZrLearnAnswerDiffView::signalDiffMatchPatchFinished);
+            press(Qt::Key_A);
+            QVERIFY(compared.wait(10000));
+        } else {
+            QCOMPARE(gap->text(), QStringLiteral("pão"));
+            press(Qt::Key_A);
+        }
+        QVERIFY(m_view->isAnswerRight());
+        // With the answer shown there is nothing to type: the table closes.
+        QVERIFY(!button->isEnabled());
+        QVERIFY(!table->isVisible());
+        ZRModalResponder finish([](QWidget* dialog) { clickButton(dialog, QStringLiteral("no")); },
+                                kPressTurns);
+        press(Qt::Key_G);
+        QCOMPARE(F::bookedAnswers(stored->id()), QList<bool>{true});
     }
 
     // Cloze gaps: chips are dropped into the gaps; gaps compare without regard to case
@@ -1361,6 +1433,28 @@ private:
         return count;
     }
 
+    // Chooses the group in the character table's box and clicks the character.
+    static void clickCharacter(ZRCharacterTable* table, int group, const QString& character)
+    {
+        if (table->currentGroup() != group) {
+            QComboBox* groups = table->groupBox();
+            QTest::mouseClick(groups, Qt::LeftButton);
+            QAbstractItemView* list = groups->view();
+            QTRY_VERIFY(list->isVisible());
+            // The list takes no click in the moment after it opened.
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(group, 0)).center());
+            QTRY_COMPARE(table->currentGroup(), group);
+        }
+        QTableWidget* cells = table->table();
+        const QList<QTableWidgetItem*> found = cells->findItems(character, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        cells->scrollToItem(found.first());
+        QTest::mouseClick(cells->viewport(), Qt::LeftButton, {},
+                          cells->visualItemRect(found.first()).center());
+    }
+
     // A card of the type in the lesson; a cloze card offers its answers as chips and a
     // vocabulary card has pictures, so that every area of the type has something to show.
     int addCardOfType(int type, int number)
@@ -1403,6 +1497,8 @@ private:
         QCOMPARE(shown(m_ui->widgetAnswerAudio), false);
         QVERIFY(m_ui->pushButtonShowAnswer->isEnabled());
         QCOMPARE(m_ui->pushButtonTrue->text(), text(24800));
+        // Only a typed answer takes special characters (this cloze card offers chips).
+        QCOMPARE(m_ui->pushButtonCharacterTable->isEnabled(), vocabulary);
         switch (type) {
         case FILECARD_TEXT:
         case FILECARD_MULTIPLECHOICE:
