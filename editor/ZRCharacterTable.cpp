@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTextCursor>
@@ -284,7 +285,17 @@ void ZRCharacterTable::toggleBelow(QWidget* anchor)
     }
     adjustSize();
     if (anchor != nullptr) {
-        move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+        // Below the button, inside the screen.
+        QRect place(anchor->mapToGlobal(QPoint(0, anchor->height())), frameGeometry().size());
+        if (const QScreen* screen = anchor->screen()) {
+            const QRect room = screen->availableGeometry();
+            place.moveRight(qMin(place.right(), room.right()));
+            place.moveLeft(qMax(place.left(), room.left()));
+            if (place.bottom() > room.bottom()) {
+                place.moveBottom(anchor->mapToGlobal(QPoint(0, 0)).y() - 1);
+            }
+        }
+        move(place.topLeft());
     }
     show();
     raise();
