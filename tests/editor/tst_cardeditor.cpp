@@ -1,5 +1,6 @@
 #include "ZRAnswerInputItem.h"
 #include "ZRCharacterTable.h"
+#include "ZRCharacterTableClicks.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZREditToolbar.h"
@@ -186,8 +187,6 @@ private slots:
 private:
     // Opens the character table with its tool bar button; the table shown.
     ZRCharacterTable* openCharacterTable();
-    // Chooses the group in the table's box and clicks the character.
-    static void clickCharacter(ZRCharacterTable* table, int group, const QString& character);
     // A new card of the lesson, stored as the lessons page stores a new card.
     ZRFileCard* newCard(int type = TextCard);
     // The card as storage holds it now.
@@ -256,27 +255,6 @@ ZRCharacterTable* tst_CardEditor::openCharacterTable()
         return nullptr;
     }
     return table;
-}
-
-void tst_CardEditor::clickCharacter(ZRCharacterTable* table, int group, const QString& character)
-{
-    if (table->currentGroup() != group) {
-        QComboBox* groups = table->groupBox();
-        QTest::mouseClick(groups, Qt::LeftButton);
-        QAbstractItemView* list = groups->view();
-        QTRY_VERIFY(list->isVisible());
-        // The list takes no click in the moment after it opened.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->model()->index(group, 0)).center());
-        QTRY_COMPARE(table->currentGroup(), group);
-    }
-    QTableWidget* cells = table->table();
-    const QList<QTableWidgetItem*> found = cells->findItems(character, Qt::MatchExactly);
-    QCOMPARE(found.size(), 1);
-    cells->scrollToItem(found.first());
-    QTest::mouseClick(cells->viewport(), Qt::LeftButton, {},
-                      cells->visualItemRect(found.first()).center());
 }
 
 ZRFileCard* tst_CardEditor::newCard(int type)
@@ -905,7 +883,7 @@ void tst_CardEditor::characterTableWritesAtTheCursor()
     ZRCharacterTable* table = openCharacterTable();
     QVERIFY(table);
     QVERIFY(table->isVisible());
-    clickCharacter(table, ZRCharacterTable::AccentedLetters, QStringLiteral("é"));
+    ZRCharacterTableClicks::click(table, ZRCharacterTable::AccentedLetters, QStringLiteral("é"));
     QCOMPARE(m_view->answerEdit()->toPlainText(), QStringLiteral("Café au lait"));
     // The text area keeps the focus of its window.
     QCOMPARE(m_view->focusWidget(), static_cast<QWidget*>(m_view->answerEdit()));
@@ -916,7 +894,7 @@ void tst_CardEditor::characterTableWritesAtTheCursor()
     clickInto(m_view->questionEdit());
     QTest::keyClicks(m_view->questionEdit(), QStringLiteral("Strae"));
     QTest::keyClick(m_view->questionEdit(), Qt::Key_Left);
-    clickCharacter(table, ZRCharacterTable::AccentedLetters, QStringLiteral("ß"));
+    ZRCharacterTableClicks::click(table, ZRCharacterTable::AccentedLetters, QStringLiteral("ß"));
     QCOMPARE(m_view->questionEdit()->toPlainText(), QStringLiteral("Straße"));
     m_view->slotQuitWorkaround();
     auto copy = stored(card->id());
@@ -928,7 +906,7 @@ void tst_CardEditor::characterTableWritesAtTheCursor()
     m_view->slotFilecardCreated(word);
     clickInto(m_view->questionEdit());
     QTest::keyClicks(m_view->questionEdit(), QStringLiteral("to "));
-    clickCharacter(table, ZRCharacterTable::GreekLetters, QStringLiteral("λ"));
+    ZRCharacterTableClicks::click(table, ZRCharacterTable::GreekLetters, QStringLiteral("λ"));
     QVERIFY(m_view->questionEdit()->toPlainText().contains(QStringLiteral("to λ")));
 
     // A card that cannot be edited takes none, and the table closes with the editor.
@@ -950,9 +928,9 @@ void tst_CardEditor::characterTableKeepsRecentCharactersPerLearner()
     clickInto(m_view->questionEdit());
     ZRCharacterTable* table = openCharacterTable();
     QVERIFY(table);
-    clickCharacter(table, ZRCharacterTable::GreekLetters, QStringLiteral("λ"));
-    clickCharacter(table, ZRCharacterTable::PhoneticAlphabet, QStringLiteral("ʃ"));
-    clickCharacter(table, ZRCharacterTable::GreekLetters, QStringLiteral("λ"));
+    ZRCharacterTableClicks::click(table, ZRCharacterTable::GreekLetters, QStringLiteral("λ"));
+    ZRCharacterTableClicks::click(table, ZRCharacterTable::PhoneticAlphabet, QStringLiteral("ʃ"));
+    ZRCharacterTableClicks::click(table, ZRCharacterTable::GreekLetters, QStringLiteral("λ"));
     QCOMPARE(table->recentCharacters(), (QStringList{QStringLiteral("λ"), QStringLiteral("ʃ")}));
 
     // Opened again, the table shows them first.
@@ -965,13 +943,13 @@ void tst_CardEditor::characterTableKeepsRecentCharactersPerLearner()
     QCOMPARE(table->table()->item(0, 0)->text(), QStringLiteral("λ"));
     QCOMPARE(table->table()->item(0, 1)->text(), QStringLiteral("ʃ"));
     QVERIFY(table->emptyHint()->isHidden());
-    clickCharacter(table, ZRCharacterTable::RecentlyUsed, QStringLiteral("ʃ"));
+    ZRCharacterTableClicks::click(table, ZRCharacterTable::RecentlyUsed, QStringLiteral("ʃ"));
     QCOMPARE(m_view->questionEdit()->toPlainText(), QStringLiteral("λʃλʃ"));
 
     // The list keeps kRecentCount characters.
     const QStringList letters = ZRCharacterTable::characters(ZRCharacterTable::AccentedLetters);
     for (int i = 0; i < ZRCharacterTable::kRecentCount + 2; ++i) {
-        clickCharacter(table, ZRCharacterTable::AccentedLetters, letters.at(i));
+        ZRCharacterTableClicks::click(table, ZRCharacterTable::AccentedLetters, letters.at(i));
     }
     QCOMPARE(table->recentCharacters().size(), int(ZRCharacterTable::kRecentCount));
     QCOMPARE(table->recentCharacters().first(), letters.at(ZRCharacterTable::kRecentCount + 1));

@@ -1,6 +1,7 @@
 #include "ZRAnswerInputItem.h"
 #include "ZRCategory.h"
 #include "ZRCharacterTable.h"
+#include "ZRCharacterTableClicks.h"
 #include "ZRClozeGaps.h"
 #include "ZRClozeLineEdit.h"
 #include "ZRCurrentSelection.h"
@@ -574,7 +575,8 @@ private slots:
         ZRCharacterTable* table = m_view->characterTable();
         QVERIFY(table);
         QVERIFY(QTest::qWaitForWindowExposed(table));
-        clickCharacter(table, ZRCharacterTable::AccentedLetters, QStringLiteral("ã"));
+        ZRCharacterTableClicks::click(table, ZRCharacterTable::AccentedLetters,
+                                      QStringLiteral("ã"));
         QWidget* typing =
             type == FILECARD_VOCABULARY ? static_cast<QWidget*>(m_ui->textEditAnswer) : gap;
         QCOMPARE(m_view->focusWidget(), typing);
@@ -1431,28 +1433,6 @@ private:
             }
         }
         return count;
-    }
-
-    // Chooses the group in the character table's box and clicks the character.
-    static void clickCharacter(ZRCharacterTable* table, int group, const QString& character)
-    {
-        if (table->currentGroup() != group) {
-            QComboBox* groups = table->groupBox();
-            QTest::mouseClick(groups, Qt::LeftButton);
-            QAbstractItemView* list = groups->view();
-            QTRY_VERIFY(list->isVisible());
-            // The list takes no click in the moment after it opened.
-            QTest::qWait(QApplication::doubleClickInterval() + 50);
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                              list->visualRect(list->model()->index(group, 0)).center());
-            QTRY_COMPARE(table->currentGroup(), group);
-        }
-        QTableWidget* cells = table->table();
-        const QList<QTableWidgetItem*> found = cells->findItems(character, Qt::MatchExactly);
-        QCOMPARE(found.size(), 1);
-        cells->scrollToItem(found.first());
-        QTest::mouseClick(cells->viewport(), Qt::LeftButton, {},
-                          cells->visualItemRect(found.first()).center());
     }
 
     // A card of the type in the lesson; a cloze card offers its answers as chips and a

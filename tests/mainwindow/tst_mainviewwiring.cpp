@@ -9,6 +9,7 @@
 #include "ZRCardEditorPane.h"
 #include "ZRCategory.h"
 #include "ZRCategoryLessonModel.h"
+#include "ZRComboBoxClicks.h"
 #include "ZRComboBoxLearningMethods.h"
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
@@ -1217,15 +1218,7 @@ void tst_MainViewWiring::chooseInBox(QComboBox* box, int index)
 {
     window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window()));
-    QTest::mouseClick(box, Qt::LeftButton);
-    QAbstractItemView* list = box->view();
-    QTRY_VERIFY(list->isVisible());
-    // The list takes no click in the moment after it opened (a double click's time).
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualRect(list->model()->index(index, 0)).center());
-    QTRY_VERIFY(!list->isVisible());
-    QCOMPARE(box->currentIndex(), index);
+    ZRComboBoxClicks::choose(box, index);
 }
 
 QAction* tst_MainViewWiring::checkedMenuEntry()

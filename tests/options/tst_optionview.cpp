@@ -1,4 +1,5 @@
 #include "ZRAutostartEntry.h"
+#include "ZRComboBoxClicks.h"
 #include "ZRComboBoxFontSize.h"
 #include "ZRComboBoxLearningMethods.h"
 #include "ZRCryptoService.h"
@@ -198,8 +199,6 @@ private:
     QStringList shownBoxes(const char* pattern);
     // Puts the text into the edit as typed and finishes the edit with Return.
     void typeAndFinish(QLineEdit* lineEdit, const QString& text);
-    // Opens the box's list with a click and clicks the entry.
-    void chooseInBox(QComboBox* combo, int index);
 
     ZRTestDatabase m_database;
     ZRLearningDefaultOptionsWriter m_writer;
@@ -270,20 +269,6 @@ QStringList TestOptionView::shownBoxes(const char* pattern)
         texts << e->text();
     }
     return texts;
-}
-
-void TestOptionView::chooseInBox(QComboBox* combo, int index)
-{
-    // As a learner does: the box opens its list, and a click takes the entry.
-    QTest::mouseClick(combo, Qt::LeftButton);
-    QAbstractItemView* list = combo->view();
-    QTRY_VERIFY(list->isVisible());
-    // The list takes no click in the moment after it opened (a double click's time).
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    const QRect entry = list->visualRect(list->model()->index(index, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
-    QTRY_VERIFY(!list->isVisible());
-    QCOMPARE(combo->currentIndex(), index);
 }
 
 void TestOptionView::typeAndFinish(QLineEdit* lineEdit, const QString& text)
@@ -951,14 +936,14 @@ void TestOptionView::learningMethodBoxIsTheMethodInUse()
     QCOMPARE(optionRows(), before);
 
     QSignalSpy changed(m_pPage.get(), &ZROptionViewNew::signalLearningMethodChanged);
-    chooseInBox(combo, chosen);
+    ZRComboBoxClicks::choose(combo, chosen);
     QCOMPARE(stack->currentWidget()->objectName(), QString::fromLatin1(pages[chosen]));
     QCOMPARE(currentLearningMethod().id(), chosen);
     QCOMPARE(changed.count(), 1);
     const QString row = optionRows().value(QStringLiteral("current_learnengine"));
     QCOMPARE(row, QStringLiteral("%1|%2|1").arg(chosen).arg(kLater.toMSecsSinceEpoch()));
     m_pClock->set(kLater.addSecs(60));
-    chooseInBox(combo, chosen);
+    ZRComboBoxClicks::choose(combo, chosen);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(optionRows().value(QStringLiteral("current_learnengine")), row);
 
