@@ -318,6 +318,16 @@ void ZROptionViewNew::retranslateUi()
                                ui.pushButtonSaveProbabilities->sizeHint().width());
     ui.pushButtonProbabilitiesDefault->setFixedWidth(width);
     ui.pushButtonSaveProbabilities->setFixedWidth(width);
+    // The captions of the learning method pages are one line high: a wrapping label
+    // would break its text into the narrow width it prefers and cut the second line.
+    for (QLabel* caption : {ui.labelNumberOfFileCardsInASession, ui.labelProbabilities,
+                            ui.labelNumberOfCardsADay, ui.labelDurations}) {
+        caption->ensurePolished();
+        caption->setWordWrap(false);
+        const int oneLine = caption->sizeHint().width();
+        caption->setWordWrap(true);
+        caption->setMinimumWidth(oneLine);
+    }
 
     const std::array<QLabel*, 6> durationCaptions = {ui.labelBoxDuration1, ui.labelBoxDuration2,
                                                      ui.labelBoxDuration3, ui.labelBoxDuration4,

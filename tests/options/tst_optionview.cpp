@@ -179,6 +179,7 @@ private slots:
     void learningMethodShowsItsPageOnly();
     void learningMethodBoxIsTheMethodInUse_data();
     void learningMethodBoxIsTheMethodInUse();
+    void learningMethodCaptionsShowWhole();
     void explanationIconsShowTheirHelp_data();
     void explanationIconsShowTheirHelp();
     void testTextHeightFollowsItsLines();
@@ -957,6 +958,26 @@ void TestOptionView::learningMethodBoxIsTheMethodInUse()
             ->currentWidget()
             ->objectName(),
         QString::fromLatin1(pages[chosen]));
+}
+
+// The captions of the method pages are one line high: each shows its whole text on
+// that line.
+void TestOptionView::learningMethodCaptionsShowWhole()
+{
+    auto* combo = child<ZRComboBoxLearningMethods>("comboBoxLearningMethods");
+    const QList<QPair<int, const char*>> captions{{0, "labelNumberOfFileCardsInASession"},
+                                                  {0, "labelProbabilities"},
+                                                  {1, "labelNumberOfCardsADay"},
+                                                  {1, "labelDurations"}};
+    for (const auto& caption : captions) {
+        combo->setCurrentIndex(caption.first);
+        auto* label = child<QLabel>(caption.second);
+        QTRY_VERIFY(label->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // As high at its width as it would be on a line of any length.
+        QVERIFY2(label->heightForWidth(label->width()) == label->heightForWidth(QWIDGETSIZE_MAX),
+                 caption.second);
+    }
 }
 
 void TestOptionView::explanationIconsShowTheirHelp_data()
