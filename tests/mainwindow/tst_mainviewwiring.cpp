@@ -44,6 +44,8 @@
 #include "ZRSyncDialog.h"
 #include "ZRSyncService.h"
 #include "ZRTableViewFilecards.h"
+#include "ZRTestClock.h"
+#include "ZRTestSql.h"
 #include "ZRTestUsers.h"
 #include "ZRTextTable.h"
 #include "ZRTreeViewCategoryLesson.h"
@@ -1191,9 +1193,20 @@ void tst_MainViewWiring::optionsBoxAndLearningMethodMenuShareOneMethod()
              ZRLearningMethod::sequence());
     QCOMPARE(checkedMenuEntry(), window().sequenceAction());
 
-    // Chosen in the menu, it is the one the options page opens on.
+    // Chosen in the menu, it is the one the options page opens on; chosen again, it is
+    // not written again.
+    ZRTestClock clock(QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC));
     chooseInMenu(window().randomAction());
     QCOMPARE(currentLearningMethod(), ZRLearningMethod::random());
+    const auto changeTime = []() {
+        return ZRTestSql::value(QStringLiteral("SELECT object_changed_timestamp FROM ZROption "
+                                               "WHERE option_key = 'current_learnengine'"))
+            .toLongLong();
+    };
+    const qint64 chosenAt = changeTime();
+    clock.set(QDateTime(QDate(2026, 12, 1), QTime(9, 5), Qt::UTC));
+    chooseInMenu(window().randomAction());
+    QCOMPARE(changeTime(), chosenAt);
     window().mainToolBar()->m_pOptionsAction->trigger();
     QTRY_COMPARE(window().currentPage(), int(ZRMainView::OptionsPage));
     QCOMPARE(box->currentLearningMethod(), ZRLearningMethod::random());
