@@ -1,5 +1,8 @@
 #include "ZRInternalDatabaseController.h"
 
+#include "ZRImportedMediaFiles.h"
+#include "ZRModelFolders.h"
+
 #include "ZDBSchema.h"
 #include "ZRCryptoService.h"
 #include "ZRDatabaseTexts.h"
@@ -271,6 +274,8 @@ void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
     }
     query.reset();
     finishRegistrationIdChange(userName);
+    // An import that was ended on the way leaves its media files under staged names.
+    ZRImportedMediaFiles::settle(database(), ZRModelFolders::mediaDirectory());
 }
 
 bool ZRInternalDatabaseController::openWithPreviousRegistrationID(QSqlQuery& query,
