@@ -472,7 +472,11 @@ void ZRLearnView::slotControllerDrewFileCard(ZRFileCard* fileCard)
     }
 
     ZRFileCard* current = currentFileCard();
-    m_pUi->widgetEditFileCard->slotCurrentFilecardChanged(current);
+    // The card editor takes the card when the learner opens it (setEditMode): until then
+    // it holds none, so that it never shows a card the engine's object no longer holds.
+    if (!current) {
+        m_pUi->widgetEditFileCard->slotCurrentFilecardChanged(nullptr);
+    }
     updateCribIcon();
     if (current && current->typeValue() == FILECARD_VOCABULARY) {
         prepareVocabularyAnswerInput();
@@ -575,7 +579,9 @@ void ZRLearnView::judgeFileCard(bool right, bool drawNext)
         // The engine draws every card into the same object: the card editor stores what
         // it holds of this card now and lets go, so that it shows the next card afresh
         // instead of keeping this one's texts and media for it.
-        m_pUi->widgetEditFileCard->resetEditView();
+        if (m_pUi->widgetEditFileCard->currentFileCard()) {
+            m_pUi->widgetEditFileCard->resetEditView();
+        }
         if (m_pController) {
             const bool stored = right ? m_pController->fileCardAnsweredRight()
                                       : m_pController->fileCardAnsweredWrong();
@@ -1523,6 +1529,7 @@ void ZRLearnView::setEditMode(bool editing)
             }
             m_pUi->textEditAnswer->saveInputTexts();
         }
+        m_pUi->widgetEditFileCard->slotCurrentFilecardChanged(card);
         m_pUi->gridLayout_3->setVerticalSpacing(15);
         m_pUi->widgetLearnPure->hide();
         // The card editor has a character table of its own.
