@@ -14,17 +14,29 @@
 
 #include <QBuffer>
 #include <QDebug>
+#include <QFont>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTextDocument>
 #include <QUuid>
 
 namespace {
 constexpr int kUserKey = 1;
 
+// A card text as the card editor stores it: the whole page of its text area, with the
+// style header and the learner's standard font.
+QString editorPage(const QString& body)
+{
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 14));
+    document.setHtml(body);
+    return document.toHtml();
+}
+
 QString paragraph(const QString& text)
 {
-    return QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped());
+    return editorPage(QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()));
 }
 } // namespace
 
@@ -148,7 +160,7 @@ ZRFileCard* ZRLearnViewFixture::addClozeCard(ZRLesson* lesson, const QString& te
         last = match.capturedEnd();
     }
     html += text.mid(last).toHtmlEscaped();
-    card->setAnswerHtml(QStringLiteral("<p>%1</p>").arg(html));
+    card->setAnswerHtml(editorPage(QStringLiteral("<p>%1</p>").arg(html)));
     return storeCard(lesson, card);
 }
 
