@@ -178,6 +178,8 @@ private slots:
     void resetEmptiesAndLocks();
     void showingACardStoresNothingOfIt_data();
     void showingACardStoresNothingOfIt();
+    void insertedPictureShowsAtOnce_data();
+    void insertedPictureShowsAtOnce();
     void answeringEvaluatesTicks_data();
     void answeringEvaluatesTicks();
     void answeringShowsExplanations();
@@ -1061,6 +1063,54 @@ void tst_CardEditor::characterTableGroups()
     for (const QString& character : characters) {
         QVERIFY2(metrics.inFont(character.at(0)), qPrintable(character));
     }
+}
+
+void tst_CardEditor::insertedPictureShowsAtOnce_data()
+{
+    QTest::addColumn<bool>("question");
+    QTest::newRow("into the question") << true;
+    QTest::newRow("into the answer") << false;
+}
+
+// A stored card shown in the editor takes a picture at the cursor: it shows in the text
+// area at once, before any other card is shown, and lands in the stored card.
+void tst_CardEditor::insertedPictureShowsAtOnce()
+{
+    QFETCH(bool, question);
+    ZRFileCard* card = newCard(TextCard);
+    ZRTextEdit writer;
+    writer.setPlainText(QStringLiteral("Welche Farbe hat die Flagge von Portugal?"));
+    card->setQuestionHtml(writer.toHtml());
+    writer.setPlainText(QStringLiteral("Grün und Rot, mit dem Wappen in der Mitte."));
+    card->setAnswerHtml(writer.toHtml());
+    card->setChanged(true);
+    QVERIFY(ZRTestDatabase::database()->storeFilecard(card, kLessonId));
+    auto shown = stored(card->id());
+    m_view->slotCurrentFilecardChanged(shown.get());
+    ZRTextEdit* area = question ? m_view->questionEdit() : m_view->answerEdit();
+    clickInto(area);
+    QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
+    const QColor red(0xc0, 0x10, 0x10);
+    ZRFileDialogHandler::setNextFileName(
+        writeFile(QStringLiteral("flagge.png"), pngBytes(QSize(90, 60), red)));
+    ZREditToolbar* toolbar = m_view->getEditToolbar();
+    click(buttonOf(toolbar, toolbar->pictureAction()));
+
+    QTRY_COMPARE(area->documentObjects().size(), 1);
+    QTRY_VERIFY(area->documentObjects().first()->widget()->isVisible());
+    const QImage seen = area->viewport()->grab().toImage();
+    int redPixels = 0;
+    for (int y = 0; y < seen.height(); ++y) {
+        for (int x = 0; x < seen.width(); ++x) {
+            redPixels += seen.pixelColor(x, y) == red ? 1 : 0;
+        }
+    }
+    QVERIFY2(redPixels > 2000, qPrintable(QString::number(redPixels)));
+    m_view->slotQuitWorkaround();
+    auto copy = stored(card->id());
+    QVERIFY((question ? copy->questionHtml() : copy->answerHtml())
+                .contains(QStringLiteral("zrimage_")));
+    m_view->resetEditView();
 }
 
 void tst_CardEditor::answeringEvaluatesTicks_data()
