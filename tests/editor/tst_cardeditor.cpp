@@ -22,6 +22,7 @@
 #include "ZRMultipleChoiceOption.h"
 #include "ZRMultipleChoiceWidget.h"
 #include "ZRNoteEditor.h"
+#include "ZRPixelCount.h"
 #include "ZRRegistryDAOAccessor.h"
 #include "ZRRegistryKeys.h"
 #include "ZRSettingsService.h"
@@ -1098,14 +1099,7 @@ void tst_CardEditor::insertedPictureShowsAtOnce()
 
     QTRY_COMPARE(area->documentObjects().size(), 1);
     QTRY_VERIFY(area->documentObjects().first()->widget()->isVisible());
-    const QImage seen = area->viewport()->grab().toImage();
-    int redPixels = 0;
-    for (int y = 0; y < seen.height(); ++y) {
-        for (int x = 0; x < seen.width(); ++x) {
-            redPixels += seen.pixelColor(x, y) == red ? 1 : 0;
-        }
-    }
-    QVERIFY2(redPixels > 2000, qPrintable(QString::number(redPixels)));
+    QVERIFY(ZRPixelCount::of(area->viewport(), red) > 2000);
     m_view->slotQuitWorkaround();
     auto copy = stored(card->id());
     QVERIFY((question ? copy->questionHtml() : copy->answerHtml())

@@ -29,6 +29,7 @@
 #include "ZRMultipleChoiceOption.h"
 #include "ZRMultipleChoiceWidget.h"
 #include "ZRPieWidget.h"
+#include "ZRPixelCount.h"
 #include "ZRPostOnFacebookDialog.h"
 #include "ZRTestSql.h"
 #include "ZRTestUsers.h"
@@ -524,7 +525,7 @@ private slots:
             type == FILECARD_VOCABULARY ? m_ui->textEditQuestionImage : m_ui->textEditQuestion;
         QTRY_COMPARE(area->documentObjects().size(), 1);
         QTRY_VERIFY(area->documentObjects().first()->widget()->isVisible());
-        QVERIFY(redPixels(area->viewport()) > 1000);
+        QVERIFY(ZRPixelCount::of(area->viewport(), kPictureRed) > 1000);
         if (type != FILECARD_VOCABULARY) {
             QVERIFY(m_ui->textEditQuestion->toPlainText().contains(secondQuestion.trimmed()));
         }
@@ -1420,19 +1421,6 @@ private:
         return ZRTestSql::count(
             QStringLiteral("SELECT count(*) FROM ZRMedia WHERE fk_filecard = %1 AND deleted = 0")
                 .arg(cardId));
-    }
-
-    // The pixels of the widget in the test picture's red.
-    static int redPixels(QWidget* widget)
-    {
-        const QImage shot = widget->grab().toImage();
-        int count = 0;
-        for (int y = 0; y < shot.height(); ++y) {
-            for (int x = 0; x < shot.width(); ++x) {
-                count += shot.pixelColor(x, y) == kPictureRed ? 1 : 0;
-            }
-        }
-        return count;
     }
 
     // A card of the type in the lesson; a cloze card offers its answers as chips and a
