@@ -218,16 +218,9 @@ void TestStatisticsQueries::successFactor()
     double success = -1;
     calculateFactorOfSuccess(success, 1);
     QCOMPARE(success, factor);
-    // Its halves: the boxes' weight per card and the share of right answers.
-    const ZRSuccessFactorParts parts = successFactorParts(1);
-    double weighted = 0;
-    int cards = 0;
-    for (int box = 1; box <= 6; ++box) {
-        weighted += 0.2 * (box - 1) * cardsPerBox.at(box - 1);
-        cards += cardsPerBox.at(box - 1);
-    }
-    QCOMPARE(parts.boxFactor, cards == 0 ? 0.0 : weighted / cards);
-    QCOMPARE(parts.rightShare, right + wrong == 0 ? 0.0 : double(right) / (right + wrong));
+    // Its halves make the same figure (the page shows them, with literal shares in its
+    // own test).
+    QCOMPARE(successFactorParts(1).successFactor(), factor);
     for (int kind : {0, 3}) {
         double fromSuccessData = -1;
         const std::unique_ptr<ZRStatistic> statistic(loadSuccessData(1, fromSuccessData, kind));
