@@ -10,6 +10,7 @@
 #include "ZRMedia.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRTestSql.h"
+#include "ZRTestSupport.h"
 #include "ZRUser.h"
 
 #include <QBuffer>
@@ -18,20 +19,16 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QTextDocument>
 #include <QUuid>
 
 namespace {
 constexpr int kUserKey = 1;
 
-// A card text as the card editor stores it: the whole page of its text area, with the
+// Card texts as the card editor stores them: the whole page of its text area, with the
 // style header and the learner's standard font.
 QString editorPage(const QString& body)
 {
-    QTextDocument document;
-    document.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 14));
-    document.setHtml(body);
-    return document.toHtml();
+    return ZRTestSupport::editorPage(body, QFont(QStringLiteral("Liberation Sans"), 14));
 }
 
 QString paragraph(const QString& text)
