@@ -305,6 +305,9 @@ void ZRMainView::createOwnMenus()
     m_pUi->pushButtonView->setMenu(m_pViewMenu);
     connect(m_pUi->optionView, &ZROptionViewNew::signalFontChanged, lessons,
             &ZRMyLessonsView::slotDefaultFontChanged);
+    // The options page's learning-method box sets the method of the menu above.
+    connect(m_pUi->optionView, &ZROptionViewNew::signalLearningMethodChanged, lessons,
+            &ZRMyLessonsView::slotLearningMethodChanged);
 
     m_pLearnSelectionMenu = new QMenu(m_pUi->menuBar);
     m_pRemoveCurrentItemAction =
