@@ -530,6 +530,11 @@ private:
     void registerDownloadReplies();
     quint64 startDownload(ZRFunctionType function, const QDateTime& modifiedSince,
                           QMap<QString, QString> parameters = {});
+    // Reads the reply's list; a body that is no JSON list fails the request (as
+    // ENCRYPTION_FAILED, code 400) and answers false.
+    template <typename T>
+    bool takeList(const Reply& reply, QList<T*>& list,
+                  QList<T*> (ZRJsonParser::*parse)(QByteArray, bool*));
     void replyHistoryDownload(const Reply& reply);
     void replyCategoryDownload(const Reply& reply);
     void replyLessonDownload(const Reply& reply);

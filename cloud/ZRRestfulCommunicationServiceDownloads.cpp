@@ -3,6 +3,7 @@
 // rows whole.
 
 #include "ZRJsonParser.h"
+#include "ZRLogger.h"
 #include "ZRRestfulCommunicationService.h"
 
 void ZRRestfulCommunicationService::registerDownloadReplies()
@@ -96,68 +97,117 @@ quint64 ZRRestfulCommunicationService::downloadConfigList()
 }
 
 // ---- Replies -------------------------------------------------------------------------
+//
+// A body that is no JSON list (an HTML page of a proxy, say) is no answer at all: the
+// request fails as a reply that could not be deciphered would, so that the download
+// step fails and keeps its sync time. Only "[]" and the not-modified answer mean that
+// nothing changed.
+
+template <typename T>
+bool ZRRestfulCommunicationService::takeList(const Reply& reply, QList<T*>& list,
+                                             QList<T*> (ZRJsonParser::*parse)(QByteArray, bool*))
+{
+    bool isList = false;
+    list = (ZRJsonParser::getInstance()->*parse)(reply.bytes, &isList);
+    if (isList) {
+        return true;
+    }
+    qDeleteAll(list);
+    list.clear();
+    ZRLogger::instance()->error(
+        QStringLiteral("ZRRestfulCommunicationService: the reply of function %1 (%2 bytes) is "
+                       "no JSON list; the request fails as ENCRYPTION_FAILED")
+            .arg(reply.requestFunction)
+            .arg(reply.bytes.size()));
+    reportReplyError(
+        reply, new ZRErrorObj(400, QStringLiteral("ENCRYPTION_FAILED"), QString(), QString()));
+    return false;
+}
 
 void ZRRestfulCommunicationService::replyHistoryDownload(const Reply& reply)
 {
-    emit signalLearningHistoryListDownloadedModified(
-        ZRJsonParser::getInstance()->parseHistoryList(reply.bytes));
+    ZRLearningHistoryList list;
+    if (takeList(reply, list, &ZRJsonParser::parseHistoryList)) {
+        emit signalLearningHistoryListDownloadedModified(list);
+    }
 }
 
 void ZRRestfulCommunicationService::replyCategoryDownload(const Reply& reply)
 {
-    emit signalCategoriesModifiedDownloaded(
-        ZRJsonParser::getInstance()->parseCategoryList(reply.bytes));
+    ZRCategoryList list;
+    if (takeList(reply, list, &ZRJsonParser::parseCategoryList)) {
+        emit signalCategoriesModifiedDownloaded(list);
+    }
 }
 
 void ZRRestfulCommunicationService::replyLessonDownload(const Reply& reply)
 {
-    emit signalLessonListModifiedDownloaded(
-        ZRJsonParser::getInstance()->parseLessonList(reply.bytes));
+    ZRLessonList list;
+    if (takeList(reply, list, &ZRJsonParser::parseLessonList)) {
+        emit signalLessonListModifiedDownloaded(list);
+    }
 }
 
 void ZRRestfulCommunicationService::replyFilecardDownload(const Reply& reply)
 {
-    emit signalFilecardListOnlyModifiedDownloaded(
-        ZRJsonParser::getInstance()->parseFilecardList(reply.bytes));
+    ZRFilecardList list;
+    if (takeList(reply, list, &ZRJsonParser::parseFilecardList)) {
+        emit signalFilecardListOnlyModifiedDownloaded(list);
+    }
 }
 
 void ZRRestfulCommunicationService::replyUserdataDownload(const Reply& reply)
 {
-    emit signalFilecardUserdataListOnlyModifiedDownloaded(
-        ZRJsonParser::getInstance()->parseFilecardUserdataList(reply.bytes));
+    ZRFilecardUserdataList list;
+    if (takeList(reply, list, &ZRJsonParser::parseFilecardUserdataList)) {
+        emit signalFilecardUserdataListOnlyModifiedDownloaded(list);
+    }
 }
 
 void ZRRestfulCommunicationService::replyNoteDownload(const Reply& reply)
 {
-    emit signalFilecardUserdataNoteListOnlyModifiedDownloaded(
-        ZRJsonParser::getInstance()->parseFilecardUserdataNoteList(reply.bytes));
+    ZRFilecardUserdataNoteList list;
+    if (takeList(reply, list, &ZRJsonParser::parseFilecardUserdataNoteList)) {
+        emit signalFilecardUserdataNoteListOnlyModifiedDownloaded(list);
+    }
 }
 
 void ZRRestfulCommunicationService::replyMediaDownload(const Reply& reply)
 {
-    emit signalMediaListModifiedDownloaded(
-        ZRJsonParser::getInstance()->parseMediaList(reply.bytes));
+    ZRMediaList list;
+    if (takeList(reply, list, &ZRJsonParser::parseMediaList)) {
+        emit signalMediaListModifiedDownloaded(list);
+    }
 }
 
 void ZRRestfulCommunicationService::replySelectionDownload(const Reply& reply)
 {
-    emit signalLearnselectionListModifiedDownloaded(
-        ZRJsonParser::getInstance()->parseLearnSelectionList(reply.bytes));
+    ZRLearnselectionList list;
+    if (takeList(reply, list, &ZRJsonParser::parseLearnSelectionList)) {
+        emit signalLearnselectionListModifiedDownloaded(list);
+    }
 }
 
 void ZRRestfulCommunicationService::replyMethodInfoDownload(const Reply& reply)
 {
-    emit signalFilecardLearningMethodListDownloadedOnlyModified(
-        ZRJsonParser::getInstance()->parseFilecardLearningMethodList(reply.bytes));
+    ZRFilecardLearningMethodList list;
+    if (takeList(reply, list, &ZRJsonParser::parseFilecardLearningMethodList)) {
+        emit signalFilecardLearningMethodListDownloadedOnlyModified(list);
+    }
 }
 
 void ZRRestfulCommunicationService::replyStatisticsDownload(const Reply& reply)
 {
-    emit signalStatisticsDownloadedModified(
-        ZRJsonParser::getInstance()->parseFilecardStatisticsList(reply.bytes));
+    ZRFilecardStatisticList list;
+    if (takeList(reply, list, &ZRJsonParser::parseFilecardStatisticsList)) {
+        emit signalStatisticsDownloadedModified(list);
+    }
 }
 
 void ZRRestfulCommunicationService::replyConfigDownload(const Reply& reply)
 {
-    emit signalConfigListDownloaded(ZRJsonParser::getInstance()->parseConfigList(reply.bytes));
+    ZRConfigList list;
+    if (takeList(reply, list, &ZRJsonParser::parseConfigList)) {
+        emit signalConfigListDownloaded(list);
+    }
 }

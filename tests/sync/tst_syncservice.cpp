@@ -24,6 +24,8 @@ private slots:
     void failureInEachPhase_data();
     void failureInEachPhase();
     void silentServerEndsTheSync();
+    void malformedListFailsItsStep_data();
+    void malformedListFailsItsStep();
     void reminder_data();
     void reminder();
     void legalCheckIsAskedOfTheInstalledOne();
@@ -229,6 +231,68 @@ void TestSyncService::silentServerEndsTheSync()
     QTest::qWait(3200);
     QCOMPARE(run.succeeded, 0);
     QCOMPARE(storedSyncTime().toMSecsSinceEpoch(), 1);
+}
+
+void TestSyncService::malformedListFailsItsStep_data()
+{
+    // Each download step, by the function it asks, and a row of its table that the
+    // other device's changes put there.
+    QTest::addColumn<int>("function");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("categories") << 12 << "ZRCategory";
+    QTest::newRow("lessons") << 15 << "ZRLesson";
+    QTest::newRow("cards") << 18 << "ZRFileCard";
+    QTest::newRow("card user data") << 21 << "ZRFilecardUserdata";
+    QTest::newRow("notes") << 24 << "ZRFilecardUserdataNote";
+    QTest::newRow("media") << 27 << "ZRMedia";
+    QTest::newRow("learn selections") << 43 << "ZRLearnSelection";
+    QTest::newRow("learning methods") << 45 << "ZRFilecardLearningMethod";
+    QTest::newRow("learning histories") << 6 << "ZRLearningHistory";
+    QTest::newRow("card statistics") << 47 << "ZRFilecardStatistics";
+    QTest::newRow("options") << 52 << "ZROption";
+}
+
+void TestSyncService::malformedListFailsItsStep()
+{
+    QFETCH(int, function);
+    QFETCH(QString, table);
+    // What the other device uploaded since this computer's last synchronisation.
+    seedTree(false);
+    const QDateTime earlier = QDateTime::fromMSecsSinceEpoch(kSeeded - 1000, Qt::UTC);
+    storeSyncTime(earlier);
+    // A readable reply that is no list: the HTML page of a proxy, enciphered as a reply.
+    m_pServer->addFault({{"kind", "notjson"}, {"function", function}, {"count", 1}});
+    ZRSyncService service;
+    service.setDatabase(ZRTestDatabase::database());
+    const qlonglong first = m_pServer->nextRequestSeq();
+    const Run run = sync(service);
+    QCOMPARE(run.failed, 1);
+    QCOMPARE(run.succeeded, 0);
+    QVERIFY(!run.message.isEmpty());
+    QCOMPARE(storedSyncTime(), earlier);
+    const QList<QJsonObject> failed = requestsOf(first, function);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().value("fault").toString(), QStringLiteral("notjson"));
+    // Nothing after the failed step was asked for.
+    QVERIFY(!functionsOf(m_pServer->requests(first)).contains(14));
+
+    // The next synchronisation asks from the same time and takes everything.
+    const qlonglong second = m_pServer->nextRequestSeq();
+    const Run again = sync(service);
+    QCOMPARE(again.succeeded, 1);
+    QVERIFY(storedSyncTime() > earlier);
+    const QList<QJsonObject> asked = requestsOf(second, function);
+    QCOMPARE(asked.size(), 1);
+    const auto sinceOf = [](const QJsonObject& request) {
+        return ZRCloudTestServer::header(request, "If-Modified-Since");
+    };
+    QCOMPARE(sinceOf(asked.first()), sinceOf(failed.first()));
+    if (function != 52) {
+        QCOMPARE(sinceOf(asked.first()), QString::number(earlier.toMSecsSinceEpoch()));
+    }
+    QVERIFY2(ZRTestSql::count(QStringLiteral("SELECT count(*) FROM %1").arg(table)) > 0,
+             qPrintable(table));
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRFileCard WHERE cloudID > 0"), 1);
 }
 
 void TestSyncService::reminder_data()
