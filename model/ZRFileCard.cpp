@@ -375,27 +375,34 @@ void ZRFileCard::removeVideoPlaceholdersEverywhere()
     }
 }
 
-void ZRFileCard::replaceInTexts(const ZRFileCard* source, const QString& oldName,
+bool ZRFileCard::replaceInTexts(const ZRFileCard* source, const QString& oldName,
                                 const QString& newName)
 {
+    bool replaced = false;
     if (source->m_question.contains(oldName)) {
         setQuestionHtml(QString(m_question).replace(oldName, newName));
+        replaced = true;
     }
     if (source->m_crib.contains(oldName)) {
         setCribHtml(QString(m_crib).replace(oldName, newName));
+        replaced = true;
     }
     if (m_type == FILECARD_MULTIPLECHOICE) {
         for (ZRMultipleChoiceOption* option : qAsConst(m_options)) {
             if (option->answerHtml().contains(oldName)) {
                 option->setAnswerHtml(option->answerHtml().replace(oldName, newName));
+                replaced = true;
             }
             if (option->explanationHtml().contains(oldName)) {
                 option->setExplanationHtml(option->explanationHtml().replace(oldName, newName));
+                replaced = true;
             }
         }
     } else if (source->m_answer.contains(oldName)) {
         setAnswerHtml(QString(m_answer).replace(oldName, newName));
+        replaced = true;
     }
+    return replaced;
 }
 
 bool ZRFileCard::copyFrom(ZRFileCard* source, int lessonKey)
@@ -451,12 +458,15 @@ bool ZRFileCard::copyFrom(ZRFileCard* source, int lessonKey)
     QMap<QString, ZRMedia*> sourceMedia;
     store->loadAllMediaForFilecard(sourceMedia, *source);
     bool copied = true;
+    // Whether the texts now name the copies of the media: the card then changed again.
+    bool textsRenamed = false;
     for (ZRMedia* media : qAsConst(sourceMedia)) {
         if (!copied) {
             break;
         }
         if (ZRMediaCopyRules::isNonCopyableMediaType(media->typeValue())) {
             removeVideoPlaceholdersEverywhere();
+            textsRenamed = true;
             continue;
         }
         ZRMedia copy;
@@ -475,7 +485,7 @@ bool ZRFileCard::copyFrom(ZRFileCard* source, int lessonKey)
         } else {
             newName = copy.mediaName() + extension;
             copy.setMediaName(newName);
-            replaceInTexts(source, sourceName, newName);
+            textsRenamed = replaceInTexts(source, sourceName, newName) || textsRenamed;
         }
         store->storeMedia(&copy);
 
@@ -497,8 +507,12 @@ bool ZRFileCard::copyFrom(ZRFileCard* source, int lessonKey)
         store->deleteFilecard(this);
         return false;
     }
-
-    store->storeFilecard(this, lessonKey, false);
+    // The first store cleared the card's changed flag in memory (its row keeps it); a
+    // second one is needed only when the texts changed since, and then as a change.
+    if (textsRenamed) {
+        setChanged(true);
+        store->storeFilecard(this, lessonKey, true);
+    }
     return true;
 }
 

@@ -166,7 +166,8 @@ private:
     QString cachedPlain(int key, const QString& html);
     ZRFilecardLearningMethod* recordFor(ZRLearningMethod method);
     const ZRFilecardLearningMethod* recordFor(ZRLearningMethod method) const;
-    void replaceInTexts(const ZRFileCard* source, const QString& oldName, const QString& newName);
+    // Whether any text named the old name.
+    bool replaceInTexts(const ZRFileCard* source, const QString& oldName, const QString& newName);
     void removeVideoPlaceholdersEverywhere();
 
     QString m_title;

@@ -338,8 +338,15 @@ void ZRSyncService::refreshTodaysLearningHistories()
                                "ZRLearningMethod::getAllLearningMethods()"));
             continue;
         }
+        // Stamped changed only when a count really moved: an unchanged history would
+        // otherwise be uploaded after every synchronisation.
+        bool moved = false;
         for (auto it = boxes.cbegin(); it != boxes.cend(); ++it) {
+            moved = moved || history.cardsInBox(it.key()) != it.value();
             history.setCardsInBox(it.key(), it.value());
+        }
+        if (!moved) {
+            continue;
         }
         history.setChanged(true);
         if (!db->storeLearningHistory(&history, 1, hardwareId, true)) {
