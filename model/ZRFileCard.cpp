@@ -78,14 +78,19 @@ ZRFileCard::~ZRFileCard()
     clear();
 }
 
-QString ZRFileCard::storedForm(const QString& held) const
+ZRStoredForm::Kind ZRFileCard::storedKind() const
 {
-    QString copy = held;
-    if (!copy.isEmpty()) {
-        ZRCardHtmlConverter::instance()->prepareHtmlForStorage(copy, m_type == FILECARD_VOCABULARY,
-                                                               true);
+    return m_type == FILECARD_VOCABULARY ? ZRStoredForm::VocabularyText : ZRStoredForm::CardText;
+}
+
+void ZRFileCard::collectStoredForms(QVector<ZRStoredForm::Pending>& pending) const
+{
+    m_storedQuestion.collect(m_question, storedKind(), pending);
+    m_storedAnswer.collect(m_answer, storedKind(), pending);
+    m_storedCrib.collect(m_crib, storedKind(), pending);
+    for (const ZRMultipleChoiceOption* option : m_options) {
+        option->collectStoredForms(pending);
     }
-    return copy;
 }
 
 QString ZRFileCard::editorForm(const QString& text) const
@@ -98,17 +103,17 @@ QString ZRFileCard::editorForm(const QString& text) const
 
 QString ZRFileCard::question() const
 {
-    return storedForm(m_question);
+    return m_storedQuestion.of(m_question, storedKind());
 }
 
 QString ZRFileCard::answer() const
 {
-    return storedForm(m_answer);
+    return m_storedAnswer.of(m_answer, storedKind());
 }
 
 QString ZRFileCard::crib() const
 {
-    return storedForm(m_crib);
+    return m_storedCrib.of(m_crib, storedKind());
 }
 
 void ZRFileCard::setQuestion(const QString& question)

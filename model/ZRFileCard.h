@@ -6,6 +6,7 @@
 #include "ZRFilecardStatistics.h"
 #include "ZRFilecardUserdata.h"
 #include "ZRLearningMethod.h"
+#include "ZRStoredForm.h"
 
 #include <QDateTime>
 #include <QList>
@@ -19,7 +20,8 @@ class ZRMultipleChoiceOption;
 // multiple-choice options or typed-answer items (Qt children of the card), one
 // learning-method record per learning method, one statistics record per device and
 // the learner's user data. The texts are held in the editor form and leave and
-// enter through the Qt properties in the stored form.
+// enter through the Qt properties in the stored form; the stored form of each text is
+// computed once and kept until the text or the card's type changes (ZRStoredForm).
 class ZRFileCard : public ZRBusinessLogicObject
 {
     Q_OBJECT
@@ -61,6 +63,9 @@ public:
     void setQuestion(const QString& question);
     void setAnswer(const QString& answer);
     void setCrib(const QString& crib);
+    // Appends the texts (the options' included) whose stored form is not kept yet, so
+    // that a batch computes them before the properties are read (ZRStoredFormBatch).
+    void collectStoredForms(QVector<ZRStoredForm::Pending>& pending) const;
     // The editor-form texts as held.
     QString questionHtml() const { return m_question; }
     QString answerHtml() const { return m_answer; }
@@ -161,7 +166,7 @@ public:
     void clear() override;
 
 private:
-    QString storedForm(const QString& held) const;
+    ZRStoredForm::Kind storedKind() const;
     QString editorForm(const QString& text) const;
     QString cachedPlain(int key, const QString& html);
     ZRFilecardLearningMethod* recordFor(ZRLearningMethod method);
@@ -174,6 +179,9 @@ private:
     QString m_answer;
     QString m_question;
     QString m_crib;
+    ZRStoredForm m_storedQuestion;
+    ZRStoredForm m_storedAnswer;
+    ZRStoredForm m_storedCrib;
     int m_type = FILECARD_TEXT;
     int m_displayType = 0;
     bool m_pretendPossibleAnswers = false;

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "ZRBusinessLogicObject.h"
+#include "ZRStoredForm.h"
 
 // One possible answer of a multiple-choice card with its explanation. Like the
-// card it holds its texts in the editor form and converts them on every property
-// read and write.
+// card it holds its texts in the editor form and converts them on property reads and
+// writes, the stored form of each text once while the text stays (ZRStoredForm).
 class ZRMultipleChoiceOption : public ZRBusinessLogicObject
 {
     Q_OBJECT
@@ -42,11 +43,14 @@ public:
     // The short plain text of an editor-form text.
     static QString shortPlainText(const QString& html);
 
-private:
-    static QString storedForm(const QString& held);
+    // Appends the texts whose stored form is not kept yet (ZRStoredFormBatch).
+    void collectStoredForms(QVector<ZRStoredForm::Pending>& pending) const;
 
+private:
     bool m_state = false;
     QString m_answer;
     QString m_explanation;
+    ZRStoredForm m_storedAnswer;
+    ZRStoredForm m_storedExplanation;
     bool m_hasExplanation = false;
 };

@@ -321,6 +321,15 @@ void ZRHtmlProcessor::prepareHtmlForStorage(QString& text, bool vocab, bool conv
     removeQtProperties(text);
     removeHtmlAndHead(text);
     convertMediaPlaceholdersForStorage(text);
+    finishStorageSteps(text, convertFontSizes);
+    if (vocab) {
+        runVocabServerUseScript(text);
+    }
+    text = text.trimmed();
+}
+
+void ZRHtmlProcessor::finishStorageSteps(QString& text, bool convertFontSizes)
+{
     text.replace(QStringLiteral("<br>"), QStringLiteral("<br/>"));
     removeAll(text, QStringLiteral("<!--[ ]*ZRDESKTOP[ ]*-->"));
     text.remove(DOCTYPE, Qt::CaseInsensitive);
@@ -329,10 +338,6 @@ void ZRHtmlProcessor::prepareHtmlForStorage(QString& text, bool vocab, bool conv
         convertPtToPx(text);
     }
     unquoteFontFamilies(text);
-    if (vocab) {
-        runVocabServerUseScript(text);
-    }
-    text = text.trimmed();
 }
 
 void ZRHtmlProcessor::prepareHtmlForEditor(QString& text, bool vocab, bool convertFontSizes)
@@ -443,7 +448,82 @@ void ZRHtmlProcessor::removeHtmlAndHead(QString& text)
 
 void ZRHtmlProcessor::convertMediaPlaceholdersForStorage(QString& text)
 {
-    runServerUseScript(text);
+    if (needsServerUseScript(text)) {
+        runServerUseScript(text);
+    } else {
+        answerServerUseWithoutPage(text);
+    }
+    convertPlaceholderElements(text);
+}
+
+bool ZRHtmlProcessor::needsServerUseScript(const QString& text)
+{
+    // The placeholders are found by a pattern on the page's uniform writing of the
+    // elements; without one the page only writes the text again.
+    return text.contains(QLatin1String("zrimage_")) || text.contains(QLatin1String("zraudio_")) ||
+           text.contains(QLatin1String("zrvideo_"));
+}
+
+void ZRHtmlProcessor::answerServerUseWithoutPage(QString& text)
+{
+    // What the server-use script answers for a text without placeholders: the body
+    // element, without the fragment markers of pasted text; a text without a body
+    // element becomes the content of one.
+    static const QRegularExpression markers(
+        QStringLiteral("<!--\\s*(StartFragment|EndFragment)\\s*-->"));
+    text.remove(markers);
+    // The page writes tags without blanks before their end and line breaks without a
+    // slash (step 7 adds one); text holds no ">" but as "&gt;".
+    static const QRegularExpression tagEnd(QStringLiteral("\\s+(/?>)"));
+    text.replace(tagEnd, QStringLiteral("\\1"));
+    static const QRegularExpression lineBreak(QStringLiteral("<br\\s*/>"));
+    text.replace(lineBreak, QStringLiteral("<br>"));
+    const int body = text.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
+    const int end = text.lastIndexOf(QLatin1String("</body>"), -1, Qt::CaseInsensitive);
+    if (body >= 0 && end > body) {
+        text = text.mid(body, end + 7 - body);
+        return;
+    }
+    text.remove(DOCTYPE, Qt::CaseInsensitive);
+    text = QStringLiteral("<body>") + text.trimmed() + QStringLiteral("</body>");
+}
+
+bool ZRHtmlProcessor::needsLocalUseScript(const QString& text)
+{
+    // The script reduces players to their bare form and answers the body's content; a
+    // fragment without players, whole documents and body elements is that content.
+    for (const char* tag :
+         {"<audio", "<video", "<source", "<body", "<html", "<head", "<!doctype"}) {
+        if (text.contains(QLatin1String(tag), Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ZRHtmlProcessor::needsVocabServerUseScript(const QString& text)
+{
+    // The script marks bold words on a grey background and turns non-breaking spaces
+    // into blanks; a fragment with neither is its own answer.
+    if (text.contains(QLatin1String("background"), Qt::CaseInsensitive) ||
+        text.contains(QLatin1String("&nbsp;")) || text.contains(QChar(0x00A0))) {
+        return true;
+    }
+    for (const char* tag : {"<body", "<html", "<head", "<!doctype"}) {
+        if (text.contains(QLatin1String(tag), Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ZRHtmlProcessor::needsVocabLocalUseScript(const QString& text)
+{
+    return text.contains(QLatin1String("vocabword"));
+}
+
+void ZRHtmlProcessor::convertPlaceholderElements(QString& text)
+{
     QRegExp media(QStringLiteral("<img ?[^>]* ?src=\"((zrimage_|zraudio_|zrvideo_)"
                                  "(\\{?[-a-zA-Z0-9.]\\}?)+)\" ?[^>]* ?>"));
     int position = 0;
@@ -603,7 +683,9 @@ void ZRHtmlProcessor::removeContentEditable(QString& text)
 
 void ZRHtmlProcessor::convertMediaTagsForEditor(QString& text)
 {
-    runLocalUseScript(text);
+    if (needsLocalUseScript(text)) {
+        runLocalUseScript(text);
+    }
     QRegExp media(QStringLiteral("<(img|audio|video) ?[^>]* ?src=\"((\\{?[-a-zA-Z0-9.]\\}?)+)\" "
                                  "?[^>]* ?>(</(audio|video)>)?"));
     while (media.indexIn(text) != -1) {
@@ -875,14 +957,16 @@ void ZRHtmlProcessor::runGenericScript(QString& text)
 
 void ZRHtmlProcessor::runVocabServerUseScript(QString& text)
 {
-    if (runTextScript(Script::VocabServerUse, text)) {
+    if (!needsVocabServerUseScript(text) || runTextScript(Script::VocabServerUse, text)) {
         text.replace(QStringLiteral("&amp;nbsp;"), QStringLiteral(" "));
     }
 }
 
 void ZRHtmlProcessor::runVocabLocalUseScript(QString& text)
 {
-    runTextScript(Script::VocabLocalUse, text);
+    if (needsVocabLocalUseScript(text)) {
+        runTextScript(Script::VocabLocalUse, text);
+    }
 }
 
 void ZRHtmlProcessor::runConvertFormulasLocalUseScript(QString& text)
@@ -901,10 +985,16 @@ bool ZRHtmlProcessor::runTextScript(Script script, QString& text)
     if (!runPageStep(script, text, result)) {
         return false;
     }
+    return textAnswer(script, result, text, text);
+}
+
+bool ZRHtmlProcessor::textAnswer(Script script, const QVariant& answer, const QString& text,
+                                 QString& result)
+{
     QString failure;
-    if (result.type() != QVariant::String) {
+    if (answer.type() != QVariant::String) {
         failure = QStringLiteral("answered no text");
-    } else if (result.toString().trimmed().isEmpty() && holdsContent(text)) {
+    } else if (answer.toString().trimmed().isEmpty() && holdsContent(text)) {
         failure = QStringLiteral("answered an empty text for a text with content");
     }
     if (!failure.isEmpty()) {
@@ -913,7 +1003,7 @@ bool ZRHtmlProcessor::runTextScript(Script script, QString& text)
                 .arg(scriptName(script), failure));
         return false;
     }
-    text = result.toString();
+    result = answer.toString();
     return true;
 }
 
