@@ -420,7 +420,9 @@ void ZRSynchronizerDownload::slotDownloadFailed(ZRServiceAccessCode code, QStrin
     ZRLogger::instance()->error(text);
     cleanUp();
     ZRRestfulCommunicationService::instance()->clearAllLists();
-    emit signalDownloadSynchronizationFailed(ZRSyncTexts::kindMessage(m_currentKind));
+    // What fails here fails on this computer: a store, a file, a request not sent.
+    emit signalDownloadSynchronizationFailed(
+        ZRSyncTexts::localFailureMessage(ZRSyncTexts::kindStepName(m_currentKind, false)));
 }
 
 void ZRSynchronizerDownload::slotHandleError(ErrorObject* error_obj)
@@ -435,6 +437,7 @@ void ZRSynchronizerDownload::slotHandleError(ErrorObject* error_obj)
                                 error_obj->toString());
     const bool quotaExceeded =
         ZRErrorService::instance()->isServerError(ZRErrorService::QuotaExceeded);
+    const QString message = ZRSyncTexts::failureMessage(*error_obj);
     cleanUp();
     ZRRestfulCommunicationService::instance()->clearAllLists();
     if (quotaExceeded) {
@@ -443,6 +446,6 @@ void ZRSynchronizerDownload::slotHandleError(ErrorObject* error_obj)
         }
         emit signalDownloadSynchronizationFailed(ZRSyncTexts::quotaExceededMessage());
     } else {
-        emit signalDownloadSynchronizationFailed(ZRSyncTexts::kindMessage(m_currentKind));
+        emit signalDownloadSynchronizationFailed(message);
     }
 }

@@ -474,7 +474,9 @@ void ZRSynchronizerUpload::failRun(const QString& logLine)
     ZRLogger::instance()->error(logLine);
     const int kind = m_currentKind;
     stopUpload();
-    emit signalUploadSynchronizationFailed(ZRSyncTexts::kindMessage(kind));
+    // A request that could not be sent fails on this computer.
+    emit signalUploadSynchronizationFailed(
+        ZRSyncTexts::localFailureMessage(ZRSyncTexts::kindStepName(kind, true)));
 }
 
 void ZRSynchronizerUpload::slotHandleError(ErrorObject* error_obj)
@@ -489,7 +491,7 @@ void ZRSynchronizerUpload::slotHandleError(ErrorObject* error_obj)
     ZRLogger::instance()->error(QStringLiteral("UL___ Upload synchronization failed: ") +
                                 error_obj->toString());
     ZRErrorService* errors = ZRErrorService::instance();
-    const int kind = m_currentKind;
+    const QString message = ZRSyncTexts::failureMessage(*error_obj);
     ZRDatabase* database = m_pDatabase;
     if (errors->isServerError(ZRErrorService::QuotaExceeded)) {
         stopUpload();
@@ -500,7 +502,7 @@ void ZRSynchronizerUpload::slotHandleError(ErrorObject* error_obj)
         emit signalQuotaExceeded(ZRSyncTexts::filecardsExceededMessage(), FILECARDS_EXCEEDED);
     } else {
         stopUpload();
-        emit signalUploadSynchronizationFailed(ZRSyncTexts::kindMessage(kind));
+        emit signalUploadSynchronizationFailed(message);
     }
 }
 

@@ -321,32 +321,47 @@ void TestSyncUpload::failureMessages_data()
 {
     QTest::addColumn<QJsonObject>("fault");
     QTest::addColumn<int>("kind");
-    QTest::newRow("categories refused") << QJsonObject{{"kind", "error"},
-                                                       {"key", "ENTITY_NOT_VALID"},
-                                                       {"function", 14},
-                                                       {"count", 1}}
-                                        << int(ZRObjectTypeCategory);
-    QTest::newRow("notes dropped") << QJsonObject{{"kind", "drop"}, {"function", 26}, {"count", 6}}
-                                   << int(ZRObjectTypeFilecardUserdataNote);
+    // What the message must say besides the step of the failing request.
+    QTest::addColumn<QStringList>("says");
+    QTest::addColumn<int>("function");
+    const auto head = [](qint64 id) {
+        const QString text = ZRTextTable::text(id);
+        return text.left(text.indexOf(QLatin1Char('%')));
+    };
+    QTest::newRow("categories refused")
+        << QJsonObject{{"kind", "error"},
+                       {"key", "ENTITY_NOT_VALID"},
+                       {"function", 14},
+                       {"count", 1}}
+        << int(ZRObjectTypeCategory) << QStringList{"ENTITY_NOT_VALID"} << 14;
+    QTest::newRow("notes dropped")
+        << QJsonObject{{"kind", "drop"}, {"function", 26}, {"count", 6}}
+        << int(ZRObjectTypeFilecardUserdataNote) << QStringList{head(32313)} << 26;
     QTest::newRow("media content refused")
         << QJsonObject{{"kind", "status"}, {"status", 500}, {"function", 31}, {"count", 1}}
-        << int(ZRObjectTypeMedia);
-    QTest::newRow("options refused") << QJsonObject{{"kind", "error"},
-                                                    {"key", "DEFAULT_MASKED_ERROR_MESSAGE"},
-                                                    {"function", 53},
-                                                    {"count", 1}}
-                                     << int(ZRObjectTypeOptions);
+        << int(ZRObjectTypeMedia) << QStringList{head(32314), "HTTP 500"} << 31;
+    QTest::newRow("options refused")
+        << QJsonObject{{"kind", "error"},
+                       {"key", "DEFAULT_MASKED_ERROR_MESSAGE"},
+                       {"function", 53},
+                       {"count", 1}}
+        << int(ZRObjectTypeOptions) << QStringList{"DEFAULT_MASKED_ERROR_MESSAGE"} << 53;
 }
 
 void TestSyncUpload::failureMessages()
 {
     QFETCH(QJsonObject, fault);
     QFETCH(int, kind);
+    QFETCH(QStringList, says);
+    QFETCH(int, function);
     writeLocalTree();
     m_pServer->addFault(fault);
     const UploadOutcome outcome = upload();
     QVERIFY(outcome.failed);
-    QCOMPARE(outcome.message, ZRSyncTexts::kindMessage(kind));
+    for (const QString& part : says + QStringList{ZRSyncTexts::stepName(function)}) {
+        QVERIFY2(!part.isEmpty() && outcome.message.contains(part),
+                 qPrintable(outcome.message + QStringLiteral(" lacks ") + part));
+    }
     // A stopped run cleared the flags of what the server confirmed before, no others.
     QCOMPARE(changedCount("ZRCategory"), kind == ZRObjectTypeCategory ? 1 : 0);
     QCOMPARE(changedCount("ZROption"), 1);
