@@ -57,15 +57,16 @@ const QString EMPTY_PARAGRAPH_STYLE = QStringLiteral(
     " style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; "
     "margin-right:0px; -qt-block-indent:0; text-indent:0px;\"");
 
-// Replaces every match of the pattern by the replacement (QRegExp semantics).
-void replaceAll(QString& text, const QString& pattern, const QString& replacement)
+// Replaces every match of the pattern by the replacement ("\\1" names a group). The
+// patterns are compiled once: a synchronisation converts tens of thousands of texts.
+void replaceAll(QString& text, const QRegularExpression& pattern, const QString& replacement)
 {
-    text.replace(QRegExp(pattern), replacement);
+    text.replace(pattern, replacement);
 }
 
-void removeAll(QString& text, const QString& pattern)
+void removeAll(QString& text, const QRegularExpression& pattern)
 {
-    text.remove(QRegExp(pattern));
+    text.remove(pattern);
 }
 
 // The shortest decimal text of a number, as the size tables spell their keys.
@@ -331,7 +332,8 @@ void ZRHtmlProcessor::prepareHtmlForStorage(QString& text, bool vocab, bool conv
 void ZRHtmlProcessor::finishStorageSteps(QString& text, bool convertFontSizes)
 {
     text.replace(QStringLiteral("<br>"), QStringLiteral("<br/>"));
-    removeAll(text, QStringLiteral("<!--[ ]*ZRDESKTOP[ ]*-->"));
+    static const QRegularExpression desktopMarker(QStringLiteral("<!--[ ]*ZRDESKTOP[ ]*-->"));
+    removeAll(text, desktopMarker);
     text.remove(DOCTYPE, Qt::CaseInsensitive);
     replaceBodyWithDiv(text);
     if (convertFontSizes) {
@@ -343,12 +345,15 @@ void ZRHtmlProcessor::finishStorageSteps(QString& text, bool convertFontSizes)
 void ZRHtmlProcessor::prepareHtmlForEditor(QString& text, bool vocab, bool convertFontSizes)
 {
     processEventsPeriodically();
-    removeAll(text, QStringLiteral("<div> ?</div>"));
+    static const QRegularExpression emptyDiv(QStringLiteral("<div> ?</div>"));
+    static const QRegularExpression blanksBeforeEnd(QStringLiteral(">[\r\n]*[ ]+</p>"));
+    static const QRegularExpression blanksBeforeStart(QStringLiteral(">[\r\n]*[ ]+<p"));
+    removeAll(text, emptyDiv);
     if (text.isEmpty()) {
         return;
     }
-    replaceAll(text, QStringLiteral(">[\r\n]*[ ]+</p>"), QStringLiteral("></p>"));
-    replaceAll(text, QStringLiteral(">[\r\n]*[ ]+<p"), QStringLiteral("><p"));
+    replaceAll(text, blanksBeforeEnd, QStringLiteral("></p>"));
+    replaceAll(text, blanksBeforeStart, QStringLiteral("><p"));
     prepareParagraphStylesForEditor(text);
     text.replace(QStringLiteral("<br></p>"), QStringLiteral("<br /></p>"));
     text.replace(QStringLiteral("<br></br></p>"), QStringLiteral("<br /></p>"));
@@ -361,8 +366,10 @@ void ZRHtmlProcessor::prepareHtmlForEditor(QString& text, bool vocab, bool conve
     if (convertFontSizes) {
         convertPxToPt(text);
     }
-    markEmptyParagraphs(text, QStringLiteral("<p([^>]*)> ?<br ?/> ?</p>"));
-    markEmptyParagraphs(text, QStringLiteral("<p([^>]*)> ?<br> ?</p>"));
+    static const QRegularExpression emptyWithSlash(QStringLiteral("<p([^>]*)> ?<br ?/> ?</p>"));
+    static const QRegularExpression emptyWithoutSlash(QStringLiteral("<p([^>]*)> ?<br> ?</p>"));
+    markEmptyParagraphs(text, emptyWithSlash);
+    markEmptyParagraphs(text, emptyWithoutSlash);
     if (vocab) {
         runVocabLocalUseScript(text);
     }
@@ -378,6 +385,9 @@ void ZRHtmlProcessor::processEventsPeriodically()
 
 void ZRHtmlProcessor::mergeDuplicateStyles(QString& text)
 {
+    if (!mayHoldDuplicateStyles(text)) {
+        return;
+    }
     QRegExp styles(QStringLiteral("style=\"([^>]*)\" ?[^>]* ?(style=\"([^>]*)\") ?[^>]* ?>"));
     int position = 0;
     while ((position = styles.indexIn(text, position)) != -1) {
@@ -412,26 +422,62 @@ void ZRHtmlProcessor::mergeDuplicateStyles(QString& text)
     }
 }
 
+bool ZRHtmlProcessor::mayHoldDuplicateStyles(const QString& text)
+{
+    // The first pattern needs two style attributes before one ">", the three clean-ups
+    // their quotes beside each other.
+    if (text.contains(QLatin1String("\"\"\"")) || text.contains(QLatin1String("&quot;\"")) ||
+        text.contains(QLatin1String("\"&quot;"))) {
+        return true;
+    }
+    const QLatin1String style("style=\"");
+    int from = 0;
+    while ((from = text.indexOf(style, from)) >= 0) {
+        const int second = text.indexOf(style, from + style.size());
+        const int end = text.indexOf(QLatin1Char('>'), from);
+        if (second < 0) {
+            return false;
+        }
+        if (end < 0 || second < end) {
+            return true;
+        }
+        from = second;
+    }
+    return false;
+}
+
 void ZRHtmlProcessor::removeQtProperties(QString& text)
 {
-    removeAll(text, QStringLiteral("[ ]?-qt-(list|block)-indent:[ ]?[0]+[;]?[ ]?"));
-    removeAll(text, QStringLiteral("[ ]?-qt-paragraph-type:[ ]?[a-zA-Z]+[;]?[ ]?"));
-    removeAll(text, QStringLiteral("[ ]?[a-zA-Z]+-[a-zA-Z]+:[ ]?[0]px;[ ]?"));
+    static const QRegularExpression zeroIndent(
+        QStringLiteral("[ ]?-qt-(list|block)-indent:[ ]?[0]+[;]?[ ]?"));
+    static const QRegularExpression paragraphType(
+        QStringLiteral("[ ]?-qt-paragraph-type:[ ]?[a-zA-Z]+[;]?[ ]?"));
+    static const QRegularExpression zeroPixels(
+        QStringLiteral("[ ]?[a-zA-Z]+-[a-zA-Z]+:[ ]?[0]px;[ ]?"));
+    static const QRegularExpression indent(
+        QStringLiteral("[ ]?-qt-(list|block)-indent:[ ]?([0-9]+)[;]?[ ]?"));
+    static const QRegularExpression bold(QStringLiteral("font-weight: ?600;"));
+    static const QRegularExpression normal(QStringLiteral("font-weight: ?400;"));
+    static const QRegularExpression otherWeight(QStringLiteral("font-weight: ?[0-9]+;"));
+    static const QRegularExpression emptyStyle(QStringLiteral("style=\" ?;?\""));
+    removeAll(text, zeroIndent);
+    removeAll(text, paragraphType);
+    removeAll(text, zeroPixels);
 
-    QRegExp indent(QStringLiteral("[ ]?-qt-(list|block)-indent:[ ]?([0-9]+)[;]?[ ]?"));
     int position = 0;
-    while ((position = indent.indexIn(text, position)) != -1) {
-        const int length = indent.matchedLength();
-        const int level = indent.cap(2).toInt();
+    QRegularExpressionMatch match;
+    while ((match = indent.match(text, position)).hasMatch()) {
+        position = match.capturedStart();
+        const int length = match.capturedLength();
+        const int level = match.captured(2).toInt();
         text.replace(position, length, QStringLiteral("margin-left:%1px;").arg(level * 40));
         position += length;
     }
 
-    replaceAll(text, QStringLiteral("font-weight: ?600;"), QStringLiteral("font-weight:bold;"));
-    replaceAll(text, QStringLiteral("font-weight: ?400;"), QStringLiteral("font-weight:normal;"));
-    replaceAll(text, QStringLiteral("font-weight: ?[0-9]+;"),
-               QStringLiteral("font-weight: normal;"));
-    removeAll(text, QStringLiteral("style=\" ?;?\""));
+    replaceAll(text, bold, QStringLiteral("font-weight:bold;"));
+    replaceAll(text, normal, QStringLiteral("font-weight:normal;"));
+    replaceAll(text, otherWeight, QStringLiteral("font-weight: normal;"));
+    removeAll(text, emptyStyle);
 }
 
 void ZRHtmlProcessor::removeHtmlAndHead(QString& text)
@@ -524,12 +570,17 @@ bool ZRHtmlProcessor::needsVocabLocalUseScript(const QString& text)
 
 void ZRHtmlProcessor::convertPlaceholderElements(QString& text)
 {
-    QRegExp media(QStringLiteral("<img ?[^>]* ?src=\"((zrimage_|zraudio_|zrvideo_)"
-                                 "(\\{?[-a-zA-Z0-9.]\\}?)+)\" ?[^>]* ?>"));
+    if (!needsServerUseScript(text)) {
+        return;
+    }
+    static const QRegularExpression media(QStringLiteral(
+        "<img ?[^>]* ?src=\"((zrimage_|zraudio_|zrvideo_)(\\{?[-a-zA-Z0-9.]\\}?)+)\" ?[^>]* ?>"));
     int position = 0;
-    while ((position = media.indexIn(text, position)) != -1) {
-        const QString original = media.cap(0);
-        const QString prefix = media.cap(2);
+    QRegularExpressionMatch match;
+    while ((match = media.match(text, position)).hasMatch()) {
+        position = match.capturedStart();
+        const QString original = match.captured(0);
+        const QString prefix = match.captured(2);
         QString element = original;
         if (prefix == QLatin1String("zrimage_")) {
             if (!element.endsWith(QLatin1String("/>"))) {
@@ -550,7 +601,8 @@ void ZRHtmlProcessor::convertPlaceholderElements(QString& text)
 
 void ZRHtmlProcessor::replaceBodyWithDiv(QString& text)
 {
-    removeAll(text, QStringLiteral("<body ?> ?</body>"));
+    static const QRegularExpression emptyBody(QStringLiteral("<body ?> ?</body>"));
+    removeAll(text, emptyBody);
     if (!text.isEmpty()) {
         text.replace(QStringLiteral("<body"), QStringLiteral("<div"));
         text.replace(QStringLiteral("</body>"), QStringLiteral("</div>"));
@@ -559,19 +611,21 @@ void ZRHtmlProcessor::replaceBodyWithDiv(QString& text)
 
 void ZRHtmlProcessor::convertPtToPx(QString& text)
 {
-    const QList<QPair<QString, QString>> passes = {
-        {QStringLiteral("font-size: ?([0-9]+)?(.5)*pt"), QStringLiteral("font-size: %1px")},
-        {QStringLiteral("font-size:?([0-9]+)?(.5)*pt"), QStringLiteral("font-size:%1px")}};
+    static const QList<QPair<QRegularExpression, QString>> passes = {
+        {QRegularExpression(QStringLiteral("font-size: ?([0-9]+)?(.5)*pt")),
+         QStringLiteral("font-size: %1px")},
+        {QRegularExpression(QStringLiteral("font-size:?([0-9]+)?(.5)*pt")),
+         QStringLiteral("font-size:%1px")}};
     for (const auto& pass : passes) {
-        QRegExp size(pass.first);
-        while (size.indexIn(text) != -1) {
-            const QString matched = size.cap(0);
+        QRegularExpressionMatch size;
+        while ((size = pass.first.match(text)).hasMatch()) {
+            const QString matched = size.captured(0);
             bool halfOk = false;
-            double half = size.cap(2).toDouble(&halfOk);
+            double half = size.captured(2).toDouble(&halfOk);
             if (!halfOk) {
                 half = 0;
             }
-            const double pt = size.cap(1).toInt() + half;
+            const double pt = size.captured(1).toInt() + half;
             text.replace(matched, pass.second.arg(ptToPx(pt)));
         }
     }
@@ -579,25 +633,34 @@ void ZRHtmlProcessor::convertPtToPx(QString& text)
 
 void ZRHtmlProcessor::unquoteFontFamilies(QString& text)
 {
-    QRegExp family(QStringLiteral("font-family:[']([^']*)[']"));
-    while (family.indexIn(text) != -1) {
-        text.replace(family.cap(0), QStringLiteral("font-family:%1").arg(family.cap(1)));
+    static const QRegularExpression family(QStringLiteral("font-family:[']([^']*)[']"));
+    QRegularExpressionMatch match;
+    while ((match = family.match(text)).hasMatch()) {
+        text.replace(match.captured(0), QStringLiteral("font-family:%1").arg(match.captured(1)));
     }
 }
 
 void ZRHtmlProcessor::prepareParagraphStylesForEditor(QString& text)
 {
-    replaceAll(text, QStringLiteral("font-weight: ?bold;"), QStringLiteral("font-weight: 600;"));
-    replaceAll(text, QStringLiteral("font-weight: ?normal;"), QStringLiteral("font-weight: 400;"));
-    replaceAll(text, QStringLiteral("font-weight: ?[a-zA-Z]+;"),
-               QStringLiteral("font-weight:400;"));
+    static const QRegularExpression bold(QStringLiteral("font-weight: ?bold;"));
+    static const QRegularExpression normal(QStringLiteral("font-weight: ?normal;"));
+    static const QRegularExpression otherWeight(QStringLiteral("font-weight: ?[a-zA-Z]+;"));
+    static const QRegularExpression bare(QStringLiteral("<(p|ol|li|ul) ?([^>]*)>"));
+    static const QRegularExpression styled(
+        QStringLiteral("<(p|ol|li|ul) ?[^>]* ?(style=\"([^>\"]* ?(margin-left:([0-9]+)px)? "
+                       "?[^>\"]*)\") ?[^>]*>"));
+    static const QRegularExpression leftMargin(QStringLiteral("margin-left:([0-9]+)px"));
+    replaceAll(text, bold, QStringLiteral("font-weight: 600;"));
+    replaceAll(text, normal, QStringLiteral("font-weight: 400;"));
+    replaceAll(text, otherWeight, QStringLiteral("font-weight:400;"));
 
     // Elements without a style get the zero margins written out.
-    QRegExp bare(QStringLiteral("<(p|ol|li|ul) ?([^>]*)>"));
     int position = 0;
-    while ((position = bare.indexIn(text, position)) != -1) {
-        const QString element = bare.cap(0);
-        const QString tag = bare.cap(1);
+    QRegularExpressionMatch match;
+    while ((match = bare.match(text, position)).hasMatch()) {
+        position = match.capturedStart();
+        const QString element = match.captured(0);
+        const QString tag = match.captured(1);
         const int tagEnd = position + 1 + tag.size();
         if (!endsTagName(text, tagEnd) || element.contains(QStringLiteral("style=\""))) {
             position += element.size();
@@ -616,24 +679,23 @@ void ZRHtmlProcessor::prepareParagraphStylesForEditor(QString& text)
     }
 
     // Elements with a style: a left margin becomes Qt's indentation level.
-    QRegExp styled(QStringLiteral("<(p|ol|li|ul) ?[^>]* ?(style=\"([^>\"]* ?(margin-left:([0-9]+)"
-                                  "px)? ?[^>\"]*)\") ?[^>]*>"));
-    QRegExp leftMargin(QStringLiteral("margin-left:([0-9]+)px"));
     position = 0;
-    while ((position = styled.indexIn(text, position)) != -1) {
-        const QString tag = styled.cap(1);
+    while ((match = styled.match(text, position)).hasMatch()) {
+        position = match.capturedStart();
+        const QString tag = match.captured(1);
         if (!endsTagName(text, position + 1 + tag.size())) {
-            position += styled.matchedLength();
+            position += match.capturedLength();
             continue;
         }
-        QString style = styled.cap(3);
-        const int styleAt = styled.pos(3);
+        QString style = match.captured(3);
+        const int styleAt = match.capturedStart(3);
         const int styleLength = style.size();
         // The margin as the style holds it (the optional group of the pattern may
         // leave it to the wider part before it).
-        QString marginText = styled.cap(5);
-        if (marginText.isEmpty() && leftMargin.indexIn(style) != -1) {
-            marginText = leftMargin.cap(1);
+        QString marginText = match.captured(5);
+        const QRegularExpressionMatch marginMatch = leftMargin.match(style);
+        if (marginText.isEmpty() && marginMatch.hasMatch()) {
+            marginText = marginMatch.captured(1);
         }
         const int margin = marginText.toInt();
         const int level = margin < 1 ? 0 : margin / 40;
@@ -686,12 +748,14 @@ void ZRHtmlProcessor::convertMediaTagsForEditor(QString& text)
     if (needsLocalUseScript(text)) {
         runLocalUseScript(text);
     }
-    QRegExp media(QStringLiteral("<(img|audio|video) ?[^>]* ?src=\"((\\{?[-a-zA-Z0-9.]\\}?)+)\" "
-                                 "?[^>]* ?>(</(audio|video)>)?"));
-    while (media.indexIn(text) != -1) {
-        const QString original = media.cap(0);
-        const QString tag = media.cap(1);
-        const QString name = media.cap(2);
+    static const QRegularExpression media(
+        QStringLiteral("<(img|audio|video) ?[^>]* ?src=\"((\\{?[-a-zA-Z0-9.]\\}?)+)\" "
+                       "?[^>]* ?>(</(audio|video)>)?"));
+    QRegularExpressionMatch match;
+    while ((match = media.match(text)).hasMatch()) {
+        const QString original = match.captured(0);
+        const QString tag = match.captured(1);
+        const QString name = match.captured(2);
         QString element = original;
         // Only the src attribute names the media; other attributes keep their values.
         element.replace(QStringLiteral("src=\"%1\"").arg(name),
@@ -746,26 +810,29 @@ void ZRHtmlProcessor::replaceDivWithBody(QString& text)
 
 void ZRHtmlProcessor::convertPxToPt(QString& text)
 {
-    const QList<QPair<QString, QString>> passes = {
-        {QStringLiteral("font-size: ?([0-9]+)px"), QStringLiteral("font-size: %1pt")},
-        {QStringLiteral("font-size:?([0-9]+)px"), QStringLiteral("font-size:%1pt")}};
+    static const QList<QPair<QRegularExpression, QString>> passes = {
+        {QRegularExpression(QStringLiteral("font-size: ?([0-9]+)px")),
+         QStringLiteral("font-size: %1pt")},
+        {QRegularExpression(QStringLiteral("font-size:?([0-9]+)px")),
+         QStringLiteral("font-size:%1pt")}};
     for (const auto& pass : passes) {
-        QRegExp size(pass.first);
-        while (size.indexIn(text) != -1) {
-            const QString matched = size.cap(0);
-            const int px = size.cap(1).toInt();
+        QRegularExpressionMatch size;
+        while ((size = pass.first.match(text)).hasMatch()) {
+            const QString matched = size.captured(0);
+            const int px = size.captured(1).toInt();
             text.replace(matched, pass.second.arg(decimalText(pxToPt(px))));
         }
     }
 }
 
-void ZRHtmlProcessor::markEmptyParagraphs(QString& text, const QString& pattern)
+void ZRHtmlProcessor::markEmptyParagraphs(QString& text, const QRegularExpression& pattern)
 {
-    QRegExp empty(pattern);
     int position = 0;
-    while ((position = empty.indexIn(text, position)) != -1) {
-        const int wholeLength = empty.matchedLength();
-        const QString original = empty.cap(1);
+    QRegularExpressionMatch match;
+    while ((match = pattern.match(text, position)).hasMatch()) {
+        position = match.capturedStart();
+        const int wholeLength = match.capturedLength();
+        const QString original = match.captured(1);
         QString attributes = original;
         const int styleAt = attributes.indexOf(QStringLiteral("style=\""));
         if (attributes.isEmpty()) {

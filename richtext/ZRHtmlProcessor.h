@@ -12,6 +12,7 @@
 #include <memory>
 
 class QEventLoop;
+class QRegularExpression;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -149,6 +150,8 @@ private:
     // Conversion steps (each changes the text in place).
     void processEventsPeriodically();
     void mergeDuplicateStyles(QString& text);
+    // Whether mergeDuplicateStyles can find anything to do in the text.
+    static bool mayHoldDuplicateStyles(const QString& text);
     void removeQtProperties(QString& text);
     void removeHtmlAndHead(QString& text);
     void convertMediaPlaceholdersForStorage(QString& text);
@@ -169,7 +172,7 @@ private:
     void addRichTextHeader(QString& text);
     void replaceDivWithBody(QString& text);
     void convertPxToPt(QString& text);
-    void markEmptyParagraphs(QString& text, const QString& pattern);
+    void markEmptyParagraphs(QString& text, const QRegularExpression& pattern);
     void buildSizeTables();
 
     // The script machinery.
