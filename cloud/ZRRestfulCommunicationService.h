@@ -530,11 +530,12 @@ private:
     void registerDownloadReplies();
     quint64 startDownload(ZRFunctionType function, const QDateTime& modifiedSince,
                           QMap<QString, QString> parameters = {});
-    // Reads the reply's list; a body that is no JSON list fails the request (as
-    // ENCRYPTION_FAILED, code 400) and answers false.
+    // Reads the reply's list and emits it with the signal; a body that is no JSON list
+    // fails the request (as ENCRYPTION_FAILED, code 400) instead, and a list whose signal
+    // has no receiver is deleted.
     template <typename T>
-    bool takeList(const Reply& reply, QList<T*>& list,
-                  QList<T*> (ZRJsonParser::*parse)(QByteArray, bool*));
+    void deliverList(const Reply& reply, QList<T*> (ZRJsonParser::*parse)(QByteArray, bool*),
+                     void (ZRRestfulCommunicationService::*signal)(QList<T*>));
     void replyHistoryDownload(const Reply& reply);
     void replyCategoryDownload(const Reply& reply);
     void replyLessonDownload(const Reply& reply);

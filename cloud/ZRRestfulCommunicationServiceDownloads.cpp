@@ -6,6 +6,8 @@
 #include "ZRLogger.h"
 #include "ZRRestfulCommunicationService.h"
 
+#include <QMetaMethod>
+
 void ZRRestfulCommunicationService::registerDownloadReplies()
 {
     using S = ZRRestfulCommunicationService;
@@ -101,113 +103,99 @@ quint64 ZRRestfulCommunicationService::downloadConfigList()
 // A body that is no JSON list (an HTML page of a proxy, say) is no answer at all: the
 // request fails as a reply that could not be deciphered would, so that the download
 // step fails and keeps its sync time. Only "[]" and the not-modified answer mean that
-// nothing changed.
+// nothing changed. A list that no receiver takes any more is deleted here.
 
 template <typename T>
-bool ZRRestfulCommunicationService::takeList(const Reply& reply, QList<T*>& list,
-                                             QList<T*> (ZRJsonParser::*parse)(QByteArray, bool*))
+void ZRRestfulCommunicationService::deliverList(
+    const Reply& reply, QList<T*> (ZRJsonParser::*parse)(QByteArray, bool*),
+    void (ZRRestfulCommunicationService::*signal)(QList<T*>))
 {
     bool isList = false;
-    list = (ZRJsonParser::getInstance()->*parse)(reply.bytes, &isList);
-    if (isList) {
-        return true;
+    QList<T*> list = (ZRJsonParser::getInstance()->*parse)(reply.bytes, &isList);
+    if (!isList) {
+        qDeleteAll(list);
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRRestfulCommunicationService: the reply of function %1 (%2 bytes) "
+                           "is no JSON list; the request fails as ENCRYPTION_FAILED")
+                .arg(reply.requestFunction)
+                .arg(reply.bytes.size()));
+        reportReplyError(
+            reply, new ZRErrorObj(400, QStringLiteral("ENCRYPTION_FAILED"), QString(), QString()));
+        return;
     }
-    qDeleteAll(list);
-    list.clear();
-    ZRLogger::instance()->error(
-        QStringLiteral("ZRRestfulCommunicationService: the reply of function %1 (%2 bytes) is "
-                       "no JSON list; the request fails as ENCRYPTION_FAILED")
-            .arg(reply.requestFunction)
-            .arg(reply.bytes.size()));
-    reportReplyError(
-        reply, new ZRErrorObj(400, QStringLiteral("ENCRYPTION_FAILED"), QString(), QString()));
-    return false;
+    // The receivers own the objects; an answer nobody waits for any more (its caller has
+    // given up) goes here.
+    if (!isSignalConnected(QMetaMethod::fromSignal(signal))) {
+        qDeleteAll(list);
+        return;
+    }
+    (this->*signal)(list);
 }
 
 void ZRRestfulCommunicationService::replyHistoryDownload(const Reply& reply)
 {
-    ZRLearningHistoryList list;
-    if (takeList(reply, list, &ZRJsonParser::parseHistoryList)) {
-        emit signalLearningHistoryListDownloadedModified(list);
-    }
+    deliverList(reply, &ZRJsonParser::parseHistoryList,
+                &ZRRestfulCommunicationService::signalLearningHistoryListDownloadedModified);
 }
 
 void ZRRestfulCommunicationService::replyCategoryDownload(const Reply& reply)
 {
-    ZRCategoryList list;
-    if (takeList(reply, list, &ZRJsonParser::parseCategoryList)) {
-        emit signalCategoriesModifiedDownloaded(list);
-    }
+    deliverList(reply, &ZRJsonParser::parseCategoryList,
+                &ZRRestfulCommunicationService::signalCategoriesModifiedDownloaded);
 }
 
 void ZRRestfulCommunicationService::replyLessonDownload(const Reply& reply)
 {
-    ZRLessonList list;
-    if (takeList(reply, list, &ZRJsonParser::parseLessonList)) {
-        emit signalLessonListModifiedDownloaded(list);
-    }
+    deliverList(reply, &ZRJsonParser::parseLessonList,
+                &ZRRestfulCommunicationService::signalLessonListModifiedDownloaded);
 }
 
 void ZRRestfulCommunicationService::replyFilecardDownload(const Reply& reply)
 {
-    ZRFilecardList list;
-    if (takeList(reply, list, &ZRJsonParser::parseFilecardList)) {
-        emit signalFilecardListOnlyModifiedDownloaded(list);
-    }
+    deliverList(reply, &ZRJsonParser::parseFilecardList,
+                &ZRRestfulCommunicationService::signalFilecardListOnlyModifiedDownloaded);
 }
 
 void ZRRestfulCommunicationService::replyUserdataDownload(const Reply& reply)
 {
-    ZRFilecardUserdataList list;
-    if (takeList(reply, list, &ZRJsonParser::parseFilecardUserdataList)) {
-        emit signalFilecardUserdataListOnlyModifiedDownloaded(list);
-    }
+    deliverList(reply, &ZRJsonParser::parseFilecardUserdataList,
+                &ZRRestfulCommunicationService::signalFilecardUserdataListOnlyModifiedDownloaded);
 }
 
 void ZRRestfulCommunicationService::replyNoteDownload(const Reply& reply)
 {
-    ZRFilecardUserdataNoteList list;
-    if (takeList(reply, list, &ZRJsonParser::parseFilecardUserdataNoteList)) {
-        emit signalFilecardUserdataNoteListOnlyModifiedDownloaded(list);
-    }
+    deliverList(
+        reply, &ZRJsonParser::parseFilecardUserdataNoteList,
+        &ZRRestfulCommunicationService::signalFilecardUserdataNoteListOnlyModifiedDownloaded);
 }
 
 void ZRRestfulCommunicationService::replyMediaDownload(const Reply& reply)
 {
-    ZRMediaList list;
-    if (takeList(reply, list, &ZRJsonParser::parseMediaList)) {
-        emit signalMediaListModifiedDownloaded(list);
-    }
+    deliverList(reply, &ZRJsonParser::parseMediaList,
+                &ZRRestfulCommunicationService::signalMediaListModifiedDownloaded);
 }
 
 void ZRRestfulCommunicationService::replySelectionDownload(const Reply& reply)
 {
-    ZRLearnselectionList list;
-    if (takeList(reply, list, &ZRJsonParser::parseLearnSelectionList)) {
-        emit signalLearnselectionListModifiedDownloaded(list);
-    }
+    deliverList(reply, &ZRJsonParser::parseLearnSelectionList,
+                &ZRRestfulCommunicationService::signalLearnselectionListModifiedDownloaded);
 }
 
 void ZRRestfulCommunicationService::replyMethodInfoDownload(const Reply& reply)
 {
-    ZRFilecardLearningMethodList list;
-    if (takeList(reply, list, &ZRJsonParser::parseFilecardLearningMethodList)) {
-        emit signalFilecardLearningMethodListDownloadedOnlyModified(list);
-    }
+    deliverList(
+        reply, &ZRJsonParser::parseFilecardLearningMethodList,
+        &ZRRestfulCommunicationService::signalFilecardLearningMethodListDownloadedOnlyModified);
 }
 
 void ZRRestfulCommunicationService::replyStatisticsDownload(const Reply& reply)
 {
-    ZRFilecardStatisticList list;
-    if (takeList(reply, list, &ZRJsonParser::parseFilecardStatisticsList)) {
-        emit signalStatisticsDownloadedModified(list);
-    }
+    deliverList(reply, &ZRJsonParser::parseFilecardStatisticsList,
+                &ZRRestfulCommunicationService::signalStatisticsDownloadedModified);
 }
 
 void ZRRestfulCommunicationService::replyConfigDownload(const Reply& reply)
 {
-    ZRConfigList list;
-    if (takeList(reply, list, &ZRJsonParser::parseConfigList)) {
-        emit signalConfigListDownloaded(list);
-    }
+    deliverList(reply, &ZRJsonParser::parseConfigList,
+                &ZRRestfulCommunicationService::signalConfigListDownloaded);
 }

@@ -212,6 +212,9 @@ void ZRSynchronizerDownload::sendStepRequest(Step step, quint64 run)
         break;
     }
     // An answer cannot have come yet: replies arrive from the event loop.
+    if (serial != 0) {
+        m_sentSerials.insert(serial);
+    }
     if (m_running && run == m_run && m_pendingStep == step) {
         m_pendingSerial = serial;
         if (serial == 0) {
@@ -280,7 +283,10 @@ bool ZRSynchronizerDownload::takeAnswer(Step step)
 
 bool ZRSynchronizerDownload::answerOfOtherRequest() const
 {
-    return sender() == ZRRestfulCommunicationService::instance();
+    // A late answer to a request of an earlier run (one that failed or was stopped while
+    // it waited) is nobody else's: it goes with the list.
+    const ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    return sender() == rest && !m_sentSerials.contains(rest->replyRequestSerial());
 }
 
 void ZRSynchronizerDownload::loadModifiedCategories()
