@@ -26,18 +26,12 @@ constexpr int kNoPlace = std::numeric_limits<int>::min();
 
 QVector<int> renumbered(const QVector<int>& current);
 
-// The place for an object added at the end of the list: one after the largest place
-// (the places may leave gaps), 0 for an empty list.
+// The place for an object added at the end of the list: one after the last object's
+// (the places increase along the list and may leave gaps), 0 for an empty list.
 template <typename List>
 int after(const List& objects)
 {
-    int next = 0;
-    for (const auto* object : objects) {
-        if (object && object->orderID() >= next) {
-            next = object->orderID() + 1;
-        }
-    }
-    return next;
+    return objects.isEmpty() || !objects.last() ? 0 : objects.last()->orderID() + 1;
 }
 
 // Gives the objects of the list, in its order, the places of renumbered(); the objects
