@@ -325,13 +325,15 @@ bool ZRFileCard::findStatisticsForDevice(const ZRDeviceEntity& device,
     return false;
 }
 
-void ZRFileCard::processDownloadedTexts()
+void ZRFileCard::processDownloadedTexts(bool rowIsNew)
 {
     if (m_type == FILECARD_VOCABULARY) {
         return;
     }
     ZRCardHtmlConverter* converter = ZRCardHtmlConverter::instance();
-    ZREntityStore::instance()->deleteFormulasFromFilecard(id(), false);
+    if (!rowIsNew) {
+        ZREntityStore::instance()->deleteFormulasFromFilecard(id(), false);
+    }
 
     QString question = m_question;
     converter->convertFormulasForLocalUse(question, this);

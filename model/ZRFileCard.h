@@ -153,8 +153,9 @@ public:
     void setUserdata(const ZRFilecardUserdata& userdata) { m_userdata = userdata; }
 
     // After a download: drops the card's formula media and renders the formulas of
-    // its texts into new ones (not for vocabulary cards).
-    void processDownloadedTexts();
+    // its texts into new ones (not for vocabulary cards). A card whose row the download
+    // has just inserted has no media to drop.
+    void processDownloadedTexts(bool rowIsNew = false);
     // Pastes the source card into this new card of the lesson with that key, with
     // its options, items and media, and stores it. False when the card itself cannot
     // be stored (nothing of it is stored then) or when a media file cannot be copied;
