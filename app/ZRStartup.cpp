@@ -18,6 +18,7 @@
 #include "ZRProxyStyle.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRSSOController.h"
+#include "ZRSSOSettings.h"
 #include "ZRServerUrlProvider.h"
 #include "ZRSettingsService.h"
 #include "ZRStyleSheets.h"
@@ -28,6 +29,7 @@
 #include "ZRUpwardCalls.h"
 #include "ZRUser.h"
 #include "ZRUserService.h"
+#include "ZRWebEngineStart.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,6 +40,9 @@
 #include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <QTranslator>
+#include <QUrl>
+
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +51,8 @@ constexpr qint64 kTextMissingFile = 26301;
 constexpr qint64 kTextAlreadyRunningTitle = 26302;
 constexpr qint64 kTextAlreadyRunning = 26303;
 constexpr qint64 kTextOk = 16234;
+constexpr qint64 kTextCannotStartTitle = 26304;
+constexpr qint64 kTextCannotStart = 26305;
 
 const QString kDefaultLanguage = QStringLiteral("DE");
 
@@ -66,7 +73,11 @@ int ZRStartup::main(int argc, char** argv)
     setupHighDpiScaling(ZRCommandLine::fromArgv(argc, argv));
     // Qt WebEngine's pages need shared OpenGL contexts, set before the application object.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The application object ends the program when it finds no window system: the reason
+    // goes to the log and the terminal. Later the command line decides where messages go.
+    const QtMessageHandler qtHandler = qInstallMessageHandler(zrMessageHandler);
     SingleApplication application(argc, argv, QStringLiteral(ZR_PRODUCT_NAME));
+    qInstallMessageHandler(qtHandler);
     ZRStartup startup(application, ZRCommandLine::fromArgv(argc, argv));
     return startup.run();
 }
@@ -101,42 +112,26 @@ int ZRStartup::run()
 {
     m_exitCode = 0;
     ZRApplicationIdentity::apply();
-
-    ZRHtmlProcessor::instance();
-    ZRFileCardClipboard::instance();
-    m_pUpwardCalls = std::make_unique<ZRUpwardCalls>();
-
-    logger()->setMinimumLevel(ZRLogger::INFO);
-    QApplication::setStyle(new ZRProxyStyle());
+    // The web engine starts with the card HTML converter; what it needs is settled first.
+    const QString refusal = ZRWebEngineStart::refusal(uint(::getuid()), m_arguments,
+                                                      QProcessEnvironment::systemEnvironment());
+    if (!refusal.isEmpty()) {
+        return failStart(QStringLiteral("the web engine cannot start as root with its sandbox "
+                                        "on (neither QTWEBENGINE_DISABLE_SANDBOX nor "
+                                        "--no-sandbox is set)"),
+                         refusal);
+    }
+    ZRWebEngineStart::trustCloudServers({QUrl(cloudAddress()), QUrl(ZRSSOSettings::loginUrl())});
 
     try {
-        installTranslator();
-    } catch (const ZRException& exception) {
-        logger()->error(QStringLiteral("Start-up: %1").arg(QString::fromUtf8(exception.what())));
-        shutDown();
-        return 1;
-    }
-
-    const bool goOn = checkRequiredFiles() && processCommandLine() &&
-                      (loadApplicationStyleSheet(), logProgramVersion()) && refuseSecondInstance();
-    if (!goOn) {
-        shutDown();
-        return m_exitCode;
-    }
-    initLanguageSystem();
-    if (startPendingUpdate(true)) {
-        shutDown();
-        return 0;
-    }
-
-    logger()->notice(QStringLiteral("Initializing User Interface"));
-    buildWindows();
-    connectWindows();
-    m_pLoginWindow->createSSOController(ZRSettingsService::getAutologin());
-    m_pMainWindow->updater()->slotStartLoaderLater();
-
-    if (m_beforeEventLoop) {
-        m_beforeEventLoop(*this);
+        if (!startUp()) {
+            shutDown();
+            return m_exitCode;
+        }
+    } catch (const std::exception& exception) {
+        // The program's exceptions begin with a line break.
+        const QString reason = QString::fromUtf8(exception.what()).trimmed();
+        return failStart(reason, reason);
     }
     const int result = QApplication::exec();
 
@@ -148,6 +143,66 @@ int ZRStartup::run()
     }
     shutDown();
     return result;
+}
+
+bool ZRStartup::startUp()
+{
+    ZRHtmlProcessor::instance();
+    ZRFileCardClipboard::instance();
+    m_pUpwardCalls = std::make_unique<ZRUpwardCalls>();
+
+    logger()->setMinimumLevel(ZRLogger::INFO);
+    QApplication::setStyle(new ZRProxyStyle());
+
+    try {
+        installTranslator();
+    } catch (const ZRException& exception) {
+        logger()->error(QStringLiteral("Start-up: %1").arg(QString::fromUtf8(exception.what())));
+        m_exitCode = 1;
+        return false;
+    }
+
+    const bool goOn = checkRequiredFiles() && processCommandLine() &&
+                      (loadApplicationStyleSheet(), logProgramVersion()) && refuseSecondInstance();
+    if (!goOn) {
+        return false;
+    }
+    initLanguageSystem();
+    if (startPendingUpdate(true)) {
+        m_exitCode = 0;
+        return false;
+    }
+
+    logger()->notice(QStringLiteral("Initializing User Interface"));
+    buildWindows();
+    connectWindows();
+    m_pLoginWindow->createSSOController(ZRSettingsService::getAutologin());
+    m_pMainWindow->updater()->slotStartLoaderLater();
+
+    if (m_beforeEventLoop) {
+        m_beforeEventLoop(*this);
+    }
+    return true;
+}
+
+int ZRStartup::failStart(const QString& logReason, const QString& shownReason)
+{
+    logger()->error(QStringLiteral("Start-up: %1 cannot start: %2 (the program ends)")
+                        .arg(QStringLiteral(ZR_PRODUCT_NAME), logReason));
+    shutDown();
+    loadApplicationStyleSheet();
+    showMessage(
+        ZRTextTable::text(kTextCannotStartTitle).arg(QStringLiteral(ZR_PRODUCT_NAME)),
+        ZRTextTable::text(kTextCannotStart).arg(QStringLiteral(ZR_PRODUCT_NAME), shownReason));
+    m_exitCode = 1;
+    return m_exitCode;
+}
+
+QString ZRStartup::cloudAddress() const
+{
+    const int secure = ZRCommandLine::findArgument(QStringLiteral("https://"), m_arguments);
+    const QString address = secure >= 0 ? m_arguments.at(secure).trimmed() : QString();
+    return address.isEmpty() ? ZRServerUrlProvider::defaultBaseUrl() : address;
 }
 
 void ZRStartup::installTranslator()
@@ -190,7 +245,7 @@ bool ZRStartup::processCommandLine()
 {
     if (ZRCommandLine::contains(QStringLiteral("--verbose"), m_arguments)) {
         logger()->setMinimumLevel(ZRLogger::INFO);
-        logger()->notice(QStringLiteral("I18N Log level is now set to information"));
+        logger()->notice(QStringLiteral("Log level is now set to information"));
     }
     if (!ZRCommandLine::contains(QStringLiteral("--qdebug-no-redirect"), m_arguments)) {
         m_previousMessageHandler = qInstallMessageHandler(zrMessageHandler);
@@ -198,21 +253,14 @@ bool ZRStartup::processCommandLine()
     }
 
     // The cloud service is only spoken to over https: an "http://" argument is refused.
-    const QString defaultAddress = ZRServerUrlProvider::defaultBaseUrl();
-    QString address;
     const int plain = ZRCommandLine::findArgument(QStringLiteral("http://"), m_arguments);
     if (plain >= 0) {
         logger()->error(QStringLiteral("Start-up: the argument %1 names a cloud address "
                                        "without TLS; it is ignored, the cloud address stays %2.")
                             .arg(plain)
-                            .arg(defaultAddress));
+                            .arg(ZRServerUrlProvider::defaultBaseUrl()));
     }
-    const int secure = ZRCommandLine::findArgument(QStringLiteral("https://"), m_arguments);
-    if (secure >= 0) {
-        address = m_arguments.at(secure).trimmed();
-    }
-    ZRRestfulCommunicationService::instance()->setBaseUrl(address.isEmpty() ? defaultAddress
-                                                                            : address);
+    ZRRestfulCommunicationService::instance()->setBaseUrl(cloudAddress());
 
     QString userName;
     if (ZRCommandLine::findArgument(QStringLiteral("--deleteuser"), m_arguments, &userName) >= 0) {
@@ -279,9 +327,10 @@ bool ZRStartup::logProgramVersion()
 {
     try {
         ZRSystemInformation* information = ZRSystemInformation::instance();
-        logger()->warn(QStringLiteral("Mindorra 2 %1, %2")
-                           .arg(information->getProgramVersionString())
-                           .arg(information->getProgramVersion()));
+        // A NOTICE: every start writes it, nothing is amiss.
+        logger()->notice(QStringLiteral("Mindorra 2 %1, %2")
+                             .arg(information->getProgramVersionString())
+                             .arg(information->getProgramVersion()));
     } catch (const ZRException& exception) {
         QMessageBox::critical(nullptr, QStringLiteral("Error while starting Mindorra"),
                               QString::fromUtf8(exception.what()), QMessageBox::Ok);

@@ -21,9 +21,12 @@ class ZRUpwardCalls;
 // application object.
 //
 // main(): the high-DPI set-up, the application object (which tells whether another
-// instance runs), then run().
+// instance runs; Qt's messages go to the log while it is made, so a missing window system
+// is logged as well as shown on the terminal), then run().
 //
-// run(), in this order: the card HTML converter, the card clipboard and the upward calls
+// run(), in this order: whether the web engine can start (ZRWebEngineStart: run by root
+// it needs its sandbox off) and the keys of the cloud servers it trusts; the card HTML
+// converter (whose pages start the web engine), the card clipboard and the upward calls
 // (ZRUpwardCalls); the logger at INFO; the proxy style; the translator of Qt's own texts;
 // the required files beside the program ("patchwell"); the command line; the
 // application style sheet; the version line; the refusal of a second instance; the
@@ -33,9 +36,13 @@ class ZRUpwardCalls;
 // loop ended with kInstallUpdateExitCode, Qt's messages back to their earlier handler,
 // the windows, the upward calls, the converter and the clipboard destroyed.
 //
+// A start that fails (the web engine refuses, or a step throws) logs the reason at ERROR,
+// undoes what was made and shows the reason before run() returns 1.
+//
 // Exit codes: 0 after a normal end, after Patchwell was started at start-up and after
-// the command-line user deletion; 1 when a required file is missing, another instance
-// runs, the version step or the translator fails; 998 when the loop ended with 998
+// the command-line user deletion; 1 when the web engine cannot start, a start-up step
+// throws, a required file is missing, another instance runs, the version step or the
+// translator fails; 998 when the loop ended with 998
 // (Patchwell is started, whether or not that works); any other result of the loop as it
 // is. Steps that end the program return their code from run() without building a window.
 //
@@ -85,6 +92,14 @@ public:
     static QStringList requiredFiles();
 
 private:
+    // The steps from the converter up to the one right before the event loop; false when
+    // the program must end with m_exitCode.
+    bool startUp();
+    // Logs the reason (for the log) and shows the reason (for the learner) after
+    // shutDown(); answers 1.
+    int failStart(const QString& logReason, const QString& shownReason);
+    // The cloud address: the first argument with "https://", trimmed, else the built-in one.
+    QString cloudAddress() const;
     // Each answers false when the program must end with m_exitCode.
     void installTranslator();
     bool checkRequiredFiles();

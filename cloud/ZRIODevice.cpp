@@ -5,6 +5,7 @@
 #include "ZRLogger.h"
 #include "ZRMediaFileFormat.h"
 #include "ZROpenSslAes.h"
+#include "ZRPrivateFiles.h"
 #include "ZRUserController.h"
 
 #include <QFile>
@@ -112,6 +113,10 @@ bool ZRIODevice::openEnciphered(OpenMode access)
     }
     m_pFileCipher = m_pCipher.get();
     if (access & QIODevice::WriteOnly) {
+        // A media file is the learner's alone, whatever the umask made it.
+        if (auto* file = qobject_cast<QFileDevice*>(m_pDevice.get())) {
+            ZRPrivateFiles::restrict(*file);
+        }
         m_plainSize = 0;
         return true;
     }

@@ -11,6 +11,8 @@
 
 #include <QFile>
 
+#include <memory>
+
 namespace {
 
 const QString kBlockSize = QStringLiteral("blocksize");
@@ -88,10 +90,20 @@ quint64 ZRRestfulCommunicationService::updateMediaEntityAsOctet(ZRMedia* media, 
         }
         const QString path = QStringLiteral("%1/%2").arg(folder, media->mediaName());
         if (type == STREAMINGVIDEO || type == ATTACHMENT) {
-            // The plain file, unchanged.
+            // The plain content: a video lesson lies enciphered and goes deciphered, an
+            // attachment (and a video of an earlier version) lies plain and goes unchanged.
+            QIODevice* content = nullptr;
+            if (type == STREAMINGVIDEO) {
+                auto deciphered =
+                    std::make_unique<ZRIODevice>(path, nullptr, ZRIODevice::Enciphered);
+                if (deciphered->open(QIODevice::ReadOnly)) {
+                    deciphered->close();
+                    content = deciphered.release();
+                }
+            }
             accessor =
                 startDeviceRequest(ZRAccessorPut, ZRServiceKindUser, ZRFunctionUploadMediaFile,
-                                   parameters, headers, new QFile(path));
+                                   parameters, headers, content ? content : new QFile(path));
         } else {
             // The stored file as it lies in the media folder, in its block form.
             accessor = startDeviceRequest(ZRAccessorPut, ZRServiceKindUser,

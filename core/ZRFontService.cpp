@@ -25,6 +25,11 @@ QStringList knownFamilies()
 
 ZRFontService::ZRFontService(QObject* parent) : QObject(parent) {}
 
+QString ZRFontService::cardFontFamily()
+{
+    return kDefaultFontFamily;
+}
+
 ZRFontService* ZRFontService::instance()
 {
     static ZRFontService service;

@@ -16,6 +16,9 @@ class ZRFontService : public QObject
     Q_OBJECT
 public:
     // The process-wide service. Tests may build their own instances.
+    // The family card texts are written in unless the learner chooses another ("Arial",
+    // which the built-in Liberation Sans stands in for where the system lacks it).
+    static QString cardFontFamily();
     static ZRFontService* instance();
     explicit ZRFontService(QObject* parent = nullptr);
 

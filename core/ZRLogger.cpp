@@ -1,5 +1,7 @@
 #include "ZRLogger.h"
 
+#include "ZRPrivateFiles.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QMutexLocker>
@@ -106,6 +108,8 @@ QFile* ZRLogger::openLogFile()
                                               .arg(m_logFile.fileName())));
                 return nullptr;
             }
+            // The log names the learner (the e-mail address) and what they did.
+            ZRPrivateFiles::restrict(m_logFile);
         }
         if (m_rotationOn && m_logFile.size() > kRotationSize - 1) {
             m_logFile.close();
@@ -130,11 +134,8 @@ QFile* ZRLogger::openLogFile()
 QString ZRLogger::getLogDirectory()
 {
     const QString path = QDir::homePath() + QStringLiteral("/.Mindorra/");
-    QDir dir(path);
-    if (!dir.exists()) {
-        QDir(QDir::homePath()).mkdir(QStringLiteral(".Mindorra"));
-    }
-    return dir.absolutePath() + QLatin1Char('/');
+    ZRPrivateFiles::makeFolder(path);
+    return QDir(path).absolutePath() + QLatin1Char('/');
 }
 
 void zrMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
@@ -155,6 +156,9 @@ void zrMessageHandler(QtMsgType type, const QMessageLogContext& context, const Q
         break;
     case QtFatalMsg:
         logger->log(ZRLogger::ERROR, QStringLiteral("Fatal Error ") + where);
+        // The program ends here: whoever started it from a terminal reads why there too.
+        std::fprintf(stderr, "Fatal Error %s\n", qPrintable(where));
+        std::fflush(stderr);
         std::abort();
     case QtInfoMsg:
         break;

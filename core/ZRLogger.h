@@ -9,8 +9,9 @@ class QMessageLogContext;
 
 #define ZR_LOG_FILE_NAME "Mindorra.log"
 
-// The process-wide logger. Lines go to ~/.Mindorra/Mindorra.log, which is moved
-// aside once it reaches 1 MiB; Qt's own messages arrive through zrMessageHandler.
+// The process-wide logger. Lines go to ~/.Mindorra/Mindorra.log (the folder 0700, the
+// file 0600), which is moved aside once it reaches 1 MiB; Qt's own messages arrive
+// through zrMessageHandler.
 class ZRLogger : public QObject
 {
     Q_OBJECT
@@ -42,7 +43,8 @@ public:
     // The open log file, or nullptr once file logging is off.
     QFile* openLogFile();
 
-    // The per-user log folder, "~/.Mindorra/", made when absent; ends with "/".
+    // The per-user log folder, "~/.Mindorra/", made when absent and kept 0700; ends
+    // with "/".
     static QString getLogDirectory();
 
     // Size at which the file is moved aside before the next line.

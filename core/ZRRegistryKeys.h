@@ -10,7 +10,10 @@ inline const QString kLanguage = QStringLiteral("Language");
 inline const QString kLastUser = QStringLiteral("Lastuser");
 inline const QString kAutologin = QStringLiteral("Autologin");
 inline const QString kPassword = QStringLiteral("Password");
-inline const QString kNixan = QStringLiteral("nixan");
+// 1 once any user database opened with the current key scheme; absent before. Earlier
+// versions kept it as "nixan", which still counts until the marker is written anew.
+inline const QString kKeySchemeCurrent = QStringLiteral("KeySchemeCurrent");
+inline const QString kKeySchemeCurrentEarlier = QStringLiteral("nixan");
 inline const QString kNetworkProxyType = QStringLiteral("NetworkProxyType");
 inline const QString kNetworkProxyUrl = QStringLiteral("NetworkProxyURL");
 inline const QString kNetworkProxyPort = QStringLiteral("NetworkProxyPort");

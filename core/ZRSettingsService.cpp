@@ -3,6 +3,7 @@
 #include "ZRException.h"
 #include "ZRLanguageList.h"
 #include "ZRLogger.h"
+#include "ZRPrivateFiles.h"
 #include "ZRRegistryDAOAccessor.h"
 #include "ZRRegistryKeys.h"
 #include "ZRSharedDataLocation.h"
@@ -42,6 +43,16 @@ void logUnstored(const char* operation, const QString& consequence)
 QString madeFolder(const QString& path)
 {
     if (!QDir(path).exists() && !QDir().mkpath(path)) {
+        throw ZRException(ZRTextTable::text(kFolderNotMadeText).arg(path),
+                          ZRException::FolderNotCreated);
+    }
+    return path;
+}
+
+// A folder of the learner's own data: only the learner may enter it.
+QString madePrivateFolder(const QString& path)
+{
+    if (!ZRPrivateFiles::makeFolder(path) && !QDir(path).exists()) {
         throw ZRException(ZRTextTable::text(kFolderNotMadeText).arg(path),
                           ZRException::FolderNotCreated);
     }
@@ -237,18 +248,19 @@ void ZRSettingsService::setLanguage(const QString& code)
 
 QString ZRSettingsService::getApplicationHomePath()
 {
-    return madeFolder(QStringLiteral("%1/%2").arg(QDir::homePath(), QStringLiteral(".Mindorra")));
+    return madePrivateFolder(
+        QStringLiteral("%1/%2").arg(QDir::homePath(), QStringLiteral(".Mindorra")));
 }
 
 QString ZRSettingsService::getProfilesDirectory()
 {
-    return madeFolder(
+    return madePrivateFolder(
         QStringLiteral("%1/%2").arg(getApplicationHomePath(), QStringLiteral("Profiles")));
 }
 
 QString ZRSettingsService::getMediaDirectory()
 {
-    return madeFolder(
+    return madePrivateFolder(
         QStringLiteral("%1/%2").arg(getApplicationHomePath(), QStringLiteral("Media")));
 }
 

@@ -52,7 +52,8 @@ public:
     // Stores the code; "DE", "EN" and "PT" also become the default locale.
     static void setLanguage(const QString& code);
 
-    // Folders, each made when absent; a folder that cannot be made throws code 7.
+    // Folders, each made when absent; a folder that cannot be made throws code 7. The
+    // learner's own three (~/.Mindorra, its Profiles and its Media) are kept 0700.
     static QString getApplicationHomePath();
     static QString getProfilesDirectory();
     static QString getMediaDirectory();

@@ -3,6 +3,8 @@
 #include "ZRLogger.h"
 #include "ZRNativeSettings.h"
 
+#include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cstdio>
@@ -25,12 +27,18 @@ QString statusText(QSettings::Status status)
 }
 
 // Whether the settings file on disk holds exactly what the settings object holds. It is read
-// through a second name of the same file (a hard link): a settings object of the file's own
-// name would answer from the cache Qt keeps per file name.
+// through a second name of the same file (a hard link), a name never used before in this
+// process: Qt keeps what it read of a file per name and reads it again only when the file's
+// size or time differs, and a rewrite of the same size within one tick of the file's clock
+// (a tmpfs keeps up with that) would be answered from what the last check read.
 bool fileHoldsAll(const QSettings& settings)
 {
+    static QAtomicInteger<quint64> checks;
     const QString path = settings.fileName();
-    const QString check = path + QStringLiteral(".check");
+    const QString check = QStringLiteral("%1.check-%2-%3")
+                              .arg(path)
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(checks.fetchAndAddRelaxed(1));
     QFile::remove(check);
     if (::link(QFile::encodeName(path).constData(), QFile::encodeName(check).constData()) != 0) {
         return false;

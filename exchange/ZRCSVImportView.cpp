@@ -6,6 +6,7 @@
 #include "ZRCsvFileImporter.h"
 #include "ZRException.h"
 #include "ZRFileDialogHandler.h"
+#include "ZRFontService.h"
 #include "ZRInputDialog.h"
 #include "ZRLesson.h"
 #include "ZRLogger.h"
@@ -20,7 +21,9 @@
 #include "ui_ZRCSVImportView.h"
 
 #include <QApplication>
+#include <QFontComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 
 #include <exception>
 
@@ -87,6 +90,20 @@ enum DelimiterChoice
 QString tabTitle(qint64 textId)
 {
     return QStringLiteral("   %1   ").arg(ZRTextTable::text(textId));
+}
+
+// The entry of the family cards are written in (ZRFontService::cardFontFamily), or of the
+// family that stands in for it here; the first entry when the list has neither.
+int cardFontIndex(const QFontComboBox& box)
+{
+    const QString family = ZRFontService::cardFontFamily();
+    for (const QString& name : {family, QFontInfo(QFont(family)).family()}) {
+        const int index = box.findText(name, Qt::MatchFixedString);
+        if (index >= 0) {
+            return index;
+        }
+    }
+    return 0;
 }
 
 ZRSystemRegistryDAO* plainStore()
@@ -225,7 +242,8 @@ void ZRCSVImportView::readSettings()
         ui.comboBoxFontSize->findText(kDefaultFontSize, Qt::MatchExactly | Qt::MatchCaseSensitive);
     ui.comboBoxFontSize->setCurrentIndex(
         storedIndex(group, kFontSizeKey, ui.comboBoxFontSize->count(), twelve > 0 ? twelve : 0));
-    ui.fontComboBox->setCurrentIndex(storedIndex(group, kFontKey, ui.fontComboBox->count(), 0));
+    ui.fontComboBox->setCurrentIndex(
+        storedIndex(group, kFontKey, ui.fontComboBox->count(), cardFontIndex(*ui.fontComboBox)));
 
     if (group.isEmpty()) {
         return;

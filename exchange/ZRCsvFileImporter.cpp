@@ -16,6 +16,8 @@
 #include <QIODevice>
 #include <QTextStream>
 
+#include <memory>
+
 #include <algorithm>
 #include <exception>
 
@@ -73,18 +75,16 @@ ZRCsvFileImporter::~ZRCsvFileImporter() = default;
 bool ZRCsvFileImporter::importLesson(ZRCategory* category, const QString& lessonName)
 {
     m_report.clear();
+    m_faultyRecords.clear();
     m_recordCount = 0;
+    m_storedCards = 0;
     if (!category) {
         throw ZRException(ZRTextTable::text(kTextNoCategory), ZRException::General);
     }
-    QVector<ZRCsvRecord> records;
-    {
-        const QString text = readText();
-        if (!text.contains(m_delimiter)) {
-            throw ZRException(ZRException::messageForCode(ZRException::NoSeparator),
-                              ZRException::NoSeparator);
-        }
-        records = readRecords(text);
+    // The first reading checks the whole file and counts its cards; nothing of it is kept.
+    const int cards = checkRecords();
+    if (cards == 0) {
+        return finishWithoutLesson();
     }
 
     ZRLesson* lesson = category->createLesson(lessonName);
@@ -98,49 +98,154 @@ bool ZRCsvFileImporter::importLesson(ZRCategory* category, const QString& lesson
                                 .arg(transaction.lastError().text()));
         }
         storeLesson(category, lesson);
-        createCards(lesson, records);
+        // The second reading stores the cards part by part.
+        if (storeCards(lesson, cards) == 0) {
+            // Every card failed: no lesson is left behind (the transaction rolls back).
+            return finishWithoutLesson();
+        }
         if (!transaction.commit()) {
             throw notStored(
                 QStringLiteral("the commit failed: %1").arg(transaction.lastError().text()));
         }
     }
     pending.keep();
+    finishReport();
     emit signalImportComplete(lesson, m_report);
     return true;
 }
 
-QString ZRCsvFileImporter::readText()
+bool ZRCsvFileImporter::finishWithoutLesson()
+{
+    finishReport();
+    emit signalImportComplete(nullptr, m_report);
+    return false;
+}
+
+void ZRCsvFileImporter::finishReport()
+{
+    std::sort(m_faultyRecords.begin(), m_faultyRecords.end());
+    for (int record : qAsConst(m_faultyRecords)) {
+        m_report.append(faultyRecordLine(record));
+    }
+    m_faultyRecords.clear();
+}
+
+std::unique_ptr<QTextStream> ZRCsvFileImporter::openText()
 {
     if (!m_pDevice || !m_pDevice->open(QIODevice::ReadOnly)) {
         throw ZRException(ZRTextTable::text(kTextFileNotOpened), ZRException::General);
     }
-    QByteArray bytes = m_pDevice->readAll();
-    m_pDevice->close();
     // The stream keeps its Unicode detection: a byte-order mark picks its codec.
-    QTextStream stream(&bytes, QIODevice::ReadOnly);
+    auto stream = std::make_unique<QTextStream>(m_pDevice.data());
     if (!m_encoding.isEmpty()) {
-        stream.setCodec(m_encoding.toLatin1().constData());
+        stream->setCodec(m_encoding.toLatin1().constData());
     }
-    return stream.readAll();
+    return stream;
 }
 
-QVector<ZRCsvRecord> ZRCsvFileImporter::readRecords(const QString& text)
+int ZRCsvFileImporter::checkRecords()
 {
-    QVector<ZRCsvRecord> records;
-    ZRCsvRecordReader reader(text, m_delimiter);
+    const std::unique_ptr<QTextStream> stream = openText();
+    ZRCsvRecordReader reader(stream.get(), m_delimiter);
     QStringList fields;
+    int cards = 0;
+    try {
+        while (reader.readRecord(fields)) {
+            m_recordCount = reader.recordCount();
+            ZRCsvRecord record;
+            if (toCardRecord(fields, record, true)) {
+                ++cards;
+            }
+        }
+    } catch (...) {
+        m_pDevice->close();
+        throw;
+    }
+    m_pDevice->close();
+    if (!reader.delimiterSeen()) {
+        // Such a text has no records to speak of.
+        m_recordCount = 0;
+        m_faultyRecords.clear();
+        throw ZRException(ZRException::messageForCode(ZRException::NoSeparator),
+                          ZRException::NoSeparator);
+    }
+    return cards;
+}
+
+int ZRCsvFileImporter::storeCards(ZRLesson* lesson, int total)
+{
+    const std::unique_ptr<QTextStream> stream = openText();
+    ZRCsvRecordReader reader(stream.get(), m_delimiter);
+    const ZRCsvCardHtml html(m_font);
+    QVector<ZRCsvRecord> part;
+    QStringList fields;
+    int done = 0;
+    int stored = 0;
+    emit signalImportProgress(0, total);
+    auto storePart = [&] {
+        stored += storePartOfCards(lesson, part, html);
+        done += part.size();
+        part.clear();
+        emit signalImportProgress(done, total);
+    };
     while (reader.readRecord(fields)) {
-        m_recordCount = reader.recordCount();
         ZRCsvRecord record;
-        if (toCardRecord(fields, record)) {
-            record.recordNumber = m_recordCount;
-            records.append(std::move(record));
+        if (!toCardRecord(fields, record, false)) {
+            continue;
+        }
+        record.recordNumber = reader.recordCount();
+        part.append(std::move(record));
+        if (part.size() == kCardsPerStore) {
+            storePart();
         }
     }
-    return records;
+    m_pDevice->close();
+    if (!part.isEmpty()) {
+        storePart();
+    }
+    return stored;
 }
 
-bool ZRCsvFileImporter::toCardRecord(const QStringList& fields, ZRCsvRecord& record)
+int ZRCsvFileImporter::storePartOfCards(ZRLesson* lesson, const QVector<ZRCsvRecord>& records,
+                                        const ZRCsvCardHtml& html)
+{
+    // The cards of the records; null where creating one failed.
+    QVector<ZRFileCard*> cards;
+    QList<ZRFileCard*> created;
+    for (const ZRCsvRecord& record : records) {
+        ZRFileCard* card = createCard(lesson, record, html);
+        cards.append(card);
+        if (card) {
+            created.append(card);
+        }
+    }
+    // The cards follow those of the parts before them, without gaps.
+    int orderID = m_storedCards;
+    for (ZRFileCard* card : qAsConst(created)) {
+        card->setOrderID(orderID++);
+    }
+    if (!created.isEmpty() && !getDatabase()->storeFilecard(created, lesson->id(), false)) {
+        // The part's share is rolled back whole: find the cards that fail on their own.
+        storeOneByOne(lesson, cards);
+    }
+    int stored = 0;
+    for (int i = 0; i < records.size(); ++i) {
+        ZRFileCard* card = cards.at(i);
+        if (!card) {
+            m_faultyRecords.append(records.at(i).recordNumber);
+            continue;
+        }
+        ++stored;
+        // The card is in the database: memory holds no more than one part.
+        lesson->removeFileCard(card);
+        delete card;
+    }
+    m_storedCards += stored;
+    return stored;
+}
+
+bool ZRCsvFileImporter::toCardRecord(const QStringList& fields, ZRCsvRecord& record,
+                                     bool reportFaulty)
 {
     const bool blank = std::all_of(fields.cbegin(), fields.cend(),
                                    [](const QString& field) { return field.isEmpty(); });
@@ -150,7 +255,9 @@ bool ZRCsvFileImporter::toCardRecord(const QStringList& fields, ZRCsvRecord& rec
     const int count = fields.size();
     if (count < 2) {
         // A line without the delimiter has no card kind.
-        m_report.append(faultyRecordLine(m_recordCount));
+        if (reportFaulty) {
+            m_faultyRecords.append(m_recordCount);
+        }
         return false;
     }
     auto field = [&fields](int number) {
@@ -205,41 +312,9 @@ void ZRCsvFileImporter::storeLesson(ZRCategory* category, ZRLesson* lesson)
     }
 }
 
-void ZRCsvFileImporter::createCards(ZRLesson* lesson, const QVector<ZRCsvRecord>& records)
-{
-    const ZRCsvCardHtml html(m_font);
-    const int total = records.size();
-    emit signalImportProgress(0, total);
-    for (int start = 0; start < total; start += kCardsPerStore) {
-        const int end = std::min(total, start + kCardsPerStore);
-        // The cards of the records from start to end; null where creating one failed.
-        QVector<ZRFileCard*> cards;
-        QList<ZRFileCard*> created;
-        for (int i = start; i < end; ++i) {
-            ZRFileCard* card = createCard(lesson, records.at(i), html);
-            cards.append(card);
-            if (card) {
-                created.append(card);
-            }
-        }
-        if (!created.isEmpty() && !getDatabase()->storeFilecard(created, lesson->id(), false)) {
-            // The list's share is rolled back whole: find the cards that fail on their own.
-            storeOneByOne(lesson, cards);
-        }
-        for (int i = start; i < end; ++i) {
-            if (!cards.at(i - start)) {
-                m_report.append(faultyRecordLine(records.at(i).recordNumber));
-            }
-        }
-        emit signalImportProgress(end, total);
-    }
-}
-
 void ZRCsvFileImporter::storeOneByOne(ZRLesson* lesson, QVector<ZRFileCard*>& cards)
 {
-    int orderID = lesson->filecards().size() -
-                  int(std::count_if(cards.cbegin(), cards.cend(),
-                                    [](const ZRFileCard* card) { return card; }));
+    int orderID = m_storedCards;
     for (ZRFileCard*& card : cards) {
         if (!card) {
             continue;

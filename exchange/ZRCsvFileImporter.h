@@ -10,7 +10,10 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 class QIODevice;
+class QTextStream;
 class ZRCategory;
 class ZRCsvCardHtml;
 class ZRFileCard;
@@ -38,12 +41,18 @@ class ZRLesson;
 //   then names the record;
 // - the lesson's store, the transaction or its commit fails: text 21300, code 6.
 // A completed import emits signalImportComplete with the new lesson, which then belongs
-// to the category, and the report, and answers true.
+// to the category (without its cards, which are in the database), and the report, and
+// answers true. An import in which no record made a card that could be stored (every
+// record of one field, say, with another file's delimiter) stores no lesson: it emits
+// signalImportComplete with no lesson and the report, and answers false.
 //
-// The file is read and decoded whole: with the encoding's codec (QTextCodec name; empty
-// for the default), a Unicode byte-order mark choosing its own codec and never reaching
-// the text. The device is opened read-only without text-mode translation and closed
-// again; it is not owned.
+// Memory stays bounded whatever the file's size: the file is read twice as a stream,
+// decoded on the way, with the encoding's codec (QTextCodec name; empty for the default),
+// a Unicode byte-order mark choosing its own codec and never reaching the text. The first
+// reading checks every record and counts the cards; the second creates the cards and
+// stores them in parts of 250, and a stored part leaves memory. Only the record being read
+// is held whole, however long its fields. The device is opened read-only without
+// text-mode translation, twice, and closed again; it is not owned.
 //
 // While cards are created, signalImportProgress tells how many records of how many are
 // done; a receiver may paint (process events without user input) from it, but nothing it
@@ -72,24 +81,37 @@ signals:
     void signalImportProgress(int recordsDone, int recordsTotal);
 
 private:
-    QString readText();
-    QVector<ZRCsvRecord> readRecords(const QString& text);
-    // False for a record that makes no card.
-    bool toCardRecord(const QStringList& fields, ZRCsvRecord& record);
+    // Opens the device and a stream that decodes it; throws when it does not open.
+    std::unique_ptr<QTextStream> openText();
+    // The first reading: checks every record (throwing as above) and answers how many
+    // make cards; records of one field are noted for the report.
+    int checkRecords();
+    // The second reading: creates and stores the cards part by part; answers how many
+    // were stored.
+    int storeCards(ZRLesson* lesson, int total);
+    int storePartOfCards(ZRLesson* lesson, const QVector<ZRCsvRecord>& records,
+                         const ZRCsvCardHtml& html);
+    // False for a record that makes no card; reportFaulty notes a record of one field.
+    bool toCardRecord(const QStringList& fields, ZRCsvRecord& record, bool reportFaulty);
     int readCount(const QStringList& fields, int number, const QString& separator);
     void storeLesson(ZRCategory* category, ZRLesson* lesson);
-    void createCards(ZRLesson* lesson, const QVector<ZRCsvRecord>& records);
     // A new card of the lesson, not yet stored; null (and no card) when that failed.
     ZRFileCard* createCard(ZRLesson* lesson, const ZRCsvRecord& record, const ZRCsvCardHtml& html);
     // Stores the created cards one by one; a card that fails leaves the lesson and its
     // entry becomes null. The others keep their order without gaps.
     void storeOneByOne(ZRLesson* lesson, QVector<ZRFileCard*>& cards);
+    // Ends an import that made no card: no lesson, the report to signalImportComplete.
+    bool finishWithoutLesson();
+    // Adds the lines of the noted records to the report, in record order.
+    void finishReport();
 
     QPointer<QIODevice> m_pDevice;
     QString m_encoding;
     QChar m_delimiter = QLatin1Char(';');
     QFont m_font;
     QStringList m_report;
+    QVector<int> m_faultyRecords;
     int m_recordCount = 0;
+    int m_storedCards = 0;
     bool m_withExplanations = true;
 };

@@ -3,10 +3,12 @@
 #include "ZRCategory.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZREnumMapping.h"
 #include "ZRErrorService.h"
 #include "ZRFileCard.h"
 #include "ZRFileDialogHandler.h"
 #include "ZRIODevice.h"
+#include "ZRInputDialog.h"
 #include "ZRLesson.h"
 #include "ZRLogger.h"
 #include "ZRMedia.h"
@@ -49,6 +51,9 @@ constexpr qint64 kTextConnectionFailed = 6959;
 constexpr qint64 kTextReceived = 12485;
 constexpr qint64 kTextCardsWritten = 20607;
 constexpr qint64 kTextNotInCloud = 20608;
+constexpr qint64 kTextVocabularyLeftOut = 28733;
+constexpr qint64 kTextExportAnyway = 28734;
+constexpr qint64 kTextDoNotExport = 28735;
 
 const QString kFolderPrefix = QStringLiteral("XML Export - ");
 constexpr qint64 kMebibyte = 1048576;
@@ -200,36 +205,8 @@ void ZRXMLExportDialog::exportLocally()
         failExport(ZRTextTable::text(kTextExportFailed));
         return;
     }
-    QFileInfo target(m_filePath);
-    if (!target.exists()) {
-        const QString folder =
-            target.absolutePath() + QLatin1Char('/') + exportFolderName(target.fileName());
-        if (!QDir().mkpath(folder)) {
-            failExport(ZRTextTable::text(kTextExportFailed));
-            return;
-        }
-        target.setFile(folder + QLatin1Char('/') + target.fileName());
-        m_filePath = target.absoluteFilePath();
-    }
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
-        ZRLogger::instance()->debug(
-            QStringLiteral("ZRXMLExportDialog: %1: %2").arg(m_filePath, file.errorString()));
-        failExport(ZRTextTable::text(kTextExportFailed));
-        return;
-    }
 
-    m_sinceLastPaint.invalidate();
-    showProgress(ZRTextTable::text(kTextWriting));
-    ZRXMLWriter writer(&file);
-    writer.setWriteUserIds(false);
-    writer.setMediaFolder(QFileInfo(file.fileName()).absolutePath());
-    writer.setBatchSize(m_batchSize);
-    const QString writtenText = ZRTextTable::text(kTextCardsWritten);
-    connect(&writer, &ZRXMLWriter::signalProgress, this, [this, &writtenText](int done, int total) {
-        showProgress(writtenText.arg(done).arg(total), done == total);
-    });
-
+    // Loaded first: what the document cannot carry is told before anything is written.
     QList<ZRMedia*> media;
     std::unique_ptr<ZRBusinessLogicObject> loaded;
     QString failure;
@@ -257,11 +234,49 @@ void ZRXMLExportDialog::exportLocally()
     }
     if (!failure.isEmpty()) {
         ZRLogger::instance()->debug(failure);
-        writer.writeEnd();
         qDeleteAll(media);
         failExport(ZRTextTable::text(kTextExportFailed));
         return;
     }
+    const int leftOut = vocabularyCards(loaded.get());
+    if (leftOut > 0 && !confirmLeavingOut(leftOut)) {
+        qDeleteAll(media);
+        m_resultText.clear();
+        finish(QDialog::Rejected);
+        return;
+    }
+
+    QFileInfo target(m_filePath);
+    if (!target.exists()) {
+        const QString folder =
+            target.absolutePath() + QLatin1Char('/') + exportFolderName(target.fileName());
+        if (!QDir().mkpath(folder)) {
+            qDeleteAll(media);
+            failExport(ZRTextTable::text(kTextExportFailed));
+            return;
+        }
+        target.setFile(folder + QLatin1Char('/') + target.fileName());
+        m_filePath = target.absoluteFilePath();
+    }
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+        ZRLogger::instance()->debug(
+            QStringLiteral("ZRXMLExportDialog: %1: %2").arg(m_filePath, file.errorString()));
+        qDeleteAll(media);
+        failExport(ZRTextTable::text(kTextExportFailed));
+        return;
+    }
+
+    m_sinceLastPaint.invalidate();
+    showProgress(ZRTextTable::text(kTextWriting));
+    ZRXMLWriter writer(&file);
+    writer.setWriteUserIds(false);
+    writer.setMediaFolder(QFileInfo(file.fileName()).absolutePath());
+    writer.setBatchSize(m_batchSize);
+    const QString writtenText = ZRTextTable::text(kTextCardsWritten);
+    connect(&writer, &ZRXMLWriter::signalProgress, this, [this, &writtenText](int done, int total) {
+        showProgress(writtenText.arg(done).arg(total), done == total);
+    });
     writer.setMediaList(media);
     writer.writeStart();
     writer.writeObject(loaded.get());
@@ -278,6 +293,42 @@ void ZRXMLExportDialog::exportLocally()
         return;
     }
     finish(QDialog::Accepted);
+}
+
+int ZRXMLExportDialog::vocabularyCards(const ZRBusinessLogicObject* object)
+{
+    int count = 0;
+    std::function<void(const ZRLesson&)> countIn = [&](const ZRLesson& lesson) {
+        for (const ZRFileCard* card : lesson.filecards()) {
+            count += card->typeValue() == FILECARD_VOCABULARY ? 1 : 0;
+        }
+        for (const ZRLesson* sublesson : lesson.sublessons()) {
+            countIn(*sublesson);
+        }
+    };
+    if (const auto* lesson = qobject_cast<const ZRLesson*>(object)) {
+        countIn(*lesson);
+    } else if (const auto* category = qobject_cast<const ZRCategory*>(object)) {
+        for (const ZRLesson* lesson : category->lessons()) {
+            countIn(*lesson);
+        }
+    }
+    return count;
+}
+
+bool ZRXMLExportDialog::confirmLeavingOut(int vocabularyCards)
+{
+    // The question is the learner's: the wait cursor gives way while it is open.
+    restoreCursor();
+    const bool go = ZRInputDialog::question(
+        this, ZRTextTable::text(kTextTitle),
+        ZRTextTable::text(kTextVocabularyLeftOut).arg(vocabularyCards),
+        ZRTextTable::text(kTextExportAnyway), ZRTextTable::text(kTextDoNotExport), false);
+    if (go) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_waitCursor = true;
+    }
+    return go;
 }
 
 bool ZRXMLExportDialog::addCardMedia(const ZRLesson& lesson, QList<ZRMedia*>& media) const

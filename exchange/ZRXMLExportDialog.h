@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class ZRBusinessLogicObject;
 class ZRCategory;
 class ZRIODevice;
 class ZRLesson;
@@ -24,6 +25,9 @@ class ZRXMLExportDialog;
 //   beside it. A file that does not exist yet goes into a new folder "XML Export - "
 //   + its name without ".xml" beside the chosen path (an existing folder is reused);
 //   an existing file is overwritten in place. filePath() then names the written file.
+//   The document has no element for vocabulary cards: before anything is written the
+//   dialog tells how many of them the export leaves out and asks whether to go on (a
+//   "no" ends it as a cancel, with nothing written);
 //   While the cards are written the dialog shows how many of all are done and keeps
 //   painting;
 // - the cloud export (radioButtonNew, the default): the cloud service sends a package of
@@ -80,6 +84,10 @@ public slots:
 
 private:
     void exportLocally();
+    // The vocabulary cards in a loaded lesson or category, sublessons included.
+    static int vocabularyCards(const ZRBusinessLogicObject* object);
+    // Tells that the export leaves that many vocabulary cards out; true to go on.
+    bool confirmLeavingOut(int vocabularyCards);
     void exportFromCloud();
     void failExport(const QString& text);
     void endCloudExport(bool removeFile);

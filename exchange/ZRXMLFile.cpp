@@ -7,6 +7,8 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextCodec>
 #include <QUrl>
 
 #include <libxml/parser.h>
@@ -31,6 +33,7 @@ constexpr qint64 InternalSubsetText = 20603;
 constexpr qint64 ForeignDtdText = 20604;
 constexpr qint64 OutsideResourceText = 20605;
 constexpr qint64 ResultNotWrittenText = 20610;
+constexpr qint64 EncodingMismatchText = 28732;
 constexpr qint64 DtdNameTexts[] = {14231, 15435, 10790};
 constexpr qint64 ReportTexts[] = {24819, 18395, 16186, 8139, 2365, 19943,
                                   21917, 29515, 6652,  4749, 31112};
@@ -244,6 +247,14 @@ void ZRXMLFile::refuse(const QString& path, const QString& reason)
 void* ZRXMLFile::parseDocument(const QString& path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    QString marked;
+    QString declared;
+    if (encodingMismatch(absolute, &marked, &declared)) {
+        // libxml2 follows the byte-order mark, the reader of the import the declaration:
+        // the document would pass here and fail there.
+        refuse(path, ZRTextTable::text(EncodingMismatchText).arg(marked, declared));
+        return nullptr;
+    }
     loaderState().documents.append(absolute);
     DocPtr doc(xmlReadFile(absolute.toUtf8().constData(), nullptr, ParseOptions));
     loaderState().documents.removeOne(absolute);
@@ -345,6 +356,52 @@ bool ZRXMLFile::validateAgainstDtd(const QString& externalId, const QString& dtd
     if (!context || !doc || !dtd)
         return false;
     return xmlValidateDtd(context.get(), doc.get(), dtd.get()) == 1;
+}
+
+bool ZRXMLFile::encodingMismatch(const QString& path, QString* marked, QString* declared)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray head = file.read(1024);
+    struct Mark
+    {
+        QByteArray bytes;
+        const char* name;
+        QStringList fits; // the declarations that name the marked encoding
+    };
+    const Mark marks[] = {
+        {QByteArray("\x00\x00\xFE\xFF", 4), "UTF-32BE", {"UTF-32", "UTF-32BE", "UCS-4"}},
+        {QByteArray("\xFF\xFE\x00\x00", 4), "UTF-32LE", {"UTF-32", "UTF-32LE", "UCS-4"}},
+        {QByteArray("\xEF\xBB\xBF", 3), "UTF-8", {"UTF-8", "UTF8"}},
+        {QByteArray("\xFE\xFF", 2), "UTF-16BE", {"UTF-16", "UTF-16BE", "UCS-2"}},
+        {QByteArray("\xFF\xFE", 2), "UTF-16LE", {"UTF-16", "UTF-16LE", "UCS-2"}},
+    };
+    for (const Mark& mark : marks) {
+        if (!head.startsWith(mark.bytes)) {
+            continue;
+        }
+        QTextCodec* codec = QTextCodec::codecForName(mark.name);
+        if (codec == nullptr) {
+            return false;
+        }
+        const QString text = codec->toUnicode(head.mid(mark.bytes.size()));
+        static const QRegularExpression declaration(
+            QStringLiteral("^\\s*<\\?xml[^>]*\\bencoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+        const QRegularExpressionMatch match = declaration.match(text);
+        if (!match.hasMatch()) {
+            return false;
+        }
+        const QString name = match.captured(1).trimmed();
+        if (mark.fits.contains(name, Qt::CaseInsensitive)) {
+            return false;
+        }
+        *marked = QString::fromLatin1(mark.name);
+        *declared = name;
+        return true;
+    }
+    return false;
 }
 
 QString ZRXMLFile::takeLastError()

@@ -47,6 +47,10 @@ public:
 
     // The result name of a transformation of fileName.
     static QString resultFileName(const QString& fileName);
+    // Whether the file begins with a byte-order mark of one encoding and declares another
+    // (marked and declared name them then). Such a document is refused: libxml2 reads it
+    // by its mark, the import's reader by its declaration.
+    static bool encodingMismatch(const QString& path, QString* marked, QString* declared);
 
 private:
     void* parseDocument(const QString& path);

@@ -50,6 +50,7 @@ constexpr qint64 kTextErrorTitle = 18137;
 constexpr qint64 kTextServerError = 18603;
 constexpr qint64 kTextCardsRead = 20606;
 constexpr qint64 kTextStoring = 20609;
+constexpr qint64 kTextMediumMissing = 28731;
 
 const QString kMaskedError = QStringLiteral("DEFAULT_MASKED_ERROR_MESSAGE");
 constexpr qint64 kMebibyte = 1048576;
@@ -304,7 +305,9 @@ void ZRXMLImportDialog::importLocally(const QString& xmlPath, const QString& xsl
     if (!stored) {
         ZRLogger::instance()->debug(
             QStringLiteral("ZRXMLImportDialog: %1 (%2)").arg(importer.failure(), xmlPath));
-        failImport(ZRTextTable::text(kTextStoreFailed));
+        failImport(importer.failedMedium().isEmpty()
+                       ? ZRTextTable::text(kTextStoreFailed)
+                       : ZRTextTable::text(kTextMediumMissing).arg(importer.failedMedium()));
         return;
     }
     finish(QDialog::Accepted);

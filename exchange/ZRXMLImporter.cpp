@@ -13,6 +13,7 @@ ZRXMLImporter::ZRXMLImporter(QFile* file) : m_pFile(file) {}
 bool ZRXMLImporter::importInto(int userID, int categoryID, int lessonID)
 {
     m_failure.clear();
+    m_failedMedium.clear();
     m_storedObjects = 0;
     m_storedMedia = 0;
     ZRXMLReader reader(m_pFile);
@@ -35,7 +36,10 @@ bool ZRXMLImporter::importInto(int userID, int categoryID, int lessonID)
     } else {
         m_storedObjects = objects.size() - media;
         m_storedMedia = media;
+        // A file that keeps its staged name now is put in place by the next opening.
+        reader.commitCopiedFiles();
     }
+    m_failedMedium = reader.failedMedium();
     if (!m_failure.isEmpty()) {
         reader.removeCopiedFiles();
     }

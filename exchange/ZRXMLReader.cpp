@@ -1,10 +1,13 @@
 #include "ZRXMLReader.h"
 
 #include "ZRAnswerInputItem.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
 #include "ZREnumMapping.h"
 #include "ZRExchangeHtmlPage.h"
 #include "ZRExchangePath.h"
 #include "ZRFileCard.h"
+#include "ZRImportedMediaFiles.h"
 #include "ZRMediaService.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRXMLTypes.h"
@@ -24,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMetaProperty>
+#include <QSqlDatabase>
 
 #include <algorithm>
 #include <stdexcept>
@@ -77,6 +81,23 @@ bool isAllowedAttribute(const QObject* object, const QString& name)
         return item.contains(name);
     }
     return false;
+}
+
+// The elements that hold card HTML: a card's question, answer and crib, an option's answer
+// and explanation.
+bool isCardText(const QObject* object, const QString& name)
+{
+    if (isCard(object)) {
+        return name == QLatin1String("question") || name == QLatin1String("answer") ||
+               name == QLatin1String("crib");
+    }
+    return qobject_cast<const ZRMultipleChoiceOption*>(object) != nullptr &&
+           (name == QLatin1String("answer") || name == QLatin1String("explanation"));
+}
+
+bool isTextOrSection(const QDomNode& node)
+{
+    return node.isText() || node.isCDATASection();
 }
 
 bool isPlaceholder(const QString& src)
@@ -156,10 +177,15 @@ ZRXMLReader::~ZRXMLReader() = default;
 
 void ZRXMLReader::removeCopiedFiles()
 {
-    for (const QString& path : qAsConst(m_copiedFiles)) {
-        QFile::remove(path);
-    }
+    ZRImportedMediaFiles::discard(m_copiedFiles);
     m_copiedFiles.clear();
+}
+
+bool ZRXMLReader::commitCopiedFiles()
+{
+    const bool all = ZRImportedMediaFiles::commit(m_copiedFiles);
+    m_copiedFiles.clear();
+    return all;
 }
 
 QList<ZRBusinessLogicObject*> ZRXMLReader::readAll()
@@ -169,6 +195,7 @@ QList<ZRBusinessLogicObject*> ZRXMLReader::readAll()
     m_copiedFiles.clear();
     m_cardEnds.clear();
     m_failure.clear();
+    m_failedMedium.clear();
     m_pCurrentCard = nullptr;
 
     if (!m_pFile->isOpen() && !m_pFile->open(QIODevice::ReadOnly)) {
@@ -203,6 +230,10 @@ QList<ZRBusinessLogicObject*> ZRXMLReader::readAll()
         m_topLevel.append(TopLevel{object, {}});
         readElement(element, object, m_topLevel.size() - 1);
         noteObjectRead(object);
+        if (!m_failedMedium.isEmpty()) {
+            // Nothing of the document is stored: the rest would only be copied to go again.
+            break;
+        }
     }
     processPendingTexts();
 
@@ -279,19 +310,39 @@ void ZRXMLReader::readElement(const QDomElement& element, ZRBusinessLogicObject*
 
     QDomNode node = element.firstChild();
     while (!node.isNull()) {
-        if (node.isCDATASection()) {
-            // Adjacent sections are one text: a writer splits a text that holds "]]>".
+        if (isTextOrSection(node)) {
+            // Adjacent sections and texts are one text: a writer splits a text that holds
+            // "]]>", and a stylesheet may write a section back as escaped text. Blanks
+            // around a section only lay out the document.
             QString text;
-            while (!node.isNull() && node.isCDATASection()) {
-                text += node.toCDATASection().data();
+            QString blanks;
+            bool section = false;
+            while (!node.isNull() && isTextOrSection(node)) {
+                const QString part =
+                    node.isCDATASection() ? node.toCDATASection().data() : node.toText().data();
+                if (node.isCDATASection()) {
+                    section = true;
+                    text += part;
+                } else if (part.trimmed().isEmpty()) {
+                    blanks += part;
+                } else {
+                    text += blanks + part;
+                    blanks.clear();
+                }
                 node = node.nextSibling();
             }
-            setCData(name, text, object, top);
+            if (section || isCardText(object, name)) {
+                // Card texts take one way however they are written: their media are
+                // imported and their references checked.
+                if (section || !text.trimmed().isEmpty()) {
+                    setCData(name, text, object, top);
+                }
+            } else {
+                setPlainText(name, blanks.isEmpty() ? text : text + blanks, object);
+            }
             continue;
         }
-        if (node.isText()) {
-            setPlainText(name, node.toText().data(), object);
-        } else if (node.isElement()) {
+        if (node.isElement()) {
             const QDomElement child = node.toElement();
             if (!readChildObject(child, object, top)) {
                 if (auto* card = qobject_cast<ZRFileCard*>(object)) {
@@ -429,19 +480,40 @@ void ZRXMLReader::importMediaLesson(const QDomElement& element, ZRBusinessLogicO
     lesson->setMediaName(media->mediaName());
     lesson->setOriginalMediaName(media->originalName());
     const QString source = ZRExchangePath::resolveInside(m_documentFolder, written);
+    // A media lesson is its medium: without it the import is not whole.
     if (source.isEmpty()) {
         qDebug() << "can not load file" << written << "(no such file in the document's folder)";
-    } else {
-        copyIntoMediaFolder(source, media->mediaName());
+        failMediaLesson(*lesson, written);
+        delete media;
+        return;
+    }
+    if (!copyIntoMediaFolder(source, media->mediaName())) {
+        failMediaLesson(*lesson, written);
+        delete media;
+        return;
     }
     m_topLevel[top].media.append(media);
+}
+
+void ZRXMLReader::failMediaLesson(const ZRLesson& lesson, const QString& written)
+{
+    if (m_failure.isEmpty()) {
+        m_failure = QStringLiteral("the medium %1 of the media lesson \"%2\" cannot be imported")
+                        .arg(written, lesson.title());
+        m_failedMedium = ZRExchangePath::fileNamePart(written);
+    }
 }
 
 bool ZRXMLReader::copyIntoMediaFolder(const QString& source, const QString& mediaName)
 {
     ZRMediaService service(ZRMediaService::ImportMode);
     try {
-        service.openSourceAndTarget(source, mediaName, false);
+        // Under a name no row holds until the import has committed (ZRImportedMediaFiles).
+        const QSqlDatabase database =
+            getDatabase() ? QSqlDatabase::database(getDatabase()->connectionName(), false)
+                          : QSqlDatabase();
+        service.openSourceAndTarget(source, ZRImportedMediaFiles::stagedName(database, mediaName),
+                                    false);
     } catch (const std::runtime_error& error) {
         qDebug() << "can not load file" << error.what();
         return false;
@@ -503,6 +575,12 @@ ZRXML_Media* ZRXMLReader::importMediaFile(const QString& path, int mediaType, ZR
 void ZRXMLReader::processPendingTexts()
 {
     reportProgress(0);
+    if (failed()) {
+        // Nothing of the document is stored: its texts are not worth the page's time.
+        m_pending.clear();
+        reportProgress(0);
+        return;
+    }
     for (int first = 0; first < m_pending.size(); first += m_batchSize) {
         const int count = qMin(m_batchSize, m_pending.size() - first);
         processBatch(first, count);

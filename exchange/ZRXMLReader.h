@@ -12,6 +12,7 @@ class QFile;
 class ZRBusinessLogicObject;
 class ZRExchangeHtmlPage;
 class ZRFileCard;
+class ZRLesson;
 class ZRXML_Media;
 
 // Reads an XML exchange document into exchange objects (ZRXML_Category and its
@@ -33,6 +34,11 @@ class ZRXML_Media;
 //   from its text;
 // - every media gets a new media name of ours; a media lesson carries it in mediaName
 //   (xmlUniqueMediaName), and a media's originalName is the file name alone;
+// - a media lesson whose file cannot be imported fails the reading (a media lesson is its
+//   medium; failedMedium() names the file);
+// - card texts take one way whether the document writes them as CDATA sections or as
+//   escaped text (as a stylesheet may write them back): their media are imported and
+//   their references checked;
 // - card texts are parsed in a hidden page that runs none of their scripts and loads
 //   nothing (ZRExchangeHtmlPage).
 //
@@ -40,9 +46,11 @@ class ZRXML_Media;
 // imported from its subtree and then the object; everything returned belongs to the
 // caller (a category or lesson deletes its subtree, a card its options and items).
 // Images travel as bytes in their ZRXML_Media; sound and video files are copied,
-// enciphered, into the media folder at once, and copiedFiles() names them, so that a
-// caller whose store fails removes them again (removeCopiedFiles). A media lesson's
-// media row travels in the list too (stored with the tree, never at once).
+// enciphered, into the media folder at once under staged names no row holds, and
+// copiedFiles() names them, so that a caller whose store fails removes them again
+// (removeCopiedFiles) and one whose store committed gives them their media names
+// (commitCopiedFiles). A media lesson's media row travels in the list too (stored with the
+// tree, never at once).
 //
 // No problem stops the reading: it is logged and the element, attribute or node is
 // skipped. failed() tells whether the result lost card texts (a malformed document, or
@@ -74,10 +82,17 @@ public:
 
     bool failed() const { return !m_failure.isEmpty(); }
     QString failure() const { return m_failure; }
-    // Full paths of the files copied into the media folder by the last readAll.
+    // The file name of a media lesson's medium that could not be imported (which fails the
+    // reading), as the document wrote it; empty when there is none.
+    QString failedMedium() const { return m_failedMedium; }
+    // Full paths of the files copied into the media folder by the last readAll, under
+    // staged names no media row holds (ZRImportedMediaFiles).
     const QStringList& copiedFiles() const { return m_copiedFiles; }
     // Removes those files (for a caller whose store failed) and forgets them.
     void removeCopiedFiles();
+    // Gives them their media names once the store has committed, and forgets them; false
+    // when one could not be renamed (the next opening of the database puts it in place).
+    bool commitCopiedFiles();
 
 public slots:
     // Called once per reader.
@@ -97,6 +112,7 @@ private:
     void setCData(const QString& name, const QString& text, ZRBusinessLogicObject* object, int top);
     void setPlainText(const QString& name, const QString& text, ZRBusinessLogicObject* object);
     void importMediaLesson(const QDomElement& element, ZRBusinessLogicObject* lesson, int top);
+    void failMediaLesson(const ZRLesson& lesson, const QString& written);
     // Imports the media of the collected card texts and sets the texts.
     void processPendingTexts();
     void processBatch(int first, int count);
@@ -117,6 +133,7 @@ private:
     // For each card read, in document order, the number of pending texts up to its end.
     QList<int> m_cardEnds;
     QString m_failure;
+    QString m_failedMedium;
     int m_batchSize = 200;
     int m_copyTimeLimit = 1000000;
 };

@@ -183,13 +183,14 @@ bool UpdateInstallController::runShellPostflightScript()
 {
     const QString script = m_applicationDirectory + QLatin1Char('/') + kShellScriptName;
     if (!QFileInfo::exists(script)) {
-        logger()->notice(QStringLiteral("WIN: No Postflight script found."));
+        logger()->notice(QStringLiteral("No postflight script found."));
         return true;
     }
     const QFileInfo interpreter(m_scriptInterpreter);
     if (!interpreter.isFile() || !interpreter.isExecutable()) {
-        logger()->error(QStringLiteral(
-            "WIN: NO COMMAND PROMPT FOUND. POSTFLIGHT WILL NOT BE EXECUTED. ABORTING."));
+        logger()->error(
+            QStringLiteral("No shell %1 to run the postflight script. It is not run. Aborting.")
+                .arg(m_scriptInterpreter));
         m_errorString = text(kNoInterpreterText);
         return false;
     }
@@ -201,14 +202,14 @@ bool UpdateInstallController::runShellPostflightScript()
     const bool finished = process.waitForFinished(m_scriptFinishTimeout);
     bool ran = false;
     if (started && finished) {
-        logger()->notice(QStringLiteral("WIN: Postflight executed."));
+        logger()->notice(QStringLiteral("Postflight script executed."));
         logger()->debug(QStringLiteral("Postflight script ended with exit code %1: %2")
                             .arg(process.exitCode())
                             .arg(QString::fromLocal8Bit(process.readAll()).trimmed()));
         ran = true;
     } else {
         logger()->error(
-            QStringLiteral("WIN: Could'nt start Postflight script: %1").arg(process.errorString()));
+            QStringLiteral("Could not run the postflight script: %1").arg(process.errorString()));
         m_errorString = text(kScriptFailedText);
         process.kill();
         process.waitForFinished(m_scriptFinishTimeout);
@@ -222,21 +223,18 @@ bool UpdateInstallController::runShellPostflightScript()
 
 bool UpdateInstallController::removePostflightScripts()
 {
-    const QString windowsScript = m_applicationDirectory + QLatin1Char('/') + kWindowsScriptName;
-    if (QFileInfo::exists(windowsScript)) {
-        if (!QFile::remove(windowsScript)) {
-            logger()->error(QStringLiteral("Removing Windows postflight script failed. Aborting."));
+    // A package may bring the Windows script too; neither may run again.
+    for (const QString& name : {kWindowsScriptName, kShellScriptName}) {
+        const QString script = m_applicationDirectory + QLatin1Char('/') + name;
+        if (!QFileInfo::exists(script)) {
+            continue;
+        }
+        if (!QFile::remove(script)) {
+            logger()->error(
+                QStringLiteral("Removing the postflight script %1 failed. Aborting.").arg(name));
             return false;
         }
-        logger()->notice(QStringLiteral("Removing Windows postflight script successful."));
-    }
-    const QString shellScript = m_applicationDirectory + QLatin1Char('/') + kShellScriptName;
-    if (QFileInfo::exists(shellScript)) {
-        if (!QFile::remove(shellScript)) {
-            logger()->error(QStringLiteral("Removing Mac postflight script failed. Aborting."));
-            return false;
-        }
-        logger()->notice(QStringLiteral("Removing Mac postflight script successful."));
+        logger()->notice(QStringLiteral("Removing the postflight script %1 successful.").arg(name));
     }
     return true;
 }

@@ -30,6 +30,7 @@
 #include "ZRMediaplayerController.h"
 #include "ZRPrintDialog.h"
 #include "ZRPrinter.h"
+#include "ZRPrivateFiles.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRServiceTypes.h"
 #include "ZRSettingsService.h"
@@ -1849,6 +1850,7 @@ void ZRMyLessonsView::slotOpenAttachment()
         showErrorMessage(text(31610));
         return;
     }
+    ZRPrivateFiles::restrict(target);
     m_fileOpener(target);
 }
 

@@ -40,6 +40,9 @@
 
 namespace {
 constexpr qint64 kHeaderTitle = 30631;
+constexpr qint64 kNoCategoryForMediaLesson = 28736;
+constexpr qint64 kReadOnlyCategoryForMediaLesson = 28737;
+constexpr qint64 kMediaLessonChosen = 28738;
 constexpr qint64 kFavouriteToolTip = 17622;
 constexpr qint64 kTitleInUseTitle = 24872;
 constexpr qint64 kTitleInUseText = 3850;
@@ -319,6 +322,22 @@ ZRLesson* ZRTreeViewCategoryLesson::slotMenuActionAddLesson(const QString& title
     setCurrentIndex(m_categoryLessonModel.index(row, 0, parentIndex));
     emit signalSelectionHasChanged(lesson);
     return lesson;
+}
+
+QString ZRTreeViewCategoryLesson::mediaLessonRefusal() const
+{
+    const ZRCurrentSelection* selection = ZRCurrentSelection::instance();
+    if (selection->hasNoCategory()) {
+        return ZRTextTable::text(kNoCategoryForMediaLesson);
+    }
+    if (selection->isCategoryReadOnly()) {
+        return ZRTextTable::text(kReadOnlyCategoryForMediaLesson);
+    }
+    const ZRLesson* current = selection->getCurrentLesson();
+    if (current && current->mediaType()) {
+        return ZRTextTable::text(kMediaLessonChosen).arg(current->title());
+    }
+    return QString();
 }
 
 ZRLesson* ZRTreeViewCategoryLesson::addMediaLesson(const QString& title)

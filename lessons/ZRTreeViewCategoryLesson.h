@@ -67,6 +67,9 @@ public:
     // multimediaLesson true); null when the tree added none.
     ZRLesson* addMediaLesson(const QString& title) override;
     void reselectCurrentLesson() override;
+    // Why no media lesson can be added now (no category, a read-only one, a media lesson
+    // chosen); empty when one can.
+    QString mediaLessonRefusal() const override;
 
 signals:
     void signalSelectionHasChanged(ZRLesson* lesson);

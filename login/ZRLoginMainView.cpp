@@ -356,7 +356,7 @@ bool ZRLoginMainView::handleLoginException(int code, const QString& what, const 
         step = m_pUserNotConfirmed;
         break;
     case ZRException::DatabaseQueryFailed:
-        log->error(QStringLiteral("I18N DB Query Failed: ") + what);
+        log->error(QStringLiteral("DB Query Failed: ") + what);
         showMessage(nullptr, kTextErrorTitle, text(kTextGeneralError));
         break;
     case ZRException::DatabaseSchemaFailed:
@@ -375,7 +375,7 @@ bool ZRLoginMainView::handleLoginException(int code, const QString& what, const 
         showMessage(nullptr, kTextCheckDetailsTitle, text(kTextServerTimeout));
         break;
     default:
-        log->error(QStringLiteral("I18N A general error during login has happened: ") + what);
+        log->error(QStringLiteral("A general error during login has happened: ") + what);
         showMessage(nullptr, kTextErrorTitle, text(kTextGeneralError));
         break;
     }

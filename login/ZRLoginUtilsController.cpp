@@ -118,8 +118,8 @@ void ZRLoginUtilsController::slotHandleError(ErrorObject* error_obj)
                           "cloud due to bad credentials.",
                           true),
         other, other,
-        ErrorRow{"ZRLoginUtilsController::slotNetworkError: I18N Network error.", ZRLogger::ERROR,
-                 false, Reaction::Network, 0, 0},
+        ErrorRow{"ZRLoginUtilsController::slotNetworkError: Network error.", ZRLogger::ERROR, false,
+                 Reaction::Network, 0, 0},
         other};
     handleStepError(error_obj, QStringLiteral("ZRLoginUtilsController"), table);
 }

@@ -41,8 +41,8 @@ void ZRUserNotConfirmedController::slotHandleError(ErrorObject* error_obj)
         accountLockedRow("ZRUserNotConfirmedController::slotHandleError: Could not log in to "
                          "cloud due to account locked."),
         databaseVersionRow(),
-        ErrorRow{"ZRUserNotConfirmedController::slotNetworkError: I18N Network error.",
-                 ZRLogger::ERROR, false, Reaction::Network, 0, 0},
+        ErrorRow{"ZRUserNotConfirmedController::slotNetworkError: Network error.", ZRLogger::ERROR,
+                 false, Reaction::Network, 0, 0},
         ErrorRow{"ZRUserNotConfirmedController::slotHandleError - Error is not handled!",
                  ZRLogger::ERROR, false, Reaction::None, 0, 0}};
     handleStepError(error_obj, QStringLiteral("ZRUserNotConfirmedController"), table);

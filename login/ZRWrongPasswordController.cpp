@@ -54,15 +54,15 @@ bool ZRWrongPasswordController::run()
         return false;
     }
     ZRLogger* log = ZRLogger::instance();
-    log->notice(QStringLiteral("I18N Password for Cloud Account seems to be correct. Attempting "
+    log->notice(QStringLiteral("Password for Cloud Account seems to be correct. Attempting "
                                "to override Local DB Login PW."));
     if (ZRUserController::instance()->changeLocalPassword(holder->getPassword())) {
-        log->info(QStringLiteral("I18N New password set, resuming local login process."));
+        log->info(QStringLiteral("New password set, resuming local login process."));
         disconnectSignals();
         emit signalLoginControllerFinished();
         return true;
     }
-    log->error(QStringLiteral("I18N Could not change the database's passwort locally."));
+    log->error(QStringLiteral("Could not change the database's passwort locally."));
     emit signalLoginControllerFailed(
         QStringLiteral("Password could not be changed"),
         QStringLiteral("The password, which has been changed on server, could not be stored "

@@ -2,6 +2,7 @@
 
 #include "ZRException.h"
 #include "ZROpenSslAes.h"
+#include "ZRPrivateFiles.h"
 #include "ZRSettingsService.h"
 
 #include <QFile>
@@ -79,6 +80,8 @@ bool ZRAdvertisementCache::write(int displayTimeMs, const QString& listJson) con
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
+    // It lies among the media files, which are the learner's alone.
+    ZRPrivateFiles::restrict(file);
     file.write(stored);
     return file.commit();
 }

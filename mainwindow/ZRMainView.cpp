@@ -1293,7 +1293,7 @@ void ZRMainView::slotSignoutUser()
     // First of all, before anything that can fail: no automatic login with the remembered
     // password any more.
     ZRUserController::instance()->forgetRememberedLogin();
-    ZRLogger::instance()->debug(QStringLiteral("I18N Initiate server-side logout"));
+    ZRLogger::instance()->debug(QStringLiteral("Initiate server-side logout"));
 
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     connect(rest, &ZRRestfulCommunicationService::signalUserLoggedOut, this,
@@ -1383,7 +1383,7 @@ void ZRMainView::slotUserLoggedOut()
         return;
     }
     removeLogoutConnections();
-    ZRLogger::instance()->debug(QStringLiteral("I18N Server-side logout of user is complete."));
+    ZRLogger::instance()->debug(QStringLiteral("Server-side logout of user is complete."));
 }
 
 void ZRMainView::slotLogoutError(ErrorObject* error_obj)
@@ -1400,9 +1400,8 @@ void ZRMainView::slotLogoutError(ErrorObject* error_obj)
     }
     error_obj->setHandledBy(QStringLiteral("ZRMainView"), QStringLiteral("slotLogoutError"), true);
     removeLogoutConnections();
-    ZRLogger::instance()->error(
-        QStringLiteral("I18N During server-side logout, an error occured (%1)")
-            .arg(error_obj->getMessage()));
+    ZRLogger::instance()->error(QStringLiteral("During server-side logout, an error occurred (%1)")
+                                    .arg(error_obj->getMessage()));
 }
 
 // -- The learn page ------------------------------------------------------------------------

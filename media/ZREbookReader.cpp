@@ -2,9 +2,11 @@
 
 #include "EbookReaderQWebEnginePage.h"
 #include "ZRAsyncJavascriptResultEbookreader.h"
+#include "ZREbookArchiveCheck.h"
 #include "ZREbookReaderOrigin.h"
 #include "ZREbookRequestGuard.h"
 #include "ZREbookSchemeHandler.h"
+#include "ZRInputDialog.h"
 #include "ZRLogger.h"
 #include "ZRMedia.h"
 #include "ZRTextTable.h"
@@ -27,6 +29,12 @@ namespace {
 constexpr qint64 kContentScriptHeadText = 6610;
 // The script that starts the reader on the handed-over book.
 constexpr qint64 kShowScriptText = 7069;
+
+constexpr qint64 kErrorTitleText = 18137;
+constexpr qint64 kOkText = 16234;
+constexpr qint64 kEntryTooLargeText = 28739;
+constexpr qint64 kBookTooLargeText = 28740;
+constexpr qint64 kDamagedBookText = 28741;
 
 const char kContentScriptTail[] = "';var returnNothing=\"leer\"; returnNothing";
 const char kReaderPage[] = "reader.html";
@@ -62,7 +70,10 @@ void makeRemovable(const QString& path)
 } // namespace
 
 ZREbookReader::ZREbookReader(QWidget* parent)
-    : QWidget(parent), m_pForm(std::make_unique<Ui::ZREbookReader>())
+    : QWidget(parent)
+    , m_pForm(std::make_unique<Ui::ZREbookReader>())
+    , m_entryLimit(ZREbookArchiveCheck::kEntryLimit)
+    , m_totalLimit(ZREbookArchiveCheck::kTotalLimit)
 {
     m_pForm->setupUi(this);
     prepareTemporaryDirectory();
@@ -211,8 +222,43 @@ void ZREbookReader::showEpub(ZRMedia* media)
             QStringLiteral("ZREbookReader::showEpub: the reader has no files to show a book with"));
         return;
     }
+    if (!bookFitsThePage(media->data())) {
+        return;
+    }
     createWebView();
     loadEpub(media);
+}
+
+bool ZREbookReader::bookFitsThePage(const QByteArray& book)
+{
+    m_refusal.clear();
+    const ZREbookArchiveCheck::Result checked =
+        ZREbookArchiveCheck::check(book, m_entryLimit, m_totalLimit);
+    const QString megabytes = QString::number(
+        (checked.outcome == ZREbookArchiveCheck::Outcome::EntryTooLarge ? m_entryLimit
+                                                                        : m_totalLimit) /
+        (1024 * 1024));
+    switch (checked.outcome) {
+    case ZREbookArchiveCheck::Outcome::Fine:
+        return true;
+    case ZREbookArchiveCheck::Outcome::EntryTooLarge:
+        m_refusal = ZRTextTable::text(kEntryTooLargeText).arg(checked.entry, megabytes);
+        break;
+    case ZREbookArchiveCheck::Outcome::TotalTooLarge:
+        m_refusal = ZRTextTable::text(kBookTooLargeText).arg(megabytes);
+        break;
+    case ZREbookArchiveCheck::Outcome::Damaged:
+        m_refusal = ZRTextTable::text(kDamagedBookText);
+        break;
+    }
+    ZRLogger::instance()->error(QStringLiteral("ZREbookReader::showEpub: the book is not shown "
+                                               "(%1, entry \"%2\", %3 bytes inflated so far)")
+                                    .arg(int(checked.outcome))
+                                    .arg(checked.entry)
+                                    .arg(checked.total));
+    ZRInputDialog::showError(this, ZRTextTable::text(kErrorTitleText), m_refusal,
+                             ZRTextTable::text(kOkText));
+    return false;
 }
 
 void ZREbookReader::createWebView()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -39,8 +40,19 @@ public:
     // Shows the book whose whole EPUB file is the medium's data. Waits in local
     // event loops until the page has loaded and both scripts have returned; does
     // nothing (and logs) without a book, a usable temporary folder, or when a book
-    // was shown before.
+    // was shown before. A book whose entries inflate past the limits (ZREbookArchiveCheck)
+    // or that cannot be read never reaches the page: the learner reads why in an error
+    // box, and refusal() keeps the text.
     void showEpub(ZRMedia* media);
+    // The limits of the inflated book, per entry and in total (the defaults of
+    // ZREbookArchiveCheck); tests lower them.
+    void setInflatedLimits(qint64 entry, qint64 total)
+    {
+        m_entryLimit = entry;
+        m_totalLimit = total;
+    }
+    // Why the last book was not shown; empty when it was.
+    QString refusal() const { return m_refusal; }
     // Closes the book: frees the page and removes the copied files and the
     // temporary folder. Does nothing when no page exists; ends a pending wait of showEpub.
     void closeEpub();
@@ -73,6 +85,8 @@ private:
     void copyReaderFiles();
     void copyFiles(const ReaderFileGroup& group);
     void removeFiles(const ReaderFileGroup& group);
+    // Checks the book against the limits; shows and keeps the refusal when it does not fit.
+    bool bookFitsThePage(const QByteArray& book);
     void createWebView();
     void loadEpub(ZRMedia* media);
     // Runs the loop until it is quit; false when the reader must not go on (it was
@@ -93,4 +107,7 @@ private:
     QString m_contentScript;
     QEventLoop* m_pWaitLoop = nullptr;
     bool m_renderProcessEnded = false;
+    qint64 m_entryLimit;
+    qint64 m_totalLimit;
+    QString m_refusal;
 };

@@ -73,6 +73,16 @@ bool syncFile(QFile& file)
     return file.handle() < 0 || ::fsync(file.handle()) == 0;
 }
 
+// Whether an MPEG audio file holds at least one frame of sound.
+bool holdsMpegFrames(const QString& path)
+{
+    if (QFileInfo(path).size() <= 0) {
+        return false;
+    }
+    TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
+    return file.isValid() && file.firstFrameOffset() >= 0;
+}
+
 // Makes a rename in the folder durable.
 void syncFolderOf(const QString& path)
 {
@@ -650,6 +660,17 @@ void ZRMediaService::stripMp3Tags(QString& path, bool& stripped)
                     copy.save(TagLib::MPEG::File::NoTags, TagLib::File::StripOthers);
         }
     }
+    if (saved && !holdsMpegFrames(copyPath)) {
+        // A tag that claims the whole file takes the sound with it: the file stays as it
+        // came, tags and all.
+        ZRLogger::instance()->warn(
+            QStringLiteral("ZRMediaService::stripMp3Tags: without its tags nothing of %1 would "
+                           "be left; it is imported as it is.")
+                .arg(QFileInfo(path).fileName()));
+        QFile::remove(copyPath);
+        stripped = false;
+        return;
+    }
     if (!saved) {
         ZRLogger::instance()->error(
             QStringLiteral("ZRMediaService::stripMp3Tags: the tags of %1 could not be removed.")
@@ -677,6 +698,8 @@ constexpr qint64 kVideoKind = 2564;
 constexpr qint64 kAudioKind = 2704;
 constexpr int kMediaFolderKey = 1;
 constexpr int kAttachmentLimitMiB = 10;
+// The longest wait for the copy of a video lesson (a file of any size).
+constexpr int kLessonCopyTimeLimit = 3600000;
 
 void showImportError(qint64 title, const QString& text)
 {
@@ -779,9 +802,44 @@ bool ZRMediaService::importVideoIntoFilecard(ZRFileCard* card, ZRMediaObjectInse
     return true;
 }
 
-bool ZRMediaService::importVideoIntoLesson(ZRMediaLessonTarget* tree)
+bool ZRMediaService::mayImportLesson(ZRMediaLessonTarget* tree) const
 {
     if (!tree) {
+        return false;
+    }
+    const QString refusal = tree->mediaLessonRefusal();
+    if (refusal.isEmpty()) {
+        return true;
+    }
+    showImportError(kImportErrorTitle, refusal);
+    return false;
+}
+
+bool ZRMediaService::encipherIntoNewMedia(const QFileInfo& info, ZRMedia& media) const
+{
+    media.appendExtension(info.suffix());
+    // Enciphered like every other medium of the media folder; the players decipher it.
+    ZRMediaService copy(ImportMode);
+    QString failure;
+    try {
+        copy.openSourceAndTarget(info.filePath(), media.mediaName(), false);
+        copy.startCopyInBackground();
+        if (!copy.waitForCopyToEnd(kLessonCopyTimeLimit)) {
+            failure = copy.lastError();
+        }
+    } catch (const std::runtime_error& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (failure.isEmpty()) {
+        return true;
+    }
+    showImportError(kImportErrorTitle, failure);
+    return false;
+}
+
+bool ZRMediaService::importVideoIntoLesson(ZRMediaLessonTarget* tree)
+{
+    if (!mayImportLesson(tree)) {
         return false;
     }
     const QString path = selectVideoFile();
@@ -797,7 +855,7 @@ bool ZRMediaService::importVideoIntoLesson(ZRMediaLessonTarget* tree)
         return false;
     }
     ZRMedia media;
-    if (!copyIntoNewMedia(info, media)) {
+    if (!encipherIntoNewMedia(info, media)) {
         return false;
     }
     return finishLessonImport(tree, media, info, STREAMINGVIDEO, true);
@@ -805,7 +863,7 @@ bool ZRMediaService::importVideoIntoLesson(ZRMediaLessonTarget* tree)
 
 bool ZRMediaService::importEpubIntoLesson(ZRMediaLessonTarget* tree)
 {
-    if (!tree) {
+    if (!mayImportLesson(tree)) {
         return false;
     }
     const QString path = selectEpubFile();
@@ -830,13 +888,16 @@ bool ZRMediaService::importEpubIntoLesson(ZRMediaLessonTarget* tree)
 
 bool ZRMediaService::selectAndImportAttachment(ZRMediaLessonTarget* tree)
 {
+    if (!mayImportLesson(tree)) {
+        return false;
+    }
     const QString path = chooseFile(QString());
     return importAttachmentIntoLesson(tree, path);
 }
 
 bool ZRMediaService::importAttachmentIntoLesson(ZRMediaLessonTarget* tree, const QString& path)
 {
-    if (!tree || path.isEmpty()) {
+    if (path.isEmpty() || !mayImportLesson(tree)) {
         return false;
     }
     const QFileInfo info(path);
@@ -875,6 +936,10 @@ bool ZRMediaService::finishLessonImport(ZRMediaLessonTarget* tree, ZRMedia& medi
         if (copied) {
             QFile::remove(copiedFile);
         }
+        const QString refusal = tree->mediaLessonRefusal();
+        showImportError(kImportErrorTitle, refusal.isEmpty()
+                                               ? ZRTextTable::text(kCannotOpen).arg(info.fileName())
+                                               : refusal);
         return false;
     }
     lesson->setLessonType(lessonType);

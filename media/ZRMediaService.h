@@ -135,8 +135,9 @@ public:
     // For an MPEG audio file that carries a tag: copies it into the media folder under its
     // file name, strips every tag from the copy, points path to the copy and sets stripped.
     // The copy is a plain, temporary file that the caller imports and then deletes. Any
-    // other file, a failure, or a file of that name already in the media folder: stripped
-    // false and path unchanged; without a media folder stripped stays as given.
+    // other file, a failure, a file of that name already in the media folder, or a file
+    // whose tags claim all of it (nothing of the sound would be left): stripped false and
+    // path unchanged; without a media folder stripped stays as given.
     void stripMp3Tags(QString& path, bool& stripped);
 
     // Imports of a chosen file as a media lesson or as a video in a card. They run on
@@ -147,8 +148,12 @@ public:
     // stores no media row. Media names are a new unique name + "." + the file's suffix
     // as written. Results: true when media and lesson (card) were stored.
     //
+    // Before a file is chosen, an import that the tree could not give a lesson (no
+    // category, a read-only one, a media lesson chosen) is refused with the tree's message.
+    //
     // Video lesson (type 6): a video-list file of at least 1 byte (an empty one is
-    // dropped silently), copied unchanged into the media folder.
+    // dropped silently), copied enciphered into the media folder like every other medium
+    // (the video streamer deciphers it to play); a copy that fails shows its message.
     bool importVideoIntoLesson(ZRMediaLessonTarget* tree);
     // EPUB lesson (type 7): the book's bytes go into the media row itself.
     bool importEpubIntoLesson(ZRMediaLessonTarget* tree);
@@ -186,6 +191,10 @@ private:
     // Gives media the file's suffix and copies the checked file into the media folder
     // under the media name; shows the import error and returns false when it cannot.
     bool copyIntoNewMedia(const QFileInfo& info, ZRMedia& media) const;
+    // The same, enciphered through an import copy.
+    bool encipherIntoNewMedia(const QFileInfo& info, ZRMedia& media) const;
+    // Whether the tree can take a media lesson; shows why not when it cannot.
+    bool mayImportLesson(ZRMediaLessonTarget* tree) const;
     // Steps of a lesson import once its file is checked: the tree's new lesson, the
     // media row, the lesson's media fields; a copied file is removed on failure.
     bool finishLessonImport(ZRMediaLessonTarget* tree, ZRMedia& media, const QFileInfo& info,

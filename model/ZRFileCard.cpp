@@ -2,6 +2,7 @@
 
 #include "ZRAnswerInputItem.h"
 #include "ZRCardHtmlConverter.h"
+#include "ZRCardHtmlSafety.h"
 #include "ZRDeviceEntity.h"
 #include "ZREntityStore.h"
 #include "ZREnumMapping.h"
@@ -147,6 +148,23 @@ void ZRFileCard::setCribHtml(const QString& html)
 {
     m_crib = html;
     m_plainCache.remove(KEY_CRIB);
+}
+
+bool ZRFileCard::makeTextsInert()
+{
+    bool changed = false;
+    const struct
+    {
+        QString* text;
+        int key;
+    } texts[] = {{&m_question, KEY_QUESTION}, {&m_answer, KEY_ANSWER}, {&m_crib, KEY_CRIB}};
+    for (const auto& entry : texts) {
+        if (ZRCardHtmlSafety::makeInert(*entry.text)) {
+            m_plainCache.remove(entry.key);
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 QString ZRFileCard::cachedPlain(int key, const QString& html)

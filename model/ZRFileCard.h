@@ -73,6 +73,9 @@ public:
     void setQuestionHtml(const QString& html);
     void setAnswerHtml(const QString& html);
     void setCribHtml(const QString& html);
+    // Removes from the three texts whatever could run in a page (ZRCardHtmlSafety); true
+    // when one of them changed. The stores call it before they write the texts.
+    bool makeTextsInert();
     QString title() const { return m_title; }
     void setTitleHtml(const QString& title) { m_title = title; }
     // At most 150 characters of plain text, line feeds as blanks; cached.

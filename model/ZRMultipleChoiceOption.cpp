@@ -1,6 +1,7 @@
 #include "ZRMultipleChoiceOption.h"
 
 #include "ZRCardHtmlConverter.h"
+#include "ZRCardHtmlSafety.h"
 
 #include <QTextDocumentFragment>
 
@@ -80,4 +81,11 @@ void ZRMultipleChoiceOption::copyFrom(const ZRMultipleChoiceOption* other)
     setStatusValue(other->statusValue());
     m_hasExplanation = true;
     setChanged(true);
+}
+
+bool ZRMultipleChoiceOption::makeTextsInert()
+{
+    const bool answerChanged = ZRCardHtmlSafety::makeInert(m_answer);
+    const bool explanationChanged = ZRCardHtmlSafety::makeInert(m_explanation);
+    return answerChanged || explanationChanged;
 }

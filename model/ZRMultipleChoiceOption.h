@@ -31,6 +31,10 @@ public:
     bool hasExplanation() const { return m_hasExplanation; }
     void setHasExplanation(bool has) { m_hasExplanation = has; }
 
+    // Removes from both texts whatever could run in a page (ZRCardHtmlSafety); true when
+    // one of them changed. The stores call it before they write the texts.
+    bool makeTextsInert();
+
     // At most 150 characters of plain text, line feeds as blanks.
     QString plainAnswer() const;
     QString plainExplanation() const;

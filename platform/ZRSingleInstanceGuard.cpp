@@ -1,11 +1,13 @@
 #include "ZRSingleInstanceGuard.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSet>
 
 #include <unistd.h>
 
@@ -14,6 +16,26 @@ namespace {
 // The digest characters of the key in the file names: enough to keep keys apart that
 // differ only in characters a file name leaves out.
 constexpr int kKeyDigestLength = 16;
+
+// The lock files this process holds through a guard.
+QSet<QString>& heldLocks()
+{
+    static QSet<QString> held;
+    return held;
+}
+
+// A lock file that names this process while no guard of it holds the lock was left by
+// an earlier process that had the same number: in a container started anew the
+// program often gets the number of its previous run. QLockFile sees a running
+// "mindorra" under that number and would keep it locked for ever.
+bool leftByEarlierProcess(QLockFile& lock, const QString& path)
+{
+    qint64 pid = 0;
+    QString hostName;
+    QString appName;
+    return lock.getLockInfo(&pid, &hostName, &appName) &&
+           pid == QCoreApplication::applicationPid() && !heldLocks().contains(path);
+}
 
 } // namespace
 
@@ -25,10 +47,18 @@ ZRSingleInstanceGuard::ZRSingleInstanceGuard(const QString& key, QObject* parent
         m_role = Unguarded;
         return;
     }
-    m_pLock = std::make_unique<QLockFile>(lockFilePath(key));
+    const QString path = lockFilePath(key);
+    m_pLock = std::make_unique<QLockFile>(path);
     // Never stale by age: only a holder that no longer runs frees the lock.
     m_pLock->setStaleLockTime(0);
-    if (m_pLock->tryLock(0)) {
+    bool locked = m_pLock->tryLock(0);
+    if (!locked && m_pLock->error() == QLockFile::LockFailedError &&
+        leftByEarlierProcess(*m_pLock, path) && m_pLock->removeStaleLockFile()) {
+        locked = m_pLock->tryLock(0);
+    }
+    if (locked) {
+        m_heldLockPath = path;
+        heldLocks().insert(path);
         m_role = FirstInstance;
         listen();
         return;
@@ -45,6 +75,9 @@ ZRSingleInstanceGuard::~ZRSingleInstanceGuard()
     }
     // The lock goes last, so that a new first instance never finds our socket.
     m_pServer.reset();
+    if (!m_heldLockPath.isEmpty()) {
+        heldLocks().remove(m_heldLockPath);
+    }
     m_pLock.reset();
 }
 

@@ -19,7 +19,9 @@ class QLockFile;
 // on a local socket beside it, both in the user's runtime folder ($XDG_RUNTIME_DIR),
 // else in the temporary folder. The lock file names the process that
 // holds it, so the lock of a process that ended without releasing it (a crash, a
-// SIGKILL) counts as free and the next start becomes the first instance again.
+// SIGKILL, an exit from inside a library) counts as free and the next start becomes
+// the first instance again; also when that start runs under the number of the ended
+// process, as the first program of a container started anew often does.
 //
 // A message is the text as UTF-8 followed by one zero byte. The first instance
 // collects every message that arrives completely, in order of arrival, and emits
@@ -74,6 +76,8 @@ private:
 
     QString m_key;
     Role m_role = Unguarded;
+    // The lock file while this guard holds it.
+    QString m_heldLockPath;
     std::unique_ptr<QLockFile> m_pLock;
     std::unique_ptr<QLocalServer> m_pServer;
     // Bytes of a message not yet ended, per connection.

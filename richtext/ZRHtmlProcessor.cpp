@@ -1,5 +1,6 @@
 #include "ZRHtmlProcessor.h"
 
+#include "ZRCardHtmlSafety.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRFileCard.h"
@@ -19,6 +20,7 @@
 #include <QRegExp>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QVector>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -92,6 +94,100 @@ bool holdsContent(const QString& html)
     static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
     static const QRegularExpression objects(QStringLiteral("<(img|audio|video)\\b"));
     return !QString(html).remove(tags).trimmed().isEmpty() || html.contains(objects);
+}
+
+bool isAsciiLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+}
+
+bool isTagSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'\t' || u == u'\n' || u == u'\f' || u == u'\r';
+}
+
+// One attribute of a start tag, as positions in the text: the whole attribute from its
+// name to the end of its value, and the value without its quotes.
+struct TagAttribute
+{
+    int begin = 0;
+    int nameEnd = 0;
+    int valueBegin = 0;
+    int valueEnd = 0;
+    int end = 0;
+    QString name(const QString& text) const { return text.mid(begin, nameEnd - begin); }
+    QString value(const QString& text) const { return text.mid(valueBegin, valueEnd - valueBegin); }
+};
+
+struct StartTag
+{
+    QVector<TagAttribute> attributes;
+    int end = 0; // the closing ">"
+    bool closed = false;
+};
+
+// Splits the start tag at "<" into its attributes by the tokenizing rules of HTML: names
+// run up to a blank, "/", ">" or "=" (a first "=" belongs to the name), values are quoted
+// with double or single quotes or run up to a blank or ">".
+StartTag readStartTag(const QString& text, int at)
+{
+    StartTag tag;
+    const int size = text.size();
+    int i = at + 1;
+    while (i < size && !isTagSpace(text.at(i)) && text.at(i) != QLatin1Char('/') &&
+           text.at(i) != QLatin1Char('>')) {
+        ++i;
+    }
+    while (i < size) {
+        const QChar c = text.at(i);
+        if (isTagSpace(c) || c == QLatin1Char('/')) {
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('>')) {
+            tag.end = i;
+            tag.closed = true;
+            return tag;
+        }
+        TagAttribute attribute;
+        attribute.begin = i;
+        ++i;
+        while (i < size && !isTagSpace(text.at(i)) && text.at(i) != QLatin1Char('/') &&
+               text.at(i) != QLatin1Char('>') && text.at(i) != QLatin1Char('=')) {
+            ++i;
+        }
+        attribute.nameEnd = i;
+        attribute.valueBegin = attribute.valueEnd = attribute.end = i;
+        int j = i;
+        while (j < size && isTagSpace(text.at(j))) {
+            ++j;
+        }
+        if (j < size && text.at(j) == QLatin1Char('=')) {
+            ++j;
+            while (j < size && isTagSpace(text.at(j))) {
+                ++j;
+            }
+            if (j < size && (text.at(j) == QLatin1Char('"') || text.at(j) == QLatin1Char('\''))) {
+                const QChar quote = text.at(j);
+                const int close = text.indexOf(quote, j + 1);
+                attribute.valueBegin = j + 1;
+                attribute.valueEnd = close < 0 ? size : close;
+                i = close < 0 ? size : close + 1;
+            } else {
+                attribute.valueBegin = j;
+                while (j < size && !isTagSpace(text.at(j)) && text.at(j) != QLatin1Char('>')) {
+                    ++j;
+                }
+                attribute.valueEnd = j;
+                i = j;
+            }
+            attribute.end = i;
+        }
+        tag.attributes.append(attribute);
+    }
+    return tag;
 }
 
 ZRHtmlProcessor*& processorInstance()
@@ -327,6 +423,9 @@ void ZRHtmlProcessor::prepareHtmlForStorage(QString& text, bool vocab, bool conv
         runVocabServerUseScript(text);
     }
     text = text.trimmed();
+    // The stored form leaves for the cloud and other files: nothing of it runs in a page,
+    // whatever the steps above made of the text.
+    ZRCardHtmlSafety::makeInert(text);
 }
 
 void ZRHtmlProcessor::finishStorageSteps(QString& text, bool convertFontSizes)
@@ -385,65 +484,56 @@ void ZRHtmlProcessor::processEventsPeriodically()
 
 void ZRHtmlProcessor::mergeDuplicateStyles(QString& text)
 {
-    if (!mayHoldDuplicateStyles(text)) {
-        return;
-    }
-    QRegExp styles(QStringLiteral("style=\"([^>]*)\" ?[^>]* ?(style=\"([^>]*)\") ?[^>]* ?>"));
-    int position = 0;
-    while ((position = styles.indexIn(text, position)) != -1) {
-        const QString first = styles.cap(1);
-        const QString second = styles.cap(3);
-        const QString secondAttribute = styles.cap(2);
-        const int firstAt = styles.pos(1);
-        const int secondAt = styles.pos(2);
-        QString merged = first;
-        if (!merged.endsWith(QLatin1Char(';'))) {
-            merged += QLatin1Char(';');
+    // Works on the attributes as a browser splits a start tag, so that a quote, an equals
+    // sign or the word style inside another attribute's value is never taken for markup.
+    const int size = text.size();
+    QString merged;
+    int copiedUpTo = 0;
+    for (int at = text.indexOf(QLatin1Char('<')); at >= 0 && at < size;
+         at = text.indexOf(QLatin1Char('<'), at + 1)) {
+        if (at + 1 >= size || !isAsciiLetter(text.at(at + 1))) {
+            continue;
         }
-        merged += second.startsWith(QLatin1Char(';')) ? second.mid(1) : second;
-        text.remove(secondAt, secondAttribute.size());
-        text.replace(firstAt, first.size(), merged);
-        position += merged.size();
-    }
-
-    const QString start = QStringLiteral("<[-a-zA-Z0-9_./&:;=\" ]*[=|:|;]");
-    QRegExp tripleQuote(start + QStringLiteral("\"\"\""));
-    int at = -1;
-    while ((at = tripleQuote.indexIn(text)) != -1) {
-        text.remove(text.indexOf(QStringLiteral("\"\""), at), 1);
-    }
-    QRegExp quoteAfterEntity(start + QStringLiteral("&quot;\"\""));
-    while ((at = quoteAfterEntity.indexIn(text)) != -1) {
-        text.remove(text.indexOf(QStringLiteral("&quot;\""), at), 6);
-    }
-    QRegExp entityAfterQuote(start + QStringLiteral("\"&quot;"));
-    while ((at = entityAfterQuote.indexIn(text)) != -1) {
-        text.remove(text.indexOf(QStringLiteral("\"&quot;"), at) + 1, 6);
-    }
-}
-
-bool ZRHtmlProcessor::mayHoldDuplicateStyles(const QString& text)
-{
-    // The first pattern needs two style attributes before one ">", the three clean-ups
-    // their quotes beside each other.
-    if (text.contains(QLatin1String("\"\"\"")) || text.contains(QLatin1String("&quot;\"")) ||
-        text.contains(QLatin1String("\"&quot;"))) {
-        return true;
-    }
-    const QLatin1String style("style=\"");
-    int from = 0;
-    while ((from = text.indexOf(style, from)) >= 0) {
-        const int second = text.indexOf(style, from + style.size());
-        const int end = text.indexOf(QLatin1Char('>'), from);
-        if (second < 0) {
-            return false;
+        const StartTag tag = readStartTag(text, at);
+        if (!tag.closed) {
+            break;
         }
-        if (end < 0 || second < end) {
-            return true;
+        QVector<const TagAttribute*> styles;
+        for (const TagAttribute& attribute : tag.attributes) {
+            if (attribute.name(text).compare(QLatin1String("style"), Qt::CaseInsensitive) == 0) {
+                styles.append(&attribute);
+            }
         }
-        from = second;
+        if (styles.size() > 1) {
+            QString value = styles.first()->value(text);
+            for (int i = 1; i < styles.size(); ++i) {
+                if (!value.endsWith(QLatin1Char(';'))) {
+                    value += QLatin1Char(';');
+                }
+                const QString next = styles.at(i)->value(text);
+                value += next.startsWith(QLatin1Char(';')) ? next.mid(1) : next;
+            }
+            value.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+            merged += text.midRef(copiedUpTo, styles.first()->begin - copiedUpTo);
+            merged += styles.first()->name(text) + QStringLiteral("=\"") + value + QLatin1Char('"');
+            int position = styles.first()->end;
+            for (int i = 1; i < styles.size(); ++i) {
+                // The blanks before a later style go with it.
+                int begin = styles.at(i)->begin;
+                while (begin > position && text.at(begin - 1).isSpace()) {
+                    --begin;
+                }
+                merged += text.midRef(position, begin - position);
+                position = styles.at(i)->end;
+            }
+            copiedUpTo = position;
+        }
+        at = tag.end;
     }
-    return false;
+    if (copiedUpTo > 0) {
+        merged += text.midRef(copiedUpTo);
+        text = merged;
+    }
 }
 
 void ZRHtmlProcessor::removeQtProperties(QString& text)

@@ -150,8 +150,6 @@ private:
     // Conversion steps (each changes the text in place).
     void processEventsPeriodically();
     void mergeDuplicateStyles(QString& text);
-    // Whether mergeDuplicateStyles can find anything to do in the text.
-    static bool mayHoldDuplicateStyles(const QString& text);
     void removeQtProperties(QString& text);
     void removeHtmlAndHead(QString& text);
     void convertMediaPlaceholdersForStorage(QString& text);

@@ -2,6 +2,7 @@
 // without a wait of its own. The texts that need a script go to the batch page in runs of
 // many texts at once; the conversion goes on from the event loop when a run answers.
 
+#include "ZRCardHtmlSafety.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRHtmlProcessor.h"
@@ -366,8 +367,10 @@ void ZRHtmlProcessor::storageAfterServerUse(const std::shared_ptr<StorageJob>& j
 
 void ZRHtmlProcessor::storageFinish(const std::shared_ptr<StorageJob>& job)
 {
+    // As prepareHtmlForStorage leaves a text: nothing of the stored form runs in a page.
     for (QString& text : job->texts) {
         text = text.trimmed();
+        ZRCardHtmlSafety::makeInert(text);
     }
     if (job->context) {
         job->done(job->texts);

@@ -22,8 +22,10 @@ class ZRWebRequestGuard;
 //   Every request gets its own signal.
 // - Values reach the page only as JSON arguments, so any text (quotes,
 //   backslashes, line breaks) arrives unchanged. The page's security policy runs
-//   only its own script files, the page cleans card HTML before it shows it, and a
-//   request guard lets the view read nothing outside its folder.
+//   only its own script files and loads nothing from elsewhere; it lets the style
+//   attributes of card HTML apply, so a card keeps its formatting. The page cleans card
+//   HTML before it shows it, and a request guard lets the view read nothing outside
+//   its folder.
 // - A link that opens a new window is handed to the desktop through
 //   ZRExternalLink (web and mail addresses only); no window stays behind.
 class ZrLearnAnswerDiffView : public QWebEngineView

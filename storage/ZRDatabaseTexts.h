@@ -260,9 +260,10 @@ enum : qint64
     DeleteOfCard = 30857,
     DeleteFormulasOfCard = 30858,
     // The names of the media whose files the media service enciphered (every kind but
-    // streaming videos and attachments, which lie plain), for a change of the key
-    // (media.tsv).
+    // attachments, which lie plain), for a change of the key (media.tsv).
     EncipheredFileNames = 12907,
+    // Whether a row holds the bound media name (media.tsv).
+    NameIsHeld = 28730,
 };
 } // namespace Media
 

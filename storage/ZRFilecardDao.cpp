@@ -279,6 +279,8 @@ bool ZRFilecardDao::storeCardRow(ZRFileCard& card, ListStore& store)
     const bool downloaded = store.kind == ListKind::Downloaded;
     const bool isNew = card.id() == 0;
     QSqlQuery& query = isNew ? store.insert : store.replace;
+    // Card texts reach pages that run scripts: the database keeps nothing of them that runs.
+    card.makeTextsInert();
     query.bindValue(QStringLiteral(":id"), isNew ? QVariant(QVariant::Int) : QVariant(card.id()));
     query.bindValue(QStringLiteral(":orderID"), card.orderID());
     query.bindValue(QStringLiteral(":spec"), card.typeValue());
@@ -469,6 +471,7 @@ bool ZRFilecardDao::storeOption(ZRMultipleChoiceOption* option, int filecardKey,
         return false;
     }
     QSqlQuery& query = *prepared;
+    option->makeTextsInert();
     // A new option leaves its id unbound (NULL), so the row gets a new one.
     query.bindValue(0, isNew ? QVariant(QVariant::Int) : QVariant(option->id()));
     query.bindValue(1, filecardKey);

@@ -289,6 +289,7 @@ bool ZRHousekeepingDAO::updateCard(ZRFileCard* card)
     }
     QSqlQuery query(database());
     query.prepare(kUpdateCard);
+    card->makeTextsInert();
     query.bindValue(QStringLiteral(":question"), card->questionHtml());
     query.bindValue(QStringLiteral(":answer"), card->answerHtml());
     query.bindValue(QStringLiteral(":crib"), card->cribHtml());
@@ -303,6 +304,7 @@ bool ZRHousekeepingDAO::updateOption(ZRMultipleChoiceOption* option)
     }
     QSqlQuery query(database());
     query.prepare(kUpdateOption);
+    option->makeTextsInert();
     query.bindValue(QStringLiteral(":answer"), option->answerHtml());
     query.bindValue(QStringLiteral(":explanation"), option->explanationHtml());
     query.bindValue(QStringLiteral(":id"), static_cast<unsigned int>(option->id()));

@@ -1,5 +1,8 @@
 #include "ZRInternalDatabaseController.h"
 
+#include "ZRImportedMediaFiles.h"
+#include "ZRModelFolders.h"
+
 #include "ZDBSchema.h"
 #include "ZRCryptoService.h"
 #include "ZRDatabaseTexts.h"
@@ -8,6 +11,7 @@
 #include "ZRKeyMaterial.h"
 #include "ZRLogger.h"
 #include "ZRMediaKeyChange.h"
+#include "ZRPrivateFiles.h"
 #include "ZRRegistrationIdSource.h"
 #include "ZRRegistryDAOAccessor.h"
 #include "ZRRegistryKeys.h"
@@ -164,18 +168,29 @@ bool ZRInternalDatabaseController::runKeyStatement(QSqlQuery& query, const QStri
     return query.exec(sys(ZRDatabaseTexts::KeyStatement).arg(keyMaterial));
 }
 
-int ZRInternalDatabaseController::readNixan()
+int ZRInternalDatabaseController::readKeySchemeMarker()
 {
-    const QString text = publicStore()->readFromSystemRegistry(ZRRegistryKeys::kNixan).toString();
-    ZRLogger::instance()->info(QStringLiteral("nixan %1").arg(text));
+    ZRSystemRegistryDAO* store = publicStore();
+    QString text = store->readFromSystemRegistry(ZRRegistryKeys::kKeySchemeCurrent).toString();
+    if (text.isEmpty()) {
+        text = store->readFromSystemRegistry(ZRRegistryKeys::kKeySchemeCurrentEarlier).toString();
+    }
     bool ok = false;
     const int value = text.toInt(&ok, 10);
-    return ok ? value : 0;
+    const int marker = ok ? value : 0;
+    ZRLogger::instance()->info(
+        QStringLiteral("ZRDatabase: a database opened with the current key scheme before: %1")
+            .arg(marker >= 1 ? QStringLiteral("yes") : QStringLiteral("no")));
+    return marker;
 }
 
-void ZRInternalDatabaseController::writeNixan()
+void ZRInternalDatabaseController::writeKeySchemeMarker()
 {
-    publicStore()->writeToSystemRegistry(ZRRegistryKeys::kNixan, 1);
+    ZRSystemRegistryDAO* store = publicStore();
+    if (store->writeToSystemRegistry(ZRRegistryKeys::kKeySchemeCurrent, 1) &&
+        store->readFromSystemRegistry(ZRRegistryKeys::kKeySchemeCurrentEarlier).isValid()) {
+        store->remove(ZRRegistryKeys::kKeySchemeCurrentEarlier);
+    }
 }
 
 void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
@@ -195,6 +210,8 @@ void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
                               ZRException::DatabaseOpenFailed);
         }
     }
+    // A new file is made under the umask; its journals take its mode.
+    ZRPrivateFiles::restrict(filePath);
     auto query = std::make_unique<QSqlQuery>(database());
     ZRLogger::instance()->notice(QStringLiteral("try open DB"));
 
@@ -211,12 +228,10 @@ void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
         }
         // A migration that was ended before it could tidy up leaves its copies behind.
         removeMigrationLeftovers(filePath);
-        writeNixan();
-        ZRLogger::instance()->info(QStringLiteral("nixan"));
+        writeKeySchemeMarker();
     } else {
-        const int nixan = readNixan();
         ZRUpgradeNotice* notice = ZRUpgradeNotice::instance();
-        const bool showNotice = nixan < 1;
+        const bool showNotice = readKeySchemeMarker() < 1;
         if (showNotice) {
             ZRLogger::instance()->info(QStringLiteral("show upgrade message"));
             notice->show(ZRTextTable::text(ZRDatabaseTexts::UpgradeNotice));
@@ -235,8 +250,8 @@ void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
         if (query->exec(sys(ZRDatabaseTexts::CheckStatement))) {
             m_keyMaterial = databaseEncryptionKey;
             ZRLogger::instance()->info(sys(ZRDatabaseTexts::LogMigrated));
-            writeNixan();
-            readNixan();
+            writeKeySchemeMarker();
+            readKeySchemeMarker();
         } else {
             ZRLogger::instance()->info(sys(ZRDatabaseTexts::LogMigrationFailed));
             ZRLogger::instance()->info(QStringLiteral("Try fallback"));
@@ -254,8 +269,8 @@ void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
             }
             query = std::make_unique<QSqlQuery>(database());
             if (recovered) {
-                writeNixan();
-                readNixan();
+                writeKeySchemeMarker();
+                readKeySchemeMarker();
             }
         }
         if (showNotice) {
@@ -271,6 +286,8 @@ void ZRInternalDatabaseController::initDatabaseConnectionPrivate(
     }
     query.reset();
     finishRegistrationIdChange(userName);
+    // An import that was ended on the way leaves its media files under staged names.
+    ZRImportedMediaFiles::settle(database(), ZRModelFolders::mediaDirectory());
 }
 
 bool ZRInternalDatabaseController::openWithPreviousRegistrationID(QSqlQuery& query,
@@ -685,6 +702,8 @@ bool ZRInternalDatabaseController::migrateEarlierFormat(const QString& filePath,
     }
     if (migrated) {
         syncFolderOf(filePath);
+        // SQLCipher's migration writes a new file under the umask.
+        ZRPrivateFiles::restrict(filePath);
     } else {
         ZRLogger::instance()->notice(
             QStringLiteral("ZRDatabase::initDatabaseConnectionPrivate: the database did not "

@@ -93,8 +93,11 @@ private:
     // Removes the copies an unfinished migration left beside the file: they are never the
     // only copy of anything, and while SQLCipher's is there every later migration fails.
     static void removeMigrationLeftovers(const QString& filePath);
-    int readNixan();
-    void writeNixan();
+    // The key scheme marker (ZRRegistryKeys::kKeySchemeCurrent, else its earlier name), as a
+    // number: 0 when absent or not a number. Logs what it means.
+    int readKeySchemeMarker();
+    // Writes the marker 1 and drops its earlier name.
+    void writeKeySchemeMarker();
 
     bool m_optimizationsEnabled = false;
     // The key material the open connection reads the file with; empty while it reads

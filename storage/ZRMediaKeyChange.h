@@ -11,9 +11,9 @@ class ZROpenSslAes;
 // (ZRDatabase::changeRegistrationID) that keeps every media file readable, and that lets
 // pass-through uploads hand the server files under the key it expects.
 //
-// Which files: those the media rows of the user's database name (every kind but streaming
-// videos and attachments, which lie plain in the media folder) and that exist in the
-// media folder. Each of them:
+// Which files: those the media rows of the user's database name (every kind but
+// attachments, which lie plain in the media folder) and that exist in the media folder. Each of
+// them:
 // - deciphers whole under the previous key (every block checked): written anew under the
 //   new key into a hidden file beside it, made durable and renamed over it, so whatever
 //   point the process stops at the file lies whole under one key or the other;

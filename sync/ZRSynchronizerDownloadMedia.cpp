@@ -9,6 +9,7 @@
 #include "ZRLogger.h"
 #include "ZRMediaCopyRules.h"
 #include "ZROpenSslAes.h"
+#include "ZRPrivateFiles.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRSettingsService.h"
 #include "ZRUserController.h"
@@ -198,6 +199,7 @@ bool ZRSynchronizerDownload::prepareContent(ZRMedia* medium, bool newMedium, qlo
                                .arg(medium->mediaName()));
         return false;
     }
+    ZRPrivateFiles::restrict(path);
     m_contentPath = path;
     m_attachmentBuffer.clear();
     m_pAttachmentCipher.reset();

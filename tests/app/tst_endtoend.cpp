@@ -12,6 +12,7 @@
 #include "ZRComboBoxCategoryFilter.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZREndToEndSteps.h"
 #include "ZRFileCardEditView.h"
 #include "ZRInputDialog.h"
 #include "ZRLearnView.h"
@@ -48,6 +49,7 @@
 #include <QtTest>
 
 using namespace ZRStartupTest;
+using namespace ZREndToEnd;
 
 namespace {
 
@@ -56,116 +58,6 @@ const QString kAnnsPassword = QStringLiteral("geheim42");
 const QString kLessonTitle = QStringLiteral("Spanisch im Urlaub");
 const QStringList kQuestions{QStringLiteral("Hola"), QStringLiteral("Gracias")};
 const QStringList kAnswers{QStringLiteral("Hallo"), QStringLiteral("Danke")};
-
-// Answers every modal dialog that comes up while it lives with its accepting button, and
-// notes what it was.
-class DialogAcceptor : public QObject
-{
-public:
-    DialogAcceptor()
-    {
-        m_timer.setInterval(50);
-        connect(&m_timer, &QTimer::timeout, this, [this]() {
-            QWidget* modal = QApplication::activeModalWidget();
-            // The synchronisation's window is confirmed by the test's own steps.
-            if (modal == nullptr || !modal->isVisible() || modal->inherits("ZRSyncDialog")) {
-                return;
-            }
-            seen << QString::fromLatin1(modal->metaObject()->className()) + QStringLiteral(": ") +
-                        modal->windowTitle();
-            if (auto* yes = modal->findChild<QPushButton*>(QStringLiteral("yes"))) {
-                yes->click();
-            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-                dialog->accept();
-            }
-        });
-        m_timer.start();
-    }
-    QStringList seen;
-
-private:
-    QTimer m_timer;
-};
-
-// The picture of a step: the whole X screen under Xvfb, else the window itself.
-void photograph(QWidget* window, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("ZR_END_TO_END_SHOTS");
-    if (folder.isEmpty() || window == nullptr) {
-        return;
-    }
-    QDir().mkpath(folder);
-    QTest::qWait(700);
-    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        QGuiApplication::primaryScreen()->grabWindow(0).save(file);
-    } else {
-        window->grab().save(file);
-    }
-}
-
-// Answers the next text prompt (ZRInputDialog::getText) with the text.
-std::unique_ptr<ZRModalResponder> answerPrompt(const QString& text)
-{
-    return std::make_unique<ZRModalResponder>([text](QWidget* dialog) {
-        if (auto* line = dialog->findChild<QLineEdit*>()) {
-            line->selectAll();
-            QTest::keyClicks(line, text);
-        }
-        if (auto* yes = dialog->findChild<QPushButton*>(QStringLiteral("yes"))) {
-            QTest::mouseClick(yes, Qt::LeftButton);
-        }
-    });
-}
-
-// Clicks the tool bar's button of the action, as the learner does.
-void clickToolBarAction(ZRMainView* main, QAction* action)
-{
-    QWidget* button = main->mainToolBar()->widgetForAction(action);
-    if (button != nullptr) {
-        QTest::mouseClick(button, Qt::LeftButton);
-    } else {
-        action->trigger();
-    }
-}
-
-// Waits until the synchronisation's window says it has ended, photographs it when a name
-// is given, and confirms it with a click as the learner does; false when it did not end.
-bool confirmSync(ZRMainView* main, const QString& picture = QString())
-{
-    QWidget* dialog = main->syncDialog();
-    auto* confirm = dialog != nullptr
-                        ? dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))
-                        : nullptr;
-    if (confirm == nullptr) {
-        return false;
-    }
-    QElapsedTimer waited;
-    waited.start();
-    while (!(dialog->isVisible() && confirm->isEnabled()) && waited.elapsed() < 60000) {
-        QTest::qWait(100);
-    }
-    if (!confirm->isEnabled()) {
-        return false;
-    }
-    if (!picture.isEmpty()) {
-        photograph(main, picture);
-    }
-    QTest::mouseClick(dialog, Qt::LeftButton);
-    QTest::qWait(300);
-    return !dialog->isVisible();
-}
-
-// Types into a card text area.
-void typeInto(QWidget* edit, const QString& text)
-{
-    // Without a window manager the window only becomes active when asked.
-    QApplication::setActiveWindow(edit->window());
-    QTest::mouseClick(edit, Qt::LeftButton);
-    edit->setFocus();
-    QTest::qWait(50);
-    QTest::keyClicks(edit, text);
-}
 
 // The server's objects of a kind for the account, as its store holds them.
 QJsonArray storedObjects(ZRCloudTestServer* server, const QString& kind)
@@ -218,27 +110,12 @@ void tst_EndToEnd::signOnThenLearnAndSync()
         ZRLoginMainView* login = startup.loginWindow();
         ZRMainView* main = startup.mainWindow();
 
-        // The login window as the program opens it: single sign-on only.
-        QTRY_VERIFY(login->isVisible());
-        QVERIFY(login->ssoButton()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(login->ssoButton()->isEnabled(), 20000);
-        const auto newUser = login->findChild<QPushButton*>(QStringLiteral("pushButtonNewUser"));
-        QVERIFY(newUser != nullptr && !newUser->isVisible());
-        photograph(login, QStringLiteral("01-login-window"));
-
-        // The sign-on page of the server, in the single-sign-on window.
-        QTest::mouseClick(login->ssoButton(), Qt::LeftButton);
-        ZRSSOController* sso = login->ssoController();
-        QTRY_VERIFY_WITH_TIMEOUT(sso->window()->isVisible(), 10000);
-        QWebEnginePage* page = sso->view()->page();
-        QTRY_VERIFY_WITH_TIMEOUT(ZRLoginWindowTest::showsSignOnForm(page), 20000);
-        photograph(sso->window(), QStringLiteral("02-sign-on-page"));
-        ZRLoginWindowTest::submitSignOnForm(page, kAnn, kAnnsPassword);
-
-        // Signed in: the main window on Ann's home page, the login window gone.
-        QTRY_VERIFY_WITH_TIMEOUT(main->isVisible(), 30000);
-        QVERIFY(!login->isVisible());
-        QCOMPARE(ZRUserController::instance()->getCurrentUser()->username(), kAnn);
+        // The login window as the program opens it: single sign-on only; the sign-on page
+        // of the server in the single-sign-on window. Then the main window on Ann's home page.
+        signOn(login, main, kAnn, kAnnsPassword, photograph);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QCOMPARE(main->currentPage(), int(ZRMainView::HomePage));
         // The first sign-in of the profile synchronises at once.
         QVERIFY(confirmSync(main, QStringLiteral("03-first-sync")));
@@ -250,20 +127,10 @@ void tst_EndToEnd::signOnThenLearnAndSync()
             missing = QStringLiteral("the lessons page is not part of the main window yet");
             return;
         }
-        clickToolBarAction(main, main->mainToolBar()->m_pEditAction);
-        QTRY_COMPARE(main->currentPage(), int(ZRMainView::LessonsPage));
-        if (lessons->categoryChooser()->count() == 0) {
-            auto prompt = answerPrompt(QStringLiteral("Reisen"));
-            main->ui()->actionCreateCategory->trigger();
-            QTRY_VERIFY(prompt->answered());
+        newLesson(main, lessons, QStringLiteral("Reisen"), kLessonTitle);
+        if (QTest::currentTestFailed()) {
+            return;
         }
-        QTRY_VERIFY(lessons->categoryChooser()->count() > 0);
-        {
-            auto prompt = answerPrompt(kLessonTitle);
-            main->ui()->actionCreateLesson->trigger();
-            QTRY_VERIFY(prompt->answered());
-        }
-        QTRY_VERIFY(lessons->shownLesson() != nullptr);
         photograph(main, QStringLiteral("05-new-lesson"));
         auto* editor = lessons->findChild<ZRFileCardEditView*>();
         if (editor == nullptr) {

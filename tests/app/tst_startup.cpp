@@ -48,6 +48,7 @@
 #include "ZRStartupTestSupport.h"
 #include "ZRStyleSheets.h"
 #include "ZRSyncLegalCheck.h"
+#include "ZRSystemInformation.h"
 #include "ZRSystemRegistryDAO.h"
 #include "ZRTestDatabase.h"
 #include "ZRTestLog.h"
@@ -73,6 +74,8 @@
 
 #include <functional>
 #include <type_traits>
+
+#include <unistd.h>
 
 using namespace ZRStartupTest;
 
@@ -356,10 +359,13 @@ private slots:
     void readmeTableRowsAreAllInstalled();
     void aRowNothingInstallsIsReported();
     void missingInstallerEndsBeforeAnyWindow();
+    void failedStartIsLoggedAndShown_data();
+    void failedStartIsLoggedAndShown();
     void styleAndStyleSheetOfTheRun();
     void pendingUpdateHandOver_data();
     void pendingUpdateHandOver();
     void theProgramItselfHandsOverToPatchwell();
+    void theProgramWithoutAWindowSystemSaysWhy();
 
 private:
     ZRCloudTestServer* m_pServer = nullptr;
@@ -443,12 +449,16 @@ void tst_Startup::commandLine_data()
     QTest::addColumn<bool>("screenScale");
 
     const QString program = QCoreApplication::applicationFilePath();
-    const QString verboseLine = QStringLiteral("I18N Log level is now set to information");
+    const QString verboseLine = QStringLiteral("Log level is now set to information");
     const QString standard = ZRServerUrlProvider::defaultBaseUrl();
     const QStringList none;
 
+    // Every start writes the version line, as a notice.
+    const QString versionLine = QStringLiteral("Mindorra 2 %1, %2")
+                                    .arg(ZRSystemInformation::instance()->getProgramVersionString())
+                                    .arg(ZRSystemInformation::instance()->getProgramVersion());
     QTest::newRow("no arguments") << none << program << NoPrompt << QString() << "DE" << 0 << true
-                                  << none << none << standard << true << true;
+                                  << none << QStringList{versionLine} << standard << true << true;
     QTest::newRow("--VERBOSE inside a longer argument")
         << QStringList{QStringLiteral("x--VERBOSEx")} << program << NoPrompt << QString() << "DE"
         << 0 << true << none << QStringList{verboseLine} << standard << true << true;
@@ -584,8 +594,8 @@ void tst_Startup::commandLine()
     for (const QString& line : noticeLines) {
         QVERIFY2(loggedLine(log, QStringLiteral("NOTICE"), line), qPrintable(line));
     }
-    if (!noticeLines.contains(QStringLiteral("I18N Log level is now set to information"))) {
-        QVERIFY(!log.contains(QStringLiteral("I18N Log level is now set to information")));
+    if (!noticeLines.contains(QStringLiteral("Log level is now set to information"))) {
+        QVERIFY(!log.contains(QStringLiteral("Log level is now set to information")));
     }
     // The password is checked, never written down.
     QVERIFY(!log.contains(kLeasPassword));
@@ -693,6 +703,69 @@ void tst_Startup::missingInstallerEndsBeforeAnyWindow()
              ZRTextTable::text(26301).arg(QStringLiteral("Mindorra"), QStringLiteral("patchwell")));
     QVERIFY(
         loggedLine(ZRTestLog::since(logStart), QStringLiteral("ERROR"), shown.messages.at(0).text));
+}
+
+void tst_Startup::failedStartIsLoggedAndShown_data()
+{
+    QTest::addColumn<bool>("asRootWithSandbox");
+    QTest::addColumn<QString>("shownReason");
+    QTest::addColumn<QString>("loggedReason");
+    QTest::newRow("the web engine refuses to start as root")
+        << true << ZRTextTable::text(26306).arg(QStringLiteral("Mindorra"))
+        << QStringLiteral("the web engine cannot start as root with its sandbox on");
+    const QString thrown =
+        QString::fromUtf8(
+            ZRException(ZRTextTable::text(29811), ZRException::DatabaseOpenFailed).what())
+            .trimmed();
+    QTest::newRow("a step throws") << false << thrown << thrown;
+}
+
+// The program logs why it cannot start and shows it before it ends; the next start runs.
+void tst_Startup::failedStartIsLoggedAndShown()
+{
+    QFETCH(bool, asRootWithSandbox);
+    QFETCH(QString, shownReason);
+    QFETCH(QString, loggedReason);
+    if (asRootWithSandbox && ::getuid() != 0) {
+        QSKIP("the web engine refuses only a process of root");
+    }
+    ProgramFolder folder;
+    ZRShownMessages shown;
+    // The windows are built before the step throws; building them turns the event loop.
+    auto answer = shown.answer(ZRShownMessages::kTurnsForAServerReply);
+    const qint64 logStart = ZRTestLog::size();
+    const QByteArray sandboxOff = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    if (asRootWithSandbox) {
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    }
+
+    auto* application = static_cast<SingleApplication*>(QCoreApplication::instance());
+    ZRStartup startup(*application, {QCoreApplication::applicationFilePath()});
+    startup.setProgramFolder(folder.path());
+    bool loopReached = false;
+    startup.setBeforeEventLoop([&loopReached](ZRStartup&) {
+        loopReached = true;
+        throw ZRException(ZRTextTable::text(29811), ZRException::DatabaseOpenFailed);
+    });
+    const int exitCode = startup.run();
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandboxOff);
+
+    QCOMPARE(exitCode, 1);
+    QCOMPARE(loopReached, !asRootWithSandbox);
+    QVERIFY(startup.loginWindow() == nullptr && startup.mainWindow() == nullptr);
+    QVERIFY(answer->answered());
+    QCOMPARE(shown.messages.size(), 1);
+    QCOMPARE(shown.messages.at(0).title, ZRTextTable::text(26304).arg(QStringLiteral("Mindorra")));
+    QCOMPARE(shown.messages.at(0).text,
+             ZRTextTable::text(26305).arg(QStringLiteral("Mindorra"), shownReason));
+    const QString log = ZRTestLog::since(logStart);
+    QVERIFY2(loggedLine(log, QStringLiteral("ERROR"),
+                        QStringLiteral("Start-up: Mindorra cannot start: ") + loggedReason),
+             qPrintable(log));
+
+    const Run next = runStartup({}, folder.path());
+    QCOMPARE(next.exitCode, 0);
+    QVERIFY(next.windowsBuilt);
 }
 
 void tst_Startup::styleAndStyleSheetOfTheRun()
@@ -818,6 +891,34 @@ void tst_Startup::theProgramItselfHandsOverToPatchwell()
     QVERIFY(loggedLine(log, QStringLiteral("NOTICE"),
                        QStringLiteral("Updater started, exiting Mindorra Application.")));
     QVERIFY(!log.contains(QStringLiteral("Initializing User Interface")));
+}
+
+// Without a window system the program cannot start at all: it ends at once, and the
+// reason stands in the log and on the terminal.
+void tst_Startup::theProgramWithoutAWindowSystemSaysWhy()
+{
+    QTemporaryDir runtime;
+    QVERIFY(QFile::setPermissions(runtime.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const qint64 logStart = ZRTestLog::size();
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // A display number no X server of this machine has.
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":65531"));
+    process.setProcessEnvironment(environment);
+    process.start(ZRTestSupport::binaryDir() + QStringLiteral("/mindorra"), QStringList());
+    QVERIFY(process.waitForFinished(60000));
+
+    QVERIFY(process.exitStatus() == QProcess::CrashExit || process.exitCode() != 0);
+    const QString reason = QStringLiteral("no Qt platform plugin could be initialized");
+    const QString log = ZRTestLog::since(logStart);
+    QVERIFY2(loggedLine(log, QStringLiteral("ERROR"), reason), qPrintable(log));
+    const QString terminal = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(terminal.contains(QStringLiteral("Fatal Error")) && terminal.contains(reason),
+             qPrintable(terminal));
+    QVERIFY(QDir(runtime.path()).entryList(QDir::Files | QDir::System).isEmpty());
 }
 
 int main(int argc, char** argv)

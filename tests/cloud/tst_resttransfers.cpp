@@ -4,6 +4,7 @@
 #include "ZRCryptoService.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZREnumMapping.h"
 #include "ZRErrorDialog.h"
 #include "ZRIODevice.h"
 #include "ZRNetworkManager.h"
@@ -17,6 +18,8 @@
 #include "ZRTestLog.h"
 #include "ZRTestSql.h"
 #include "ZRTestSupport.h"
+#include "ZRUser.h"
+#include "ZRUserController.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -155,6 +158,8 @@ private slots:
     void predeletionBodyIsExact();
 
     void mediaContentStreamsInBlocks();
+    void videoLessonGoesUpPlain_data();
+    void videoLessonGoesUpPlain();
     void mediaContentFromMemoryAndPlainFiles();
     void mediaUploadsThatSendNothing();
     void videoStreamingAddress();
@@ -1001,6 +1006,47 @@ void TestRestTransfers::predeletionBodyIsExact()
 }
 
 // ---- Media contents ------------------------------------------------------------------
+
+void TestRestTransfers::videoLessonGoesUpPlain_data()
+{
+    QTest::addColumn<bool>("enciphered");
+    QTest::newRow("enciphered video lesson") << true;
+    QTest::newRow("plain video of an earlier version") << false;
+}
+
+// A video goes to the server's streaming as its plain content, however it lies in the
+// media folder.
+void TestRestTransfers::videoLessonGoesUpPlain()
+{
+    QFETCH(bool, enciphered);
+    const Tree tree = seedTree();
+    QByteArray plain(100000, Qt::Uninitialized);
+    QRandomGenerator random(7);
+    random.fillRange(reinterpret_cast<quint32*>(plain.data()), plain.size() / 4);
+    QVERIFY(ZRTestSupport::writeFile(mediaPath(QStringLiteral("lektion.ogv")),
+                                     enciphered ? blockForm(plain) : plain));
+    ZRMedia media;
+    media.setCloudID(tree.media);
+    media.setTypeValue(STREAMINGVIDEO);
+    media.setMediaName(QStringLiteral("lektion.ogv"));
+    // The media folder's files are the signed-in learner's.
+    ZRUser* user = ZRUserController::instance()->getCurrentUser();
+    const QString signedIn = user->username();
+    user->setUsername(kUser);
+    const auto signOut = qScopeGuard([&] { user->setUsername(signedIn); });
+
+    ErrorRecorder errors;
+    QSignalSpy uploaded(m_pRest, &ZRRestfulCommunicationService::signalSingleMediaUpdated);
+    const qlonglong before = m_pServer->nextRequestSeq();
+    QVERIFY(m_pRest->updateMediaEntityAsOctet(&media, 16400) != 0);
+    QVERIFY2(uploaded.wait(60000), errors.first().constData());
+    const QJsonObject request = lastRequest(before, 32);
+    QCOMPARE(request.value("bodySize").toInt(), plain.size());
+    int status = 0;
+    QCOMPARE(m_pServer->controlRaw("GET", QStringLiteral("/_control/contents/%1").arg(tree.media),
+                                   QByteArray(), QByteArray(), &status),
+             plain);
+}
 
 void TestRestTransfers::mediaContentStreamsInBlocks()
 {

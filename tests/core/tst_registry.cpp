@@ -121,6 +121,29 @@ int childMain(const QString& mode, const QStringList& keys)
         out.flush();
         ::_exit(0);
     }
+    if (mode == QLatin1String("rewrites")) {
+        // Writes of values of one length, back to back, as a change of the registration id
+        // makes them: the file's size stays, and on a fast disk its time too.
+        installStandardValues();
+        ZRSystemRegistryDAO* pub = ZRRegistryDAOAccessor::instance()->getDAO(0);
+        const int writes = keys.value(0).toInt();
+        int refused = 0;
+        for (int i = 0; i < writes; ++i) {
+            const QString value(40, QLatin1Char(i % 2 == 0 ? 'A' : 'B'));
+            refused += pub->setValues({{QStringLiteral("Users/one/RegistrationID"), value},
+                                       {QStringLiteral("Users/one/PreviousRegistrationID"), value}})
+                           ? 0
+                           : 1;
+        }
+        const QSettings written(QSettings().fileName(), QSettings::IniFormat);
+        out << "refused|" << refused << '\n';
+        out << "last|"
+            << truth(written.value(QStringLiteral("Users/one/RegistrationID")).toString() ==
+                     QString(40, QLatin1Char((writes - 1) % 2 == 0 ? 'A' : 'B')))
+            << '\n';
+        out.flush();
+        ::_exit(0);
+    }
     if (mode == QLatin1String("unwritable")) {
         // The settings folder's parent is a regular file, so the file can be neither made
         // nor written; root may write any file whatever its mode, but not below a file.
@@ -207,6 +230,7 @@ private slots:
     void fullDiskKeepsTheFileWhole_data();
     void fullDiskKeepsTheFileWhole();
     void unwritableFileIsReported();
+    void rewritesOnAFastDiskAreTaken();
 };
 
 void TestRegistry::initTestCase()
@@ -498,6 +522,23 @@ void TestRegistry::unwritableFileIsReported()
                  configHome);
     QCOMPARE(read, QStringList({"Language|PT|0|true", "Lastuser|secret-user|0|true",
                                 "LoginMask|" + QString::fromLatin1(kSecretBytes.toHex())}));
+}
+
+// The write check reads the file back; writes that leave its size and time as they were
+// (a tmpfs keeps up with them within one clock tick) are taken all the same.
+void TestRegistry::rewritesOnAFastDiskAreTaken()
+{
+    if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable()) {
+        QSKIP("no tmpfs at /dev/shm");
+    }
+    QTemporaryDir dir(QStringLiteral("/dev/shm/mindorra-registry-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QStringList lines =
+        runChild(QStringLiteral("rewrites"), {QStringLiteral("400")}, dir.path());
+    QCOMPARE(lines, QStringList({"refused|0", "last|true"}));
+    const QStringList left = QDir(dir.filePath(QStringLiteral("Halvoren")))
+                                 .entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QCOMPARE(left, QStringList({QStringLiteral("Mindorra.conf")}));
 }
 
 int main(int argc, char** argv)

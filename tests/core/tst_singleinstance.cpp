@@ -2,8 +2,11 @@
 #include "ZRTestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -126,6 +129,7 @@ private slots:
     void unwritableFolderRunsUnguarded();
 
     void guardRolesInOneProcess();
+    void lockLeftUnderThisProcessNumberIsTakenOver();
     void cutOffMessageIsDropped();
 };
 
@@ -258,6 +262,37 @@ void tst_SingleInstance::guardRolesInOneProcess()
     first.reset();
     ZRSingleInstanceGuard next(key);
     QCOMPARE(next.role(), ZRSingleInstanceGuard::FirstInstance);
+}
+
+// A container started anew runs the program under the number its previous run had; the
+// lock file that run left names a running "mindorra" then, this very process.
+void tst_SingleInstance::lockLeftUnderThisProcessNumberIsTakenOver()
+{
+    const QString key = QStringLiteral("Mindorra restarted");
+    const QString path = ZRSingleInstanceGuard::lockFilePath(key);
+    QFile left(path);
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    left.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+               QCoreApplication::applicationName().toUtf8() + '\n' +
+               QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
+               QSysInfo::bootUniqueId() + '\n');
+    left.close();
+    {
+        // As the lock file reads to Qt: held by a running process of this program.
+        QLockFile plain(path);
+        plain.setStaleLockTime(0);
+        QVERIFY(!plain.tryLock(0));
+        QCOMPARE(plain.error(), QLockFile::LockFailedError);
+    }
+
+    auto first = std::make_unique<ZRSingleInstanceGuard>(key);
+    QCOMPARE(first->role(), ZRSingleInstanceGuard::FirstInstance);
+    QVERIFY(QFileInfo::exists(ZRSingleInstanceGuard::socketPath(key)));
+    // The lock this process holds now is held: a second guard is a later instance.
+    ZRSingleInstanceGuard later(key);
+    QCOMPARE(later.role(), ZRSingleInstanceGuard::LaterInstance);
+    first.reset();
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void tst_SingleInstance::cutOffMessageIsDropped()

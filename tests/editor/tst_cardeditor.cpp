@@ -28,10 +28,12 @@
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -145,6 +147,7 @@ private slots:
     void cleanup();
 
     void textCardTypedFormattedAndStored();
+    void pastedAndLinkedTextsRunNothing();
     void multipleChoiceCard();
     void clozeCard();
     void vocabularyCardWithPictureAndSounds();
@@ -320,6 +323,42 @@ void tst_CardEditor::textCardTypedFormattedAndStored()
     QVERIFY(isBoldAt(m_view->questionEdit(), 0));
     QVERIFY(!isBoldAt(m_view->questionEdit(), 9));
     QCOMPARE(m_view->answerEdit()->toPlainText(), QStringLiteral("Paris"));
+    m_view->resetEditView();
+}
+
+// What the learner pastes from a web page, or a link the editor holds, reaches the database
+// without handlers, scripts or script addresses; the text itself arrives.
+void tst_CardEditor::pastedAndLinkedTextsRunNothing()
+{
+    ZRFileCard* card = newCard();
+    QVERIFY(card);
+    m_view->slotFilecardCreated(card);
+    ZRTextEdit* question = m_view->questionEdit();
+    QTRY_VERIFY(question->hasFocus());
+    auto* pasted = new QMimeData;
+    pasted->setHtml(QStringLiteral(
+        "<p onclick=\"alert(1)\">Gepastet <a href=\"javascript:alert(2)\">Link</a></p>"
+        "<script>alert(3)</script><img src=\"x\" onerror=\"alert(4)\">"));
+    pasted->setText(QStringLiteral("Gepastet Link"));
+    QApplication::clipboard()->setMimeData(pasted);
+    question->paste();
+    QVERIFY(question->toPlainText().contains(QLatin1String("Gepastet")));
+    clickInto(m_view->answerEdit());
+    m_view->answerEdit()->setHtml(
+        QStringLiteral("<p><a href=\" jav&#x09;ascript:alert(5)\">Antwort</a></p>"));
+    m_view->answerEdit()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(m_view->answerEdit(), QStringLiteral(" mit Link"));
+    m_view->slotQuitWorkaround();
+
+    auto copy = stored(card->id());
+    QVERIFY(copy);
+    const QString texts = copy->questionHtml() + copy->answerHtml();
+    QVERIFY2(texts.contains(QLatin1String("Gepastet")) && texts.contains(QLatin1String("Link")) &&
+                 texts.contains(QLatin1String("Antwort")),
+             qPrintable(texts));
+    for (const char* active : {"onclick", "onerror", "<script", "javascript:", "alert("}) {
+        QVERIFY2(!texts.contains(QLatin1String(active), Qt::CaseInsensitive), qPrintable(texts));
+    }
     m_view->resetEditView();
 }
 

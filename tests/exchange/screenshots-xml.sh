@@ -12,4 +12,4 @@ here=$(cd "$(dirname "$0")" && pwd)
 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu QTWEBENGINE_DISABLE_SANDBOX=1 \
 SCREENSHOT_PROGRAM=$build/tests/zrxmldialogshots \
     exec "$here/../widgets/screenshots.sh" "$build" "$out" \
-    ${*:-xml-import-new xml-import-old xml-import-progress xml-export-new xml-export-old xml-export-progress}
+    ${*:-xml-import-new xml-import-old xml-import-progress xml-export-new xml-export-old xml-export-progress xml-export-vocabulary}

@@ -43,6 +43,14 @@
 #include <unistd.h>
 
 namespace {
+
+// The family cards are written in, or the built-in one that stands in for it here; never
+// the first of the list, which is a formula font.
+bool isCardFont(const QString& family)
+{
+    return family == QLatin1String("Arial") || family == QLatin1String("Liberation Sans");
+}
+
 void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& global, Qt::MouseButton button,
                Qt::MouseButtons buttons)
 {
@@ -433,7 +441,7 @@ void tst_CsvImportDialogs::firstStartShowsTheDefaults()
     auto* size = child<QComboBox>(view.get(), "comboBoxFontSize");
     QCOMPARE(size->currentText(), QStringLiteral("12"));
     QCOMPARE(size->count(), QFontDatabase::standardSizes().size());
-    QCOMPARE(child<QFontComboBox>(view.get(), "fontComboBox")->currentIndex(), 0);
+    QVERIFY(isCardFont(child<QFontComboBox>(view.get(), "fontComboBox")->currentText()));
     auto* yesNo = child<QComboBox>(view.get(), "comboBoxYesNo");
     QCOMPARE(yesNo->currentText(), ZRTextTable::text(2696));
     QCOMPARE(yesNo->itemText(1), ZRTextTable::text(24188));
@@ -494,7 +502,7 @@ void tst_CsvImportDialogs::choicesAreKeptPerLocalUser()
                  QStringLiteral("UTF-8"));
         QCOMPARE(child<QComboBox>(view.get(), "comboBoxFontSize")->currentText(),
                  QStringLiteral("12"));
-        QCOMPARE(child<QFontComboBox>(view.get(), "fontComboBox")->currentIndex(), 0);
+        QVERIFY(isCardFont(child<QFontComboBox>(view.get(), "fontComboBox")->currentText()));
     }
     // A user without settings group gets the defaults and keeps nothing.
     setUser(QStringLiteral("nobody@example.org"));
@@ -521,7 +529,7 @@ void tst_CsvImportDialogs::storedValuesOutsideTheirListsReadAsAbsent()
     QCOMPARE(child<QComboBox>(view.get(), "comboBoxEncoding")->currentText(),
              QStringLiteral("UTF-8"));
     QCOMPARE(child<QComboBox>(view.get(), "comboBoxFontSize")->currentText(), QStringLiteral("12"));
-    QCOMPARE(child<QFontComboBox>(view.get(), "fontComboBox")->currentIndex(), 0);
+    QVERIFY(isCardFont(child<QFontComboBox>(view.get(), "fontComboBox")->currentText()));
     QVERIFY(child<QRadioButton>(view.get(), "radioButtonSemikolon")->isChecked());
     QCOMPARE(child<QLineEdit>(view.get(), "lineEditCustomDelimiter")->text(), QStringLiteral("a"));
 }
@@ -640,7 +648,7 @@ void tst_CsvImportDialogs::emptyCustomDelimiterKeepsTheDialogOpen()
     QVERIFY(result.answered());
     QCOMPARE(view->result(), int(QDialog::Accepted));
     QCOMPARE(m_pCategory->lessons().size(), 1);
-    QCOMPARE(m_pCategory->lessons().first()->filecards().size(), 2);
+    QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT count(*) FROM ZRFileCard")), 2);
 }
 
 void tst_CsvImportDialogs::stoppedImportShowsItsMessage_data()
@@ -764,7 +772,7 @@ void tst_CsvImportDialogs::runningImportShowsProgressAndKeepsPainting()
     QVERIFY2(partWay, qPrintable(watcher.texts.join(QLatin1Char('|'))));
     QVERIFY(!busyAtTheEnd);
     QCOMPARE(view->result(), int(QDialog::Accepted));
-    QCOMPARE(m_pCategory->lessons().first()->filecards().size(), 1200);
+    QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT count(*) FROM ZRFileCard")), 1200);
 }
 
 void tst_CsvImportDialogs::scheduledImportCanBeCancelled()

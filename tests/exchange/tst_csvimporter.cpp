@@ -14,7 +14,9 @@
 #include <QBuffer>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTextCodec>
+#include <QTextStream>
 #include <QtTest>
 
 #include <memory>
@@ -44,6 +46,30 @@ struct Outcome
 QByteArray utf8(const char* text)
 {
     return QByteArray(text);
+}
+
+// The order numbers of a lesson's stored cards, in their order.
+QList<int> orderIDs(int lessonId)
+{
+    QList<int> ids;
+    QSqlQuery query(ZRTestDatabase::connection());
+    if (query.exec(QStringLiteral("SELECT orderID FROM ZRFileCard WHERE fk_lesson_filecard = %1 "
+                                  "ORDER BY orderID")
+                       .arg(lessonId))) {
+        while (query.next()) {
+            ids << query.value(0).toInt();
+        }
+    }
+    return ids;
+}
+
+QList<int> firstNumbers(int count)
+{
+    QList<int> numbers;
+    for (int i = 0; i < count; ++i) {
+        numbers << i;
+    }
+    return numbers;
 }
 } // namespace
 
@@ -77,6 +103,11 @@ private slots:
     void failingStoreLeavesNothing();
     void failingCardIsReportedAndTheOthersLand();
     void completionAndProgress();
+    void noCardMakesNoLesson_data();
+    void noCardMakesNoLesson();
+    void cardsAreStoredInParts();
+    void streamReadsAsText_data();
+    void streamReadsAsText();
     void malformedFilesNeverCrash_data();
     void malformedFilesNeverCrash();
 
@@ -319,7 +350,6 @@ void tst_CsvImporter::importsCards_data()
     QTest::newRow("markup stays text")
         << utf8("<script>x</script>;a") << true
         << QStringList{"&#x3c;script&#x3e;x&#x3c;&#x2f;script&#x3e; | a | "} << 1 << QStringList();
-    QTest::newRow("only a delimiter") << utf8(";") << true << QStringList() << 1 << QStringList();
 }
 
 void tst_CsvImporter::importsCards()
@@ -339,17 +369,12 @@ void tst_CsvImporter::importsCards()
     QCOMPARE(storedCards(outcome.lesson->id()), cards);
     QCOMPARE(outcome.recordCount, recordCount);
     QCOMPARE(outcome.report, report);
-    // The lesson joined its category, and its cards are in it, stored and numbered.
+    // The lesson joined its category; its cards are stored and numbered, and left memory.
     QCOMPARE(m_pCategory->lessons().size(), 2);
     QCOMPARE(m_pCategory->lessons().last(), outcome.lesson);
     QCOMPARE(outcome.lesson->title(), QStringLiteral("Import"));
-    QCOMPARE(outcome.lesson->filecards().size(), cards.size());
-    for (int i = 0; i < outcome.lesson->filecards().size(); ++i) {
-        const ZRFileCard* card = outcome.lesson->filecards().at(i);
-        QVERIFY(card->id() > 0);
-        QCOMPARE(card->orderID(), i);
-        QCOMPARE(card->lessonKey(), outcome.lesson->id());
-    }
+    QVERIFY(outcome.lesson->filecards().isEmpty());
+    QCOMPARE(orderIDs(outcome.lesson->id()), firstNumbers(cards.size()));
     QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT count(*) FROM ZRLesson WHERE id = %1 AND "
                                              "fk_category = 1 AND changed = 1")
                                   .arg(outcome.lesson->id())),
@@ -497,8 +522,7 @@ void tst_CsvImporter::failingCardIsReportedAndTheOthersLand()
     QCOMPARE(storedCards(outcome.lesson->id()), QStringList({"Q1 | A1 | ", "Q3 | A3 | "}));
     // The failed card left no option rows and no place in the lesson.
     QCOMPARE(rows(QStringLiteral("ZRFileCardMC")), 0);
-    QCOMPARE(outcome.lesson->filecards().size(), 2);
-    QCOMPARE(outcome.lesson->filecards().at(1)->orderID(), 1);
+    QCOMPARE(orderIDs(outcome.lesson->id()), firstNumbers(2));
     QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT group_concat(orderID) = '0,1' FROM "
                                              "(SELECT orderID FROM ZRFileCard ORDER BY id)")),
              1);
@@ -555,6 +579,131 @@ void tst_CsvImporter::completionAndProgress()
     QCOMPARE(m_pCategory->lessons().size(), 2);
 }
 
+void tst_CsvImporter::noCardMakesNoLesson_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QStringList>("report");
+    // The delimiter of the last import kept for a file with another: one field a record.
+    QTest::newRow("another file's delimiter")
+        << utf8("Frage,Antwort\nHaus,house\nBaum,tree;") << QString()
+        << QStringList({kFaulty + " 1", kFaulty + " 2", kFaulty + " 3"});
+    // A blank record makes no card and gets no report line.
+    QTest::newRow("only a delimiter") << utf8(";") << QString() << QStringList();
+    QTest::newRow("every card refused by the store")
+        << utf8("Q1;A1\nQ2;A2\n")
+        << QStringLiteral("CREATE TRIGGER fail_card BEFORE INSERT ON ZRFileCard "
+                          "BEGIN SELECT RAISE(ABORT, 'forced'); END")
+        << QStringList({kFaulty + " 1", kFaulty + " 2"});
+}
+
+void tst_CsvImporter::noCardMakesNoLesson()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, trigger);
+    QFETCH(QStringList, report);
+    if (!trigger.isEmpty()) {
+        QVERIFY(exec(trigger));
+    }
+    const Outcome outcome = import(file);
+    QCOMPARE(outcome.code, -1);
+    QVERIFY(!outcome.answered);
+    QCOMPARE(outcome.completions, 1);
+    QCOMPARE(outcome.lesson, nullptr);
+    QCOMPARE(outcome.report, report);
+    QCOMPARE(m_pCategory->lessons().size(), 1);
+    QCOMPARE(rows(QStringLiteral("ZRLesson")), 1);
+    QCOMPARE(rows(QStringLiteral("ZRFileCard")), 0);
+    QVERIFY(!ZRTestSql::inTransaction());
+}
+
+// A large file is stored in parts of 250 cards, each leaving memory once stored, in one
+// transaction: a failure in a late part leaves nothing of the earlier ones.
+void tst_CsvImporter::cardsAreStoredInParts()
+{
+    QByteArray file;
+    const int total = 1000;
+    for (int i = 0; i < total; ++i) {
+        file += QStringLiteral("Frage %1;Antwort %1;Hinweis %1\n").arg(i).toUtf8();
+    }
+    QBuffer buffer;
+    buffer.setData(file);
+    ZRCsvFileImporter importer(&buffer);
+    importer.setFont(QFont(QStringLiteral("Arial"), 12));
+    QList<int> done;
+    int mostHeld = 0;
+    connect(&importer, &ZRCsvFileImporter::signalImportProgress, [&](int records, int all) {
+        QCOMPARE(all, total);
+        done << records;
+        for (ZRLesson* lesson : m_pCategory->lessons()) {
+            mostHeld = std::max(mostHeld, int(lesson->filecards().size()));
+        }
+    });
+    QVERIFY(importer.importLesson(m_pCategory.get(), QStringLiteral("Viele")));
+    QCOMPARE(done, QList<int>({0, 250, 500, 750, 1000}));
+    QCOMPARE(mostHeld, 0);
+    QCOMPARE(rows(QStringLiteral("ZRFileCard")), total);
+    QCOMPARE(orderIDs(m_pCategory->lessons().last()->id()), firstNumbers(total));
+
+    // The same file once more, its commit failing on a card of the last part (a deferred
+    // foreign key it breaks): the parts stored before go with it, and no lesson is left.
+    for (const char* statement :
+         {"PRAGMA foreign_keys = ON", "CREATE TABLE commit_parent (id INTEGER PRIMARY KEY)",
+          "CREATE TABLE commit_child (p INTEGER REFERENCES commit_parent(id) "
+          "DEFERRABLE INITIALLY DEFERRED)",
+          "CREATE TRIGGER fail_commit AFTER INSERT ON ZRFileCard "
+          "WHEN NEW.plain_question = 'Frage 999' "
+          "BEGIN INSERT INTO commit_child VALUES (7); END"}) {
+        QVERIFY(exec(QLatin1String(statement)));
+    }
+    const Outcome failed = import(file);
+    QCOMPARE(failed.code, int(ZRException::DatabaseQueryFailed));
+    QCOMPARE(rows(QStringLiteral("ZRFileCard")), total);
+    QCOMPARE(m_pCategory->lessons().size(), 2);
+    QVERIFY(!ZRTestSql::inTransaction());
+}
+
+void tst_CsvImporter::streamReadsAsText_data()
+{
+    QTest::addColumn<QString>("text");
+    QString longText;
+    for (int i = 0; i < 9000; ++i) {
+        // Pieces of 64 K characters end anywhere: in a CR LF, in a quoted field, after a
+        // quote.
+        longText += QStringLiteral("Q%1;\"a \"\"quoted\"\"\r\nfield\";x\r\n").arg(i);
+    }
+    QTest::newRow("records across pieces") << longText;
+    QTest::newRow("one quoted field of 5 MB") << QStringLiteral("Frage;\"") +
+                                                     QString(5 * 1024 * 1024, QLatin1Char('w')) +
+                                                     QStringLiteral("\";Hinweis\n");
+    QTest::newRow("unclosed quote") << QStringLiteral("a;\"b\nc;d");
+}
+
+void tst_CsvImporter::streamReadsAsText()
+{
+    QFETCH(QString, text);
+    ZRCsvRecordReader whole(text, QLatin1Char(';'));
+    QByteArray bytes = text.toUtf8();
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QTextStream stream(&buffer);
+    ZRCsvRecordReader streamed(&stream, QLatin1Char(';'));
+    QStringList a;
+    QStringList b;
+    int records = 0;
+    for (;;) {
+        const bool fromText = whole.readRecord(a);
+        QCOMPARE(streamed.readRecord(b), fromText);
+        if (!fromText) {
+            break;
+        }
+        QCOMPARE(b, a);
+        ++records;
+    }
+    QCOMPARE(streamed.recordCount(), records);
+    QVERIFY(streamed.delimiterSeen());
+}
+
 void tst_CsvImporter::malformedFilesNeverCrash_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -594,8 +743,9 @@ void tst_CsvImporter::malformedFilesNeverCrash()
     // Either the import landed with its lesson, or it stopped with a code and left nothing.
     if (outcome.code == -1) {
         QCOMPARE(outcome.completions, 1);
-        QCOMPARE(outcome.lesson->filecards().size(),
-                 ZRTestSql::count(QStringLiteral("SELECT count(*) FROM ZRFileCard")));
+        // A lesson only with cards.
+        QCOMPARE(outcome.lesson != nullptr, rows(QStringLiteral("ZRFileCard")) > 0);
+        QCOMPARE(m_pCategory->lessons().size(), outcome.lesson ? 2 : 1);
     } else {
         QVERIFY(outcome.code == 34 || outcome.code == 35);
         QCOMPARE(m_pCategory->lessons().size(), 1);

@@ -171,6 +171,8 @@ private slots:
     void exportedFileValidatesAndImportsAgain();
     void localExportPlacesTheFile_data();
     void localExportPlacesTheFile();
+    void exportTellsOfVocabularyCardsFirst_data();
+    void exportTellsOfVocabularyCardsFirst();
     void localImportTriesTheDtdsInOrder_data();
     void localImportTriesTheDtdsInOrder();
     void localRunsShowTheirProgress();
@@ -785,6 +787,56 @@ void tst_XmlDialogs::localExportPlacesTheFile()
     QCOMPARE(document.contains("<Category"), !lessonOnly);
     QVERIFY(document.contains("title=\"Zelle\""));
     QVERIFY(QFile::exists(QFileInfo(path).absolutePath() + QStringLiteral("/zelle.png")));
+}
+
+void tst_XmlDialogs::exportTellsOfVocabularyCardsFirst_data()
+{
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("the learner exports anyway") << true;
+    QTest::newRow("the learner does not export") << false;
+}
+
+// The document has no element for vocabulary cards: the learner hears how many the
+// export leaves out before anything is written.
+void tst_XmlDialogs::exportTellsOfVocabularyCardsFirst()
+{
+    QFETCH(bool, goOn);
+    const Stored stored = storeTree(3);
+    QVERIFY(ZRTestSql::exec(QStringLiteral(
+        "UPDATE ZRFileCard SET spec = 3 WHERE id IN (SELECT c.id FROM ZRFileCard AS c JOIN "
+        "ZRLesson AS l ON l.id = c.fk_lesson_filecard WHERE l.title = 'Membran' LIMIT 2)")));
+    const QString folder = m_dir.filePath(QStringLiteral("vocabulary-%1").arg(++m_folderCount));
+    QVERIFY(QDir().mkpath(folder));
+    QString asked;
+    QStringList filesWhenAsked;
+    ZRModalResponder answer(
+        [](QWidget* modal) { return qobject_cast<ZRInputDialog*>(modal) != nullptr; },
+        [&](QWidget* shown) {
+            asked = shown->findChild<QLabel*>(QStringLiteral("label"))->text();
+            filesWhenAsked = ZRTestSupport::filesBelow(folder);
+            click(shown, goOn ? "yes" : "no");
+        });
+    int result = -1;
+    QString error;
+    const QString path = exportLocally(stored.categoryId, 0,
+                                       folder + QStringLiteral("/biologie.xml"), &result, &error);
+    QVERIFY(answer.answered());
+    QCOMPARE(asked, ZRTextTable::text(28733).arg(2));
+    QCOMPARE(filesWhenAsked, QStringList());
+    if (!goOn) {
+        QCOMPARE(result, 0);
+        QCOMPARE(error, QString());
+        QCOMPARE(ZRTestSupport::filesBelow(folder), QStringList());
+        QVERIFY(QDir(folder).entryList(QDir::AllDirs | QDir::NoDotAndDotDot).isEmpty());
+        return;
+    }
+    QVERIFY2(result == 1, qPrintable(error));
+    const QByteArray document = ZRTestSupport::readFile(path);
+    // The other cards are all there: three text cards, the choice and the cloze card,
+    // one text card of the sublesson.
+    QCOMPARE(document.count("<Textfilecard"), 2);
+    QCOMPARE(document.count("<Multiplechoicefilecard"), 1);
+    QCOMPARE(document.count("<Clozefilecard"), 1);
 }
 
 // A large local import or export shows its progress (cards done of all) while the

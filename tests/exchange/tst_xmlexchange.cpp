@@ -6,6 +6,7 @@
 #include "ZRFileCard.h"
 #include "ZRHtmlProcessor.h"
 #include "ZRIODevice.h"
+#include "ZRImportedMediaFiles.h"
 #include "ZRLesson.h"
 #include "ZRLogger.h"
 #include "ZRMedia.h"
@@ -216,6 +217,13 @@ private slots:
 
     void roundTripThroughTheDatabase();
     void failingStoreLeavesNothing();
+    void escapedTextsTakeTheWayOfSections();
+    void storedTextsRunNothing();
+    void mediaLessonWithoutItsMediumFailsTheImport_data();
+    void mediaLessonWithoutItsMediumFailsTheImport();
+    void endedImportLeavesNoMediaBehind_data();
+    void endedImportLeavesNoMediaBehind();
+    void encodingMismatchIsNamed();
 
 private:
     QString makeDir(const QString& name);
@@ -728,12 +736,17 @@ void tst_XmlExchange::readerImportsMediaFromCardHtml()
     for (ZRXML_Media* m : media) {
         QCOMPARE(m->owner(), card);
     }
-    // Sound and video lie enciphered in the media folder under their new names.
+    // Sound and video lie enciphered in the media folder under names no row holds until
+    // the import has committed.
     QCOMPARE(result->copied.size(), 2);
-    QCOMPARE(plainOf(m_mediaFolder + QLatin1Char('/') + media.at(1)->mediaName()),
+    const QSqlDatabase connection = ZRTestDatabase::connection();
+    QCOMPARE(plainOf(m_mediaFolder + QLatin1Char('/') +
+                     ZRImportedMediaFiles::stagedName(connection, media.at(1)->mediaName())),
              QByteArray("film"));
-    QCOMPARE(plainOf(m_mediaFolder + QLatin1Char('/') + media.at(2)->mediaName()),
+    QCOMPARE(plainOf(m_mediaFolder + QLatin1Char('/') +
+                     ZRImportedMediaFiles::stagedName(connection, media.at(2)->mediaName())),
              QByteArray("sound"));
+    QVERIFY(!QFile::exists(m_mediaFolder + QLatin1Char('/') + media.at(1)->mediaName()));
 }
 
 // Texts through the page in batches give exactly what one text at a time gives.
@@ -800,14 +813,15 @@ void tst_XmlExchange::hostileDocuments_data()
         << card(QStringLiteral("<object data=\"SECRET/s.mp3\" type=\"audio\"></object>")) << false;
     QTest::newRow("img through a link")
         << card(QStringLiteral("<img src=\"link/s.png\">")) << false;
+    // A media lesson without its medium fails the whole reading.
     QTest::newRow("media lesson ../")
         << QStringLiteral("<Lesson title=\"M\" mediaType=\"true\" xmlUniqueMediaName=\"../x\" "
                           "originalMediaName=\"../secret/s.mp3\"/>")
-        << false;
+        << true;
     QTest::newRow("media lesson absolute, unique name ../x")
         << QStringLiteral("<Lesson title=\"M\" mediaType=\"true\" xmlUniqueMediaName=\"../x\" "
                           "originalMediaName=\"SECRET/s.mp3\"/>")
-        << false;
+        << true;
     QTest::newRow("protected attributes")
         << QStringLiteral("<Category title=\"C\" id=\"77\" cloudID=\"5\" status=\"REMOVED\" "
                           "changed=\"true\"><Lesson title=\"L\" id=\"78\" cloudID=\"6\" "
@@ -1152,6 +1166,241 @@ void tst_XmlExchange::failingStoreLeavesNothing()
     QVERIFY(lessons.exec(QStringLiteral("SELECT mediaName FROM ZRLesson WHERE title = 'Ton'")));
     QVERIFY(lessons.next());
     QVERIFY(QFile::exists(m_mediaFolder + QLatin1Char('/') + lessons.value(0).toString()));
+}
+
+// A document whose card texts a stylesheet wrote back as escaped text imports as the
+// same document with CDATA sections does: its media come along and references that
+// leave its folder are dropped.
+void tst_XmlExchange::escapedTextsTakeTheWayOfSections()
+{
+    const QString folder = makeDir(QStringLiteral("escaped"));
+    QImage(2, 2, QImage::Format_RGB32).save(folder + QStringLiteral("/bild.png"), "PNG");
+    ZRTestSupport::writeFile(folder + QStringLiteral("/ton.mp3"), "sound");
+    const QString outside = makeDir(QStringLiteral("outside"));
+    QImage(2, 2, QImage::Format_RGB32).save(outside + QStringLiteral("/secret.png"), "PNG");
+    const QString question =
+        QStringLiteral(
+            "<p>Zelle <img src=\"bild.png\"> <img src=\"../%1/secret.png\"> "
+            "<img src=\"/etc/hostname\"> <embed src=\"ton.mp3\" type=\"audio/mpeg\"></p>")
+            .arg(QFileInfo(outside).fileName());
+    const QString withSections = writeDocument(
+        folder,
+        document(QStringLiteral("<Lesson title=\"L\"><Textfilecard><Question><![CDATA[%1]]>"
+                                "</Question><Answer><![CDATA[<p>Mitochondrium</p>]]></Answer>"
+                                "</Textfilecard></Lesson>")
+                     .arg(question)),
+        QStringLiteral("sections.xml"));
+    // The identity stylesheet, as libxslt runs it: it writes the sections back as text.
+    const QString identity = writeDocument(
+        folder,
+        QStringLiteral("<?xml version=\"1.0\"?><xsl:stylesheet version=\"1.0\" "
+                       "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"><xsl:template "
+                       "match=\"@*|node()\"><xsl:copy><xsl:apply-templates select=\"@*|node()\"/>"
+                       "</xsl:copy></xsl:template></xsl:stylesheet>"),
+        QStringLiteral("identity.xsl"));
+    ZRXMLFile transformed(withSections);
+    transformed.applyStylesheet(identity);
+    QCOMPARE(transformed.takeLastError(), QString());
+    QFile written(transformed.fileName());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray escapedXml = written.readAll();
+    written.close();
+    QVERIFY2(!escapedXml.contains("CDATA") && escapedXml.contains("&lt;embed"), escapedXml);
+
+    QStringList questions;
+    for (const QString& path : {withSections, transformed.fileName()}) {
+        auto result = readFile(path);
+        QVERIFY(!result->failed);
+        const QList<ZRXML_Media*> media = result->media();
+        QCOMPARE(media.size(), 2);
+        QCOMPARE(media.at(0)->typeValue(), int(IMAGE));
+        QCOMPARE(media.at(1)->typeValue(), int(AUDIO));
+        const QString html = result->first<ZRXML_Lesson>()->filecards().first()->questionHtml();
+        QVERIFY2(!html.contains(QLatin1String("secret")) && !html.contains(QLatin1String("/etc")),
+                 qPrintable(html));
+        QVERIFY2(html.contains(QStringLiteral("zrimage_") + media.at(0)->mediaName()),
+                 qPrintable(html));
+        questions << QString(html)
+                         .replace(media.at(0)->mediaName(), QStringLiteral("IMAGE"))
+                         .replace(media.at(1)->mediaName(), QStringLiteral("SOUND"));
+        ZRImportedMediaFiles::discard(result->copied);
+    }
+    QCOMPARE(questions.at(1), questions.at(0));
+}
+
+// Card texts reach the database without scripts, handlers or script addresses, written as
+// sections or as escaped text.
+void tst_XmlExchange::storedTextsRunNothing()
+{
+    const QString folder = makeDir(QStringLiteral("active"));
+    const QString hostile = QStringLiteral(
+        "<p onmouseover=\"alert(1)\">Frage <a href=\"javascript:alert(2)\">Link</a></p>"
+        "<script>alert(3)</script><svg><script>alert(4)</script></svg>");
+    const QString xml = document(
+        QStringLiteral("<Lesson title=\"Aktiv\"><Textfilecard><Question><![CDATA[%1]]>"
+                       "</Question><Answer>%2</Answer></Textfilecard>"
+                       "<Multiplechoicefilecard><Question><![CDATA[<p>MC</p>]]></Question>"
+                       "<MCAnswers><MCAnswer correct=\"true\"><Answer><![CDATA[%1]]></Answer>"
+                       "<Explanation>%2</Explanation></MCAnswer></MCAnswers>"
+                       "</Multiplechoicefilecard></Lesson>")
+            .arg(hostile, hostile.toHtmlEscaped()));
+    QSqlQuery query(ZRTestDatabase::connection());
+    QVERIFY(query.exec(QStringLiteral("INSERT INTO ZRCategory (id, title) VALUES (1, 'K')")));
+    QFile file(writeDocument(folder, xml));
+    ZRXMLImporter importer(&file);
+    QVERIFY2(importer.importInto(kUserKey, 1), qPrintable(importer.failure()));
+    const QString cards =
+        ZRTestSql::value(QStringLiteral("SELECT group_concat(ifnull(question, '') || "
+                                        "ifnull(answer, '')) FROM ZRFileCard"))
+            .toString();
+    const QString options =
+        ZRTestSql::value(QStringLiteral("SELECT group_concat(ifnull(answer, '') || "
+                                        "ifnull(explanation, '')) FROM ZRFileCardMC"))
+            .toString();
+    for (const QString& stored : {cards, options}) {
+        QVERIFY2(stored.contains(QLatin1String("Link")), qPrintable(cards + " | " + options));
+        for (const char* active : {"onmouseover", "javascript:", "<script", "alert(3)"}) {
+            QVERIFY2(!stored.contains(QLatin1String(active)), qPrintable(stored));
+        }
+    }
+}
+
+void tst_XmlExchange::mediaLessonWithoutItsMediumFailsTheImport_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("outsideFile");
+    QTest::newRow("missing file") << QStringLiteral("fehlt.mp4") << false;
+    QTest::newRow("file outside the folder") << QStringLiteral("../draussen.mp4") << true;
+    QTest::newRow("a folder, not a file") << QStringLiteral("ordner.mp4") << false;
+}
+
+void tst_XmlExchange::mediaLessonWithoutItsMediumFailsTheImport()
+{
+    QFETCH(QString, written);
+    QFETCH(bool, outsideFile);
+    const QString folder = makeDir(QStringLiteral("medium"));
+    QDir().mkpath(folder + QStringLiteral("/ordner.mp4"));
+    if (outsideFile) {
+        ZRTestSupport::writeFile(QFileInfo(folder).absolutePath() + QStringLiteral("/draussen.mp4"),
+                                 "film");
+    }
+    ZRTestSupport::writeFile(folder + QStringLiteral("/ton.mp3"), "sound");
+    const QString xml = document(
+        QStringLiteral("<Lesson title=\"Ton\" mediaType=\"true\" originalMediaName=\"ton.mp3\"/>"
+                       "<Lesson title=\"Film\" mediaType=\"true\" originalMediaName=\"%1\"/>"
+                       "<Lesson title=\"Karten\"><Textfilecard><Question><![CDATA[<p>F</p>]]>"
+                       "</Question></Textfilecard></Lesson>")
+            .arg(written));
+    QSqlQuery query(ZRTestDatabase::connection());
+    QVERIFY(query.exec(QStringLiteral("INSERT INTO ZRCategory (id, title) VALUES (1, 'K')")));
+    QFile file(writeDocument(folder, xml));
+    ZRXMLImporter importer(&file);
+    QVERIFY(!importer.importInto(kUserKey, 1));
+    QCOMPARE(importer.failedMedium(), QFileInfo(written).fileName());
+    QVERIFY2(importer.failure().contains(QLatin1String("Film")), qPrintable(importer.failure()));
+    QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson")), 0);
+    QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT COUNT(*) FROM ZRMedia")), 0);
+    QCOMPARE(QDir(m_mediaFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_XmlExchange::endedImportLeavesNoMediaBehind_data()
+{
+    QTest::addColumn<bool>("committed");
+    // Ended while reading or storing: no row names the copies.
+    QTest::newRow("before the commit") << false;
+    // Ended between the commit and the renames: the rows name them.
+    QTest::newRow("after the commit") << true;
+}
+
+void tst_XmlExchange::endedImportLeavesNoMediaBehind()
+{
+    QFETCH(bool, committed);
+    const QString folder = makeDir(QStringLiteral("ended"));
+    ZRTestSupport::writeFile(folder + QStringLiteral("/ton.mp3"), "sound");
+    ZRTestSupport::writeFile(folder + QStringLiteral("/film.mp4"), "film");
+    const QString xml = document(QStringLiteral(
+        "<Lesson title=\"Ton\" mediaType=\"true\" originalMediaName=\"ton.mp3\"/>"
+        "<Lesson title=\"Karten\"><Textfilecard><Question><![CDATA[<embed src=\"film.mp4\" "
+        "type=\"video/mp4\">]]></Question></Textfilecard></Lesson>"));
+    QSqlQuery query(ZRTestDatabase::connection());
+    QVERIFY(query.exec(QStringLiteral("INSERT INTO ZRCategory (id, title) VALUES (1, 'K')")));
+    // Another learner's import, ended too, into another database of the same media folder.
+    const QString foreign = QStringLiteral(".import-0123456789ab-{foreign}.mp3");
+    ZRTestSupport::writeFile(m_mediaFolder + QLatin1Char('/') + foreign, "theirs");
+
+    QFile file(writeDocument(folder, xml));
+    QStringList names;
+    {
+        ZRXMLReader reader(&file);
+        QList<ZRBusinessLogicObject*> objects = reader.readAll();
+        QVERIFY(!reader.failed());
+        QCOMPARE(reader.copiedFiles().size(), 2);
+        for (ZRBusinessLogicObject* object : qAsConst(objects)) {
+            if (auto* medium = qobject_cast<ZRXML_Media*>(object)) {
+                names << medium->mediaName();
+            }
+        }
+        if (committed) {
+            QVERIFY(ZRTestDatabase::database()->storeBusinessLogicListRecursive(objects, kUserKey,
+                                                                                1, 0));
+        }
+        // The process ends here: no rename, no removal.
+        qDeleteAll(objects);
+    }
+    QCOMPARE(names.size(), 2);
+    for (const QString& name : qAsConst(names)) {
+        QVERIFY(!QFile::exists(m_mediaFolder + QLatin1Char('/') + name));
+    }
+
+    // The next start opens the database again.
+    ZRTestDatabase::database()->initDatabaseConnectionPrivate(m_database.filePath(),
+                                                              ZRTestDatabase::kKeyMaterial);
+    QStringList expected{foreign};
+    if (committed) {
+        expected << names;
+    }
+    expected.sort();
+    QStringList left = QDir(m_mediaFolder).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, expected);
+    if (committed) {
+        QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT COUNT(*) FROM ZRMedia")), 2);
+        QCOMPARE(plainOf(m_mediaFolder + QLatin1Char('/') + names.first()).isEmpty(), false);
+    }
+    QFile::remove(m_mediaFolder + QLatin1Char('/') + foreign);
+}
+
+// A document saved in one encoding that declares another is refused with both named: the
+// check would read it by its mark, the reader by its declaration.
+void tst_XmlExchange::encodingMismatchIsNamed()
+{
+    const QString folder = makeDir(QStringLiteral("encoding"));
+    const QString xml = document(QStringLiteral(
+        "<Lesson title=\"Wörter\"><Textfilecard><Question><![CDATA[<p>F</p>]]></Question>"
+        "</Textfilecard></Lesson>"));
+    QByteArray utf16("\xFF\xFE", 2);
+    utf16.append(reinterpret_cast<const char*>(xml.utf16()), xml.size() * 2);
+    const QString path = folder + QStringLiteral("/utf16.xml");
+    QVERIFY(ZRTestSupport::writeFile(path, utf16));
+
+    ZRXMLFile file(path);
+    ZRXMLFile::setAllowedDtds(ZRXMLFile::dtdPaths());
+    QVERIFY(!file.validateAgainstDtd(QString(), ZRXMLFile::dtdPaths().constLast()));
+    const QString error = file.takeLastError();
+    QVERIFY2(error.contains(QLatin1String("UTF-16LE")) && error.contains(QLatin1String("UTF-8")),
+             qPrintable(error));
+    QString marked;
+    QString declared;
+    QVERIFY(ZRXMLFile::encodingMismatch(path, &marked, &declared));
+    QCOMPARE(marked, QStringLiteral("UTF-16LE"));
+    QCOMPARE(declared, QStringLiteral("UTF-8"));
+    // The same document with a declaration that fits its mark is no mismatch.
+    QString fitting = xml;
+    fitting.replace(QStringLiteral("UTF-8"), QStringLiteral("UTF-16"));
+    QByteArray fits("\xFF\xFE", 2);
+    fits.append(reinterpret_cast<const char*>(fitting.utf16()), fitting.size() * 2);
+    QVERIFY(ZRTestSupport::writeFile(path, fits));
+    QVERIFY(!ZRXMLFile::encodingMismatch(path, &marked, &declared));
 }
 
 ZR_WEBENGINE_TEST_MAIN(tst_XmlExchange)

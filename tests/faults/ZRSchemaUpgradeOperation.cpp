@@ -108,7 +108,7 @@ bool ZRSchemaUpgradeOperation::prepare(ZRFaultEnvironment& env)
     ZRTestUsers::addUser(env.userName(), env.registrationId(0));
     // The migration notice was shown once before on this computer, so the opening does
     // not wait for it to be painted.
-    ZRTestUsers::store(0)->writeToSystemRegistry(ZRRegistryKeys::kNixan, 1);
+    ZRTestUsers::store(0)->writeToSystemRegistry(ZRRegistryKeys::kKeySchemeCurrent, 1);
     const QString path = env.databasePath();
     QDir().mkpath(QFileInfo(path).path());
     bool stored = false;

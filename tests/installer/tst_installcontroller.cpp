@@ -171,8 +171,8 @@ void tst_InstallController::installsPackage()
              infoLine(QStringLiteral("extract file /lib/new.so")),
              debugLine(QStringLiteral("Decompressing data into destination directory succeeded.")),
              noticeLine(QStringLiteral("Deleting %1 succeded").arg(m_package)),
-             noticeLine(QStringLiteral("WIN: Postflight executed.")),
-             noticeLine(QStringLiteral("Removing Mac postflight script successful.")),
+             noticeLine(QStringLiteral("Postflight script executed.")),
+             noticeLine(QStringLiteral("Removing the postflight script postflight.sh successful.")),
              noticeLine(QStringLiteral("Running Postflight Scripts successful.")),
              noticeLine(QStringLiteral("Delete %1 failed!").arg(m_package)),
              infoLine(QStringLiteral("update:]"))},
@@ -183,8 +183,7 @@ void tst_InstallController::installsPackage()
     // A later run finds no script to repeat.
     m_logStart = logText().size();
     QVERIFY(controller()->install());
-    QVERIFY(
-        logSinceStart().contains(noticeLine(QStringLiteral("WIN: No Postflight script found."))));
+    QVERIFY(logSinceStart().contains(noticeLine(QStringLiteral("No postflight script found."))));
     QCOMPARE(readFile(installed(QStringLiteral("script-ran"))), script.toUtf8() + '\n');
 }
 
@@ -206,7 +205,7 @@ void tst_InstallController::withoutPackage()
                   infoLine(QStringLiteral("Update Package: '%1' Destination Directory: %2")
                                .arg(m_package, m_installation)),
                   infoLine(QStringLiteral("Could not find Update Package. Nothing to install.")),
-                  noticeLine(QStringLiteral("WIN: No Postflight script found.")),
+                  noticeLine(QStringLiteral("No postflight script found.")),
                   noticeLine(QStringLiteral("Running Postflight Scripts successful.")),
                   noticeLine(QStringLiteral("Delete %1 failed!").arg(m_package)),
                   infoLine(QStringLiteral("update:]"))},
@@ -380,13 +379,12 @@ void tst_InstallController::postInstallStep_data()
     QTest::addColumn<bool>("scriptKept");
 
     QTest::newRow("exit code 3") << QByteArray("exit 3\n") << "/bin/sh" << 10000 << true
-                                 << qint64(0) << "WIN: Postflight executed." << false;
+                                 << qint64(0) << "Postflight script executed." << false;
     QTest::newRow("too slow") << QByteArray("sleep 30\n") << "/bin/sh" << 200 << false
-                              << qint64(19402)
-                              << "WIN: Could'nt start Postflight script: " << false;
+                              << qint64(19402) << "Could not run the postflight script: " << false;
     QTest::newRow("no interpreter")
         << QByteArray("exit 0\n") << "/no/such/sh" << 10000 << false << qint64(15714)
-        << "WIN: NO COMMAND PROMPT FOUND. POSTFLIGHT WILL NOT BE EXECUTED. ABORTING." << true;
+        << "No shell /no/such/sh to run the postflight script. It is not run. Aborting." << true;
 }
 
 void tst_InstallController::postInstallStep()

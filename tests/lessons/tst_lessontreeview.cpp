@@ -7,6 +7,7 @@
 #include "ZRDialogWatch.h"
 #include "ZRFileCard.h"
 #include "ZRFileDialogHandler.h"
+#include "ZRIODevice.h"
 #include "ZRLesson.h"
 #include "ZRLessonDragData.h"
 #include "ZRLessonTreeFixture.h"
@@ -531,9 +532,16 @@ void tst_LessonTreeView::lessonImports()
     ZRMedia stored;
     QVERIFY(getDatabase()->loadMediaByMediaName(stored, lesson->mediaName(), false));
     if (fileCopied) {
-        QFile copy(m_mediaFolder + QLatin1Char('/') + lesson->mediaName());
-        QVERIFY(copy.open(QIODevice::ReadOnly));
-        QCOMPARE(copy.readAll(), bytes);
+        const QString file = m_mediaFolder + QLatin1Char('/') + lesson->mediaName();
+        if (type == 6) {
+            // A video lies enciphered like every other medium.
+            QVERIFY(ZRTestSupport::readFile(file) != bytes);
+            ZRIODevice device(file, nullptr, ZRIODevice::Enciphered);
+            QVERIFY(device.open(QIODevice::ReadOnly));
+            QCOMPARE(device.readAll(), bytes);
+        } else {
+            QCOMPARE(ZRTestSupport::readFile(file), bytes);
+        }
     } else {
         QCOMPARE(stored.data(), bytes);
         QVERIFY(mediaFolderNames().isEmpty());
@@ -566,11 +574,33 @@ void tst_LessonTreeView::importsWithoutANewLessonChangeNothing()
         selection->setCurrentCategory(nullptr);
     }
     ZRLesson* before = selection->getCurrentLesson();
+    const QString expected = situation == 0 ? ZRTextTable::text(28736)
+                             : situation == 1
+                                 ? ZRTextTable::text(28737)
+                                 : ZRTextTable::text(28738).arg(QStringLiteral("Song"));
     // The import runs on the tree's service directly: the tree's slots would stop earlier.
+    // Each import says why it cannot be made, before a file is chosen.
     ZRFileDialogHandler::setNextFileName(sourceFile(QStringLiteral("Film.mp4"), "video"));
-    QVERIFY(!tree.mediaService()->importVideoIntoLesson(&tree));
-    QVERIFY(!tree.mediaService()->importAttachmentIntoLesson(
-        &tree, sourceFile(QStringLiteral("a.pdf"), "pdf")));
+    for (int kind = 0; kind < 3; ++kind) {
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
+        switch (kind) {
+        case 0:
+            QVERIFY(!tree.mediaService()->importVideoIntoLesson(&tree));
+            break;
+        case 1:
+            QVERIFY(!tree.mediaService()->importEpubIntoLesson(&tree));
+            break;
+        default:
+            QVERIFY(!tree.mediaService()->importAttachmentIntoLesson(
+                &tree, sourceFile(QStringLiteral("a.pdf"), "pdf")));
+            break;
+        }
+        QTRY_VERIFY(watch.shown());
+        QVERIFY2(watch.sawText(expected), qPrintable(expected));
+    }
+    // The video chooser never opened: its answer is still waiting.
+    QCOMPARE(ZRFileDialogHandler::pendingFileNames(), 1);
+    ZRFileDialogHandler::clearNextFileNames();
     QCOMPARE(selection->getCurrentLesson(), before);
     QCOMPARE(media->lessonType(), 3);
     QCOMPARE(media->mediaName(), QStringLiteral("song.mp3"));

@@ -246,13 +246,13 @@ void TestLoginRun::localLoginFailures_data()
 
     QTest::newRow("36 silent") << int(ZRException::SilentLoginEnd) << 0LL << 0LL << QString();
     QTest::newRow("6 query") << int(ZRException::DatabaseQueryFailed) << 18679LL << 29250LL
-                             << QStringLiteral("I18N DB Query Failed: ");
+                             << QStringLiteral("DB Query Failed: ");
     QTest::newRow("18 schema") << int(ZRException::DatabaseSchemaFailed) << 18679LL << 23097LL
                                << QString();
     QTest::newRow("21 timeout") << int(ZRException::ServerTimeout) << 26197LL << 25550LL
                                 << QStringLiteral("ZRException::ServerTimeout");
     QTest::newRow("0 other") << int(ZRException::General) << 18679LL << 29250LL
-                             << QStringLiteral("I18N A general error during login has happened: ");
+                             << QStringLiteral("A general error during login has happened: ");
 }
 
 void TestLoginRun::localLoginFailures()

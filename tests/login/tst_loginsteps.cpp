@@ -71,7 +71,7 @@ void TestLoginSteps::errorTable_data()
     // No cloud user id is stored yet: the no-connection form of the network message.
     QTest::newRow("utils network")
         << LoginUtils << 3 << dropped << 30990LL << 12557LL << false
-        << QStringLiteral("ZRLoginUtilsController::slotNetworkError: I18N Network error.") << false
+        << QStringLiteral("ZRLoginUtilsController::slotNetworkError: Network error.") << false
         << false;
     QTest::newRow("utils other") << LoginUtils << 3 << other << 0LL << 0LL << false << logK << false
                                  << false;
@@ -88,8 +88,8 @@ void TestLoginSteps::errorTable_data()
         << NotConfirmed << 3 << dbVersion << 0LL << 0LL << true << QString() << false << false;
     QTest::newRow("unconfirmed network")
         << NotConfirmed << 3 << dropped << 18679LL << 6959LL << false
-        << QStringLiteral("ZRUserNotConfirmedController::slotNetworkError: I18N Network error.")
-        << false << false;
+        << QStringLiteral("ZRUserNotConfirmedController::slotNetworkError: Network error.") << false
+        << false;
     QTest::newRow("unconfirmed other")
         << NotConfirmed << 3 << other << 0LL << 0LL << false
         << QStringLiteral("ZRUserNotConfirmedController::slotHandleError - Error is not handled!")

@@ -871,7 +871,7 @@ void tst_MainWindowBehaviour::signOutByMouseForgetsLoginAndServiceCookies()
     QVERIFY(QTest::qWaitFor([this]() { return !window().isWaitingForLogout(); }, kWait));
     QCOMPARE(functionsOf(m_pServer->requests(first)).count(ZRFunctionLogout), 1);
     QVERIFY(ZRTestLog::since(logSize).contains(
-        QLatin1String("I18N Server-side logout of user is complete.")));
+        QLatin1String("Server-side logout of user is complete.")));
     QCOMPARE(
         ReceiverCount::of(ZRErrorService::instance(), SIGNAL(signalErrorOccured(ErrorObject*))),
         errorReceivers);
@@ -924,9 +924,9 @@ void tst_MainWindowBehaviour::twoSignOutsLeaveOnePairOfConnections()
         ReceiverCount::of(ZRRestfulCommunicationService::instance(), SIGNAL(signalUserLoggedOut())),
         0);
     QTest::qWait(2000);
-    QCOMPARE(ZRTestLog::since(logSize).count(
-                 QLatin1String("I18N Server-side logout of user is complete.")),
-             1);
+    QCOMPARE(
+        ZRTestLog::since(logSize).count(QLatin1String("Server-side logout of user is complete.")),
+        1);
 }
 
 void tst_MainWindowBehaviour::logoutTakesOnlyItsOwnErrors()
@@ -962,7 +962,7 @@ void tst_MainWindowBehaviour::logoutTakesOnlyItsOwnErrors()
     QVERIFY2(handledBy.contains(QLatin1String("ZRMainView::slotLogoutError")),
              qPrintable(handledBy));
     QVERIFY(ZRTestLog::since(logSize).contains(
-        QLatin1String("I18N During server-side logout, an error occured (")));
+        QLatin1String("During server-side logout, an error occurred (")));
 }
 
 ZR_WEBENGINE_TEST_MAIN(tst_MainWindowBehaviour)

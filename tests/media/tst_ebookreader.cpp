@@ -1,5 +1,6 @@
 #include "EbookReaderQWebEnginePage.h"
 #include "ZRDesktopUrlRecorder.h"
+#include "ZRDialogWatch.h"
 #include "ZREbookReader.h"
 #include "ZREbookReaderOrigin.h"
 #include "ZREbookSchemeHandler.h"
@@ -8,6 +9,7 @@
 #include "ZRTestEpub.h"
 #include "ZRTestLog.h"
 #include "ZRTestSupport.h"
+#include "ZRTextTable.h"
 #include "ZRWebPageAttributes.h"
 
 #include <QDir>
@@ -162,6 +164,8 @@ private slots:
     void closingWhileLoadingEndsTheWait_data();
     void closingWhileLoadingEndsTheWait();
     void refusesWhatItCannotShow();
+    void booksThatInflateTooFarNeverReachThePage_data();
+    void booksThatInflateTooFarNeverReachThePage();
     void pageAttributesReplaceEarlierValues();
 };
 
@@ -564,6 +568,60 @@ void tst_EbookReader::refusesWhatItCannotShow()
     QVERIFY(
         ZRTestLog::text().contains("ZREbookReader::showEpub: the medium holds no book to show"));
     QVERIFY(QFileInfo::exists(reader.temporaryDirectoryPath() + QStringLiteral("/reader.html")));
+}
+
+void tst_EbookReader::booksThatInflateTooFarNeverReachThePage_data()
+{
+    QTest::addColumn<QByteArray>("book");
+    QTest::addColumn<qint64>("message");
+    QTest::addColumn<QString>("entry");
+
+    const QByteArray zeros(8 * 1024 * 1024, '\0');
+    auto archive = [](const std::function<void(ZRTestZipWriter&)>& entries) {
+        ZRTestZipWriter zip;
+        zip.addFile(QStringLiteral("mimetype"), QByteArrayLiteral("application/epub+zip"));
+        entries(zip);
+        return zip.finish();
+    };
+    QTest::newRow("one entry inflates past its limit") << archive([&](ZRTestZipWriter& zip) {
+        zip.addDeflatedFile(QStringLiteral("OEBPS/bomb.xhtml"), zeros);
+    }) << qint64(28739) << QStringLiteral("OEBPS/bomb.xhtml");
+    QTest::newRow("an entry that claims to be small") << archive([&](ZRTestZipWriter& zip) {
+        zip.addDeflatedFile(QStringLiteral("OEBPS/klein.css"), zeros, 12);
+    }) << qint64(28739) << QStringLiteral("OEBPS/klein.css");
+    QTest::newRow("a stored entry past its limit") << archive([&](ZRTestZipWriter& zip) {
+        zip.addFile(QStringLiteral("OEBPS/bild.png"), zeros.left(3 * 1024 * 1024));
+    }) << qint64(28739) << QStringLiteral("OEBPS/bild.png");
+    QTest::newRow("every entry within, all past the total") << archive([&](ZRTestZipWriter& zip) {
+        for (int i = 0; i < 5; ++i) {
+            zip.addDeflatedFile(QStringLiteral("OEBPS/teil%1.xhtml").arg(i),
+                                zeros.left(3 * 1024 * 1024 / 2));
+        }
+    }) << qint64(28740) << QString();
+    const QByteArray book = ZRTestEpub().build();
+    QTest::newRow("damaged archive") << book.left(book.size() / 2) << qint64(28741) << QString();
+}
+
+// The page inflates every entry of the book in its own process: a book that would take
+// more than the limits there is refused before the page exists, with a message.
+void tst_EbookReader::booksThatInflateTooFarNeverReachThePage()
+{
+    QFETCH(QByteArray, book);
+    QFETCH(qint64, message);
+    QFETCH(QString, entry);
+    ZREbookReader reader;
+    reader.setInflatedLimits(2 * 1024 * 1024, 4 * 1024 * 1024);
+    ZRMedia media;
+    media.setData(book);
+    ZRDialogWatch watch(ZRDialogWatch::anyModal(1000, QStringLiteral("ok")));
+    reader.showEpub(&media);
+    QVERIFY(!reader.findChild<QWebEngineView*>());
+    const QString expected = message == 28739   ? ZRTextTable::text(message).arg(entry, "2")
+                             : message == 28740 ? ZRTextTable::text(message).arg("4")
+                                                : ZRTextTable::text(message);
+    QCOMPARE(reader.refusal(), expected);
+    QTRY_VERIFY(watch.shown());
+    QVERIFY(watch.sawText(expected));
 }
 
 // Every page starts from the same guarded attributes, whatever was set before, and only the

@@ -580,6 +580,9 @@ void TestMediaService::stripsMp3Tags_data()
     QTest::newRow("WAV") << QStringLiteral("ton.wav") << QStringLiteral("wave") << false;
     QTest::newRow("name taken in the media folder")
         << QStringLiteral("belegt.mp3") << QStringLiteral("taken") << false;
+    // An ID3v2 header whose size takes in every frame that follows it.
+    QTest::newRow("tag that claims the whole file")
+        << QStringLiteral("alles.mp3") << QStringLiteral("claiming") << false;
 }
 
 void TestMediaService::stripsMp3Tags()
@@ -588,7 +591,17 @@ void TestMediaService::stripsMp3Tags()
     QFETCH(QString, kind);
     QFETCH(bool, stripped);
     const QByteArray frames = ZRTestMpeg::mpegFrames(40);
-    const QString path = source(name, kind == QLatin1String("wave") ? waveFile() : frames);
+    QByteArray bytes = kind == QLatin1String("wave") ? waveFile() : frames;
+    if (kind == QLatin1String("claiming")) {
+        // "ID3", version 3.0, no flags, then the size of all frames, seven bits a byte.
+        const int size = frames.size();
+        QByteArray header("ID3\x03\x00\x00", 6);
+        for (int shift : {21, 14, 7, 0}) {
+            header.append(char((size >> shift) & 0x7f));
+        }
+        bytes = header + frames;
+    }
+    const QString path = source(name, bytes);
     if (kind == QLatin1String("tagged") || kind == QLatin1String("taken")) {
         TagLib::MPEG::File file(QFile::encodeName(path).constData());
         QVERIFY(file.isValid());
@@ -612,6 +625,8 @@ void TestMediaService::stripsMp3Tags()
         if (kind == QLatin1String("taken")) {
             QCOMPARE(ZRTestSupport::readFile(m_mediaFolder + QLatin1Char('/') + name),
                      QByteArray("mine"));
+        } else {
+            QVERIFY(!QFile::exists(m_mediaFolder + QLatin1Char('/') + name));
         }
         return;
     }

@@ -120,6 +120,19 @@ private slots:
             QVariant(QStringLiteral("Haus")));
     }
 
+    // The expected answer keeps the formatting the editor wrote into its style attributes;
+    // the page's policy refuses none of them.
+    void theExpectedAnswerKeepsItsFormatting()
+    {
+        compare(QStringLiteral("Haus"),
+                QStringLiteral("<p style=\"margin-top:0px; margin-bottom:0px;\"><span "
+                               "style=\"font-size:14pt; color:#aa0000;\">Haus</span></p>"));
+        QCOMPARE(evaluate(QStringLiteral(
+                     "(function () { var s = getComputedStyle(document.querySelector("
+                     "'#expected span[style]')); return s.fontSize + ' ' + s.color; })()")),
+                 QVariant(QStringLiteral("18.6667px rgb(170, 0, 0)")));
+    }
+
     // Card HTML runs no script or handler and reaches no address, neither in the
     // converter's page nor here.
     void cardHtmlStaysInert()

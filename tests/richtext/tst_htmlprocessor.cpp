@@ -262,14 +262,38 @@ private slots:
         QVERIFY2(stored.contains(expected), qPrintable(stored));
     }
 
+    void duplicateStylesMerge_data()
+    {
+        QTest::addColumn<QString>("paragraph");
+        QTest::addColumn<QString>("stored");
+
+        QTest::newRow("two styles")
+            << "<p><span style=\"color:#ff0000\" style=\"font-size:14pt;\">x</span></p>"
+            << "<span style=\"color:#ff0000;font-size: 19px;\">x</span>";
+        // Quotes and the word style inside another attribute's value are no markup.
+        QTest::newRow("style words in a title after the style")
+            << "<p><span style=\"color:red\" title='style=\"x\" "
+               "onmouseover=\"alert(1)\"'>x</span></p>"
+            << "<span style=\"color:red\" title=\"style=&quot;x&quot; "
+               "onmouseover=&quot;alert(1)&quot;\">x</span>";
+        QTest::newRow("style words in a title before the style")
+            << "<p><span title='style=\"x\" onmouseover=\"alert(1)\"' "
+               "style=\"color:red\">x</span></p>"
+            << "<span title=\"style=&quot;x&quot; onmouseover=&quot;alert(1)&quot;\" "
+               "style=\"color:red\">x</span>";
+        QTest::newRow("two styles around a title with quotes")
+            << "<p><span style=\"color:red\" title='a style=\"b\"' "
+               "STYLE=font-size:14pt>x</span></p>"
+            << "<span style=\"color:red;font-size: 19px\" title=\"a style=&quot;b&quot;\">x</span>";
+    }
     void duplicateStylesMerge()
     {
-        QString text = editorDocument(QStringLiteral(
-            "<p><span style=\"color:#ff0000\" style=\"font-size:14pt;\">x</span></p>"));
+        QFETCH(QString, paragraph);
+        QFETCH(QString, stored);
+        QString text = editorDocument(paragraph);
         m_processor->prepareHtmlForStorage(text, false, true);
-        QVERIFY2(text.contains(
-                     QStringLiteral("<span style=\"color:#ff0000;font-size: 19px;\">x</span>")),
-                 qPrintable(text));
+        QVERIFY2(text.contains(stored), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String(" onmouseover=\"")), qPrintable(text));
     }
 
     void gapIdsAndVideos()

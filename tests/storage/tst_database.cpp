@@ -65,7 +65,12 @@ private:
         }
     }
 
-    void removeNixan() { store(0)->remove(ZRRegistryKeys::kNixan); }
+    // No database opened with the current key scheme yet, under either name of the marker.
+    void removeKeySchemeMarker()
+    {
+        store(0)->remove(ZRRegistryKeys::kKeySchemeCurrent);
+        store(0)->remove(ZRRegistryKeys::kKeySchemeCurrentEarlier);
+    }
 
 private slots:
     void initTestCase()
@@ -394,11 +399,11 @@ private slots:
 
     void newUserDatabase()
     {
-        removeNixan();
+        removeKeySchemeMarker();
         const QString name = newUserName();
         const QString path = createUser(name, QStringLiteral("REG-NEW"));
         QCOMPARE(m_notice.shown, 0);
-        QCOMPARE(store(0)->readFromSystemRegistry(ZRRegistryKeys::kNixan).toInt(), 1);
+        QCOMPARE(store(0)->readFromSystemRegistry(ZRRegistryKeys::kKeySchemeCurrent).toInt(), 1);
 
         QVERIFY(!ZRTestDatabase::fileHeader(path).startsWith("SQLite format 3"));
         const QString key = keyFor(QStringLiteral("REG-NEW"), currentIdentifier());
@@ -456,21 +461,27 @@ private slots:
 
     void earlierFormatIsMigrated_data()
     {
-        QTest::addColumn<QVariant>("nixan");
+        QTest::addColumn<QString>("markerKey");
+        QTest::addColumn<QVariant>("marker");
         QTest::addColumn<int>("notices");
-        QTest::newRow("nixan absent") << QVariant() << 1;
-        QTest::newRow("nixan not a number") << QVariant(QStringLiteral("x")) << 1;
-        QTest::newRow("nixan 1") << QVariant(1) << 0;
+        const QString current = ZRRegistryKeys::kKeySchemeCurrent;
+        const QString earlier = ZRRegistryKeys::kKeySchemeCurrentEarlier;
+        QTest::newRow("marker absent") << current << QVariant() << 1;
+        QTest::newRow("marker not a number") << current << QVariant(QStringLiteral("x")) << 1;
+        QTest::newRow("marker 1") << current << QVariant(1) << 0;
+        // The settings of an earlier version.
+        QTest::newRow("marker 1 under its earlier name") << earlier << QVariant(1) << 0;
+        QTest::newRow("earlier name not a number") << earlier << QVariant(QStringLiteral("x")) << 1;
     }
 
     void earlierFormatIsMigrated()
     {
-        QFETCH(QVariant, nixan);
+        QFETCH(QString, markerKey);
+        QFETCH(QVariant, marker);
         QFETCH(int, notices);
-        if (nixan.isValid()) {
-            store(0)->writeToSystemRegistry(ZRRegistryKeys::kNixan, nixan);
-        } else {
-            removeNixan();
+        removeKeySchemeMarker();
+        if (marker.isValid()) {
+            store(0)->writeToSystemRegistry(markerKey, marker);
         }
         const QString name = newUserName();
         const QString path = addUser(name, QStringLiteral("REG-OLD"));
@@ -493,7 +504,9 @@ private slots:
         if (notices > 0) {
             QCOMPARE(m_notice.lastText, ZRTextTable::text(ZRDatabaseTexts::UpgradeNotice));
         }
-        QCOMPARE(store(0)->readFromSystemRegistry(ZRRegistryKeys::kNixan).toInt(), 1);
+        QCOMPARE(store(0)->readFromSystemRegistry(ZRRegistryKeys::kKeySchemeCurrent).toInt(), 1);
+        QVERIFY(
+            !store(0)->readFromSystemRegistry(ZRRegistryKeys::kKeySchemeCurrentEarlier).isValid());
         QCOMPARE(count(QStringLiteral("SELECT a FROM kept;")), 42);
         db()->closeDatabaseConnection();
         // The file is now in the current format.
@@ -530,7 +543,7 @@ private slots:
         QFETCH(bool, earlierFormat);
         QFETCH(QStringList, leftOvers);
         QFETCH(bool, blocked);
-        store(0)->writeToSystemRegistry(ZRRegistryKeys::kNixan, 1);
+        store(0)->writeToSystemRegistry(ZRRegistryKeys::kKeySchemeCurrent, 1);
         const QString name = newUserName();
         const QString path = addUser(name, QStringLiteral("REG-OLD"));
         const QString key = keyFor(QStringLiteral("REG-OLD"), currentIdentifier());
@@ -717,7 +730,7 @@ private slots:
                                             keyFor(QStringLiteral("ONE"), QStringLiteral("I")));
         QVERIFY(db()->createTables());
         db()->closeDatabaseConnection();
-        removeNixan();
+        removeKeySchemeMarker();
         expectCode(
             [&] {
                 db()->initDatabaseConnectionPrivate(

@@ -1,8 +1,8 @@
 // A change of a user's registration id moves the user's enciphered media files to the new
 // key along with the database, so that no media file becomes unreadable: the files the
-// media rows name are moved, plain attachments and streaming videos and every file the rows
-// do not name stay as they are, a change that a full disk interrupts keeps the previous id
-// and the next opening completes it.
+// media rows name are moved (video lessons among them), plain attachments and plain videos
+// of an earlier version and every file the rows do not name stay as they are, a change that a full
+// disk interrupts keeps the previous id and the next opening completes it.
 //
 // The full-disk case runs this program again as a child on a limited file size
 // (RLIMIT_FSIZE, SIGXFSZ ignored).
@@ -160,6 +160,7 @@ void TestMediaKeyChange::initTestCase()
                {QStringLiteral("removed.mp3"), content(20000, 4)},
                {QStringLiteral("notes.pdf"), content(20000, 5)},
                {QStringLiteral("stream.mp4"), content(3000, 6)},
+               {QStringLiteral("lesson.ogv"), content(50000, 10)},
                {QStringLiteral("foreign.mp3"), content(20000, 7)},
                {QStringLiteral("unlisted.mp3"), content(20000, 8)}};
 }
@@ -178,11 +179,11 @@ void TestMediaKeyChange::init()
         QVERIFY(insert.prepare(
             QStringLiteral("INSERT INTO ZRMedia (type, mediaName, deleted) VALUES (?, ?, ?)")));
         const QList<std::tuple<int, QString, int>> rows = {
-            {3, QStringLiteral("audio.mp3"), 0},     {3, QStringLiteral("short.wav"), 0},
-            {2, QStringLiteral("video.mp4"), 0},     {3, QStringLiteral("removed.mp3"), 1},
-            {8, QStringLiteral("notes.pdf"), 0},     {6, QStringLiteral("stream.mp4"), 0},
-            {3, QStringLiteral("foreign.mp3"), 0},   {3, QStringLiteral("missing.mp3"), 0},
-            {3, QStringLiteral("../outside.mp3"), 0}};
+            {3, QStringLiteral("audio.mp3"), 0},   {3, QStringLiteral("short.wav"), 0},
+            {2, QStringLiteral("video.mp4"), 0},   {3, QStringLiteral("removed.mp3"), 1},
+            {8, QStringLiteral("notes.pdf"), 0},   {6, QStringLiteral("stream.mp4"), 0},
+            {6, QStringLiteral("lesson.ogv"), 0},  {3, QStringLiteral("foreign.mp3"), 0},
+            {3, QStringLiteral("missing.mp3"), 0}, {3, QStringLiteral("../outside.mp3"), 0}};
         for (const auto& row : rows) {
             insert.bindValue(0, std::get<0>(row));
             insert.bindValue(1, std::get<1>(row));
@@ -224,8 +225,10 @@ void TestMediaKeyChange::changeMovesTheEncipheredMediaFiles()
 
     QVERIFY(db()->changeRegistrationID(kUser, kNewId));
     QVERIFY(storedPreviousId().isEmpty());
-    for (const QString& name : {QStringLiteral("audio.mp3"), QStringLiteral("short.wav"),
-                                QStringLiteral("video.mp4"), QStringLiteral("removed.mp3")}) {
+    // The enciphered video lesson moves as well; the plain video of an earlier version stays.
+    for (const QString& name :
+         {QStringLiteral("audio.mp3"), QStringLiteral("short.wav"), QStringLiteral("video.mp4"),
+          QStringLiteral("removed.mp3"), QStringLiteral("lesson.ogv")}) {
         QCOMPARE(deciphered(media(name), keyOf(kNewId)), m_plain.value(name));
         QVERIFY(deciphered(media(name), keyOf(kOldId)).isNull());
     }

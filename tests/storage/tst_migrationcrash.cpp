@@ -143,7 +143,7 @@ private slots:
         installValues();
         ZRInternalDatabaseController::setMigrationWaitMilliseconds(0);
         // The notice was shown before, so the opening does not wait for it to be painted.
-        store(0)->writeToSystemRegistry(ZRRegistryKeys::kNixan, 1);
+        store(0)->writeToSystemRegistry(ZRRegistryKeys::kKeySchemeCurrent, 1);
     }
 
     void killedMigration_data();

@@ -60,7 +60,7 @@ private slots:
         ObservedNotice notice;
         ZRUpgradeNotice::install(&notice);
         ZRInternalDatabaseController::setMigrationWaitMilliseconds(10);
-        store(0)->remove(ZRRegistryKeys::kNixan);
+        store(0)->remove(ZRRegistryKeys::kKeySchemeCurrent);
         const QString name = QStringLiteral("notice@example.org");
         const QString path = addUser(name, QStringLiteral("REG-OLD"));
         const QString key = keyFor(QStringLiteral("REG-OLD"), currentIdentifier());

@@ -32,35 +32,61 @@ QString escaped(const QString& text)
 
 void ZRTestZipWriter::addFile(const QString& name, const QByteArray& bytes)
 {
-    const QByteArray fileName = name.toUtf8();
     const auto crc = static_cast<quint32>(crc32(
         0L, reinterpret_cast<const Bytef*>(bytes.constData()), static_cast<uInt>(bytes.size())));
-    const auto size = static_cast<quint32>(bytes.size());
+    addEntry(name, 0, crc, bytes, static_cast<quint32>(bytes.size()));
+}
+
+void ZRTestZipWriter::addDeflatedFile(const QString& name, const QByteArray& bytes,
+                                      qint64 claimedSize)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    QByteArray deflated(int(deflateBound(&stream, uLong(bytes.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(deflated.data());
+    stream.avail_out = uInt(deflated.size());
+    deflate(&stream, Z_FINISH);
+    deflated.resize(int(stream.total_out));
+    deflateEnd(&stream);
+    const auto crc = static_cast<quint32>(crc32(
+        0L, reinterpret_cast<const Bytef*>(bytes.constData()), static_cast<uInt>(bytes.size())));
+    addEntry(name, 8, crc, deflated,
+             static_cast<quint32>(claimedSize >= 0 ? claimedSize : bytes.size()));
+}
+
+void ZRTestZipWriter::addEntry(const QString& name, quint16 method, quint32 crc,
+                               const QByteArray& data, quint32 size)
+{
+    const QByteArray fileName = name.toUtf8();
+    const auto stored = static_cast<quint32>(data.size());
     const auto offset = static_cast<quint32>(m_archive.size());
 
+    const quint16 version = method == 8 ? 20 : 10;
     appendLe32(m_archive, 0x04034b50);
-    appendLe16(m_archive, 10);     // version needed
-    appendLe16(m_archive, 0x0800); // names in UTF-8
-    appendLe16(m_archive, 0);      // stored
-    appendLe16(m_archive, 0);      // time
-    appendLe16(m_archive, 0x21);   // date: 1980-01-01
+    appendLe16(m_archive, version); // version needed
+    appendLe16(m_archive, 0x0800);  // names in UTF-8
+    appendLe16(m_archive, method);
+    appendLe16(m_archive, 0);    // time
+    appendLe16(m_archive, 0x21); // date: 1980-01-01
     appendLe32(m_archive, crc);
-    appendLe32(m_archive, size);
+    appendLe32(m_archive, stored);
     appendLe32(m_archive, size);
     appendLe16(m_archive, static_cast<quint16>(fileName.size()));
     appendLe16(m_archive, 0);
     m_archive += fileName;
-    m_archive += bytes;
+    m_archive += data;
 
     appendLe32(m_directory, 0x02014b50);
     appendLe16(m_directory, 20);
-    appendLe16(m_directory, 10);
+    appendLe16(m_directory, version);
     appendLe16(m_directory, 0x0800);
-    appendLe16(m_directory, 0);
+    appendLe16(m_directory, method);
     appendLe16(m_directory, 0);
     appendLe16(m_directory, 0x21);
     appendLe32(m_directory, crc);
-    appendLe32(m_directory, size);
+    appendLe32(m_directory, stored);
     appendLe32(m_directory, size);
     appendLe16(m_directory, static_cast<quint16>(fileName.size()));
     appendLe16(m_directory, 0); // extra

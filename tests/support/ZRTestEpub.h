@@ -40,14 +40,21 @@ public:
     static QByteArray pngImage(int width, int height, unsigned int rgb);
 };
 
-// Writes zip archives with stored (uncompressed) entries, as the EPUB container needs.
+// Writes zip archives with stored (uncompressed) entries, as the EPUB container needs, or
+// deflated ones.
 class ZRTestZipWriter
 {
 public:
     void addFile(const QString& name, const QByteArray& bytes);
+    // A deflated entry; claimedSize, when not negative, is the inflated size its headers
+    // name in place of the true one.
+    void addDeflatedFile(const QString& name, const QByteArray& bytes, qint64 claimedSize = -1);
     QByteArray finish();
 
 private:
+    void addEntry(const QString& name, quint16 method, quint32 crc, const QByteArray& data,
+                  quint32 size);
+
     QByteArray m_archive;
     QByteArray m_directory;
     int m_count = 0;

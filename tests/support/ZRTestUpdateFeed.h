@@ -24,5 +24,8 @@ QString hexDigest(const QByteArray& bytes);
 // is `link`, or the served package when empty. False when the server refused a file.
 bool publish(ZRCloudTestServer& server, const QByteArray& package, const QString& digest,
              const QString& link = QString());
+// Serves a feed whose only item is this very version, as the update server answers while
+// no update is out, and points the program's feed setting at it.
+bool publishThisVersion(ZRCloudTestServer& server);
 
 } // namespace ZRTestUpdateFeed

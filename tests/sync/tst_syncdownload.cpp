@@ -22,6 +22,7 @@ private slots:
 
     void everyKindArrives();
     void notModifiedSkipsAKind();
+    void downloadedCardTextsRunNothing();
     void modifiedSinceOfEachStep_data();
     void modifiedSinceOfEachStep();
     void failureMessages_data();
@@ -206,6 +207,37 @@ void TestSyncDownload::notModifiedSkipsAKind()
     QCOMPARE(outcome.announced, (QList<int>{0, 1, 2, 3, 4, 5, 9, 7, 8, 10, 10}));
     // Each step asked once.
     QCOMPARE(requestsOf(outcome.firstRequest, -1).size(), 11);
+}
+
+// A card that another device (or anyone with the account) wrote with scripts, handlers and
+// script addresses arrives without them; the rest of its text arrives whole.
+void TestSyncDownload::downloadedCardTextsRunNothing()
+{
+    const Tree tree = seedTree(false);
+    QVERIFY(download().succeeded);
+    seed(m_pServer, "filecard",
+         {QJsonObject{{"cloudID", tree.card},
+                      {"type", "TEXT"},
+                      {"displayType", "CLOZE"},
+                      {"status", "ACTIVE"},
+                      {"question", "<p onmouseover=\"alert(1)\">Was ist <b>NADH</b>?</p>"
+                                   "<script>alert(2)</script>"},
+                      {"answer", "<p><a href=\"javascript:alert(3)\">Coenzym</a>"
+                                 "<img src=x onerror=alert(4)></p>"},
+                      {"lesson_ref", tree.subLesson},
+                      {"lastModified", kLater}}},
+         kLater);
+    const Outcome outcome = download(QDateTime::fromMSecsSinceEpoch(kLater, Qt::UTC));
+    QVERIFY2(outcome.succeeded, qPrintable(outcome.message));
+    const QString stored =
+        cell(QStringLiteral("SELECT question || answer FROM ZRFileCard WHERE cloudID = %1")
+                 .arg(tree.card))
+            .toString();
+    QVERIFY2(stored.contains(QLatin1String("NADH")) && stored.contains(QLatin1String("Coenzym")),
+             qPrintable(stored));
+    for (const char* active : {"onmouseover", "<script", "alert(2)", "javascript:", "onerror"}) {
+        QVERIFY2(!stored.contains(QLatin1String(active)), qPrintable(stored));
+    }
 }
 
 void TestSyncDownload::modifiedSinceOfEachStep_data()

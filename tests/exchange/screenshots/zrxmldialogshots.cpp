@@ -14,6 +14,7 @@
 
 #include "ZRCategory.h"
 #include "ZRDatabase.h"
+#include "ZREnumMapping.h"
 #include "ZRFileDialogHandler.h"
 #include "ZRScreenshotShot.h"
 #include "ZRSettingsService.h"
@@ -87,7 +88,7 @@ QByteArray document(int cards)
     return xml + "</Lesson>\n</ZRXML>\n";
 }
 
-bool storeCards(int cards)
+bool storeCards(int cards, int vocabularyCards = 0)
 {
     auto* category = new ZRXML_Category();
     category->setTitle(QStringLiteral("Französisch"));
@@ -100,6 +101,7 @@ bool storeCards(int cards)
         card->setQuestionHtml(
             QStringLiteral("<html><body><p>la maison %1</p></body></html>").arg(i));
         card->setAnswerHtml(QStringLiteral("<html><body><p>das Haus %1</p></body></html>").arg(i));
+        card->setTypeValue(i < vocabularyCards ? FILECARD_VOCABULARY : FILECARD_TEXT);
         lesson->filecards().append(card);
     }
     QList<ZRBusinessLogicObject*> objects{category};
@@ -145,7 +147,11 @@ int main(int argc, char* argv[])
     ZRTestDatabase database;
     const bool exporting = name.startsWith(QLatin1String("export"));
     const bool progress = name.endsWith(QLatin1String("progress"));
-    if (!database.open() || (exporting && !storeCards(progress ? 600 : 3))) {
+    const bool vocabulary = name == QLatin1String("export-vocabulary");
+    if (!database.open() || (exporting && !storeCards(progress     ? 600
+                                                      : vocabulary ? 40
+                                                                   : 3,
+                                                      vocabulary ? 12 : 0))) {
         std::fprintf(stderr, "the database could not be made\n");
         return 1;
     }
@@ -198,6 +204,24 @@ int main(int argc, char* argv[])
             ZRFileDialogHandler::setNextFileName(files.filePath(QStringLiteral("Französisch.zr2")));
             click(shown, "buttonFileChooser");
             QTimer::singleShot(700, readyAndHold);
+        };
+    } else if (vocabulary) {
+        // The question before the export writes anything.
+        steps = [&files](QWidget* shown) {
+            click(shown, "radioButtonOld");
+            ZRFileDialogHandler::setNextFileName(files.filePath(QStringLiteral("Französisch.xml")));
+            click(shown, "buttonFileChooser");
+            auto* watch = new QTimer(shown);
+            QObject::connect(watch, &QTimer::timeout, [watch]() {
+                if (auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                    question && question != g_dialog && question->isVisible()) {
+                    watch->stop();
+                    g_dialog = question;
+                    QTimer::singleShot(500, readyAndHold);
+                }
+            });
+            watch->start(20);
+            click(shown, "ok");
         };
     } else if (name == QLatin1String("export-old") || name == QLatin1String("export-progress")) {
         steps = [&files, progress](QWidget* shown) {
