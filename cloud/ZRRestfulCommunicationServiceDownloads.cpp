@@ -112,6 +112,7 @@ void ZRRestfulCommunicationService::deliverList(
 {
     bool isList = false;
     QList<T*> list = (ZRJsonParser::getInstance()->*parse)(reply.bytes, &isList);
+    const bool forsaken = m_forsakenRequests.remove(reply.requestSerial);
     if (!isList) {
         qDeleteAll(list);
         ZRLogger::instance()->error(
@@ -125,11 +126,18 @@ void ZRRestfulCommunicationService::deliverList(
     }
     // The receivers own the objects; an answer nobody waits for any more (its caller has
     // given up) goes here.
-    if (!isSignalConnected(QMetaMethod::fromSignal(signal))) {
+    if (forsaken || !isSignalConnected(QMetaMethod::fromSignal(signal))) {
         qDeleteAll(list);
         return;
     }
     (this->*signal)(list);
+}
+
+void ZRRestfulCommunicationService::forsakeRequest(quint64 serial)
+{
+    if (serial != 0) {
+        m_forsakenRequests.insert(serial);
+    }
 }
 
 void ZRRestfulCommunicationService::replyHistoryDownload(const Reply& reply)

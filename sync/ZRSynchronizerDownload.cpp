@@ -399,6 +399,11 @@ void ZRSynchronizerDownload::failStore(const QString& what)
 void ZRSynchronizerDownload::cleanUp()
 {
     m_running = false;
+    // A list still on its way has no receiver once this run ends: another phase that
+    // listens for the same kind must not take it for its own answer.
+    if (m_pendingSerial != 0 && m_pendingFunction != ZRFunctionDownloadMediaContent) {
+        ZRRestfulCommunicationService::instance()->forsakeRequest(m_pendingSerial);
+    }
     m_pendingStep = StepCount;
     m_pendingFunction = -1;
     m_pendingSerial = 0;
