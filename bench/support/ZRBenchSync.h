@@ -67,6 +67,22 @@ inline int run(int& argc, char** argv, bool (*prepare)(const ZRBenchSandbox&), c
     });
 }
 
+// Empties every content and progress table of the learner's database, so that a download
+// phase finds nothing stored yet. Whether every statement ran.
+inline bool clearContent()
+{
+    for (const char* table :
+         {"ZRCategory", "ZRLesson", "ZRFileCard", "ZRFileCardMC", "ZRAnswerInputItem", "ZRMedia",
+          "ZRFilecard_Media", "ZRFilecardUserdata", "ZRFilecardUserdataNote", "ZRLearnSelection",
+          "ZRLearnSelection_Lesson", "ZRFilecardLearningMethod", "ZRFilecardStatistics",
+          "ZRLearningHistory", "ZROption"}) {
+        if (!ZRBenchDatabase::exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // One upload phase on the learner's database, run to its end; whether it succeeded. A
 // part size above 0 replaces the phase's own.
 inline bool runUploadPhase(int partSize = 0)

@@ -121,20 +121,6 @@ bool freshUpload()
     return true;
 }
 
-bool clearContent()
-{
-    for (const char* table :
-         {"ZRCategory", "ZRLesson", "ZRFileCard", "ZRFileCardMC", "ZRAnswerInputItem", "ZRMedia",
-          "ZRFilecard_Media", "ZRFilecardUserdata", "ZRFilecardUserdataNote", "ZRLearnSelection",
-          "ZRLearnSelection_Lesson", "ZRFilecardLearningMethod", "ZRFilecardStatistics",
-          "ZRLearningHistory", "ZROption"}) {
-        if (!ZRBenchDatabase::exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool uploadPhase()
 {
     return ZRBenchSync::runUploadPhase(kPartSize) &&
@@ -234,7 +220,7 @@ bool downloadPhase()
 
 void BM_DownloadPhase(benchmark::State& state)
 {
-    ZRBenchCloud::measure(state, g_server, clearContent, downloadPhase);
+    ZRBenchCloud::measure(state, g_server, ZRBenchSync::clearContent, downloadPhase);
 }
 
 // The answers read into objects without the card HTML conversion: the transfer alone.

@@ -123,25 +123,11 @@ bool prepare(const ZRBenchSandbox& sandbox)
     return true;
 }
 
-bool clearDatabase()
-{
-    for (const char* table :
-         {"ZRCategory", "ZRLesson", "ZRFileCard", "ZRFileCardMC", "ZRAnswerInputItem", "ZRMedia",
-          "ZRFilecard_Media", "ZRFilecardUserdata", "ZRFilecardUserdataNote", "ZRLearnSelection",
-          "ZRLearnSelection_Lesson", "ZRFilecardLearningMethod", "ZRFilecardStatistics",
-          "ZRLearningHistory", "ZROption"}) {
-        if (!ZRBenchDatabase::exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Runs one measured step per iteration on the prepared database.
 template <typename Step>
 void measure(benchmark::State& state, Step step)
 {
-    ZRBenchCloud::measure(state, g_server, clearDatabase, step);
+    ZRBenchCloud::measure(state, g_server, ZRBenchSync::clearContent, step);
 }
 
 bool runPhase()
