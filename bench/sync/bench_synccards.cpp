@@ -98,6 +98,14 @@ bool prepare(const ZRBenchSandbox& sandbox)
     if (!importer.importLesson(g_category.get(), QStringLiteral("Wortschatz"))) {
         return false;
     }
+    // The lesson's cards as objects, for the upload through the REST service alone.
+    ZRLesson* lesson = g_category->lessons().value(0);
+    if (!lesson ||
+        (lesson->filecards().isEmpty() && !getDatabase()->loadAllFilecardsForLesson(lesson)) ||
+        lesson->filecards().size() != kCards) {
+        std::fprintf(stderr, "the imported lesson's cards could not be loaded\n");
+        return false;
+    }
     // Only the content goes: the learning records of the import are not part of it.
     return ZRBenchDatabase::exec(QStringLiteral("DELETE FROM ZRFilecardLearningMethod")) &&
            ZRBenchDatabase::exec(QStringLiteral("DELETE FROM ZRFilecardStatistics")) &&
