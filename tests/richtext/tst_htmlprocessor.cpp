@@ -1,3 +1,4 @@
+#include "ZRCardHtmlSafety.h"
 #include "ZRDatabase.h"
 #include "ZRFileCard.h"
 #include "ZRHtmlProcessor.h"
@@ -270,21 +271,20 @@ private slots:
         QTest::newRow("two styles")
             << "<p><span style=\"color:#ff0000\" style=\"font-size:14pt;\">x</span></p>"
             << "<span style=\"color:#ff0000;font-size: 19px;\">x</span>";
-        // Quotes and the word style inside another attribute's value are no markup.
+        // Quotes and the word style inside another attribute's value are no markup: the
+        // other attribute stays as it was written.
         QTest::newRow("style words in a title after the style")
             << "<p><span style=\"color:red\" title='style=\"x\" "
                "onmouseover=\"alert(1)\"'>x</span></p>"
-            << "<span style=\"color:red\" title=\"style=&quot;x&quot; "
-               "onmouseover=&quot;alert(1)&quot;\">x</span>";
+            << "<span style=\"color:red\" title='style=\"x\" onmouseover=\"alert(1)\"'>x</span>";
         QTest::newRow("style words in a title before the style")
             << "<p><span title='style=\"x\" onmouseover=\"alert(1)\"' "
                "style=\"color:red\">x</span></p>"
-            << "<span title=\"style=&quot;x&quot; onmouseover=&quot;alert(1)&quot;\" "
-               "style=\"color:red\">x</span>";
+            << "<span title='style=\"x\" onmouseover=\"alert(1)\"' style=\"color:red\">x</span>";
         QTest::newRow("two styles around a title with quotes")
             << "<p><span style=\"color:red\" title='a style=\"b\"' "
                "STYLE=font-size:14pt>x</span></p>"
-            << "<span style=\"color:red;font-size: 19px\" title=\"a style=&quot;b&quot;\">x</span>";
+            << "<span style=\"color:red;font-size: 19px\" title='a style=\"b\"'>x</span>";
     }
     void duplicateStylesMerge()
     {
@@ -293,7 +293,8 @@ private slots:
         QString text = editorDocument(paragraph);
         m_processor->prepareHtmlForStorage(text, false, true);
         QVERIFY2(text.contains(stored), qPrintable(text));
-        QVERIFY2(!text.contains(QLatin1String(" onmouseover=\"")), qPrintable(text));
+        // No event handler came out of the title's text.
+        QVERIFY2(!ZRCardHtmlSafety::holdsActiveContent(text), qPrintable(text));
     }
 
     void gapIdsAndVideos()
