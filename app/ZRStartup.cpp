@@ -51,6 +51,17 @@ constexpr qint64 kTextMissingFile = 26301;
 constexpr qint64 kTextAlreadyRunningTitle = 26302;
 constexpr qint64 kTextAlreadyRunning = 26303;
 constexpr qint64 kTextOk = 16234;
+constexpr qint64 kTextConfirmDeletionTitle = 32610;
+constexpr qint64 kTextConfirmDeletion = 32611;
+constexpr qint64 kTextWrongPasswordTitle = 32612;
+constexpr qint64 kTextWrongPassword = 32613;
+constexpr qint64 kTextUserDeletedTitle = 32614;
+constexpr qint64 kTextUserDeleted = 32615;
+constexpr qint64 kTextUserNotDeletedTitle = 32616;
+constexpr qint64 kTextUserNotDeleted = 32617;
+constexpr qint64 kTextStartErrorTitle = 32618;
+constexpr qint64 kTextLanguageErrorTitle = 32619;
+constexpr qint64 kTextLanguageError = 32620;
 constexpr qint64 kTextCannotStartTitle = 26304;
 constexpr qint64 kTextCannotStart = 26305;
 
@@ -209,13 +220,20 @@ void ZRStartup::installTranslator()
 {
     logger()->notice(QStringLiteral("Installing Translator on Application"));
     try {
-        QString name = QLocale::system().name();
+        // Qt's own texts (file dialogs, standard buttons) speak the language of the
+        // program's texts, not the system's: "de" from "de_DE".
+        QString name = ZRSettingsService::localeOfLanguage(ZRSettingsService::getLanguage()).name();
         name.remove(QRegularExpression(QStringLiteral("_..")));
         auto translator = std::make_unique<QTranslator>();
-        // A missing file is no error: Qt's dialogs then speak English.
-        translator->load(QStringLiteral("qt_") + name + QStringLiteral(".qm"),
-                         QLibraryInfo::location(QLibraryInfo::TranslationsPath), QString(),
-                         QString());
+        // A missing file (Debian's qttranslations5-l10n not installed) is no error: Qt's
+        // dialogs then speak English.
+        if (!translator->load(QStringLiteral("qt_") + name + QStringLiteral(".qm"),
+                              QLibraryInfo::location(QLibraryInfo::TranslationsPath), QString(),
+                              QString())) {
+            logger()->warn(QStringLiteral("Start-up: Qt's translations \"qt_%1.qm\" are missing "
+                                          "in %2.")
+                               .arg(name, QLibraryInfo::location(QLibraryInfo::TranslationsPath)));
+        }
         QCoreApplication::installTranslator(translator.get());
         m_pTranslator = std::move(translator);
     } catch (...) {
@@ -272,10 +290,10 @@ bool ZRStartup::processCommandLine()
 bool ZRStartup::deleteUserFromCommandLine(const QString& userName)
 {
     bool accepted = false;
-    const QString password = QInputDialog::getText(
-        nullptr, QStringLiteral("Confirm Deletion"),
-        QStringLiteral("Please enter the password for account %1:").arg(userName),
-        QLineEdit::Password, QString(), &accepted);
+    const QString password =
+        QInputDialog::getText(nullptr, ZRTextTable::text(kTextConfirmDeletionTitle),
+                              ZRTextTable::text(kTextConfirmDeletion).arg(userName),
+                              QLineEdit::Password, QString(), &accepted);
     if (!accepted) {
         return true;
     }
@@ -288,9 +306,8 @@ bool ZRStartup::deleteUserFromCommandLine(const QString& userName)
         logger()->notice(
             QStringLiteral("Start-up: the user %1 was not deleted: the password check failed.")
                 .arg(userName));
-        showMessage(
-            QStringLiteral("Wrong password"),
-            QStringLiteral("Password for %1 was wrong or account not existant.").arg(userName));
+        showMessage(ZRTextTable::text(kTextWrongPasswordTitle),
+                    ZRTextTable::text(kTextWrongPassword).arg(userName));
         return true;
     }
     // The check opened the profile; nothing of it is needed any more.
@@ -305,12 +322,11 @@ bool ZRStartup::deleteUserFromCommandLine(const QString& userName)
         ZRSettingsService::removeUserGroup(userName);
         logger()->notice(
             QStringLiteral("Start-up: the user %1 was removed from the settings.").arg(userName));
-        showMessage(
-            QStringLiteral("User deleted"),
-            QStringLiteral("User %1 was successfully deleted from the registry.").arg(userName));
+        showMessage(ZRTextTable::text(kTextUserDeletedTitle),
+                    ZRTextTable::text(kTextUserDeleted).arg(userName));
     } else {
-        showMessage(QStringLiteral("User not deleted"),
-                    QStringLiteral("User %1 does not exist.").arg(userName));
+        showMessage(ZRTextTable::text(kTextUserNotDeletedTitle),
+                    ZRTextTable::text(kTextUserNotDeleted).arg(userName));
     }
     m_exitCode = 0;
     return false;
@@ -332,8 +348,9 @@ bool ZRStartup::logProgramVersion()
                              .arg(information->getProgramVersionString())
                              .arg(information->getProgramVersion()));
     } catch (const ZRException& exception) {
-        QMessageBox::critical(nullptr, QStringLiteral("Error while starting Mindorra"),
-                              QString::fromUtf8(exception.what()), QMessageBox::Ok);
+        QMessageBox::critical(
+            nullptr, ZRTextTable::text(kTextStartErrorTitle).arg(QStringLiteral(ZR_PRODUCT_NAME)),
+            QString::fromUtf8(exception.what()), QMessageBox::Ok);
         m_exitCode = 1;
         return false;
     }
@@ -359,11 +376,9 @@ void ZRStartup::initLanguageSystem()
         ZRSettingsService::setLanguage(
             code.isEmpty() || !ZRLanguageList().contains(code) ? kDefaultLanguage : code);
     } catch (const ZRException&) {
-        showMessage(QStringLiteral("Program language can not be loaded"),
-                    QStringLiteral("Mindorra can not use the Language file stored in the program "
-                                   "Settings. <br /><br />The Program will be translated into "
-                                   "the default language (%1).")
-                        .arg(kDefaultLanguage));
+        showMessage(ZRTextTable::text(kTextLanguageErrorTitle),
+                    ZRTextTable::text(kTextLanguageError)
+                        .arg(QStringLiteral(ZR_PRODUCT_NAME), kDefaultLanguage));
         ZRSettingsService::setLanguage(kDefaultLanguage);
     }
 }

@@ -27,7 +27,8 @@ class ZRUpwardCalls;
 // run(), in this order: whether the web engine can start (ZRWebEngineStart: run by root
 // it needs its sandbox off) and the keys of the cloud servers it trusts; the card HTML
 // converter (whose pages start the web engine), the card clipboard and the upward calls
-// (ZRUpwardCalls); the logger at INFO; the proxy style; the translator of Qt's own texts;
+// (ZRUpwardCalls); the logger at INFO; the proxy style; the translator of Qt's own texts
+// (in the program language, from Qt's translations folder);
 // the required files beside the program ("patchwell"); the command line; the
 // application style sheet; the version line; the refusal of a second instance; the
 // program language; the hand-over of a waiting update package to Patchwell; the login
