@@ -374,8 +374,9 @@ private slots:
         QTest::newRow("transaction lost at the statistic") << "ZRAnswerStatistics"
                                                            << "INSERT"
                                                            << "ROLLBACK";
+        // The card's box is stored over its row: an update.
         QTest::newRow("transaction lost at the box") << "ZRFilecardLearningMethod"
-                                                     << "INSERT"
+                                                     << "UPDATE"
                                                      << "ROLLBACK";
         QTest::newRow("transaction lost at the history") << "ZRLearningHistory"
                                                          << "INSERT"
@@ -466,10 +467,14 @@ private slots:
         const QList<int> boxes = controller.fileCardsPerBox();
         QCOMPARE(boxes, QList<int>({0, 2, 0, 0, 0, 0}));
         const int toRepeat = controller.numberOfFileCardsToRepeat();
-        QVERIFY(ZRTestSql::exec(
-            QStringLiteral("CREATE TRIGGER forced BEFORE INSERT ON %1 BEGIN "
-                           "SELECT RAISE(%2, 'forced failure'); END")
-                .arg(raise.section(QLatin1Char(':'), 0, 0), raise.section(QLatin1Char(':'), 1))));
+        // A history is written as a new row, the card's box over its stored row.
+        const QString table = raise.section(QLatin1Char(':'), 0, 0);
+        const QString operation = table == QLatin1String("ZRFilecardLearningMethod")
+                                      ? QStringLiteral("UPDATE")
+                                      : QStringLiteral("INSERT");
+        QVERIFY(ZRTestSql::exec(QStringLiteral("CREATE TRIGGER forced BEFORE %1 ON %2 BEGIN "
+                                               "SELECT RAISE(%3, 'forced failure'); END")
+                                    .arg(operation, table, raise.section(QLatin1Char(':'), 1))));
         QVERIFY(!controller.fileCardAnsweredWrong());
         QVERIFY(ZRTestSql::exec(QStringLiteral("DROP TRIGGER forced")));
         QCOMPARE(answerRows(), statistics);
