@@ -23,73 +23,76 @@ void ZRRestfulCommunicationService::registerDownloadReplies()
 
 // ---- Requests ------------------------------------------------------------------------
 
-quint64 ZRRestfulCommunicationService::startDownload(ZRFunctionType function,
-                                                     const QDateTime& modifiedSince,
-                                                     QMap<QString, QString> parameters)
+ZRCloudReply* ZRRestfulCommunicationService::startDownload(ZRFunctionType function,
+                                                           const QDateTime& modifiedSince,
+                                                           QMap<QString, QString> parameters)
 {
-    return serialOf(startRequest(ZRAccessorGet, ZRServiceKindUser, function, parameters, {},
-                                 QByteArray(), StandardFields, modifiedSince));
+    return replyTo(startRequest(ZRAccessorGet, ZRServiceKindUser, function, parameters, {},
+                                QByteArray(), StandardFields, modifiedSince));
 }
 
-quint64
+ZRCloudReply*
 ZRRestfulCommunicationService::downloadLearningHistoryListOnlyModified(QDateTime modifiedSince)
 {
     return startDownload(ZRFunctionDownloadHistory, modifiedSince);
 }
 
-quint64 ZRRestfulCommunicationService::downloadCategoryListOnlyModified(QDateTime modifiedSince)
+ZRCloudReply*
+ZRRestfulCommunicationService::downloadCategoryListOnlyModified(QDateTime modifiedSince)
 {
     return startDownload(ZRFunctionDownloadCategories, modifiedSince);
 }
 
-quint64 ZRRestfulCommunicationService::downloadLessonListOnlyModified(QDateTime modifiedSince)
+ZRCloudReply* ZRRestfulCommunicationService::downloadLessonListOnlyModified(QDateTime modifiedSince)
 {
     return startDownload(ZRFunctionDownloadLessons, modifiedSince);
 }
 
-quint64 ZRRestfulCommunicationService::downloadFilecardListOnlyModified(QDateTime modifiedSince)
+ZRCloudReply*
+ZRRestfulCommunicationService::downloadFilecardListOnlyModified(QDateTime modifiedSince)
 {
     return startDownload(ZRFunctionDownloadFilecards, modifiedSince);
 }
 
-quint64
+ZRCloudReply*
 ZRRestfulCommunicationService::downloadFilecardUserdataListOnlyModified(QDateTime modifiedSince)
 {
     return startDownload(ZRFunctionDownloadUserdata, modifiedSince);
 }
 
-quint64
+ZRCloudReply*
 ZRRestfulCommunicationService::downloadFilecardUserdataNoteListOnlyModified(QDateTime modifiedSince)
 {
     return startDownload(ZRFunctionDownloadNotes, modifiedSince);
 }
 
-quint64 ZRRestfulCommunicationService::downloadMediaListOnlyModified(QDateTime modifiedSince,
-                                                                     bool brief)
+ZRCloudReply* ZRRestfulCommunicationService::downloadMediaListOnlyModified(QDateTime modifiedSince,
+                                                                           bool brief)
 {
     return startDownload(
         ZRFunctionDownloadMedia, modifiedSince,
         {{QStringLiteral("brief"), brief ? QStringLiteral("true") : QStringLiteral("false")}});
 }
 
-quint64
+ZRCloudReply*
 ZRRestfulCommunicationService::downloadLearnselectionListOnlyModified(QDateTime modifiedSince)
 {
     return startDownload(ZRFunctionDownloadSelections, modifiedSince);
 }
 
-quint64
+ZRCloudReply*
 ZRRestfulCommunicationService::downloadFilecardLearningMethodsOnlyModified(QDateTime modifiedSince)
 {
     return startDownload(ZRFunctionDownloadMethodInfo, modifiedSince);
 }
 
-quint64 ZRRestfulCommunicationService::downloadStatisticsListOnlyModified(QDateTime modifiedSince)
+ZRCloudReply*
+ZRRestfulCommunicationService::downloadStatisticsListOnlyModified(QDateTime modifiedSince)
 {
     return startDownload(ZRFunctionDownloadStatistics, modifiedSince);
 }
 
-quint64 ZRRestfulCommunicationService::downloadConfigList()
+ZRCloudReply* ZRRestfulCommunicationService::downloadConfigList()
 {
     // The option rows are always asked for whole.
     return startDownload(ZRFunctionDownloadConfig, QDateTime());
@@ -99,65 +102,68 @@ quint64 ZRRestfulCommunicationService::downloadConfigList()
 
 void ZRRestfulCommunicationService::replyHistoryDownload(const Reply& reply)
 {
-    emit signalLearningHistoryListDownloadedModified(
-        ZRJsonParser::getInstance()->parseHistoryList(reply.bytes));
+    answer(reply, &ZRRestfulCommunicationService::signalLearningHistoryListDownloadedModified,
+           ZRJsonParser::getInstance()->parseHistoryList(reply.bytes));
 }
 
 void ZRRestfulCommunicationService::replyCategoryDownload(const Reply& reply)
 {
-    emit signalCategoriesModifiedDownloaded(
-        ZRJsonParser::getInstance()->parseCategoryList(reply.bytes));
+    answer(reply, &ZRRestfulCommunicationService::signalCategoriesModifiedDownloaded,
+           ZRJsonParser::getInstance()->parseCategoryList(reply.bytes));
 }
 
 void ZRRestfulCommunicationService::replyLessonDownload(const Reply& reply)
 {
-    emit signalLessonListModifiedDownloaded(
-        ZRJsonParser::getInstance()->parseLessonList(reply.bytes));
+    answer(reply, &ZRRestfulCommunicationService::signalLessonListModifiedDownloaded,
+           ZRJsonParser::getInstance()->parseLessonList(reply.bytes));
 }
 
 void ZRRestfulCommunicationService::replyFilecardDownload(const Reply& reply)
 {
-    emit signalFilecardListOnlyModifiedDownloaded(
-        ZRJsonParser::getInstance()->parseFilecardList(reply.bytes));
+    answer(reply, &ZRRestfulCommunicationService::signalFilecardListOnlyModifiedDownloaded,
+           ZRJsonParser::getInstance()->parseFilecardList(reply.bytes));
 }
 
 void ZRRestfulCommunicationService::replyUserdataDownload(const Reply& reply)
 {
-    emit signalFilecardUserdataListOnlyModifiedDownloaded(
-        ZRJsonParser::getInstance()->parseFilecardUserdataList(reply.bytes));
+    answer(reply, &ZRRestfulCommunicationService::signalFilecardUserdataListOnlyModifiedDownloaded,
+           ZRJsonParser::getInstance()->parseFilecardUserdataList(reply.bytes));
 }
 
 void ZRRestfulCommunicationService::replyNoteDownload(const Reply& reply)
 {
-    emit signalFilecardUserdataNoteListOnlyModifiedDownloaded(
-        ZRJsonParser::getInstance()->parseFilecardUserdataNoteList(reply.bytes));
+    answer(reply,
+           &ZRRestfulCommunicationService::signalFilecardUserdataNoteListOnlyModifiedDownloaded,
+           ZRJsonParser::getInstance()->parseFilecardUserdataNoteList(reply.bytes));
 }
 
 void ZRRestfulCommunicationService::replyMediaDownload(const Reply& reply)
 {
-    emit signalMediaListModifiedDownloaded(
-        ZRJsonParser::getInstance()->parseMediaList(reply.bytes));
+    answer(reply, &ZRRestfulCommunicationService::signalMediaListModifiedDownloaded,
+           ZRJsonParser::getInstance()->parseMediaList(reply.bytes));
 }
 
 void ZRRestfulCommunicationService::replySelectionDownload(const Reply& reply)
 {
-    emit signalLearnselectionListModifiedDownloaded(
-        ZRJsonParser::getInstance()->parseLearnSelectionList(reply.bytes));
+    answer(reply, &ZRRestfulCommunicationService::signalLearnselectionListModifiedDownloaded,
+           ZRJsonParser::getInstance()->parseLearnSelectionList(reply.bytes));
 }
 
 void ZRRestfulCommunicationService::replyMethodInfoDownload(const Reply& reply)
 {
-    emit signalFilecardLearningMethodListDownloadedOnlyModified(
-        ZRJsonParser::getInstance()->parseFilecardLearningMethodList(reply.bytes));
+    answer(reply,
+           &ZRRestfulCommunicationService::signalFilecardLearningMethodListDownloadedOnlyModified,
+           ZRJsonParser::getInstance()->parseFilecardLearningMethodList(reply.bytes));
 }
 
 void ZRRestfulCommunicationService::replyStatisticsDownload(const Reply& reply)
 {
-    emit signalStatisticsDownloadedModified(
-        ZRJsonParser::getInstance()->parseFilecardStatisticsList(reply.bytes));
+    answer(reply, &ZRRestfulCommunicationService::signalStatisticsDownloadedModified,
+           ZRJsonParser::getInstance()->parseFilecardStatisticsList(reply.bytes));
 }
 
 void ZRRestfulCommunicationService::replyConfigDownload(const Reply& reply)
 {
-    emit signalConfigListDownloaded(ZRJsonParser::getInstance()->parseConfigList(reply.bytes));
+    answer(reply, &ZRRestfulCommunicationService::signalConfigListDownloaded,
+           ZRJsonParser::getInstance()->parseConfigList(reply.bytes));
 }

@@ -398,10 +398,12 @@ void ZRXMLExportDialog::exportFromCloud()
     m_pUi->labelProgress->show();
     if (lessonCloudId != 0) {
         m_pendingFunction = ZRFunctionExportLesson;
-        m_pendingSerial = rest->cloudExportLesson(lessonCloudId, kBlockSize);
+        m_pendingSerial =
+            ZRCloudReply::serialOf(rest->cloudExportLesson(lessonCloudId, kBlockSize));
     } else {
         m_pendingFunction = ZRFunctionExportCategory;
-        m_pendingSerial = rest->cloudExportCategory(categoryCloudId, kBlockSize);
+        m_pendingSerial =
+            ZRCloudReply::serialOf(rest->cloudExportCategory(categoryCloudId, kBlockSize));
     }
     if (m_pendingSerial == 0) {
         // Nothing was sent, so no answer will come.

@@ -334,17 +334,19 @@ void ZRXMLImportDialog::importToCloud(const QString& filePath)
     quint64 serial = 0;
     if (m_pUi->checkBoxReimport->isChecked()) {
         m_pendingFunction = ZRFunctionImportAll;
-        serial = rest->cloudImportRoot(filePath, kBlockSize, true,
-                                       m_pUi->checkBoxReimportDelete->isChecked());
+        serial = ZRCloudReply::serialOf(rest->cloudImportRoot(
+            filePath, kBlockSize, true, m_pUi->checkBoxReimportDelete->isChecked()));
     } else if (m_lessonCloudId != 0) {
         m_pendingFunction = ZRFunctionImportLesson;
-        serial = rest->cloudImportLesson(m_lessonCloudId, filePath, kBlockSize);
+        serial =
+            ZRCloudReply::serialOf(rest->cloudImportLesson(m_lessonCloudId, filePath, kBlockSize));
     } else if (m_categoryCloudId != 0) {
         m_pendingFunction = ZRFunctionImportCategory;
-        serial = rest->cloudImportCategory(m_categoryCloudId, filePath, kBlockSize);
+        serial = ZRCloudReply::serialOf(
+            rest->cloudImportCategory(m_categoryCloudId, filePath, kBlockSize));
     } else {
         m_pendingFunction = ZRFunctionImportAll;
-        serial = rest->cloudImportRoot(filePath, kBlockSize, false, false);
+        serial = ZRCloudReply::serialOf(rest->cloudImportRoot(filePath, kBlockSize, false, false));
     }
     m_pendingSerial = serial;
     if (serial == 0) {

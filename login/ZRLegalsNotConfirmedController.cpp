@@ -43,7 +43,8 @@ bool ZRLegalsNotConfirmedController::run()
     }
 
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    const quint64 serial = rest->checkCurrentLegalConfirmation(confirmedVersion);
+    const quint64 serial =
+        ZRCloudReply::serialOf(rest->checkCurrentLegalConfirmation(confirmedVersion));
     // The answer of this query alone: a late answer of an earlier one (possibly of another
     // learner) says nothing about this one.
     bool answered = false;
@@ -85,7 +86,7 @@ bool ZRLegalsNotConfirmedController::confirmLegals(bool accepted)
     connect(rest, &ZRRestfulCommunicationService::signalLegalsSuccessfullyConfirmed, this,
             &ZRLegalsNotConfirmedController::slotUserSucessfullyOnlineConfirmed,
             Qt::UniqueConnection);
-    const quint64 serial = rest->confirmUserForLegals();
+    const quint64 serial = ZRCloudReply::serialOf(rest->confirmUserForLegals());
     if (serial == 0) {
         return false;
     }

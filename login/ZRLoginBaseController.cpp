@@ -124,7 +124,7 @@ void ZRLoginBaseController::checkMaintenanceMode()
                                  this, &ZRLoginBaseController::slotBaseHandleError);
     m_pAnsweredByStep = nullptr;
 
-    const quint64 serial = rest->isServerInMaintenanceMode();
+    const quint64 serial = ZRCloudReply::serialOf(rest->isServerInMaintenanceMode());
     m_maintenanceSerial = serial;
     if (serial == 0) {
         ZRLogger::instance()->error(QStringLiteral(
@@ -431,7 +431,8 @@ bool ZRLoginBaseController::registerThisDevice(bool deviceNameFromAccountHolder)
     ZRCommunicationUserService* holder = ZRCommunicationUserService::instance();
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     holder->setAccountData(m_accountData);
-    if (!ask(ZRFunctionUserIdByName, rest->loadUserIDByName(m_accountData.username()),
+    if (!ask(ZRFunctionUserIdByName,
+             ZRCloudReply::serialOf(rest->loadUserIDByName(m_accountData.username())),
              SIGNAL(signalUserIDDownloaded()))) {
         disconnectSignals();
         return false;
@@ -444,12 +445,14 @@ bool ZRLoginBaseController::registerThisDevice(bool deviceNameFromAccountHolder)
         (deviceNameFromAccountHolder ? holder->getUsername() : m_accountData.username()));
     device.setEnabled(true);
     if (!ask(ZRFunctionCreateOrUpdateDevice,
-             rest->createOrUpdateDevice(device, {QStringLiteral("objectName")}),
+             ZRCloudReply::serialOf(
+                 rest->createOrUpdateDevice(device, {QStringLiteral("objectName")})),
              SIGNAL(signalDeviceCreatedOrUpdated()))) {
         disconnectSignals();
         return false;
     }
-    if (!ask(ZRFunctionDownloadRegistrationId, rest->downloadUserRegistrationID(),
+    if (!ask(ZRFunctionDownloadRegistrationId,
+             ZRCloudReply::serialOf(rest->downloadUserRegistrationID()),
              SIGNAL(signalUserRegistrationIDDownloaded()))) {
         disconnectSignals();
         return false;

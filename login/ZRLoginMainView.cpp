@@ -394,7 +394,7 @@ bool ZRLoginMainView::handleLoginException(int code, const QString& what, const 
 QString ZRLoginMainView::userNameOfCookie()
 {
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    const quint64 serial = rest->loadUserNameByCookie();
+    const quint64 serial = ZRCloudReply::serialOf(rest->loadUserNameByCookie());
     if (serial == 0) {
         ZRLogger::instance()->error(QStringLiteral(
             "ZRLoginMainView: the user name of the sign-on could not be asked for."));
@@ -915,7 +915,7 @@ void ZRLoginMainView::slotAddNewUser()
     connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
             &ZRLoginMainView::slotLoadingLegalDocumentsFailed, Qt::UniqueConnection);
     setBusy(true, true);
-    m_legalDocumentsSerial = rest->getLatestLegalDocuments();
+    m_legalDocumentsSerial = ZRCloudReply::serialOf(rest->getLatestLegalDocuments());
     if (m_legalDocumentsSerial == 0) {
         disconnectLegalDocumentsPair();
         setBusy(false, false);
@@ -938,7 +938,7 @@ void ZRLoginMainView::slotRequestNewPasswordForm()
             &ZRLoginMainView::slotServerMaintenanceReceived, Qt::UniqueConnection);
     connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
             &ZRLoginMainView::slotHandleError, Qt::UniqueConnection);
-    m_maintenanceSerial = rest->isServerInMaintenanceMode();
+    m_maintenanceSerial = ZRCloudReply::serialOf(rest->isServerInMaintenanceMode());
     if (m_maintenanceSerial == 0) {
         disconnectMaintenancePair();
         setBusy(false, false);

@@ -47,7 +47,8 @@ bool ZRLoginUtilsController::ensureUserCloudID(const QString& userName)
     }
     connectSignals();
     if (!ask(ZRFunctionUserIdByName,
-             ZRRestfulCommunicationService::instance()->loadUserIDByName(userName),
+             ZRCloudReply::serialOf(
+                 ZRRestfulCommunicationService::instance()->loadUserIDByName(userName)),
              SIGNAL(signalUserIDDownloaded()))) {
         disconnectSignals();
         return false;
@@ -64,13 +65,14 @@ bool ZRLoginUtilsController::downloadUserID(const QString& userName)
     }
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     ZRCommunicationUserService* holder = ZRCommunicationUserService::instance();
-    if (!ask(ZRFunctionUserIdByName, rest->loadUserIDByName(userName),
+    if (!ask(ZRFunctionUserIdByName, ZRCloudReply::serialOf(rest->loadUserIDByName(userName)),
              SIGNAL(signalUserIDDownloaded()))) {
         disconnectSignals();
         return false;
     }
     getDatabase()->updateCloudIDForUser(holder->getUserID());
-    if (!ask(ZRFunctionDownloadRegistrationId, rest->downloadUserRegistrationID(),
+    if (!ask(ZRFunctionDownloadRegistrationId,
+             ZRCloudReply::serialOf(rest->downloadUserRegistrationID()),
              SIGNAL(signalUserRegistrationIDDownloaded()))) {
         disconnectSignals();
         return false;

@@ -40,15 +40,16 @@ bool ZRWrongPasswordController::run()
         return false;
     }
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    awaitReply(ZRFunctionLogout, rest->logOut(), SIGNAL(signalUserLoggedOut()),
-               waitTimes().logoutMs, WaitKind::Short);
+    awaitReply(ZRFunctionLogout, ZRCloudReply::serialOf(rest->logOut()),
+               SIGNAL(signalUserLoggedOut()), waitTimes().logoutMs, WaitKind::Short);
     if (hasFailed()) {
         disconnectSignals();
         return false;
     }
     ZRCommunicationUserService* holder = ZRCommunicationUserService::instance();
     holder->setAccountData(m_accountData);
-    if (!ask(ZRFunctionUserIdByName, rest->loadUserIDByName(m_accountData.username()),
+    if (!ask(ZRFunctionUserIdByName,
+             ZRCloudReply::serialOf(rest->loadUserIDByName(m_accountData.username())),
              SIGNAL(signalUserIDDownloaded()))) {
         disconnectSignals();
         return false;

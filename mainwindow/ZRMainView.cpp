@@ -1289,7 +1289,7 @@ void ZRMainView::slotSignoutUser()
             &ZRMainView::slotUserLoggedOut, Qt::UniqueConnection);
     connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
             &ZRMainView::slotLogoutError, Qt::UniqueConnection);
-    const quint64 serial = rest->logOut();
+    const quint64 serial = ZRCloudReply::serialOf(rest->logOut());
     if (serial != 0) {
         m_logoutSerials.insert(serial);
     } else if (m_logoutSerials.isEmpty()) {

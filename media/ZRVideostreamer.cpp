@@ -447,7 +447,7 @@ void ZRVideostreamer::requestStreamUrl()
                 &ZRVideostreamer::slotVideoStreamingURLRetrieved);
     m_errorConnection = connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured,
                                 this, &ZRVideostreamer::slotCouldNotRetrieveUrl);
-    m_requestSerial = rest->getVideostreamingUrl(cloudId);
+    m_requestSerial = ZRCloudReply::serialOf(rest->getVideostreamingUrl(cloudId));
     if (m_requestSerial == 0) {
         disconnectRequest();
     }

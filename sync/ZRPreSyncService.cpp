@@ -54,7 +54,8 @@ void ZRPreSyncService::start()
     m_waiting = true;
     connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
             &ZRPreSyncService::slotHandleError, Qt::UniqueConnection);
-    m_requestSerial = ZRRestfulCommunicationService::instance()->predeleteObjectsOnServer(m_report);
+    m_requestSerial = ZRCloudReply::serialOf(
+        ZRRestfulCommunicationService::instance()->predeleteObjectsOnServer(m_report));
     if (m_requestSerial == 0) {
         fail(QStringLiteral("ZRPreSyncService::start: the report could not be sent"));
     }

@@ -223,37 +223,37 @@ bool runRestOnly()
         const QDateTime all;
         switch (step++) {
         case 0:
-            rest->downloadCategoryListOnlyModified(all);
+            ZRCloudReply::serialOf(rest->downloadCategoryListOnlyModified(all));
             break;
         case 1:
-            rest->downloadLessonListOnlyModified(all);
+            ZRCloudReply::serialOf(rest->downloadLessonListOnlyModified(all));
             break;
         case 2:
-            rest->downloadFilecardListOnlyModified(all);
+            ZRCloudReply::serialOf(rest->downloadFilecardListOnlyModified(all));
             break;
         case 3:
-            rest->downloadFilecardUserdataListOnlyModified(all);
+            ZRCloudReply::serialOf(rest->downloadFilecardUserdataListOnlyModified(all));
             break;
         case 4:
-            rest->downloadFilecardUserdataNoteListOnlyModified(all);
+            ZRCloudReply::serialOf(rest->downloadFilecardUserdataNoteListOnlyModified(all));
             break;
         case 5:
-            rest->downloadMediaListOnlyModified(all, false);
+            ZRCloudReply::serialOf(rest->downloadMediaListOnlyModified(all, false));
             break;
         case 6:
-            rest->downloadLearnselectionListOnlyModified(all);
+            ZRCloudReply::serialOf(rest->downloadLearnselectionListOnlyModified(all));
             break;
         case 7:
-            rest->downloadFilecardLearningMethodsOnlyModified(all);
+            ZRCloudReply::serialOf(rest->downloadFilecardLearningMethodsOnlyModified(all));
             break;
         case 8:
-            rest->downloadLearningHistoryListOnlyModified(all);
+            ZRCloudReply::serialOf(rest->downloadLearningHistoryListOnlyModified(all));
             break;
         case 9:
-            rest->downloadStatisticsListOnlyModified(all);
+            ZRCloudReply::serialOf(rest->downloadStatisticsListOnlyModified(all));
             break;
         case 10:
-            rest->downloadConfigList();
+            ZRCloudReply::serialOf(rest->downloadConfigList());
             break;
         default:
             loop.quit();

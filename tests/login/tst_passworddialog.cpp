@@ -356,7 +356,7 @@ void TestPasswordDialog::changeTakesTheNewPasswordEverywhere()
     QCOMPARE(ZRCommunicationUserService::instance()->getPassword(), newPassword);
     QSignalSpy downloaded(rest, &ZRRestfulCommunicationService::signalUserDownloaded);
     const qlonglong next = m_pServer->nextRequestSeq();
-    rest->downloadUser();
+    ZRCloudReply::serialOf(rest->downloadUser());
     QVERIFY(downloaded.wait(kWait));
     QCOMPARE(ZRCloudTestServer::header(requestsOf(ZRFunctionDownloadUser, next).first().toObject(),
                                        "Authorization"),
@@ -440,7 +440,7 @@ void TestPasswordDialog::otherRequestsErrorsPassTheDialogBy()
     QVERIFY(m_pDialog->isWaiting());
 
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    const quint64 other = rest->loadUserIDByName(kUser);
+    const quint64 other = ZRCloudReply::serialOf(rest->loadUserIDByName(kUser));
     QString handlers;
     bool seen = false;
     QMetaObject::Connection receiver =

@@ -902,7 +902,7 @@ void tst_MainWindowBehaviour::logoutTakesOnlyItsOwnErrors()
     // Connected after the window's connection, so the receiver sees what the window did.
     connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, &receiver,
             [&receiver](ErrorObject* error) { receiver.take(error); });
-    receiver.serial = ZRRestfulCommunicationService::instance()->ping();
+    receiver.serial = ZRCloudReply::serialOf(ZRRestfulCommunicationService::instance()->ping());
     QVERIFY(QTest::qWaitFor([&receiver]() { return receiver.taken == 1; }, kWait));
     QVERIFY(!receiver.handledBefore.contains(QLatin1String("ZRMainView")));
     QVERIFY(window().isWaitingForLogout());

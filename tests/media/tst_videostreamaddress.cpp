@@ -203,7 +203,7 @@ void TestVideoStreamAddress::otherRequestsErrorsLeaveTheStreamerUsable()
     ErrorRecorder errors;
     clickPlay(streamer.get());
     // Another request fails while the address is on its way.
-    const quint64 other = m_pRest->getVideostreamingUrl(999999);
+    const quint64 other = ZRCloudReply::serialOf(m_pRest->getVideostreamingUrl(999999));
     QVERIFY(errors.waitFor(ZRFunctionStreamingAddress, other));
     QVERIFY(!streamer->hasFailed());
     QVERIFY(streamer->pendingRequestSerial() != 0);
