@@ -17,17 +17,18 @@ constexpr qint64 kTextServerTimeout = 4982;
 
 // The running replies by request serial, and the serials of abandoned requests whose
 // exchange may still answer. Serials are unique in the process, so one table serves
-// every service instance.
+// every service instance. Never destroyed: the service singleton, destroyed at exit
+// after them, still takes its remaining replies out.
 QHash<quint64, ZRCloudReply*>& runningReplies()
 {
-    static QHash<quint64, ZRCloudReply*> s_replies;
-    return s_replies;
+    static auto* s_replies = new QHash<quint64, ZRCloudReply*>();
+    return *s_replies;
 }
 
 QSet<quint64>& abandonedSerials()
 {
-    static QSet<quint64> s_serials;
-    return s_serials;
+    static auto* s_serials = new QSet<quint64>();
+    return *s_serials;
 }
 
 } // namespace

@@ -24,8 +24,8 @@ ZRWrongPasswordController::ZRWrongPasswordController(QObject* parent)
 
 void ZRWrongPasswordController::connectSignals()
 {
-    connectStandardSignals(connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured,
-                                   this, &ZRWrongPasswordController::slotHandleError,
+    connectStandardSignals(connect(this, &ZRLoginBaseController::signalOwnRequestError, this,
+                                   &ZRWrongPasswordController::slotHandleError,
                                    Qt::UniqueConnection));
 }
 
@@ -40,17 +40,14 @@ bool ZRWrongPasswordController::run()
         return false;
     }
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    awaitReply(ZRFunctionLogout, ZRCloudReply::serialOf(rest->logOut()),
-               SIGNAL(signalUserLoggedOut()), waitTimes().logoutMs, WaitKind::Short);
+    awaitReply(rest->logOut(), waitTimes().logoutMs, WaitKind::Short);
     if (hasFailed()) {
         disconnectSignals();
         return false;
     }
     ZRCommunicationUserService* holder = ZRCommunicationUserService::instance();
     holder->setAccountData(m_accountData);
-    if (!ask(ZRFunctionUserIdByName,
-             ZRCloudReply::serialOf(rest->loadUserIDByName(m_accountData.username())),
-             SIGNAL(signalUserIDDownloaded()))) {
+    if (!ask(rest->loadUserIDByName(m_accountData.username()))) {
         disconnectSignals();
         return false;
     }
