@@ -6,8 +6,8 @@
 #include "ZRSynchronizerUpload.h"
 #include "ZRUpdaterUi.h"
 
-#include <QMainWindow>
 #include <QList>
+#include <QMainWindow>
 #include <QPointer>
 #include <QSet>
 #include <QString>
