@@ -208,6 +208,8 @@ void ZRMultipleChoiceWidget::appendRow(ZRMultipleChoiceOption* option)
     row.explanationButton->setFlat(true);
     row.explanationButton->setCheckable(true);
     row.explanationButton->setFixedSize(28, 28);
+    // An icon button, not one of the program's wide text buttons.
+    row.explanationButton->setProperty("overrideGlobalButtonStyle", true);
     grid->addWidget(row.explanationButton, 0, 3, Qt::AlignTop);
 
     row.removeButton = new QPushButton(row.widget);
@@ -215,6 +217,7 @@ void ZRMultipleChoiceWidget::appendRow(ZRMultipleChoiceOption* option)
     row.removeButton->setIcon(QIcon(QStringLiteral(":/editor/icons/removeanswer.svg")));
     row.removeButton->setFlat(true);
     row.removeButton->setFixedSize(28, 28);
+    row.removeButton->setProperty("overrideGlobalButtonStyle", true);
     grid->addWidget(row.removeButton, 0, 4, Qt::AlignTop);
 
     row.explanationEdit = createRowEdit(row.widget, QStringLiteral("textBrowserComment"));

@@ -7,12 +7,14 @@
 #include <QObject>
 #include <QString>
 
+#include <map>
 #include <memory>
 
 class ZRAnswerStatistics;
 class ZRFileCard;
 class ZRLearnEngine;
 class ZRLearningHistoryManager;
+class ZRLesson;
 
 // One learning session of the learning page: owns the engine of the chosen learning
 // method, draws cards and announces each with signalFileCardDrawn(), records one answer
@@ -90,6 +92,11 @@ public:
     ZRLearningHistoryManager* historyManager() const { return m_pHistoryManager.get(); }
     // The cards drawn last in the random method, oldest first.
     const QList<int>& recentCardIds() const { return m_recentCardIds; }
+    // The lesson of that key as the session first read it, card count included: each
+    // lesson is read once per session, not at every card drawn from it, so changes made
+    // to it meanwhile show in the next session. Null when it cannot be read (it is tried
+    // again next time). Belongs to the controller.
+    const ZRLesson* sessionLesson(int lessonKey);
 
 signals:
     void signalFileCardDrawn(ZRFileCard* drawnFileCard);
@@ -105,4 +112,5 @@ private:
     std::unique_ptr<ZRLearningHistoryManager> m_pHistoryManager;
     QMap<QString, qint64> m_answerCounts;
     QList<int> m_recentCardIds;
+    std::map<int, std::unique_ptr<ZRLesson>> m_lessons;
 };

@@ -43,18 +43,28 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QSplitterHandle>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
 // Messages of the session flow.
+// A sound field: the player's 60 pixels with the line, the margins and the frame.
+constexpr int kSoundFieldMinimumHeight = 80;
+// The narrowest width a crib is laid out at to measure its height.
+constexpr int kCribMinimumTextWidth = 200;
 const qint64 NOTICE_TITLE = 15132;
 const qint64 EMPTY_SELECTION_TEXT = 13400;
 const qint64 LOAD_FAILED_TEXT = 6792;
@@ -220,6 +230,10 @@ ZRLearnView::ZRLearnView(QWidget* parent)
     m_pUi->textEditAnswerImage->setTextEditType(ZRTextEdit::AnswerPicture);
     m_pUi->textEditQuestionAudio->setTextEditType(ZRTextEdit::QuestionSound);
     m_pUi->textEditQuestionImage->setTextEditType(ZRTextEdit::QuestionPicture);
+    // A sound field keeps the room of its player, also with a larger desktop font.
+    for (ZRTextEdit* sound : {m_pUi->textEditQuestionAudio, m_pUi->textEditAnswerAudio}) {
+        sound->setMinimumHeight(kSoundFieldMinimumHeight);
+    }
     applyVocabularySplitterSizes();
     for (ZRTextEdit* area : cardAreas) {
         area->setLearnViewEditor(true);
@@ -757,6 +771,23 @@ void ZRLearnView::applyTextSplitterSizes()
     }
 }
 
+void ZRLearnView::fitCribToItsText()
+{
+    QSplitter* splitter = m_pUi->splitterCrib;
+    QTextEdit* crib = m_pUi->textEditCrib;
+    const int total = splitter->height() - splitter->handleWidth();
+    const int caption = m_pUi->widgetCrib->height() - crib->height();
+    if (total <= 0 || caption < 0) {
+        return;
+    }
+    // The crib's lines at its width, measured on a copy: the field may not be laid out yet.
+    const std::unique_ptr<QTextDocument> copy(crib->document()->clone());
+    copy->setTextWidth(std::max(crib->viewport()->width(), kCribMinimumTextWidth));
+    const int text = int(std::ceil(copy->size().height())) + 2 * crib->frameWidth();
+    const int room = std::min(caption + text, total / 3);
+    splitter->setSizes({total - room, room});
+}
+
 void ZRLearnView::applyVocabularySplitterSizes()
 {
     m_pUi->splitterQuestionAnswer->setSizes({VOCABULARY_SPLIT, VOCABULARY_SPLIT});
@@ -798,6 +829,9 @@ void ZRLearnView::showFileCard(ZRFileCard* fileCard)
     if (m_pUi->pushButtonShowCrib->isChecked()) {
         m_pUi->textEditCrib->setHtml(fileCard->cribHtml());
         m_pUi->widgetCrib->show();
+        if (type == FILECARD_VOCABULARY) {
+            fitCribToItsText();
+        }
     } else {
         m_pUi->widgetCrib->hide();
     }
@@ -824,11 +858,17 @@ void ZRLearnView::showFileCard(ZRFileCard* fileCard)
     ZRDatabase* database = getDatabase();
     QString lessonPath;
     database->getPathOfFilecard(fileCard->lessonKey(), lessonPath);
-    ZRLesson lesson;
+    ZRLesson loadedLesson;
+    const ZRLesson* lesson = nullptr;
+    if (m_pController) {
+        // The session reads each lesson once, not at every card.
+        lesson = m_pController->sessionLesson(fileCard->lessonKey());
+    } else if (database->loadLesson(nullptr, fileCard->lessonKey(), loadedLesson, false)) {
+        lesson = &loadedLesson;
+    }
     ZRCategory category;
-    const bool lessonLoaded = database->loadLesson(nullptr, fileCard->lessonKey(), lesson, false);
     const bool categoryLoaded =
-        lessonLoaded && database->loadCategory(nullptr, lesson.categoryKey(), category);
+        lesson && database->loadCategory(nullptr, lesson->categoryKey(), category);
     emit signalLearnViewFileCardPath(categoryLoaded ? category.displayTitle() : QString(),
                                      lessonPath);
 

@@ -157,6 +157,9 @@ private:
     void deleteClozeChips();
     void applyTextSplitterSizes();
     void applyVocabularySplitterSizes();
+    // A vocabulary card needs its room for the word and the comparison of the answer: the
+    // crib beside it takes the height of its text, at most a third of the page's card area.
+    void fitCribToItsText();
     void createVocabularyViews();
     void fixVocabularyMediaSizes();
     // Shows the medium in the media text area and gives it to the view (an image only);

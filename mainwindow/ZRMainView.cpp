@@ -3,6 +3,7 @@
 #include "Ui_ZRMainView.h"
 #include "ZRAboutDialog.h"
 #include "ZRAdBanner.h"
+#include "ZRApplicationIdentity.h"
 #include "ZRCardSearchScope.h"
 #include "ZRCategory.h"
 #include "ZRCentralWidget.h"
@@ -33,6 +34,7 @@
 #include "ZROverlay.h"
 #include "ZRResizingStackedWidget.h"
 #include "ZRRestfulCommunicationService.h"
+#include "ZRSavedWindowGeometry.h"
 #include "ZRSearchBox.h"
 #include "ZRShopDialogHandler.h"
 #include "ZRStackedWidget.h"
@@ -688,7 +690,8 @@ void ZRMainView::show()
             resize(kFormWidth, kFormHeight);
         }
     } else {
-        restoreGeometry(geometry);
+        // Where the learner left it, also at the top of the screen.
+        ZRSavedWindowGeometry::restore(this, geometry);
         restoreState(state, 0);
     }
 
@@ -736,6 +739,8 @@ void ZRMainView::retranslateUi()
     Ui_ZRMainView& ui = *m_pUi;
     auto setText = [](auto* object, qint64 id) { object->setText(textOr(id, object->text())); };
     auto setTitle = [](QMenu* menu, qint64 id) { menu->setTitle(textOr(id, menu->title())); };
+    // The task bar and the window list name the window after the program.
+    setWindowTitle(ZRApplicationIdentity::kApplicationName);
 
     setText(ui.pushButtonLesson, LessonButtonText);
     setText(ui.pushButtonFileCard, FileCardButtonText);

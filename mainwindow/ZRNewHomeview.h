@@ -37,7 +37,7 @@ class ZRHomeViewColumn;
 // news are shown. A new check gives up the one under way, and so does a page destroyed
 // first. Nothing is rebuilt or asked while a pop-up of
 // the learn column is opening, open or closing. Without stored news the learn column
-// shows the one entry "No News".
+// shows the one entry that says there are none (text 32650).
 class ZRNewHomeview : public QWidget
 {
     Q_OBJECT

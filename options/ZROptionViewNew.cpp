@@ -7,18 +7,22 @@
 #include "ZRTextTable.h"
 #include "ui_ZROptionViewNew.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCursor>
 #include <QEvent>
 #include <QIntValidator>
 #include <QRegExpValidator>
 #include <QResizeEvent>
 #include <QSignalBlocker>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -141,6 +145,8 @@ ZROptionViewNew::ZROptionViewNew(QWidget* parent)
 
     connect(ui.textEditTestFont, &QTextEdit::textChanged, this,
             &ZROptionViewNew::fixDemoTextHeight);
+    // A narrower or wider field wraps the text anew.
+    ui.textEditTestFont->installEventFilter(this);
     QComboBox* methods = ui.comboBoxLearningMethods;
     connect(methods, QOverload<int>::of(&QComboBox::currentIndexChanged),
             ui.stackedWidgetLearningMethods, &ZRResizingStackedWidget::setCurrentIndex);
@@ -230,6 +236,13 @@ void ZROptionViewNew::reloadQuotaStatistic()
 
 bool ZROptionViewNew::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_pUi->textEditTestFont && event->type() == QEvent::Resize) {
+        // The field has no scroll bars: its text gets the new width less the frame.
+        ZRPlaceHolderTextEdit* edit = m_pUi->textEditTestFont;
+        fitDemoTextHeight(static_cast<QResizeEvent*>(event)->size().width() -
+                          2 * edit->frameWidth());
+        return false;
+    }
     const auto helpText = m_helpTexts.constFind(watched);
     if (helpText != m_helpTexts.cend()) {
         if (event->type() == QEvent::Enter) {
@@ -671,11 +684,27 @@ void ZROptionViewNew::updateStackedWidgetSize()
 
 void ZROptionViewNew::fixDemoTextHeight()
 {
+    // As many lines as the text takes at the field's width: the sample wraps in a large
+    // font, and a field one line high would show only the top of its two lines.
+    fitDemoTextHeight(m_pUi->textEditTestFont->viewport()->width());
+}
+
+void ZROptionViewNew::fitDemoTextHeight(int viewportWidth)
+{
     ZRPlaceHolderTextEdit* edit = m_pUi->textEditTestFont;
     const int lineHeight = edit->fontMetrics().height();
-    const int blocks = std::max(1, edit->document()->blockCount());
-    edit->setMinimumHeight(lineHeight + 10);
-    edit->setMaximumHeight(lineHeight * blocks + 10);
+    // The lines of a copy laid out at the width the field's text gets.
+    const std::unique_ptr<QTextDocument> copy(edit->document()->clone());
+    copy->setDefaultFont(edit->font());
+    copy->setTextWidth(viewportWidth);
+    copy->documentLayout()->documentSize();
+    int lines = 0;
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+    }
+    lines = std::max(1, lines);
+    edit->setMinimumHeight(lineHeight * lines + 10);
+    edit->setMaximumHeight(lineHeight * lines + 10);
 }
 
 void ZROptionViewNew::resizeEvent(QResizeEvent* event)

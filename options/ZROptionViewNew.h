@@ -96,6 +96,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The test text as high as its lines at that width of its text.
+    void fitDemoTextHeight(int viewportWidth);
     // The test text in the family (its size kept) or in the size (its family kept).
     void showTestFontFamily(const QString& family);
     void showTestFontSize(float size);

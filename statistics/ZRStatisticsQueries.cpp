@@ -6,6 +6,7 @@
 #include "ZRDatabaseFactory.h"
 #include "ZRLearningHistoryDao.h"
 #include "ZRLearningMethod.h"
+#include "ZRLocalDayOfStamp.h"
 #include "ZRStatistic.h"
 #include "ZRUserController.h"
 
@@ -44,9 +45,10 @@ ZRStatistic* loadEffortData(int periodKind)
     QMap<qlonglong, qlonglong> secondsByStamp;
     getDatabase()->getLearndurationPerDaySince(statistic->since().toMSecsSinceEpoch(),
                                                secondsByStamp);
+    // The stamps come in ascending order: one conversion to local time per day.
+    ZRLocalDayOfStamp dayOf;
     for (auto entry = secondsByStamp.constBegin(); entry != secondsByStamp.constEnd(); ++entry) {
-        statistic->addDuration(ZRLearningHistoryDao::dayOfTimestamp(entry.key()),
-                               double(entry.value()) / 60.0);
+        statistic->addDuration(dayOf(entry.key()), double(entry.value()) / 60.0);
     }
     return statistic;
 }

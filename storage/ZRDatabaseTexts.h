@@ -136,6 +136,8 @@ enum : qint64
     BoxCount = 30833,
     BoxCountDay = 30869,
     BoxCountExam = 30870,
+    BoxCountWithDay = 32460,
+    BoxPlacesOfCard = 32461,
     MoveToBox = 30834,
     StampLastLearned = 30835,
     Deactivate = 30836,

@@ -20,9 +20,10 @@ class QVBoxLayout;
 // picture in the program language.
 //
 // The learner cannot close it (closeEvent is ignored, Escape swallowed); the only way
-// out is the confirmation (a left click anywhere, Return or Enter), which counts only
-// while the hidden confirmButton is enabled: the main window enables it once the
-// synchronisation has ended and hides the dialog on signalDialogConfirmed(). At most one
+// out is the confirmation (confirmButton, a left click anywhere, Return or Enter), which
+// counts only while confirmButton is enabled: the main window enables it, and so shows
+// it, once the synchronisation has ended and hides the dialog on
+// signalDialogConfirmed(). While the synchronisation runs the button is hidden. At most one
 // animation is alive at any time. After setSuccessState() the heading above the finished
 // picture shows the end message of success.
 class ZRSyncDialog : public QWidget

@@ -1,4 +1,5 @@
 #include "ZRAnswerInputItem.h"
+#include "ZRComboBoxFontSize.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZREditToolbar.h"
@@ -157,6 +158,7 @@ private slots:
     void cardDeletedElsewhereEmptiesEditor();
     void typeLayouts_data();
     void typeLayouts();
+    void vocabularyWordsKeepTheirLineAndTheirFont();
     void soundPlacementInTextAndVocabularyFields();
     void formulaDialogKeepsItsGeometry();
     void favouriteAndCrib();
@@ -674,6 +676,32 @@ void tst_CardEditor::typeLayouts()
     QTEST(m_view->cribEdit()->isVisible(), "crib");
     QCOMPARE(m_view->getEditToolbar()->clozeAction()->isVisible(), type == Cloze);
     m_view->cribButton()->setChecked(false);
+}
+
+// A new vocabulary card's words are written large: their fields between the pictures and
+// the sounds keep the room of that line, and the next text card shows the default font in
+// its fields and in the tool bar's font boxes again.
+void tst_CardEditor::vocabularyWordsKeepTheirLineAndTheirFont()
+{
+    QFont standard(QStringLiteral("Liberation Sans"));
+    standard.setPointSizeF(12);
+    m_view->slotSetNewFont(standard);
+    ZRFileCard* vocabulary = newCard(Vocabulary);
+    m_view->slotCurrentFilecardChanged(vocabulary);
+    for (ZRTextEdit* word : {m_view->questionEdit(), m_view->answerEdit()}) {
+        QTRY_VERIFY(word->isVisible());
+        QVERIFY2(word->viewport()->height() >= word->fontMetrics().height(),
+                 qPrintable(QStringLiteral("%1 of %2")
+                                .arg(word->viewport()->height())
+                                .arg(word->fontMetrics().height())));
+    }
+    QVERIFY(m_view->questionEdit()->font().pixelSize() > 0);
+
+    ZRFileCard* text = newCard(TextCard);
+    m_view->slotCurrentFilecardChanged(text);
+    QCOMPARE(m_view->questionEdit()->font().family(), standard.family());
+    QCOMPARE(m_view->questionEdit()->font().pointSizeF(), 12.0);
+    QCOMPARE(m_view->getEditToolbar()->fontSizeBox()->currentFontSize(), 12.0f);
 }
 
 void tst_CardEditor::soundPlacementInTextAndVocabularyFields()

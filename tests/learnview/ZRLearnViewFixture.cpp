@@ -129,6 +129,13 @@ ZRFileCard* ZRLearnViewFixture::addClozeCard(ZRLesson* lesson, const QString& te
     card->setDisplayType(DISPLAY_CLOZE);
     card->setPretendPossibleAnswers(chips);
     card->setCasesensitive(caseSensitive);
+    const QString html = addClozeGaps(card, text);
+    card->setAnswerHtml(QStringLiteral("<p>%1</p>").arg(html));
+    return storeCard(lesson, card);
+}
+
+QString ZRLearnViewFixture::addClozeGaps(ZRFileCard* card, const QString& text)
+{
     static const QRegularExpression gap(QStringLiteral("\\[([^\\]]*)\\]"));
     QString html;
     int last = 0;
@@ -148,8 +155,7 @@ ZRFileCard* ZRLearnViewFixture::addClozeCard(ZRLesson* lesson, const QString& te
         last = match.capturedEnd();
     }
     html += text.mid(last).toHtmlEscaped();
-    card->setAnswerHtml(QStringLiteral("<p>%1</p>").arg(html));
-    return storeCard(lesson, card);
+    return html;
 }
 
 ZRFileCard* ZRLearnViewFixture::addVocabularyCard(ZRLesson* lesson, const QString& question,

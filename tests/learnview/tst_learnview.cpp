@@ -759,14 +759,15 @@ private slots:
 
     // What the style sheets and the page's code select on: class names, object names
     // and the dynamic properties of the form.
-    // Beside the banner at the main window's form width the page is narrower than the
-    // strip: the strip scrolls sideways, and its whole height stays above the scroll bar.
+    // Beside the banner at the main window's form width the strip fits the page whole,
+    // box 6 and the pie included; a narrower page scrolls it sideways, and its whole height
+    // stays above the scroll bar.
     void progressStripStaysWholeWhenItScrolls_data()
     {
         QTest::addColumn<int>("pageWidth");
         QTest::addColumn<bool>("scrolls");
         QTest::newRow("wide page") << 1180 << false;
-        QTest::newRow("page beside the banner") << 899 << true;
+        QTest::newRow("page beside the banner") << 899 << false;
         QTest::newRow("narrow page") << 600 << true;
     }
 
@@ -832,8 +833,8 @@ private slots:
         QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
         for (QLabel* box : {m_ui->labelBox1, m_ui->labelBox6}) {
             QVERIFY(box->property("isBox").toBool());
-            QCOMPARE(box->minimumSize(), QSize(96, 65));
-            QCOMPARE(box->maximumSize(), QSize(96, 65));
+            QCOMPARE(box->minimumSize(), QSize(64, 65));
+            QCOMPARE(box->maximumSize(), QSize(64, 65));
         }
         QVERIFY(m_ui->labelBoxDuration4->property("isBoxLabel").toBool());
         for (QPushButton* button :

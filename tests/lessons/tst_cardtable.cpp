@@ -410,13 +410,17 @@ void tst_CardTable::columnWidths_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<QList<int>>("expected");
-    const QList<int> standard{50, 30, 30, 255, 255, 60, 170, 170, 85};
+    // A lesson's table hides the open-card (0) and type (8) columns: the shown columns fill
+    // the width, a hidden one keeps the width it would have.
+    const QList<int> standard{50, 30, 30, 264, 264, 60, 176, 176, 88};
     QTest::newRow("1000") << 1000 << standard;
     QTest::newRow("never set") << -1 << standard;
     QTest::newRow("100") << 100 << standard;
     QTest::newRow("120 gives no negative widths")
         << 120 << QList<int>{50, 30, 30, 0, 0, 60, 0, 0, 0};
-    QTest::newRow("1150") << 1150 << QList<int>{50, 30, 30, 300, 300, 60, 200, 200, 100};
+    QTest::newRow("1150") << 1150 << QList<int>{50, 30, 30, 309, 309, 60, 206, 206, 103};
+    QTest::newRow("724, beside the card editor")
+        << 724 << QList<int>{50, 30, 30, 181, 181, 60, 120, 120, 60};
 }
 
 void tst_CardTable::columnWidths()
@@ -430,9 +434,13 @@ void tst_CardTable::columnWidths()
     table.setRememberedSize(QSize(width, 300));
     table.adjustColumnWidths();
     QList<int> widths;
+    int shown = 0;
     for (int column = 0; column < 9; ++column) {
         widths << table.horizontalHeader()->sectionSize(column);
+        shown += table.isColumnHidden(column) ? 0 : table.columnWidth(column);
     }
+    // The shown columns fit the width: no horizontal scrolling.
+    QVERIFY(shown <= (width > 100 ? width : 1000));
     // Hidden sections report 0: compare what the header keeps for each one.
     QList<int> kept;
     for (int column = 0; column < 9; ++column) {

@@ -172,6 +172,8 @@ private slots:
     void signOutByMouseForgetsLoginAndServiceCookies();
     void signOutCompletesWhenTheGeometryCannotBeStored();
     void twoSignOutsLeaveOnePairOfConnections();
+    void signingInAgainShowsTheWindowWhereItWas_data();
+    void signingInAgainShowsTheWindowWhereItWas();
     void logoutTakesOnlyItsOwnErrors();
 
 private:
@@ -888,6 +890,34 @@ void tst_MainWindowBehaviour::twoSignOutsLeaveOnePairOfConnections()
     QCOMPARE(
         ZRTestLog::since(logSize).count(QLatin1String("Server-side logout of user is complete.")),
         1);
+}
+
+void tst_MainWindowBehaviour::signingInAgainShowsTheWindowWhereItWas_data()
+{
+    QTest::addColumn<QPoint>("corner");
+    QTest::newRow("at the top of the screen") << QPoint(0, 0);
+    QTest::newRow("below the top") << QPoint(0, 12);
+    QTest::newRow("further in") << QPoint(40, 60);
+}
+
+void tst_MainWindowBehaviour::signingInAgainShowsTheWindowWhereItWas()
+{
+    QFETCH(QPoint, corner);
+    window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    window().move(corner);
+    QTRY_COMPARE(window().pos(), corner);
+    const QSize size = window().size();
+    QSignalSpy signedOut(&window(), &ZRMainView::signalUserSignedOut);
+    window().slotSignoutUser();
+    QCOMPARE(signedOut.count(), 1);
+    QVERIFY(!window().isVisible());
+    QVERIFY(QTest::qWaitFor([this]() { return !window().isWaitingForLogout(); }, kWait));
+
+    window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    QCOMPARE(window().pos(), corner);
+    QCOMPARE(window().size(), size);
 }
 
 void tst_MainWindowBehaviour::logoutTakesOnlyItsOwnErrors()

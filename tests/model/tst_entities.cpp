@@ -1535,8 +1535,11 @@ void TestEntities::smallRecords()
     news.setBody("<p>new</p>");
     QVERIFY(news.isValid());
     news.setCreatedDate(QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC));
-    const QString month = QLocale::system().monthName(3);
-    QCOMPARE(news.dateText(), "05." + month + ", Update");
+    // The month speaks the language of the texts (the default locale), not the system's
+    // (C here).
+    QLocale::setDefault(QLocale(QLocale::German));
+    QCOMPARE(news.dateText(), QStringLiteral("05.März, Update"));
+    QLocale::setDefault(QLocale::c());
     QCOMPARE(news.heading(), news.dateText());
     const ZRNews newsCopy(news);
     QCOMPARE(newsCopy.body(), QStringLiteral("<p>new</p>"));

@@ -959,8 +959,16 @@ void TestOptionView::testTextHeightFollowsItsLines()
     QCOMPARE(testText->maximumHeight(), line + 10);
     testText->setPlainText(QStringLiteral("eins\nzwei\ndrei"));
     QCOMPARE(testText->document()->blockCount(), 3);
-    QCOMPARE(testText->minimumHeight(), line + 10);
+    QCOMPARE(testText->minimumHeight(), 3 * line + 10);
     QCOMPARE(testText->maximumHeight(), 3 * line + 10);
+    // One long line wraps at the field's width: the field is as high as its lines, also
+    // when it gets narrower.
+    const QString sample =
+        QStringLiteral("So sieht der Text Ihrer Karten aus, auch wenn er länger ist.");
+    testText->setPlainText(sample);
+    testText->resize(testText->fontMetrics().horizontalAdvance(sample) / 2, testText->height());
+    QTRY_VERIFY(testText->minimumHeight() >= 2 * line + 10);
+    QCOMPARE(testText->maximumHeight(), testText->minimumHeight());
     QCOMPARE(testText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(testText->contextMenuPolicy(), Qt::NoContextMenu);
     QVERIFY(testText->tabChangesFocus());

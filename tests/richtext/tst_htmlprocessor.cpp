@@ -1,4 +1,5 @@
 #include "ZRDatabase.h"
+#include "ZREditorDocument.h"
 #include "ZRFileCard.h"
 #include "ZRHtmlProcessor.h"
 #include "ZRLatexSvgRenderer.h"
@@ -23,13 +24,7 @@ namespace {
 // An editor-form document around a body content, as the editor writes it.
 QString editorDocument(const QString& body)
 {
-    return QStringLiteral(
-               "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\" "
-               "\"http://www.w3.org/TR/REC-html40/strict.dtd\">\n<html><head><meta "
-               "name=\"qrichtext\" content=\"1\" /><style type=\"text/css\">\np, li { white-space: "
-               "pre-wrap; }\n</style></head><body style=\" font-family:'Arial'; font-size:12pt; "
-               "font-weight:400; font-style:normal;\">\n%1</body></html>")
-        .arg(body);
+    return ZREditorDocument::around(body);
 }
 
 } // namespace

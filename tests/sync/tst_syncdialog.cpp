@@ -7,6 +7,8 @@
 #include <QMovie>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 // The sync dialog: it cannot be closed, confirms only once the confirmation is enabled,
@@ -24,6 +26,8 @@ private slots:
     void detailLines();
     void finishedPictureFollowsTheLanguage();
     void successIsSpelledOut();
+    void theEndOffersAButton_data();
+    void theEndOffersAButton();
     void screenshots();
 
 private:
@@ -183,6 +187,49 @@ void TestSyncDialog::successIsSpelledOut()
     QVERIFY(dialog.rect().contains(
         shown->geometry().translated(shown->parentWidget()->mapTo(&dialog, QPoint(0, 0)))));
     QCOMPARE(label(dialog, "processLabel")->text(), message);
+}
+
+void TestSyncDialog::theEndOffersAButton_data()
+{
+    QTest::addColumn<bool>("success");
+    QTest::newRow("success") << true;
+    QTest::newRow("interrupted") << false;
+}
+
+// At the end the learner sees how to go on: the confirmation is a button with its text in
+// full inside the dialog; while the synchronisation runs there is none.
+void TestSyncDialog::theEndOffersAButton()
+{
+    QFETCH(bool, success);
+    ZRSyncDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.disableConfirmButton();
+    dialog.setDownloadMode();
+    auto* button = dialog.findChild<QPushButton*>(QStringLiteral("confirmButton"));
+    QVERIFY(button);
+    QVERIFY(!button->isVisible());
+
+    dialog.enableConfirmButton();
+    if (success) {
+        dialog.setSuccessState();
+    } else {
+        dialog.setInterruptedState();
+    }
+    QVERIFY(button->isVisible());
+    QCOMPARE(button->text(), ZRTextTable::text(16234));
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect contents =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    QVERIFY(contents.width() >= button->fontMetrics().horizontalAdvance(button->text()));
+    QVERIFY(dialog.rect().contains(QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size())));
+
+    QSignalSpy confirmed(&dialog, &ZRSyncDialog::signalDialogConfirmed);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(confirmed.count(), 1);
+    QVERIFY(!dialog.animation());
 }
 
 void TestSyncDialog::screenshots()
