@@ -3,7 +3,10 @@
 // rows whole.
 
 #include "ZRJsonParser.h"
+#include "ZRLogger.h"
 #include "ZRRestfulCommunicationService.h"
+
+#include <QMetaMethod>
 
 void ZRRestfulCommunicationService::registerDownloadReplies()
 {
@@ -99,71 +102,115 @@ ZRCloudReply* ZRRestfulCommunicationService::downloadConfigList()
 }
 
 // ---- Replies -------------------------------------------------------------------------
+//
+// A body that is no JSON list (an HTML page of a proxy, say) is no answer at all: the
+// request fails as a reply that could not be deciphered would, so that the download
+// step fails and keeps its sync time. Only "[]" and the not-modified answer mean that
+// nothing changed. A list that no receiver takes any more is deleted here.
+
+template <typename T>
+void ZRRestfulCommunicationService::deliverList(
+    const Reply& reply, QList<T*> (ZRJsonParser::*parse)(QByteArray, bool*),
+    void (ZRRestfulCommunicationService::*signal)(QList<T*>))
+{
+    bool isList = false;
+    QList<T*> list = (ZRJsonParser::getInstance()->*parse)(reply.bytes, &isList);
+    const bool forsaken = m_forsakenRequests.remove(reply.requestSerial);
+    if (!isList) {
+        qDeleteAll(list);
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRRestfulCommunicationService: the reply of function %1 (%2 bytes) "
+                           "is no JSON list; the request fails as ENCRYPTION_FAILED")
+                .arg(reply.requestFunction)
+                .arg(reply.bytes.size()));
+        reportReplyError(
+            reply, new ZRErrorObj(400, QStringLiteral("ENCRYPTION_FAILED"), QString(), QString()));
+        return;
+    }
+    // The receivers own the objects: the signal's, or else the asker watching the request's
+    // reply. An answer nobody waits for any more (its caller has given up) goes here.
+    ZRCloudReply* const cloudReply = ZRCloudReply::runningReply(reply.requestSerial);
+    const bool signalTaken = isSignalConnected(QMetaMethod::fromSignal(signal));
+    const bool replyTaken = cloudReply != nullptr && cloudReply->isObservedForResult();
+    if (forsaken || (!signalTaken && !replyTaken)) {
+        qDeleteAll(list);
+        finishReply(reply, QVariant());
+        return;
+    }
+    answer(reply, signal, list);
+}
+
+void ZRRestfulCommunicationService::forsakeRequest(quint64 serial)
+{
+    if (serial != 0) {
+        m_forsakenRequests.insert(serial);
+    }
+}
 
 void ZRRestfulCommunicationService::replyHistoryDownload(const Reply& reply)
 {
-    answer(reply, &ZRRestfulCommunicationService::signalLearningHistoryListDownloadedModified,
-           ZRJsonParser::getInstance()->parseHistoryList(reply.bytes));
+    deliverList(reply, &ZRJsonParser::parseHistoryList,
+                &ZRRestfulCommunicationService::signalLearningHistoryListDownloadedModified);
 }
 
 void ZRRestfulCommunicationService::replyCategoryDownload(const Reply& reply)
 {
-    answer(reply, &ZRRestfulCommunicationService::signalCategoriesModifiedDownloaded,
-           ZRJsonParser::getInstance()->parseCategoryList(reply.bytes));
+    deliverList(reply, &ZRJsonParser::parseCategoryList,
+                &ZRRestfulCommunicationService::signalCategoriesModifiedDownloaded);
 }
 
 void ZRRestfulCommunicationService::replyLessonDownload(const Reply& reply)
 {
-    answer(reply, &ZRRestfulCommunicationService::signalLessonListModifiedDownloaded,
-           ZRJsonParser::getInstance()->parseLessonList(reply.bytes));
+    deliverList(reply, &ZRJsonParser::parseLessonList,
+                &ZRRestfulCommunicationService::signalLessonListModifiedDownloaded);
 }
 
 void ZRRestfulCommunicationService::replyFilecardDownload(const Reply& reply)
 {
-    answer(reply, &ZRRestfulCommunicationService::signalFilecardListOnlyModifiedDownloaded,
-           ZRJsonParser::getInstance()->parseFilecardList(reply.bytes));
+    deliverList(reply, &ZRJsonParser::parseFilecardList,
+                &ZRRestfulCommunicationService::signalFilecardListOnlyModifiedDownloaded);
 }
 
 void ZRRestfulCommunicationService::replyUserdataDownload(const Reply& reply)
 {
-    answer(reply, &ZRRestfulCommunicationService::signalFilecardUserdataListOnlyModifiedDownloaded,
-           ZRJsonParser::getInstance()->parseFilecardUserdataList(reply.bytes));
+    deliverList(reply, &ZRJsonParser::parseFilecardUserdataList,
+                &ZRRestfulCommunicationService::signalFilecardUserdataListOnlyModifiedDownloaded);
 }
 
 void ZRRestfulCommunicationService::replyNoteDownload(const Reply& reply)
 {
-    answer(reply,
-           &ZRRestfulCommunicationService::signalFilecardUserdataNoteListOnlyModifiedDownloaded,
-           ZRJsonParser::getInstance()->parseFilecardUserdataNoteList(reply.bytes));
+    deliverList(
+        reply, &ZRJsonParser::parseFilecardUserdataNoteList,
+        &ZRRestfulCommunicationService::signalFilecardUserdataNoteListOnlyModifiedDownloaded);
 }
 
 void ZRRestfulCommunicationService::replyMediaDownload(const Reply& reply)
 {
-    answer(reply, &ZRRestfulCommunicationService::signalMediaListModifiedDownloaded,
-           ZRJsonParser::getInstance()->parseMediaList(reply.bytes));
+    deliverList(reply, &ZRJsonParser::parseMediaList,
+                &ZRRestfulCommunicationService::signalMediaListModifiedDownloaded);
 }
 
 void ZRRestfulCommunicationService::replySelectionDownload(const Reply& reply)
 {
-    answer(reply, &ZRRestfulCommunicationService::signalLearnselectionListModifiedDownloaded,
-           ZRJsonParser::getInstance()->parseLearnSelectionList(reply.bytes));
+    deliverList(reply, &ZRJsonParser::parseLearnSelectionList,
+                &ZRRestfulCommunicationService::signalLearnselectionListModifiedDownloaded);
 }
 
 void ZRRestfulCommunicationService::replyMethodInfoDownload(const Reply& reply)
 {
-    answer(reply,
-           &ZRRestfulCommunicationService::signalFilecardLearningMethodListDownloadedOnlyModified,
-           ZRJsonParser::getInstance()->parseFilecardLearningMethodList(reply.bytes));
+    deliverList(
+        reply, &ZRJsonParser::parseFilecardLearningMethodList,
+        &ZRRestfulCommunicationService::signalFilecardLearningMethodListDownloadedOnlyModified);
 }
 
 void ZRRestfulCommunicationService::replyStatisticsDownload(const Reply& reply)
 {
-    answer(reply, &ZRRestfulCommunicationService::signalStatisticsDownloadedModified,
-           ZRJsonParser::getInstance()->parseFilecardStatisticsList(reply.bytes));
+    deliverList(reply, &ZRJsonParser::parseFilecardStatisticsList,
+                &ZRRestfulCommunicationService::signalStatisticsDownloadedModified);
 }
 
 void ZRRestfulCommunicationService::replyConfigDownload(const Reply& reply)
 {
-    answer(reply, &ZRRestfulCommunicationService::signalConfigListDownloaded,
-           ZRJsonParser::getInstance()->parseConfigList(reply.bytes));
+    deliverList(reply, &ZRJsonParser::parseConfigList,
+                &ZRRestfulCommunicationService::signalConfigListDownloaded);
 }

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -235,6 +236,9 @@ void ZRMultipleChoiceWidget::appendRow(ZRMultipleChoiceOption* option)
             row.checkBox->setChecked(option->state());
         }
     }
+    if (!m_editMode) {
+        showAnswerUnjudged(row.answerEdit);
+    }
     row.answerEdit->document()->setModified(false);
     row.explanationEdit->document()->setModified(false);
 
@@ -306,6 +310,23 @@ void ZRMultipleChoiceWidget::fitEditHeight(ZRTextEdit* edit)
 void ZRMultipleChoiceWidget::setAnswerBold(ZRTextEdit* edit, bool bold)
 {
     edit->setSelectionBold(bold, QTextCursor::Document);
+}
+
+void ZRMultipleChoiceWidget::showAnswerUnjudged(ZRTextEdit* edit)
+{
+    // Ticking an option in the editor makes its stored text bold, so the weight of the
+    // stored texts tells the right options: until the answers are judged every option is
+    // shown in the normal weight. Only the view changes; the option keeps its text.
+    QTextDocument* document = edit->document();
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor all(document);
+    all.select(QTextCursor::Document);
+    QTextCharFormat weight;
+    weight.setFontWeight(QFont::Normal);
+    all.mergeCharFormat(weight);
+    document->setUndoRedoEnabled(undo);
+    document->setModified(false);
 }
 
 int ZRMultipleChoiceWidget::rowOf(QObject* child) const
@@ -484,6 +505,12 @@ bool ZRMultipleChoiceWidget::evaluateAnswers()
         row.state = right ? StateRight : StateWrong;
         allRight = allRight && right;
         applyRowLook(row);
+        // Judged, the options show as stored: the right ones in bold.
+        if (!m_editMode && row.option != nullptr) {
+            row.answerEdit->setHtml(row.option->answerHtml());
+            row.answerEdit->document()->setModified(false);
+            fitEditHeight(row.answerEdit);
+        }
     }
     return allRight;
 }

@@ -160,7 +160,9 @@ bool ZRLearnController::answer(bool right)
         ZRLogger::instance()->error(ZRTextTable::text(kAnswerNotStoredText));
         return false;
     }
-    return true;
+    // The statistic and the history keep the answer, but the card stayed in its box:
+    // the caller must learn that the answer did not move it.
+    return booked;
 }
 
 bool ZRLearnController::fileCardAnsweredRight()

@@ -42,7 +42,7 @@ class ZRLesson;
 //   nothing.
 // - An answer lands as one: its answer statistic, the card's box and counts and the
 //   learning history are stored in one transaction. True from an answer means that
-//   transaction committed.
+//   transaction committed with the card in its new box.
 class ZRLearnController : public QObject
 {
     Q_OBJECT
@@ -65,13 +65,13 @@ public:
     // Draws the next card and announces it (or null).
     void drawNextFileCard();
     // Book an answer for the drawn card; false when there is none awaiting an answer.
-    // A failure of the engine to store the card's box is logged; the answer statistic
-    // and the history count the answer all the same. False, with the failure logged, when
-    // the answer statistic cannot be stored or the transaction does not commit: then
-    // nothing of the answer is in the database nor in the counts, nor in the engine's
-    // boxes (fileCardsPerBox(), the cards to repeat, the next draws), and the card takes
-    // no further answer. A card whose box the engine could not store stays in its box in
-    // the engine too.
+    // False, with the failure logged, when the engine could not store the card's box:
+    // the answer statistic and the history count the answer all the same, but the card
+    // stays in its box, in the engine too. False, with the failure logged, when the
+    // answer statistic cannot be stored or the transaction does not commit: then nothing
+    // of the answer is in the database nor in the counts, nor in the engine's boxes
+    // (fileCardsPerBox(), the cards to repeat, the next draws). Either way the card takes
+    // no further answer.
     bool fileCardAnsweredRight();
     bool fileCardAnsweredWrong();
     // Stores and ends the learning history and drops the pending answer; the engine,

@@ -10,6 +10,7 @@
 #include "ZRInputDialog.h"
 #include "ZRLessonDragData.h"
 #include "ZRLogger.h"
+#include "ZRRowOrder.h"
 #include "ZRTextTable.h"
 #include "ZRUser.h"
 
@@ -293,15 +294,18 @@ void ZRCategoryLessonModel::renumberLessons(ZRCLTreeItem* item)
         return;
     }
     ZRDatabase* database = getDatabase();
+    QList<ZRLesson*> rows;
     for (ZRCLTreeItem* child : item->children()) {
         if (child->childCount() > 0) {
             renumberLessons(child);
         }
-        ZRLesson* lesson = child->lesson();
-        if (!lesson) {
-            continue;
+        if (ZRLesson* lesson = child->lesson()) {
+            rows << lesson;
         }
-        lesson->setOrderID(child->row());
+    }
+    // Only the lessons whose place among their siblings had to change are stamped
+    // changed and stored.
+    for (ZRLesson* lesson : ZRRowOrder::renumber(rows)) {
         lesson->setChanged(true);
         database->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey());
     }

@@ -74,9 +74,10 @@ public:
     // title storage fails to write is taken back and text 7300 is shown. dataChanged
     // follows every rename that reaches the title check.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    // Gives every lesson below the item orderID = its row, the deepest first within
-    // each branch, and stores it; the lists of the business objects (the category's
-    // lessons, a lesson's sub-lessons) are put into the tree's order.
+    // Gives the lessons below the item places that follow their rows, the deepest
+    // first within each branch, and stores those whose place had to change
+    // (ZRRowOrder); the lists of the business objects (the category's lessons, a
+    // lesson's sub-lessons) are put into the tree's order.
     void renumberLessons(ZRCLTreeItem* item);
     void renumberAllLessons();
 

@@ -2105,7 +2105,18 @@ void ZRMyLessonsView::slotClearSelectionFromLearnSelection()
 
 void ZRMyLessonsView::switchLearningMethod(int method)
 {
-    storeCurrentLearnEngine(method);
+    // Choosing the method in use again writes nothing: a new change time would let this
+    // device's unchanged option win over another device's newer choice.
+    int stored = -1;
+    loadCurrentLearnEngine(stored);
+    if (stored != method) {
+        storeCurrentLearnEngine(method);
+    }
+    slotLearningMethodChanged();
+}
+
+void ZRMyLessonsView::slotLearningMethodChanged()
+{
     m_pTableViewFilecards->learningMethodChanged(currentLearningMethod());
     treeViewCategoryLessonClicked(m_pShownLesson);
     reloadLearnSelection();

@@ -215,6 +215,9 @@ ZRMainView::ZRMainView(QWidget* parent, ZRCardEditorPane* cardEditor)
     m_pSyncDialog->hide();
     connect(m_pSyncDialog.get(), &ZRSyncDialog::signalDialogConfirmed, this,
             &ZRMainView::slotSyncdialogConfirmed);
+    // Closed while the synchronisation runs, the dialog stops it.
+    connect(m_pSyncDialog.get(), &ZRSyncDialog::signalCancelRequested, ZRSyncService::instance(),
+            &ZRSyncService::cancelSync);
     connect(m_pUi->optionView, &ZROptionViewNew::signalImportWizardDone, m_pUi->myLessonsMainView,
             &ZRMyLessonsView::reloadView);
 
@@ -305,6 +308,9 @@ void ZRMainView::createOwnMenus()
     m_pUi->pushButtonView->setMenu(m_pViewMenu);
     connect(m_pUi->optionView, &ZROptionViewNew::signalFontChanged, lessons,
             &ZRMyLessonsView::slotDefaultFontChanged);
+    // The options page's learning-method box sets the method of the menu above.
+    connect(m_pUi->optionView, &ZROptionViewNew::signalLearningMethodChanged, lessons,
+            &ZRMyLessonsView::slotLearningMethodChanged);
 
     m_pLearnSelectionMenu = new QMenu(m_pUi->menuBar);
     m_pRemoveCurrentItemAction =
@@ -412,6 +418,7 @@ void ZRMainView::connectPages()
             &ZRMainView::slotSyncRequiresReauthentication);
     connect(sync, &ZRSyncService::signalDatabaseVersionInvalid, this,
             &ZRMainView::slotDatabaseVersionInvalid);
+    connect(sync, &ZRSyncService::signalSyncCancelled, this, &ZRMainView::slotSyncCancelled);
 
     connect(m_pRemoveCurrentItemAction, &QAction::triggered, lessons,
             &ZRMyLessonsView::slotRemoveCurrentItemFromLearnSelection);
@@ -1163,6 +1170,13 @@ void ZRMainView::slotSyncFailedQuotaExceeded(QString message,
         m_pMainToolBar->m_pOptionsAction->setChecked(true);
         switchToPage(OptionsPage);
     }
+}
+
+void ZRMainView::slotSyncCancelled()
+{
+    // What the synchronisation stored before it stopped is shown; no message follows.
+    reloadAllViews();
+    abortSyncDisplay();
 }
 
 void ZRMainView::slotSyncRequiresReauthentication()

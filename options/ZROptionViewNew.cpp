@@ -1,5 +1,6 @@
 #include "ZROptionViewNew.h"
 
+#include "ZRComboBoxLearningMethods.h"
 #include "ZRInputDialog.h"
 #include "ZRLearningOptions.h"
 #include "ZRSyncService.h"
@@ -69,6 +70,7 @@ const QString kKeyFontSize = QStringLiteral("default_font_size");
 const QString kKeySessionSize = QStringLiteral("activation_buffer_size");
 const QString kKeyCardsADay = QStringLiteral("filecards_per_day_longterm");
 const QString kKeyRandomOrder = QStringLiteral("random_order_sequence");
+const QString kKeyLearningMethod = QStringLiteral("current_learnengine");
 
 constexpr int kUnlimitedCardsADay = -1;
 constexpr int kCardsADayFallback = 40;
@@ -152,6 +154,10 @@ ZROptionViewNew::ZROptionViewNew(QWidget* parent)
             ui.stackedWidgetLearningMethods, &ZRResizingStackedWidget::setCurrentIndex);
     connect(methods, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &ZROptionViewNew::updateStackedWidgetSize);
+    // Only the learner's own choice (a click or a key) makes a method the one in use;
+    // loading the page and renewing its texts move the box without choosing.
+    connect(methods, QOverload<int>::of(&QComboBox::activated), this,
+            &ZROptionViewNew::slotLearningMethodChosen);
     ui.stackedWidgetLearningMethods->setCurrentIndex(0);
 
     m_probabilityEdits = {ui.lineEditProbabilityBox1, ui.lineEditProbabilityBox2,
@@ -325,6 +331,16 @@ void ZROptionViewNew::retranslateUi()
                                ui.pushButtonSaveProbabilities->sizeHint().width());
     ui.pushButtonProbabilitiesDefault->setFixedWidth(width);
     ui.pushButtonSaveProbabilities->setFixedWidth(width);
+    // The captions of the learning method pages are one line high: a wrapping label
+    // would break its text into the narrow width it prefers and cut the second line.
+    for (QLabel* caption : {ui.labelNumberOfFileCardsInASession, ui.labelProbabilities,
+                            ui.labelNumberOfCardsADay, ui.labelDurations}) {
+        caption->ensurePolished();
+        caption->setWordWrap(false);
+        const int oneLine = caption->sizeHint().width();
+        caption->setWordWrap(true);
+        caption->setMinimumWidth(oneLine);
+    }
 
     const std::array<QLabel*, 6> durationCaptions = {ui.labelBoxDuration1, ui.labelBoxDuration2,
                                                      ui.labelBoxDuration3, ui.labelBoxDuration4,
@@ -353,6 +369,7 @@ void ZROptionViewNew::slotLoadAllOptions()
     slotLoadNumberOfCardsInASession();
     slotLoadTwistedQAState();
     slotLoadAlwaysShowCribState();
+    slotLoadLearningMethod();
     updateStackedWidgetSize();
     {
         QCheckBox* autostart = m_pUi->checkBoxStartMindorraWhenWindowsStarts;
@@ -616,6 +633,28 @@ void ZROptionViewNew::slotLoadAlwaysShowCribState()
     const bool show = alwaysShowCrib();
     const QSignalBlocker blocker(m_pUi->checkBoxShowCrib);
     m_pUi->checkBoxShowCrib->setChecked(show);
+}
+
+void ZROptionViewNew::slotLoadLearningMethod()
+{
+    // The box opens on the method in use, with its settings.
+    ZRComboBoxLearningMethods* methods = m_pUi->comboBoxLearningMethods;
+    const int index = ZRLearningMethod::allLearningMethods().indexOf(currentLearningMethod());
+    const QSignalBlocker blocker(methods);
+    methods->setCurrentIndex(index < 0 ? 0 : index);
+    m_pUi->stackedWidgetLearningMethods->setCurrentIndex(methods->currentIndex());
+}
+
+void ZROptionViewNew::slotLearningMethodChosen(int)
+{
+    const ZRLearningMethod method = m_pUi->comboBoxLearningMethods->currentLearningMethod();
+    QString stored;
+    loadOptionValue(kKeyLearningMethod, stored);
+    if (!stored.isNull() && stored == QString::number(method.id())) {
+        return;
+    }
+    storeCurrentLearnEngine(method.id());
+    emit signalLearningMethodChanged();
 }
 
 void ZROptionViewNew::showTestFontFamily(const QString& family)

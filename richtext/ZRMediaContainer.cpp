@@ -104,7 +104,10 @@ ZRMedia* ZRMediaContainer::getMediaByName(const QString& name)
         return nullptr;
     const int cardId = m_pFileCard->id();
     auto loaded = std::make_unique<ZRMedia>();
-    if (cardId > 0 && db->loadMediaByMediaNameAndFilecard(*loaded, name, cardId)) {
+    // A row marked deleted is a medium the card gave up (or a synchronisation
+    // removed): it is never shown again, whichever way the name leads to it.
+    if (cardId > 0 && db->loadMediaByMediaNameAndFilecard(*loaded, name, cardId) &&
+        loaded->statusValue() != REMOVED) {
         ZRMedia* media = loaded.release();
         hold(media);
         return media;
@@ -125,7 +128,8 @@ ZRMedia* ZRMediaContainer::getMediaByName(const QString& name)
     bool isNumber = false;
     const qlonglong mediaId = name.toLongLong(&isNumber);
     loaded = std::make_unique<ZRMedia>();
-    if (isNumber && cardId > 0 && db->loadMediaByID(*loaded, mediaId, cardId)) {
+    if (isNumber && cardId > 0 && db->loadMediaByID(*loaded, mediaId, cardId) &&
+        loaded->statusValue() != REMOVED) {
         ZRMedia* media = loaded.release();
         m_media.insert(name, media);
         media->setParent(this);

@@ -80,9 +80,14 @@ QList<ZRCategory> loadCategoriesOfCurrentUser()
     return result;
 }
 
-ZRStatistic* loadSuccessData(int learningMethod, double& successFactor, int periodKind)
+ZRStatistic* loadSuccessData(int learningMethod, double& successFactor, int periodKind,
+                             ZRSuccessFactorParts* parts)
 {
-    calculateFactorOfSuccess(successFactor, learningMethod);
+    const ZRSuccessFactorParts halves = successFactorParts(learningMethod);
+    successFactor = halves.successFactor();
+    if (parts) {
+        *parts = halves;
+    }
     auto* statistic = new ZRStatistic(periodKind);
     getDatabase()->getRightWrongAnswerCountSince(statistic->since().toMSecsSinceEpoch(), *statistic,
                                                  learningMethod);
@@ -90,6 +95,11 @@ ZRStatistic* loadSuccessData(int learningMethod, double& successFactor, int peri
 }
 
 void calculateFactorOfSuccess(double& successFactor, int learningMethod)
+{
+    successFactor = successFactorParts(learningMethod).successFactor();
+}
+
+ZRSuccessFactorParts successFactorParts(int learningMethod)
 {
     ZRDatabase* db = getDatabase();
     QMap<int, int> boxes;
@@ -102,8 +112,8 @@ void calculateFactorOfSuccess(double& successFactor, int learningMethod)
     for (int count : qAsConst(boxes)) {
         total += count;
     }
-    const double boxFactor = weighted == 0.0 || total == 0.0 ? 0.0 : weighted / total;
-    double rightWrongFactor = 0.0;
-    db->getFactorOfSuccessBasedOnRightWrong(rightWrongFactor, learningMethod, 0, 0);
-    successFactor = 0.5 * boxFactor + 0.5 * rightWrongFactor;
+    ZRSuccessFactorParts parts;
+    parts.boxFactor = weighted == 0.0 || total == 0.0 ? 0.0 : weighted / total;
+    db->getFactorOfSuccessBasedOnRightWrong(parts.rightShare, learningMethod, 0, 0);
+    return parts;
 }

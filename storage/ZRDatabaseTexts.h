@@ -86,6 +86,9 @@ enum : qint64
     // Schema version (SQLite's user_version).
     ReadUserVersion = 30685,
     WriteUserVersion = 30686,
+
+    // A stored record's row updated in place (%1 the table, %2 the assignments).
+    UpdateRowInPlace = 32340,
 };
 
 // The card DAO (cards.tsv).

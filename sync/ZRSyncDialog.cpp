@@ -320,9 +320,13 @@ void ZRSyncDialog::mousePressEvent(QMouseEvent* event)
 
 void ZRSyncDialog::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        m_pConfirmButton->isEnabled()) {
-        confirm();
+    const int key = event->key();
+    if (m_pConfirmButton->isEnabled()) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            confirm();
+        }
+    } else if (key == Qt::Key_Escape) {
+        emit signalCancelRequested();
     }
     event->accept();
 }
@@ -338,5 +342,12 @@ void ZRSyncDialog::paintEvent(QPaintEvent* event)
 
 void ZRSyncDialog::closeEvent(QCloseEvent* event)
 {
+    // The main window takes the dialog down: once ended by the confirmation, while
+    // running by stopping the synchronisation.
+    if (m_pConfirmButton->isEnabled()) {
+        confirm();
+    } else {
+        emit signalCancelRequested();
+    }
     event->ignore();
 }

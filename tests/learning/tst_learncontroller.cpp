@@ -355,7 +355,9 @@ private slots:
         ZRLearnController controller(ZRLearningMethod::sequence(), {1});
         controller.startLearning();
         const qint64 logStart = ZRTestLog::size();
-        QVERIFY(controller.fileCardAnsweredRight());
+        // The card has no statistics row of this computer: the engine books nothing and
+        // the card stays in its box, which the answer tells.
+        QVERIFY(!controller.fileCardAnsweredRight());
         QVERIFY(ZRTestLog::since(logStart).contains(ZRTextTable::text(9498)));
         QCOMPARE(answerRows(), 1);
         QCOMPARE(F::storedBox(10, 2), 1);
@@ -372,8 +374,9 @@ private slots:
         QTest::newRow("transaction lost at the statistic") << "ZRAnswerStatistics"
                                                            << "INSERT"
                                                            << "ROLLBACK";
+        // The card's box is stored over its row: an update.
         QTest::newRow("transaction lost at the box") << "ZRFilecardLearningMethod"
-                                                     << "INSERT"
+                                                     << "UPDATE"
                                                      << "ROLLBACK";
         QTest::newRow("transaction lost at the history") << "ZRLearningHistory"
                                                          << "INSERT"
@@ -432,19 +435,19 @@ private slots:
     {
         QTest::addColumn<int>("method");
         QTest::addColumn<QString>("raise");
-        QTest::addColumn<bool>("answered");
+        QTest::addColumn<int>("statistics");
         // ROLLBACK at the history: the transaction lost after the engine moved the card.
         // ABORT at the box: the engine's store of the box refused, the rest of the answer
-        // committed.
+        // (its statistic) committed. Neither answer moved the card: both answer false.
         const QList<QPair<QByteArray, ZRLearningMethod>> methods{
             {"sequence", ZRLearningMethod::sequence()},
             {"random", ZRLearningMethod::random()},
             {"long-time", ZRLearningMethod::longTime()}};
         for (const auto& [name, method] : methods) {
             QTest::newRow(("transaction lost, " + name).constData())
-                << method.id() << QStringLiteral("ZRLearningHistory:ROLLBACK") << false;
+                << method.id() << QStringLiteral("ZRLearningHistory:ROLLBACK") << 0;
             QTest::newRow(("box refused, " + name).constData())
-                << method.id() << QStringLiteral("ZRFilecardLearningMethod:ABORT") << true;
+                << method.id() << QStringLiteral("ZRFilecardLearningMethod:ABORT") << 1;
         }
     }
 
@@ -454,7 +457,7 @@ private slots:
     {
         QFETCH(int, method);
         QFETCH(QString, raise);
-        QFETCH(bool, answered);
+        QFETCH(int, statistics);
         QVERIFY(F::addCard(10, 1, 2, F::epoch(), false, true, 0, 1));
         QVERIFY(F::addCard(11, 1, 2, F::epoch(), false, true, 0, 2));
         ZRLearnController controller(ZRLearningMethod(method), {1});
@@ -464,12 +467,17 @@ private slots:
         const QList<int> boxes = controller.fileCardsPerBox();
         QCOMPARE(boxes, QList<int>({0, 2, 0, 0, 0, 0}));
         const int toRepeat = controller.numberOfFileCardsToRepeat();
-        QVERIFY(ZRTestSql::exec(
-            QStringLiteral("CREATE TRIGGER forced BEFORE INSERT ON %1 BEGIN "
-                           "SELECT RAISE(%2, 'forced failure'); END")
-                .arg(raise.section(QLatin1Char(':'), 0, 0), raise.section(QLatin1Char(':'), 1))));
-        QCOMPARE(controller.fileCardAnsweredWrong(), answered);
+        // A history is written as a new row, the card's box over its stored row.
+        const QString table = raise.section(QLatin1Char(':'), 0, 0);
+        const QString operation = table == QLatin1String("ZRFilecardLearningMethod")
+                                      ? QStringLiteral("UPDATE")
+                                      : QStringLiteral("INSERT");
+        QVERIFY(ZRTestSql::exec(QStringLiteral("CREATE TRIGGER forced BEFORE %1 ON %2 BEGIN "
+                                               "SELECT RAISE(%3, 'forced failure'); END")
+                                    .arg(operation, table, raise.section(QLatin1Char(':'), 1))));
+        QVERIFY(!controller.fileCardAnsweredWrong());
         QVERIFY(ZRTestSql::exec(QStringLiteral("DROP TRIGGER forced")));
+        QCOMPARE(answerRows(), statistics);
         QCOMPARE(F::storedBox(first, method), 2);
         QCOMPARE(controller.fileCardsPerBox(), boxes);
         QCOMPARE(controller.numberOfFileCardsToRepeat(), toRepeat);

@@ -165,6 +165,7 @@ private slots:
     void syncFromTheLearnPage_data();
     void syncFromTheLearnPage();
     void failedSyncTakesTheDisplayDownAndANewOneStartsAtOnce();
+    void closingTheDialogStopsTheSyncAtAnyMoment();
     void firstSynchronisationClearsItsFlags();
     void outcomesOfAnInterruptedSync_data();
     void outcomesOfAnInterruptedSync();
@@ -653,6 +654,44 @@ void tst_MainWindowBehaviour::syncFromTheLearnPage()
         QTest::keyClick(window().syncDialog(), Qt::Key_Return);
         QVERIFY(!window().overlay()->isVisible());
     }
+}
+
+void tst_MainWindowBehaviour::closingTheDialogStopsTheSyncAtAnyMoment()
+{
+    window().QWidget::show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    // The lessons' download waits on the server while the learner presses Escape.
+    const int hold = m_pServer->addFault(QJsonObject{{"kind", "hold"}, {"function", 15}});
+    QSignalSpy cancelled(ZRSyncService::instance(), &ZRSyncService::signalSyncCancelled);
+    QSignalSpy failed(ZRSyncService::instance(), &ZRSyncService::signalSyncFailed);
+    ZRMainToolBar* bar = window().mainToolBar();
+    ZRSyncDialog* dialog = window().syncDialog();
+    bar->m_pSyncAction->trigger();
+    QVERIFY(dialog->isVisible());
+    QVERIFY(QTest::qWaitFor(
+        [this, hold]() {
+            const QJsonArray held =
+                m_pServer->control("GET", "/_control/faults/held").object().value("held").toArray();
+            return !held.isEmpty() && held.first().toObject().value("id").toInt() == hold;
+        },
+        kWait));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QCOMPARE(cancelled.count(), 1);
+    QVERIFY(!ZRSyncService::instance()->isSyncRunning());
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(!window().overlay()->isVisible());
+    QVERIFY(bar->m_pSyncAction->isEnabled());
+    // The held answer comes after the end and changes nothing; no message is shown.
+    m_pServer->control("POST", "/_control/faults/release", QJsonObject());
+    QTest::qWait(300);
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    QSignalSpy succeeded(ZRSyncService::instance(), &ZRSyncService::signalSyncSuccessful);
+    bar->m_pSyncAction->trigger();
+    QVERIFY(succeeded.wait(kWait));
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QVERIFY(!dialog->isVisible());
 }
 
 void tst_MainWindowBehaviour::failedSyncTakesTheDisplayDownAndANewOneStartsAtOnce()

@@ -11,14 +11,16 @@
 #include <QStyleOptionButton>
 #include <QtTest>
 
-// The sync dialog: it cannot be closed, confirms only once the confirmation is enabled,
+// The sync dialog: closing it confirms the end or asks to stop the synchronisation under
+// way, it confirms only once the confirmation is enabled,
 // keeps at most one animation, and names the kinds and the finished picture as the
 // learner's language says. With MINDORRA_SCREENSHOTS set it photographs a run and its end.
 class TestSyncDialog : public QObject
 {
     Q_OBJECT
 private slots:
-    void cannotBeClosed();
+    void closingAsksTheMainWindow_data();
+    void closingAsksTheMainWindow();
     void confirmsOnlyWhenEnabled_data();
     void confirmsOnlyWhenEnabled();
     void oneAnimationAtATime();
@@ -37,17 +39,38 @@ private:
     }
 };
 
-void TestSyncDialog::cannotBeClosed()
+void TestSyncDialog::closingAsksTheMainWindow_data()
 {
+    QTest::addColumn<bool>("ended");
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("closed while running") << false << false;
+    QTest::newRow("escape while running") << false << true;
+    QTest::newRow("closed at the end") << true << false;
+    QTest::newRow("escape at the end") << true << true;
+}
+
+void TestSyncDialog::closingAsksTheMainWindow()
+{
+    QFETCH(bool, ended);
+    QFETCH(bool, byEscape);
     ZRSyncDialog dialog;
     dialog.show();
-    dialog.enableConfirmButton();
-    QVERIFY(!dialog.close());
-    QVERIFY(dialog.isVisible());
+    dialog.disableConfirmButton();
+    if (ended) {
+        dialog.enableConfirmButton();
+    }
     QSignalSpy confirmed(&dialog, &ZRSyncDialog::signalDialogConfirmed);
-    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QSignalSpy cancel(&dialog, &ZRSyncDialog::signalCancelRequested);
+    if (byEscape) {
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    } else {
+        QVERIFY(!dialog.close());
+    }
+    // The dialog stays until the main window takes it down: at the end confirmed, while
+    // the synchronisation runs with the request to stop it.
     QVERIFY(dialog.isVisible());
-    QCOMPARE(confirmed.count(), 0);
+    QCOMPARE(confirmed.count(), ended ? 1 : 0);
+    QCOMPARE(cancel.count(), ended ? 0 : 1);
 }
 
 void TestSyncDialog::confirmsOnlyWhenEnabled_data()
