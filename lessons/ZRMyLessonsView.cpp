@@ -1698,33 +1698,25 @@ void ZRMyLessonsView::slotShareLesson(QAction* action)
     m_pShareDialog->show();
     m_pShareDialog->open();
 
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     m_shareLessonTitle = lesson->title();
-    // Only the answer and the errors of our own request end the wait.
-    m_shareConnections << connect(rest,
-                                  &ZRRestfulCommunicationService::signalReceivedLessonSharingCode,
-                                  this, [this, rest](const QString& code) {
-                                      if (rest->replyRequestSerial() == m_shareRequestSerial) {
-                                          slotReceivedLessonToken(code);
-                                      }
-                                  });
-    m_shareConnections << connect(
-        ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-        [this](ZRErrorObj* error) {
-            if (error && error->isCausedBy(ZRFunctionSharingCode, m_shareRequestSerial)) {
-                slotReceivingLessonTokenFailed(error);
-            }
-        });
-    m_shareRequestSerial = rest->createLessonSharingToken(lesson->cloudID());
+    // The answer and the errors of our own request end the wait.
+    m_pShareRequest =
+        ZRRestfulCommunicationService::instance()->createLessonSharingToken(lesson->cloudID());
+    if (m_pShareRequest) {
+        m_pShareRequest->setAsker(this);
+        connect(m_pShareRequest, &ZRCloudReply::finished, this,
+                [this](const QVariant& code) { slotReceivedLessonToken(code.toString()); });
+        connect(m_pShareRequest, &ZRCloudReply::failed, this,
+                [this](ZRErrorObj* error) { slotReceivingLessonTokenFailed(error); });
+    }
 }
 
 void ZRMyLessonsView::endShareWait()
 {
-    for (const QMetaObject::Connection& connection : qAsConst(m_shareConnections)) {
-        disconnect(connection);
+    if (m_pShareRequest) {
+        m_pShareRequest->abort();
     }
-    m_shareConnections.clear();
-    m_shareRequestSerial = 0;
+    m_pShareRequest = nullptr;
     if (m_pShareDialog) {
         m_pShareDialog->hide();
         m_pShareDialog->deleteLater();
