@@ -39,8 +39,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -102,6 +104,98 @@ const char kNoteParentColumn[] = "fk_filecardUserdata_note";
 qlonglong nowMs()
 {
     return ZRModelClock::currentMSecsSinceEpoch();
+}
+
+// How a row of a synchronised table becomes its object: the DAO that reads the table's
+// rows, and the object that DAO fills from the query's current row.
+struct RowFill
+{
+    qint64 table;
+    std::function<const QObject*(const ZRBusinessLogicObjectDao&)> dao;
+    std::function<std::unique_ptr<ZRBusinessLogicObject>(const ZRBusinessLogicObjectDao&,
+                                                         QSqlQuery&)>
+        fill;
+};
+
+// The row of a table whose objects are of type Object, read by the DAO that the accessor
+// answers and filled by fill(dao, object, query).
+template <typename Object, typename Dao, typename Fill>
+RowFill rowFill(qint64 table, Dao* (ZRBusinessLogicObjectDao::*accessor)() const, Fill fill)
+{
+    return {table,
+            [accessor](const ZRBusinessLogicObjectDao& owner) -> const QObject* {
+                return (owner.*accessor)();
+            },
+            [accessor, fill](const ZRBusinessLogicObjectDao& owner,
+                             QSqlQuery& query) -> std::unique_ptr<ZRBusinessLogicObject> {
+                auto object = std::make_unique<Object>();
+                fill(*(owner.*accessor)(), *object, query);
+                return object;
+            }};
+}
+
+// Every synchronised table but the user's, with its fill function; null for another name.
+const RowFill* rowFillOf(const QString& tableName)
+{
+    using D = ZRBusinessLogicObjectDao;
+    using Q = QSqlQuery;
+    static const std::vector<RowFill> fills{
+        rowFill<ZRCategory>(T::CategoryTable, &D::categoryDao,
+                            [](ZRCategoryDao& dao, ZRCategory& object, Q& query) {
+                                dao.fillCategoryFromQuery(&object, query, nullptr);
+                            }),
+        rowFill<ZRLesson>(T::LessonTable, &D::lessonDao,
+                          [](ZRLessonDao& dao, ZRLesson& object, Q& query) {
+                              dao.fillLessonFromQuery(&object, query, true);
+                          }),
+        rowFill<ZRFileCard>(T::CardTable, &D::filecardDao,
+                            [](ZRFilecardDao& dao, ZRFileCard& object, Q& query) {
+                                dao.fillFilecardFromQuery(&object, query);
+                            }),
+        rowFill<ZRFilecardUserdata>(
+            T::UserdataTable, &D::filecardUserdataDao,
+            [](ZRFilecardUserdataDao& dao, ZRFilecardUserdata& object, Q& query) {
+                dao.fillFilecardUserdataFromQuery(&object, query);
+            }),
+        rowFill<ZRFilecardUserdataNote>(
+            T::UserdataNoteTable, &D::filecardUserdataNoteDao,
+            [](ZRFilecardUserdataNoteDao& dao, ZRFilecardUserdataNote& object, Q& query) {
+                dao.fillFilecardUserdataNoteFromQuery(query, &object);
+            }),
+        rowFill<ZRMedia>(T::MediaTable, &D::mediaDao,
+                         [](ZRMediaDao& dao, ZRMedia& object, Q& query) {
+                             dao.fillMediaFromQuery(&object, query);
+                         }),
+        rowFill<ZRLearnSelection>(T::LearnSelectionTable, &D::learnSelectionDao,
+                                  [](ZRLearnSelectionDao& dao, ZRLearnSelection& object, Q& query) {
+                                      dao.fillLearnSelectionFromQuery(object, query);
+                                  }),
+        rowFill<ZRFilecardLearningMethod>(
+            T::CardLearningMethodTable, &D::filecardLearningMethodDao,
+            [](ZRFilecardLearningMethodDao& dao, ZRFilecardLearningMethod& object, Q& query) {
+                dao.fillFilecardLearningMethodFromQuery(object, query);
+            }),
+        rowFill<ZRLearningHistory>(
+            T::LearningHistoryTable, &D::learningHistoryDao,
+            [](ZRLearningHistoryDao& dao, ZRLearningHistory& object, Q& query) {
+                dao.fillLearningHistoryFromQuery(&object, query);
+            }),
+        rowFill<ZRFilecardStatistics>(
+            T::CardStatisticsTable, &D::filecardStatisticsDao,
+            [](ZRFilecardStatisticsDao& dao, ZRFilecardStatistics& object, Q& query) {
+                dao.fillFilecardStatisticsFromQuery(object, query);
+            }),
+        rowFill<ZRConfig>(T::OptionTable, &D::optionDao,
+                          [](ZROptionDao& dao, ZRConfig& object, Q& query) {
+                              dao.fillConfigFromQuery(object, query);
+                          }),
+    };
+    for (const RowFill& fill : fills) {
+        if (tableName == text(fill.table)) {
+            return &fill;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -228,32 +322,11 @@ ZRBusinessLogicObject* ZRBusinessLogicObjectDao::loadObjectByCloudID(qlonglong c
             QDateTime::fromMSecsSinceEpoch(query.value(5).toLongLong()).toUTC());
         return user.release();
     }
-    if (tableName == text(T::CategoryTable) && m_pCategoryDao) {
-        auto category = std::make_unique<ZRCategory>();
-        m_pCategoryDao->fillCategoryFromQuery(category.get(), query, nullptr);
-        return category.release();
+    const RowFill* fill = rowFillOf(tableName);
+    if (fill == nullptr || fill->dao(*this) == nullptr) {
+        return nullptr;
     }
-    if (tableName == text(T::LessonTable) && m_pLessonDao) {
-        auto lesson = std::make_unique<ZRLesson>();
-        m_pLessonDao->fillLessonFromQuery(lesson.get(), query, true);
-        return lesson.release();
-    }
-    if (tableName == text(T::CardTable) && m_pFilecardDao) {
-        auto card = std::make_unique<ZRFileCard>();
-        m_pFilecardDao->fillFilecardFromQuery(card.get(), query);
-        return card.release();
-    }
-    if (tableName == text(T::UserdataTable) && m_pFilecardUserdataDao) {
-        auto userdata = std::make_unique<ZRFilecardUserdata>();
-        m_pFilecardUserdataDao->fillFilecardUserdataFromQuery(userdata.get(), query);
-        return userdata.release();
-    }
-    if (tableName == text(T::MediaTable) && m_pMediaDao) {
-        auto media = std::make_unique<ZRMedia>();
-        m_pMediaDao->fillMediaFromQuery(media.get(), query);
-        return media.release();
-    }
-    return nullptr;
+    return fill->fill(*this, query).release();
 }
 
 bool ZRBusinessLogicObjectDao::isObjectActive(int localID, const QString& tablename,
@@ -460,19 +533,6 @@ const std::initializer_list<qint64> kChangedObjectTables{T::CategoryTable,
 // The cards whose options or input items one statement reads.
 const int kCardsPerBatch = 5000;
 
-// Appends one object per remaining row of the query, filled by the reader; true, as a
-// row that reads is never refused.
-template <typename Object, typename Reader>
-bool appendRows(QSqlQuery& query, QList<ZRBusinessLogicObject*>& objectList, Reader read)
-{
-    while (query.next()) {
-        auto object = std::make_unique<Object>();
-        read(*object);
-        objectList.append(object.release());
-    }
-    return true;
-}
-
 // Runs a batched loader of the card DAO over the cards, kCardsPerBatch at a time.
 bool loadInBatches(const QMap<int, ZRFileCard*>& cards,
                    bool (ZRFilecardDao::*loader)(QMap<int, ZRFileCard*>&, const QString&),
@@ -532,68 +592,20 @@ bool ZRBusinessLogicObjectDao::loadChangedObjectsOfType(const QString& tableName
         }
         return true;
     };
-    if (tableName == text(T::CategoryTable)) {
-        return selectRowsFor(m_pCategoryDao) &&
-               appendRows<ZRCategory>(query, objectList, [&](ZRCategory& category) {
-                   m_pCategoryDao->fillCategoryFromQuery(&category, query, nullptr);
-               });
-    }
-    if (tableName == text(T::LessonTable)) {
-        return selectRowsFor(m_pLessonDao) &&
-               appendRows<ZRLesson>(query, objectList, [&](ZRLesson& lesson) {
-                   m_pLessonDao->fillLessonFromQuery(&lesson, query, true);
-               });
-    }
     if (tableName == text(T::CardTable)) {
         return selectRowsFor(m_pFilecardDao) && readChangedCards(query, objectList);
-    }
-    if (tableName == text(T::UserdataTable)) {
-        return selectRowsFor(m_pFilecardUserdataDao) &&
-               appendRows<ZRFilecardUserdata>(query, objectList, [&](ZRFilecardUserdata& userdata) {
-                   m_pFilecardUserdataDao->fillFilecardUserdataFromQuery(&userdata, query);
-               });
-    }
-    if (tableName == text(T::UserdataNoteTable)) {
-        return selectRowsFor(m_pFilecardUserdataNoteDao) &&
-               appendRows<ZRFilecardUserdataNote>(
-                   query, objectList, [&](ZRFilecardUserdataNote& note) {
-                       m_pFilecardUserdataNoteDao->fillFilecardUserdataNoteFromQuery(query, &note);
-                   });
-    }
-    if (tableName == text(T::MediaTable)) {
-        return selectRowsFor(m_pMediaDao) &&
-               appendRows<ZRMedia>(query, objectList, [&](ZRMedia& media) {
-                   m_pMediaDao->fillMediaFromQuery(&media, query);
-               });
     }
     if (tableName == text(T::LearnSelectionTable)) {
         return selectRowsFor(m_pLearnSelectionDao) && readChangedLearnSelections(query, objectList);
     }
-    if (tableName == text(T::CardLearningMethodTable)) {
-        return selectRowsFor(m_pFilecardLearningMethodDao) &&
-               appendRows<ZRFilecardLearningMethod>(
-                   query, objectList, [&](ZRFilecardLearningMethod& record) {
-                       m_pFilecardLearningMethodDao->fillFilecardLearningMethodFromQuery(record,
-                                                                                         query);
-                   });
+    const RowFill* fill = rowFillOf(tableName);
+    if (!selectRowsFor(fill->dao(*this))) {
+        return false;
     }
-    if (tableName == text(T::LearningHistoryTable)) {
-        return selectRowsFor(m_pLearningHistoryDao) &&
-               appendRows<ZRLearningHistory>(query, objectList, [&](ZRLearningHistory& history) {
-                   m_pLearningHistoryDao->fillLearningHistoryFromQuery(&history, query);
-               });
+    while (query.next()) {
+        objectList.append(fill->fill(*this, query).release());
     }
-    if (tableName == text(T::CardStatisticsTable)) {
-        return selectRowsFor(m_pFilecardStatisticsDao) &&
-               appendRows<ZRFilecardStatistics>(
-                   query, objectList, [&](ZRFilecardStatistics& record) {
-                       m_pFilecardStatisticsDao->fillFilecardStatisticsFromQuery(record, query);
-                   });
-    }
-    return selectRowsFor(m_pOptionDao) &&
-           appendRows<ZRConfig>(query, objectList, [&](ZRConfig& config) {
-               m_pOptionDao->fillConfigFromQuery(config, query);
-           });
+    return true;
 }
 
 bool ZRBusinessLogicObjectDao::readChangedCards(QSqlQuery& query,

@@ -33,7 +33,7 @@ struct ZRSynchronizerDownload::StepInfo
 
 const ZRSynchronizerDownload::StepInfo& ZRSynchronizerDownload::stepInfo(Step step)
 {
-    static const StepInfo steps[StepCount] = {
+    static const StepInfo steps[static_cast<int>(Step::DownloadCount)] = {
         {ZRObjectTypeCategory, ZRObjectTypeNone, ZRSyncKindCategorySync,
          ZRFunctionDownloadCategories, "DL___ Loading modified categories...", true, false},
         {ZRObjectTypeLesson, ZRObjectTypeLesson, ZRSyncKindLessonSync, ZRFunctionDownloadLessons,
@@ -62,7 +62,7 @@ const ZRSynchronizerDownload::StepInfo& ZRSynchronizerDownload::stepInfo(Step st
         {ZRObjectTypeOptions, ZRObjectTypeOptions, -1, ZRFunctionDownloadConfig,
          "DL___ Loading modified options from server.", true, true},
     };
-    return steps[step];
+    return steps[static_cast<int>(step)];
 }
 
 ZRSynchronizerDownload::ZRSynchronizerDownload(QObject* parent) : QObject(parent) {}
@@ -175,40 +175,41 @@ void ZRSynchronizerDownload::sendStepRequest(Step step, quint64 run)
     const QDateTime since = modifiedSinceFor(stepInfo(step).syncKind);
     quint64 serial = 0;
     switch (step) {
-    case StepCategories:
+    case Step::Categories:
         serial = ZRCloudReply::serialOf(rest->downloadCategoryListOnlyModified(since));
         break;
-    case StepLessons:
+    case Step::Lessons:
         serial = ZRCloudReply::serialOf(rest->downloadLessonListOnlyModified(since));
         break;
-    case StepFilecards:
+    case Step::Filecards:
         serial = ZRCloudReply::serialOf(rest->downloadFilecardListOnlyModified(since));
         break;
-    case StepUserdata:
+    case Step::Userdata:
         serial = ZRCloudReply::serialOf(rest->downloadFilecardUserdataListOnlyModified(since));
         break;
-    case StepNotes:
+    case Step::Notes:
         serial = ZRCloudReply::serialOf(rest->downloadFilecardUserdataNoteListOnlyModified(since));
         break;
-    case StepMedia:
+    case Step::Media:
         serial = ZRCloudReply::serialOf(rest->downloadMediaListOnlyModified(since, false));
         break;
-    case StepLearnSelections:
+    case Step::LearnSelections:
         serial = ZRCloudReply::serialOf(rest->downloadLearnselectionListOnlyModified(since));
         break;
-    case StepLearningMethods:
+    case Step::LearningMethods:
         serial = ZRCloudReply::serialOf(rest->downloadFilecardLearningMethodsOnlyModified(since));
         break;
-    case StepHistories:
+    case Step::Histories:
         serial = ZRCloudReply::serialOf(rest->downloadLearningHistoryListOnlyModified(since));
         break;
-    case StepStatistics:
+    case Step::Statistics:
         serial = ZRCloudReply::serialOf(rest->downloadStatisticsListOnlyModified(since));
         break;
-    case StepOptions:
+    case Step::Options:
         serial = ZRCloudReply::serialOf(rest->downloadConfigList());
         break;
-    case StepCount:
+    case Step::Answers:
+    case Step::Count:
         break;
     }
     // An answer cannot have come yet: replies arrive from the event loop.
@@ -227,40 +228,41 @@ void ZRSynchronizerDownload::sendStepRequest(Step step, quint64 run)
 void ZRSynchronizerDownload::runNextStep(Step after)
 {
     switch (after) {
-    case StepCategories:
+    case Step::Categories:
         loadModifiedLessons();
         break;
-    case StepLessons:
+    case Step::Lessons:
         loadModifiedFilecards();
         break;
-    case StepFilecards:
+    case Step::Filecards:
         loadModifiedFilecardUserdata();
         break;
-    case StepUserdata:
+    case Step::Userdata:
         loadModifiedFilecardUserdataNotes();
         break;
-    case StepNotes:
+    case Step::Notes:
         loadModifiedMedia();
         break;
-    case StepMedia:
+    case Step::Media:
         loadModifiedLearnSelection();
         break;
-    case StepLearnSelections:
+    case Step::LearnSelections:
         loadModifiedFilecardLearningMethod();
         break;
-    case StepLearningMethods:
+    case Step::LearningMethods:
         loadModifiedLearningHistories();
         break;
-    case StepHistories:
+    case Step::Histories:
         loadModifiedFilecardStatistics();
         break;
-    case StepStatistics:
+    case Step::Statistics:
         loadModifiedOptions();
         break;
-    case StepOptions:
+    case Step::Options:
         downloadSuccessful();
         break;
-    case StepCount:
+    case Step::Answers:
+    case Step::Count:
         break;
     }
 }
@@ -275,7 +277,7 @@ bool ZRSynchronizerDownload::takeAnswer(Step step)
         (m_pendingSerial == 0 || rest->replyRequestSerial() != m_pendingSerial)) {
         return false;
     }
-    m_pendingStep = StepCount;
+    m_pendingStep = Step::Count;
     m_pendingFunction = -1;
     m_pendingSerial = 0;
     return true;
@@ -296,62 +298,62 @@ void ZRSynchronizerDownload::loadModifiedCategories()
     if (m_pDatabase) {
         m_pDatabase->loadCloudIdMaps(m_ids, m_times);
     }
-    startStep(StepCategories);
+    startStep(Step::Categories);
 }
 
 void ZRSynchronizerDownload::loadModifiedLessons()
 {
-    startStep(StepLessons);
+    startStep(Step::Lessons);
 }
 
 void ZRSynchronizerDownload::loadModifiedFilecards()
 {
-    startStep(StepFilecards);
+    startStep(Step::Filecards);
 }
 
 void ZRSynchronizerDownload::loadModifiedFilecardUserdata()
 {
-    startStep(StepUserdata);
+    startStep(Step::Userdata);
 }
 
 void ZRSynchronizerDownload::loadModifiedFilecardUserdataNotes()
 {
-    startStep(StepNotes);
+    startStep(Step::Notes);
 }
 
 void ZRSynchronizerDownload::loadModifiedMedia()
 {
-    startStep(StepMedia);
+    startStep(Step::Media);
 }
 
 void ZRSynchronizerDownload::loadModifiedLearnSelection()
 {
-    startStep(StepLearnSelections);
+    startStep(Step::LearnSelections);
 }
 
 void ZRSynchronizerDownload::loadModifiedFilecardLearningMethod()
 {
-    startStep(StepLearningMethods);
+    startStep(Step::LearningMethods);
 }
 
 void ZRSynchronizerDownload::loadModifiedLearningHistories()
 {
-    startStep(StepHistories);
+    startStep(Step::Histories);
 }
 
 void ZRSynchronizerDownload::loadModifiedFilecardStatistics()
 {
-    startStep(StepStatistics);
+    startStep(Step::Statistics);
 }
 
 void ZRSynchronizerDownload::loadModifiedOptions()
 {
-    startStep(StepOptions);
+    startStep(Step::Options);
 }
 
 void ZRSynchronizerDownload::slotContentNotModified()
 {
-    if (!m_running || m_pendingSerial == 0 || m_pendingStep == StepCount) {
+    if (!m_running || m_pendingSerial == 0 || m_pendingStep == Step::Count) {
         return;
     }
     const ZRErrorObj* answer = ZRErrorService::instance()->currentError();
@@ -359,7 +361,7 @@ void ZRSynchronizerDownload::slotContentNotModified()
         return;
     }
     const Step step = m_pendingStep;
-    m_pendingStep = StepCount;
+    m_pendingStep = Step::Count;
     m_pendingFunction = -1;
     m_pendingSerial = 0;
     runNextStep(step);
@@ -404,7 +406,7 @@ void ZRSynchronizerDownload::cleanUp()
     if (m_pendingSerial != 0 && m_pendingFunction != ZRFunctionDownloadMediaContent) {
         ZRRestfulCommunicationService::instance()->forsakeRequest(m_pendingSerial);
     }
-    m_pendingStep = StepCount;
+    m_pendingStep = Step::Count;
     m_pendingFunction = -1;
     m_pendingSerial = 0;
     m_ids.clear();

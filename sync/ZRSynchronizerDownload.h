@@ -5,6 +5,7 @@
 #include "ZRObjectType.h"
 #include "ZRServiceTypes.h"
 #include "ZRSyncIdMaps.h"
+#include "ZRSyncStep.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -164,21 +165,7 @@ private slots:
     void slotContentNotModified();
 
 private:
-    enum Step
-    {
-        StepCategories,
-        StepLessons,
-        StepFilecards,
-        StepUserdata,
-        StepNotes,
-        StepMedia,
-        StepLearnSelections,
-        StepLearningMethods,
-        StepHistories,
-        StepStatistics,
-        StepOptions,
-        StepCount
-    };
+    using Step = ZRSyncStep;
     struct StepInfo;
     static const StepInfo& stepInfo(Step step);
 
@@ -232,7 +219,7 @@ private:
     // queued request has not left yet).
     int m_pendingFunction = -1;
     quint64 m_pendingSerial = 0;
-    Step m_pendingStep = StepCount;
+    Step m_pendingStep = Step::Count;
     // The serials of the list requests this phase has sent, in every run.
     QSet<quint64> m_sentSerials;
     // An attachment's bytes not yet deciphered, and the cipher of its units.

@@ -33,7 +33,7 @@ QStringList textsOf(const ZRFileCard& card)
 void ZRSynchronizerDownload::slotModifiedCategoriesLoaded(ZRCategoryList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepCategories)) {
+    if (!takeAnswer(Step::Categories)) {
         if (answerOfOtherRequest()) {
             release.dismiss();
         }
@@ -88,7 +88,7 @@ void ZRSynchronizerDownload::slotModifiedCategoriesLoaded(ZRCategoryList list)
 void ZRSynchronizerDownload::slotModifiedLessonsLoaded(ZRLessonList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepLessons)) {
+    if (!takeAnswer(Step::Lessons)) {
         if (answerOfOtherRequest()) {
             release.dismiss();
         }
@@ -240,7 +240,7 @@ void ZRSynchronizerDownload::slotModifiedLessonsLoaded(ZRLessonList list)
 void ZRSynchronizerDownload::slotModifiedFilecardsLoaded(ZRFilecardList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepFilecards)) {
+    if (!takeAnswer(Step::Filecards)) {
         if (answerOfOtherRequest()) {
             release.dismiss();
         }

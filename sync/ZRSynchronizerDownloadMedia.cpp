@@ -47,7 +47,7 @@ bool isFileContent(int type)
 void ZRSynchronizerDownload::slotModifiedMediaLoaded(ZRMediaList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepMedia)) {
+    if (!takeAnswer(Step::Media)) {
         if (answerOfOtherRequest()) {
             release.dismiss();
         }
@@ -224,7 +224,7 @@ void ZRSynchronizerDownload::requestContent(ZRMedia* medium, qlonglong blockSize
 {
     const quint64 run = m_run;
     const qlonglong cloudId = medium->cloudID();
-    m_pendingStep = StepMedia;
+    m_pendingStep = Step::Media;
     m_pendingFunction = ZRFunctionDownloadMediaContent;
     m_pendingSerial = 0;
     QTimer::singleShot(0, this, [this, run, cloudId, blockSize]() {
@@ -309,7 +309,7 @@ void ZRSynchronizerDownload::slotSingleMediaProcessed(QByteArray bytes)
                        (m_pendingSerial == 0 || rest->replyRequestSerial() != m_pendingSerial))) {
         return;
     }
-    m_pendingStep = StepCount;
+    m_pendingStep = Step::Count;
     m_pendingFunction = -1;
     m_pendingSerial = 0;
     ZRMedia* medium = m_currentProcessedMediaObject;

@@ -32,7 +32,7 @@ constexpr int kSmallestActivationBuffer = 5;
 void ZRSynchronizerDownload::slotModifiedFilecardUserdataLoaded(ZRFilecardUserdataList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepUserdata)) {
+    if (!takeAnswer(Step::Userdata)) {
         if (answerOfOtherRequest()) {
             release.dismiss();
         }
@@ -110,7 +110,7 @@ void ZRSynchronizerDownload::slotModifiedFilecardUserdataNotesLoaded(
     ZRFilecardUserdataNoteList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepNotes)) {
+    if (!takeAnswer(Step::Notes)) {
         if (answerOfOtherRequest()) {
             release.dismiss();
         }
@@ -190,7 +190,7 @@ void ZRSynchronizerDownload::slotModifiedFilecardUserdataNotesLoaded(
 void ZRSynchronizerDownload::slotModifiedLearnselectionLoaded(ZRLearnselectionList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepLearnSelections)) {
+    if (!takeAnswer(Step::LearnSelections)) {
         if (answerOfOtherRequest()) {
             release.dismiss();
         }
@@ -245,7 +245,7 @@ void ZRSynchronizerDownload::slotModifiedFilecardLearningMethodsLoaded(
     ZRFilecardLearningMethodList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepLearningMethods)) {
+    if (!takeAnswer(Step::LearningMethods)) {
         if (answerOfOtherRequest()) {
             release.dismiss();
         }
@@ -301,7 +301,7 @@ void ZRSynchronizerDownload::slotModifiedFilecardLearningMethodsLoaded(
 void ZRSynchronizerDownload::slotModifiedLearningHistoriesLoaded(ZRLearningHistoryList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepHistories)) {
+    if (!takeAnswer(Step::Histories)) {
         if (answerOfOtherRequest()) {
             release.dismiss();
         }
@@ -349,7 +349,7 @@ void ZRSynchronizerDownload::slotModifiedLearningHistoriesLoaded(ZRLearningHisto
 void ZRSynchronizerDownload::slotModifiedFilecardStatisticsLoaded(ZRFilecardStatisticList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepStatistics)) {
+    if (!takeAnswer(Step::Statistics)) {
         if (answerOfOtherRequest()) {
             release.dismiss();
         }
@@ -401,7 +401,7 @@ void ZRSynchronizerDownload::slotModifiedFilecardStatisticsLoaded(ZRFilecardStat
 void ZRSynchronizerDownload::slotModifiedOptionsLoaded(ZRConfigList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepOptions)) {
+    if (!takeAnswer(Step::Options)) {
         if (answerOfOtherRequest()) {
             release.dismiss();
         }

@@ -34,7 +34,7 @@ struct ZRSynchronizerUpload::StepInfo
 
 const ZRSynchronizerUpload::StepInfo& ZRSynchronizerUpload::stepInfo(Step step)
 {
-    static const StepInfo steps[StepCount] = {
+    static const StepInfo steps[static_cast<int>(Step::Count)] = {
         {ZRObjectTypeCategory, T::CategoryTable, "UL___ Uploading/Updating changed categories.",
          true, false},
         {ZRObjectTypeLesson, T::LessonTable, "UL___ Uploading/Updating changed lessons.", true,
@@ -60,7 +60,7 @@ const ZRSynchronizerUpload::StepInfo& ZRSynchronizerUpload::stepInfo(Step step)
          false},
         {ZRObjectTypeAnswerStatistics, 0, "UL___ Uploading answer statistics.", false, false},
     };
-    return steps[step];
+    return steps[static_cast<int>(step)];
 }
 
 namespace {
@@ -164,7 +164,7 @@ void ZRSynchronizerUpload::startUploadSync()
     m_register.clear();
     m_keepFlagMedia.clear();
     connectRun();
-    startStep(StepCategories);
+    startStep(Step::Categories);
 }
 
 void ZRSynchronizerUpload::connectRun()
@@ -218,11 +218,11 @@ void ZRSynchronizerUpload::startStep(Step step)
     emit signalObjectTypeProcessed(info.kind);
     ZRLogger::instance()->info(QString::fromLatin1(info.logLine));
     m_currentKind = info.kind;
-    if (step == StepMedia) {
+    if (step == Step::Media) {
         startMediaStep();
         return;
     }
-    if (step == StepAnswers) {
+    if (step == Step::Answers) {
         startAnswerStatistics();
         return;
     }
@@ -255,7 +255,7 @@ void ZRSynchronizerUpload::startStep(Step step)
     m_nextPurpose = 0;
     m_purposeUnderWay = -1;
     m_partStart = m_partEnd = 0;
-    if (step == StepFilecards && !m_loaded.isEmpty()) {
+    if (step == Step::Filecards && !m_loaded.isEmpty()) {
         // Every text of every card is converted before the first request reads them.
         m_pStoredForms = std::make_unique<ZRStoredFormBatch>();
         for (const ZRFileCard* card : typed<ZRFileCard>(m_loaded)) {
@@ -271,7 +271,7 @@ void ZRSynchronizerUpload::startStep(Step step)
 
 void ZRSynchronizerUpload::storedFormsReady()
 {
-    if (m_running && m_step == StepFilecards) {
+    if (m_running && m_step == Step::Filecards) {
         sendNext();
     }
 }
@@ -318,7 +318,7 @@ void ZRSynchronizerUpload::sendNext()
 
 void ZRSynchronizerUpload::confirmPart()
 {
-    if (m_purposeUnderWay < 0 || m_step == StepMedia || m_step == StepAnswers) {
+    if (m_purposeUnderWay < 0 || m_step == Step::Media || m_step == Step::Answers) {
         return;
     }
     const QString table = ZRTextTable::systemText(stepInfo(m_step).table);
@@ -340,44 +340,44 @@ quint64 ZRSynchronizerUpload::sendRequest(Step step, Purpose purpose,
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     const bool create = purpose == Create;
     switch (step) {
-    case StepCategories:
+    case Step::Categories:
         return create ? ZRCloudReply::serialOf(rest->createCategories(typed<ZRCategory>(list)))
                       : ZRCloudReply::serialOf(rest->updateCategoryList(typed<ZRCategory>(list)));
-    case StepLessons:
+    case Step::Lessons:
         return create ? ZRCloudReply::serialOf(rest->createLessons(typed<ZRLesson>(list)))
                       : ZRCloudReply::serialOf(rest->updateLessonList(typed<ZRLesson>(list)));
-    case StepFilecards:
+    case Step::Filecards:
         return create ? ZRCloudReply::serialOf(rest->createFilecards(typed<ZRFileCard>(list)))
                       : ZRCloudReply::serialOf(rest->updateFilecardList(typed<ZRFileCard>(list)));
-    case StepUserdata:
+    case Step::Userdata:
         return create ? ZRCloudReply::serialOf(
                             rest->createFilecardUserdata(typed<ZRFilecardUserdata>(list)))
                       : ZRCloudReply::serialOf(
                             rest->updateFilecardUserdataList(typed<ZRFilecardUserdata>(list)));
-    case StepNotes:
+    case Step::Notes:
         return create ? ZRCloudReply::serialOf(
                             rest->createFilecardUserdataNotes(typed<ZRFilecardUserdataNote>(list)))
                       : ZRCloudReply::serialOf(rest->updateFilecardUserdataNoteList(
                             typed<ZRFilecardUserdataNote>(list)));
-    case StepMedia:
+    case Step::Media:
         return create ? ZRCloudReply::serialOf(rest->createMediaEntities(typed<ZRMedia>(list)))
                       : ZRCloudReply::serialOf(rest->updateMediaList(typed<ZRMedia>(list)));
-    case StepLearnSelections:
+    case Step::LearnSelections:
         return ZRCloudReply::serialOf(
             rest->updateLearnselectionList(typed<ZRLearnSelection>(list)));
-    case StepLearningMethods:
+    case Step::LearningMethods:
         return ZRCloudReply::serialOf(
             rest->updateFilecardLearningMethodList(typed<ZRFilecardLearningMethod>(list)));
-    case StepHistories:
+    case Step::Histories:
         return ZRCloudReply::serialOf(
             rest->updateLearningHistoryList(typed<ZRLearningHistory>(list)));
-    case StepStatistics:
+    case Step::Statistics:
         return ZRCloudReply::serialOf(
             rest->updateStatisticsList(typed<ZRFilecardStatistics>(list)));
-    case StepOptions:
+    case Step::Options:
         return ZRCloudReply::serialOf(rest->updateConfigValuesOfKey(typed<ZRConfig>(list)));
-    case StepAnswers:
-    case StepCount:
+    case Step::Answers:
+    case Step::Count:
         break;
     }
     return 0;
@@ -387,10 +387,10 @@ void ZRSynchronizerUpload::requestAnswered()
 {
     m_pendingSerial = 0;
     switch (m_step) {
-    case StepMedia:
+    case Step::Media:
         mediaAnswered();
         return;
-    case StepAnswers:
+    case Step::Answers:
         if (m_pDatabase && !m_pDatabase->deleteAnswerStatisticsWithUuids(m_answerUuids)) {
             ZRLogger::instance()->error(
                 QStringLiteral("UL___ The uploaded answer statistics could not be deleted."));
@@ -407,8 +407,9 @@ void ZRSynchronizerUpload::requestAnswered()
 void ZRSynchronizerUpload::finishStep()
 {
     releaseLoaded();
-    if (m_step + 1 < StepCount) {
-        startStep(static_cast<Step>(m_step + 1));
+    const int next = static_cast<int>(m_step) + 1;
+    if (next < static_cast<int>(Step::Count)) {
+        startStep(static_cast<Step>(next));
     }
 }
 
@@ -442,7 +443,7 @@ void ZRSynchronizerUpload::reset()
     m_purposeUnderWay = -1;
     m_partStart = m_partEnd = 0;
     m_pendingSerial = 0;
-    m_step = StepCount;
+    m_step = Step::Count;
     m_running = false;
 }
 
@@ -556,7 +557,7 @@ void ZRSynchronizerUpload::startMediaStep()
         return;
     }
     m_mediaStage = MediaUpdating;
-    m_pendingSerial = sendRequest(StepMedia, Update, m_updateList);
+    m_pendingSerial = sendRequest(Step::Media, Update, m_updateList);
     if (m_pendingSerial == 0) {
         failRun(QStringLiteral("UL___ The media update could not be sent."));
     }
@@ -601,7 +602,7 @@ void ZRSynchronizerUpload::mediaMetadataAnswered()
     ZRLogger::instance()->info(QStringLiteral("UL___ Creating new media on server."));
     if (!m_createList.isEmpty()) {
         m_mediaStage = MediaCreating;
-        m_pendingSerial = sendRequest(StepMedia, Create, m_createList);
+        m_pendingSerial = sendRequest(Step::Media, Create, m_createList);
         if (m_pendingSerial == 0) {
             failRun(QStringLiteral("UL___ The media creation could not be sent."));
         }
