@@ -72,19 +72,19 @@ public:
     int asked = 0;
 };
 
-// Takes the errors of the error service for a request of its own, as a page would.
+// Takes the errors of the error service for a ping, which only it asks for, as a page
+// would.
 class OwnErrorReceiver : public QObject
 {
 public:
     void take(ErrorObject* error)
     {
-        if (error->isCausedBy(ZRFunctionPing, serial)) {
+        if (error->getFunctionNumber() == ZRFunctionPing) {
             handledBefore = error->getHandledBy();
             error->setHandledBy(QStringLiteral("OwnErrorReceiver"), QStringLiteral("take"), true);
             ++taken;
         }
     }
-    quint64 serial = 0;
     int taken = 0;
     QString handledBefore;
 };
@@ -971,7 +971,7 @@ void tst_MainWindowBehaviour::logoutTakesOnlyItsOwnErrors()
     // Connected after the window's connection, so the receiver sees what the window did.
     connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, &receiver,
             [&receiver](ErrorObject* error) { receiver.take(error); });
-    receiver.serial = ZRCloudReply::serialOf(ZRRestfulCommunicationService::instance()->ping());
+    QVERIFY(ZRRestfulCommunicationService::instance()->ping() != nullptr);
     QVERIFY(QTest::qWaitFor([&receiver]() { return receiver.taken == 1; }, kWait));
     QVERIFY(!receiver.handledBefore.contains(QLatin1String("ZRMainView")));
     QVERIFY(window().isWaitingForLogout());
