@@ -36,11 +36,13 @@
 #include "ZRWebEngineTestMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QNetworkCookie>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -705,18 +707,21 @@ void tst_MainWindowBehaviour::failedSyncTakesTheDisplayDownAndANewOneStartsAtOnc
     ZRMainToolBar* bar = window().mainToolBar();
     ZRSyncDialog* dialog = window().syncDialog();
     {
-        // The answer is set up once the server's error is there: the message follows it.
+        // The answer is set up once the failure's message is there (the error is the
+        // download's own, on its request, and reaches no one else).
         std::unique_ptr<ZRDialogWatch> watch;
-        const auto arm = connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured,
-                                 this, [&watch]() {
-                                     if (!watch) {
-                                         watch = std::make_unique<ZRDialogWatch>();
-                                     }
-                                 });
+        QTimer arm;
+        arm.setInterval(10);
+        connect(&arm, &QTimer::timeout, this, [&watch]() {
+            if (!watch && qobject_cast<ZRInputDialog*>(QApplication::activeModalWidget())) {
+                watch = std::make_unique<ZRDialogWatch>();
+            }
+        });
+        arm.start();
         bar->m_pSyncAction->trigger();
         QVERIFY(dialog->isVisible());
         QVERIFY(failed.wait(kWait));
-        disconnect(arm);
+        arm.stop();
         QVERIFY(watch != nullptr);
         QVERIFY(QTest::qWaitFor([&watch]() { return watch->shown() == 1; }, kWait));
         QVERIFY(watch->saw(31705));
