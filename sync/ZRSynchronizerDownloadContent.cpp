@@ -34,9 +34,6 @@ void ZRSynchronizerDownload::slotModifiedCategoriesLoaded(ZRCategoryList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(Step::Categories)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     ZRLogger::instance()->info(
@@ -89,9 +86,6 @@ void ZRSynchronizerDownload::slotModifiedLessonsLoaded(ZRLessonList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(Step::Lessons)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     ZRLogger::instance()->info(
@@ -241,9 +235,6 @@ void ZRSynchronizerDownload::slotModifiedFilecardsLoaded(ZRFilecardList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(Step::Filecards)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     ZRLogger::instance()->info(

@@ -33,9 +33,6 @@ void ZRSynchronizerDownload::slotModifiedFilecardUserdataLoaded(ZRFilecardUserda
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(Step::Userdata)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     QMap<qlonglong, qlonglong> timeByCard;
@@ -111,9 +108,6 @@ void ZRSynchronizerDownload::slotModifiedFilecardUserdataNotesLoaded(
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(Step::Notes)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     QMap<qlonglong, qlonglong> timeByUserdata;
@@ -191,9 +185,6 @@ void ZRSynchronizerDownload::slotModifiedLearnselectionLoaded(ZRLearnselectionLi
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(Step::LearnSelections)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     emit signalObjectTypeProcessed(ZRObjectTypeLearnSelection);
@@ -246,9 +237,6 @@ void ZRSynchronizerDownload::slotModifiedFilecardLearningMethodsLoaded(
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(Step::LearningMethods)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     ZRLogger::instance()->info(QStringLiteral("DL___ Modified filecard learning method loaded, "
@@ -302,9 +290,6 @@ void ZRSynchronizerDownload::slotModifiedLearningHistoriesLoaded(ZRLearningHisto
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(Step::Histories)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     ZRLogger::instance()->info(
@@ -350,9 +335,6 @@ void ZRSynchronizerDownload::slotModifiedFilecardStatisticsLoaded(ZRFilecardStat
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(Step::Statistics)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     ZRLogger::instance()->info(
@@ -402,9 +384,6 @@ void ZRSynchronizerDownload::slotModifiedOptionsLoaded(ZRConfigList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(Step::Options)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     ZRLogger::instance()->info(
