@@ -293,6 +293,7 @@ void ZRSynchronizerDownload::loadModifiedCategories()
 {
     m_ids.clear();
     m_times.clear();
+    m_receivedCardKeys.clear();
     if (m_pDatabase) {
         m_pDatabase->loadCloudIdMaps(m_ids, m_times);
     }
@@ -409,6 +410,7 @@ void ZRSynchronizerDownload::cleanUp()
     m_pendingSerial = 0;
     m_ids.clear();
     m_times.clear();
+    m_receivedCardKeys.clear();
     discardContent();
     qDeleteAll(m_mediaList);
     m_mediaList.clear();
