@@ -368,7 +368,7 @@ void ZRSynchronizerDownload::slotContentNotModified()
 
 void ZRSynchronizerDownload::downloadSuccessful()
 {
-    if (!m_running) {
+    if (!m_running || !completeLearningRecords()) {
         return;
     }
     if (m_pDatabase && m_pDatabase->repairDatabase()) {

@@ -227,7 +227,7 @@ private:
     ZRHashMapID m_ids;
     ZRHashMapTimestamp m_times;
     // The local keys of the cards the card step received, until their learning records
-    // are completed after the statistics step.
+    // are completed at the end of the run.
     QList<int> m_receivedCardKeys;
     ZRDatabase* m_pDatabase = nullptr;
 

@@ -312,7 +312,7 @@ void ZRSynchronizerDownload::slotModifiedFilecardsLoaded(ZRFilecardList list)
     }
 
     // Every received card that is on this computer, taken or not, gets the learning
-    // records it lacks once the records of the server are stored (see
+    // records it lacks once every step has stored the server's records (see
     // completeLearningRecords()), so that a downloaded record is written once, not over a
     // blank one written first.
     m_receivedCardKeys.clear();

@@ -392,9 +392,6 @@ void ZRSynchronizerDownload::slotModifiedFilecardStatisticsLoaded(ZRFilecardStat
         failStore(QStringLiteral("the filecard statistics"));
         return;
     }
-    if (!completeLearningRecords()) {
-        return;
-    }
     emit signalObjectTypeProcessed(ZRObjectTypeFilecardStatistics);
     release.dismiss();
     qDeleteAll(list);
