@@ -587,14 +587,17 @@ void TestTwoDevices::syncCutAtAPartThenRunAgainLosesNoCard_data()
     QTest::addColumn<int>("function");
     // The server stores the second part of the cards and the reply is lost; or the
     // connection drops before the server sees it; or the server gives the part its ids
-    // and that reply is lost.
+    // and that reply is lost; or the server refuses the part.
     QTest::newRow("card part stored, reply lost") << "lost" << int(ZRFunctionUpdateFilecards);
     QTest::newRow("card part dropped") << "drop" << int(ZRFunctionUpdateFilecards);
     QTest::newRow("card ids given, reply lost") << "lost" << int(ZRFunctionCreateFilecards);
+    QTest::newRow("card part refused, a day later") << "error" << int(ZRFunctionUpdateFilecards);
 }
 
-// A sync of a CSV lesson cut at a part boundary, then started again at once: the second
-// run ends well, the other computer gets every card once, and the server holds each once.
+// A sync of a CSV lesson cut at a part boundary, then started again (at once, or a day
+// later): the second run ends well, the other computer gets every card once with its
+// learning records, the server holds each card once, and the other computer's own
+// upload goes through.
 void TestTwoDevices::syncCutAtAPartThenRunAgainLosesNoCard()
 {
     QFETCH(QString, fault);
@@ -604,13 +607,25 @@ void TestTwoDevices::syncCutAtAPartThenRunAgainLosesNoCard()
     QVERIFY(switchTo(m_a));
     QVERIFY(importLesson(kCards));
     // The network layer tries a request four times in all when its connection closes
-    // without an answer: the fault takes the second part's request and each of its tries.
-    m_pServer->addFault({{"kind", fault}, {"function", function}, {"skip", 1}, {"count", 4}});
+    // without an answer: the fault takes the second part's request and each of its tries
+    // (a refusal is not tried again).
+    m_pServer->addFault({{"kind", fault},
+                         {"function", function},
+                         {"skip", 1},
+                         {"count", fault == QLatin1String("error") ? 1 : 4}});
     QString failure;
     QVERIFY(!syncNow(kPart, &failure));
     QVERIFY(!failure.isEmpty());
+    if (fault == QLatin1String("error")) {
+        // The next sync comes a day later, when the ids the server gave the refused part
+        // have lapsed there.
+        int status = 0;
+        m_pServer->control("POST", QStringLiteral("/_control/config"),
+                           {{"clockOffsetMs", 25LL * 3600 * 1000}}, &status);
+        QCOMPARE(status, 200);
+    }
     QVERIFY2(!failure.contains(QStringLiteral("Bereich: )")), qPrintable(failure));
-    QVERIFY2(syncNow(kPart), "the sync right after the cut failed");
+    QVERIFY2(syncNow(kPart), "the sync after the cut failed");
     QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRFileCard WHERE changed = 0 AND "
                               "cloudID > 0"),
              kCards);
