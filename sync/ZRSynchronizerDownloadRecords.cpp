@@ -34,9 +34,6 @@ void ZRSynchronizerDownload::slotModifiedFilecardUserdataLoaded(ZRFilecardUserda
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(StepUserdata)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     QMap<qlonglong, qlonglong> timeByCard;
@@ -112,9 +109,6 @@ void ZRSynchronizerDownload::slotModifiedFilecardUserdataNotesLoaded(
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(StepNotes)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     QMap<qlonglong, qlonglong> timeByUserdata;
@@ -192,9 +186,6 @@ void ZRSynchronizerDownload::slotModifiedLearnselectionLoaded(ZRLearnselectionLi
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(StepLearnSelections)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     emit signalObjectTypeProcessed(ZRObjectTypeLearnSelection);
@@ -247,9 +238,6 @@ void ZRSynchronizerDownload::slotModifiedFilecardLearningMethodsLoaded(
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(StepLearningMethods)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     ZRLogger::instance()->info(QStringLiteral("DL___ Modified filecard learning method loaded, "
@@ -303,9 +291,6 @@ void ZRSynchronizerDownload::slotModifiedLearningHistoriesLoaded(ZRLearningHisto
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(StepHistories)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     ZRLogger::instance()->info(
@@ -351,9 +336,6 @@ void ZRSynchronizerDownload::slotModifiedFilecardStatisticsLoaded(ZRFilecardStat
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(StepStatistics)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     ZRLogger::instance()->info(
@@ -417,9 +399,6 @@ void ZRSynchronizerDownload::slotModifiedOptionsLoaded(ZRConfigList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(StepOptions)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     ZRLogger::instance()->info(
