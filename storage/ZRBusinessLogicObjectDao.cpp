@@ -2,6 +2,7 @@
 
 #include "ZRCategory.h"
 #include "ZRCategoryDao.h"
+#include "ZRCloudIdLookup.h"
 #include "ZRConfig.h"
 #include "ZRDatabaseTexts.h"
 #include "ZREnumMapping.h"
@@ -547,10 +548,12 @@ bool ZRBusinessLogicObjectDao::loadChangedObjectsOfType(const QString& tableName
     if (tableName == text(T::CardTable)) {
         return selectRowsFor(m_pFilecardDao) && readChangedCards(query, objectList);
     }
+    // The records that name their cards look each card's cloud id up once.
+    ZRCloudIdLookup cards(*this, text(T::CardTable));
     if (tableName == text(T::UserdataTable)) {
         return selectRowsFor(m_pFilecardUserdataDao) &&
                appendRows<ZRFilecardUserdata>(query, objectList, [&](ZRFilecardUserdata& userdata) {
-                   m_pFilecardUserdataDao->fillFilecardUserdataFromQuery(&userdata, query);
+                   m_pFilecardUserdataDao->fillFilecardUserdataFromQuery(&userdata, query, &cards);
                });
     }
     if (tableName == text(T::UserdataNoteTable)) {
@@ -573,8 +576,8 @@ bool ZRBusinessLogicObjectDao::loadChangedObjectsOfType(const QString& tableName
         return selectRowsFor(m_pFilecardLearningMethodDao) &&
                appendRows<ZRFilecardLearningMethod>(
                    query, objectList, [&](ZRFilecardLearningMethod& record) {
-                       m_pFilecardLearningMethodDao->fillFilecardLearningMethodFromQuery(record,
-                                                                                         query);
+                       m_pFilecardLearningMethodDao->fillFilecardLearningMethodFromQuery(
+                           record, query, &cards);
                    });
     }
     if (tableName == text(T::LearningHistoryTable)) {
@@ -587,7 +590,8 @@ bool ZRBusinessLogicObjectDao::loadChangedObjectsOfType(const QString& tableName
         return selectRowsFor(m_pFilecardStatisticsDao) &&
                appendRows<ZRFilecardStatistics>(
                    query, objectList, [&](ZRFilecardStatistics& record) {
-                       m_pFilecardStatisticsDao->fillFilecardStatisticsFromQuery(record, query);
+                       m_pFilecardStatisticsDao->fillFilecardStatisticsFromQuery(record, query,
+                                                                                 &cards);
                    });
     }
     return selectRowsFor(m_pOptionDao) &&

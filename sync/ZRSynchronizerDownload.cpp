@@ -300,6 +300,7 @@ void ZRSynchronizerDownload::loadModifiedCategories()
 {
     m_ids.clear();
     m_times.clear();
+    m_receivedCardKeys.clear();
     if (m_pDatabase) {
         m_pDatabase->loadCloudIdMaps(m_ids, m_times);
     }
@@ -368,7 +369,7 @@ void ZRSynchronizerDownload::contentNotModified(Step step)
 
 void ZRSynchronizerDownload::downloadSuccessful()
 {
-    if (!m_running) {
+    if (!m_running || !completeLearningRecords()) {
         return;
     }
     if (m_pDatabase && m_pDatabase->repairDatabase()) {
@@ -409,6 +410,7 @@ void ZRSynchronizerDownload::cleanUp()
     m_pendingStep = StepCount;
     m_ids.clear();
     m_times.clear();
+    m_receivedCardKeys.clear();
     discardContent();
     qDeleteAll(m_mediaList);
     m_mediaList.clear();

@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -378,6 +379,20 @@ void ZRSynchronizerDownload::slotModifiedFilecardStatisticsLoaded(ZRFilecardStat
     qDeleteAll(list);
     list.clear();
     loadModifiedOptions();
+}
+
+bool ZRSynchronizerDownload::completeLearningRecords()
+{
+    const QList<int> cards = std::exchange(m_receivedCardKeys, {});
+    if (cards.isEmpty()) {
+        return true;
+    }
+    emit signalProvingFCIntegrity();
+    if (!m_pDatabase->prooveFCLMandStatistics(cards)) {
+        failStore(QStringLiteral("the learning records of the filecards"));
+        return false;
+    }
+    return true;
 }
 
 void ZRSynchronizerDownload::slotModifiedOptionsLoaded(ZRConfigList list)
