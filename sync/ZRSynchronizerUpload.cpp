@@ -228,7 +228,13 @@ void ZRSynchronizerUpload::startStep(Step step)
     const QString table = ZRTextTable::systemText(info.table);
     ZRLogger::instance()->info(QStringLiteral("UL___ Loading changed objects of type ") + table +
                                QStringLiteral(" from database."));
-    m_pDatabase->loadChangedObjectsOfType(table, m_loaded);
+    if (!m_pDatabase->loadChangedObjectsOfType(table, m_loaded)) {
+        // What could not be read is not known to be unchanged: sending the rest and
+        // clearing the flags would leave these objects off the server for good.
+        failRun(QStringLiteral("UL___ The changed objects of type ") + table +
+                QStringLiteral(" could not be loaded."));
+        return;
+    }
     int remaining = m_loaded.size();
     for (ZRBusinessLogicObject* object : qAsConst(m_loaded)) {
         // The count before each object: every 50th and then every one below 50.
@@ -448,7 +454,11 @@ void ZRSynchronizerUpload::startMediaStep()
     const QString table = ZRTextTable::systemText(T::MediaTable);
     ZRLogger::instance()->info(QStringLiteral("UL___ Loading changed objects of type ") + table +
                                QStringLiteral(" from database."));
-    m_pDatabase->loadChangedObjectsOfType(table, m_loaded);
+    if (!m_pDatabase->loadChangedObjectsOfType(table, m_loaded)) {
+        failRun(QStringLiteral("UL___ The changed objects of type ") + table +
+                QStringLiteral(" could not be loaded."));
+        return;
+    }
     emit signalCurrentObjectCount(ZRObjectTypeMedia, m_loaded.size());
     for (ZRBusinessLogicObject* object : qAsConst(m_loaded)) {
         auto* media = qobject_cast<ZRMedia*>(object);
