@@ -8,6 +8,7 @@
 #include "ZRDatabaseFactory.h"
 #include "ZRException.h"
 #include "ZRInputDialog.h"
+#include "ZRLessonCommands.h"
 #include "ZRLessonDragData.h"
 #include "ZRLogger.h"
 #include "ZRTextTable.h"
@@ -287,30 +288,40 @@ bool ZRCategoryLessonModel::setData(const QModelIndex& index, const QVariant& va
     return renamed;
 }
 
-void ZRCategoryLessonModel::renumberLessons(ZRCLTreeItem* item)
+namespace {
+
+// Every lesson below the item with its row, the deepest first within each branch.
+void collectRows(ZRCLTreeItem* item, QList<QPair<ZRLesson*, int>>& order)
 {
-    if (!item) {
-        return;
-    }
-    ZRDatabase* database = getDatabase();
     for (ZRCLTreeItem* child : item->children()) {
         if (child->childCount() > 0) {
-            renumberLessons(child);
+            collectRows(child, order);
         }
-        ZRLesson* lesson = child->lesson();
-        if (!lesson) {
-            continue;
+        if (ZRLesson* lesson = child->lesson()) {
+            order.append({lesson, child->row()});
         }
-        lesson->setOrderID(child->row());
-        lesson->setChanged(true);
-        database->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey());
     }
-    orderListsLikeTree(item);
 }
 
-void ZRCategoryLessonModel::renumberAllLessons()
+} // namespace
+
+ZRCommandResult ZRCategoryLessonModel::renumberLessons(ZRCLTreeItem* item)
 {
-    renumberLessons(rootItem());
+    if (!item) {
+        return ZRCommandResult::done();
+    }
+    QList<QPair<ZRLesson*, int>> order;
+    collectRows(item, order);
+    ZRCommandResult result = ZRLessonCommands::renumberLessons(order);
+    if (result.isDone()) {
+        orderListsLikeTree(item);
+    }
+    return result;
+}
+
+ZRCommandResult ZRCategoryLessonModel::renumberAllLessons()
+{
+    return renumberLessons(rootItem());
 }
 
 void ZRCategoryLessonModel::orderListsLikeTree(ZRCLTreeItem* item)
@@ -460,7 +471,13 @@ bool ZRCategoryLessonModel::dropLesson(ZRCLTreeItem* sourceItem, ZRCLTreeItem* t
     } else if (ZRLesson* oldParentLesson = oldParentItem->lesson()) {
         oldParentLesson->removeSublesson(sourceLesson);
     }
-    renumberLessons(rootItem());
+    const ZRCommandResult renumbered = renumberLessons(rootItem());
+    if (!renumbered.isDone()) {
+        // The lesson has its new place; only the order ids of its new neighbours are
+        // old, so the tree shows the lesson where the learner put it and says so.
+        ZRInputDialog::showError(nullptr, ZRTextTable::text(18137), renumbered.message(),
+                                 ZRTextTable::text(16234), ZRErrorObj());
+    }
     ZRCurrentSelection::instance()->setCurrentLesson(sourceLesson);
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZRCommandResult.h"
+
 #include "ZRLesson.h"
 #include "ZRTreeModel.h"
 
@@ -74,11 +76,12 @@ public:
     // title storage fails to write is taken back and text 7300 is shown. dataChanged
     // follows every rename that reaches the title check.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    // Gives every lesson below the item orderID = its row, the deepest first within
-    // each branch, and stores it; the lists of the business objects (the category's
-    // lessons, a lesson's sub-lessons) are put into the tree's order.
-    void renumberLessons(ZRCLTreeItem* item);
-    void renumberAllLessons();
+    // Gives every lesson below the item orderID = its row and stores those whose
+    // orderID changes, all or none; once stored, the lists of the business objects (the
+    // category's lessons, a lesson's sub-lessons) are put into the tree's order. When
+    // the store fails, orders and lists stay as they were and the result says why.
+    ZRCommandResult renumberLessons(ZRCLTreeItem* item);
+    ZRCommandResult renumberAllLessons();
 
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;

@@ -5,10 +5,12 @@
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRErrorObj.h"
 #include "ZRException.h"
 #include "ZRInputDialog.h"
 #include "ZRLearningMethod.h"
 #include "ZRLesson.h"
+#include "ZRLessonCommands.h"
 #include "ZRTextTable.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
@@ -24,6 +26,8 @@ constexpr qint64 kAddTitle = 6147;
 constexpr qint64 kAddText = 701;
 constexpr qint64 kAddProposal = 26551;
 constexpr int kNewCategoryKind = 1;
+constexpr qint64 kErrorTitle = 18137;
+constexpr qint64 kButtonOk = 16234;
 
 ZRUser* signedInUser()
 {
@@ -251,17 +255,16 @@ void ZRComboBoxCategoryFilter::slotMenuActionRemoveCategory()
     if (!category || category->isReadOnly()) {
         return;
     }
-    ZRDatabase* database = getDatabase();
+    const ZRCommandResult deleted = ZRLessonCommands::deleteCategory(*category);
+    if (!deleted.isDone()) {
+        ZRInputDialog::showError(nullptr, ZRTextTable::text(kErrorTitle), deleted.message(),
+                                 ZRTextTable::text(kButtonOk), ZRErrorObj());
+        return;
+    }
     const QList<ZRLesson*> lessons = category->lessons();
     for (ZRLesson* lesson : lessons) {
         emit signalLessonWillBeDeleted(lesson);
-        if (database) {
-            database->deleteLessonWithAllSubobjects(lesson);
-        }
         lesson->clear();
-    }
-    if (database) {
-        database->deleteCategory(category);
     }
     ZRUser* user = signedInUser();
     // The lessons go with the category, later, once the signals above were handled.

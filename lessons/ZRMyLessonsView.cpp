@@ -1,6 +1,7 @@
 #include "ZRMyLessonsView.h"
 
 #include "ZRCLTreeItem.h"
+#include "ZRCardCommands.h"
 #include "ZRCardEditorPane.h"
 #include "ZRCategory.h"
 #include "ZRCategoryLessonModel.h"
@@ -1126,21 +1127,13 @@ bool ZRMyLessonsView::dropFileCards(QDropEvent* event)
         return true;
     }
 
-    ZRDatabase* database = getDatabase();
-    target->setFilecardsModified(true);
-    const int n = moved.size();
-    const int c = database->getFilecardCountForLesson(target->id());
-    for (int i = 1; i <= n; ++i) {
-        ZRFileCard* card = moved.at(i - 1);
-        card->setOrderID(n + c - i);
-        card->setLessonKey(target->id());
-        card->setChanged(true);
-        database->storeFilecard(card, target->id(), false);
-        source->removeFileCardAt(source->filecards().indexOf(card));
-        target->setFilecardCount(target->filecardCount() + 1);
+    const ZRCommandResult result = ZRCardCommands::moveCardsToLesson(moved, *source, *target);
+    if (!result.isDone()) {
+        showErrorMessage(result.message());
+        event->ignore();
+        return true;
     }
     cards->removeRowList(rows);
-    cards->storeRowOrder();
 
     treeViewCategoryLessonClicked(source);
     selection->setCurrentLesson(source);
@@ -1423,28 +1416,16 @@ void ZRMyLessonsView::menuActionMoveCardToBox(QAction* action, bool wholeLesson)
     }
     if (m_moveAllFilecardsRecursive) {
         updateCurrentSelection();
-        ZRDatabase* database = getDatabase();
-        QList<int> keys;
-        database->getFilecardPrivateKeysForLesson(lesson->id(), keys);
-        collectFileCardKeys(lesson, keys);
-        const int method = currentLearningMethod().id();
-        database->moveFilecardsToBox(keys, method, box);
-        database->deactivateFilecardsFirstBox(keys, method, box);
+        const ZRCommandResult moved =
+            ZRCardCommands::moveLessonCardsToBox(*lesson, true, currentLearningMethod(), box);
+        if (!moved.isDone()) {
+            showErrorMessage(moved.message());
+            return;
+        }
         holder()->setReloadNeeded(true);
         reloadView();
     } else {
         m_pTableViewFilecards->moveAllFileCardsToBox(box);
-    }
-}
-
-void ZRMyLessonsView::collectFileCardKeys(ZRLesson* lesson, QList<int>& io_keys)
-{
-    for (ZRLesson* sublesson : lesson->sublessons()) {
-        getDatabase()->getFilecardPrivateKeysForLesson(sublesson->id(), io_keys);
-        if (sublesson->hasSublessons()) {
-            collectFileCardKeys(sublesson, io_keys);
-        }
-        sublesson->filecards().clear();
     }
 }
 
@@ -1566,8 +1547,12 @@ void ZRMyLessonsView::showImportedContent()
     } else {
         m_pComboBoxCategoryFilter->setCurrentIndex(chosenIndex);
     }
-    m_pTreeViewCategoryLesson->categoryLessonModel()->renumberAllLessons();
+    const ZRCommandResult renumbered =
+        m_pTreeViewCategoryLesson->categoryLessonModel()->renumberAllLessons();
     ZRInputDialog::showError(this, text(12676), text(322), text(16234), ZRErrorObj());
+    if (!renumbered.isDone()) {
+        showErrorMessage(renumbered.message());
+    }
 }
 
 void ZRMyLessonsView::menuActionStartExport()

@@ -1,5 +1,6 @@
 #include "ZRTableViewFilecards.h"
 
+#include "ZRCardCommands.h"
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
@@ -173,45 +174,34 @@ void ZRTableViewFilecards::sortFileCards(int column, Qt::SortOrder order)
     }
 }
 
-void ZRTableViewFilecards::moveFileCardToBox(ZRFileCard* card, int box)
+void ZRTableViewFilecards::moveRowsToBox(const QList<int>& rows, int box)
 {
-    if (!card) {
-        return;
+    QList<ZRFileCard*> cards;
+    for (int row : rows) {
+        if (ZRFileCard* card = m_fileCardsModel.fileCardForIndex(m_fileCardsModel.index(row, 0))) {
+            cards << card;
+        }
     }
-    const ZRLearningMethod method = currentLearningMethod();
-    card->setCurrentBoxForLearningMethod(box, method);
-    ZRFilecardLearningMethod* record = nullptr;
-    if (!card->findLearningMethodRecord(method, record) || !record) {
-        return;
-    }
-    if (method == ZRLearningMethod::random() && box == 1) {
-        card->setLearningMethodActivated(false, method);
-    }
-    QDateTime last;
-    card->lastLearned(method, last);
-    const int epochYear = QDateTime::fromMSecsSinceEpoch(0).toLocalTime().date().year();
-    if (!last.isValid() || last.toLocalTime().date().year() == epochYear) {
-        card->setLastLearnedNow(method);
-    }
-    if (ZRDatabase* database = getDatabase()) {
-        database->storeFilecardLearningMethod(record, card->id(), true);
+    const ZRCommandResult moved =
+        ZRCardCommands::moveCardsToBox(cards, currentLearningMethod(), box);
+    m_fileCardsModel.triggerUpdate();
+    if (!moved.isDone()) {
+        showMessage(kErrorTitle, moved.message());
     }
 }
 
 void ZRTableViewFilecards::moveSelectedFileCardsToBox(int box)
 {
-    for (int row : selectedRowsInOrder()) {
-        moveFileCardToBox(m_fileCardsModel.fileCardForIndex(m_fileCardsModel.index(row, 0)), box);
-    }
-    m_fileCardsModel.triggerUpdate();
+    moveRowsToBox(selectedRowsInOrder(), box);
 }
 
 void ZRTableViewFilecards::moveAllFileCardsToBox(int box)
 {
+    QList<int> rows;
     for (int row = 0; row < m_fileCardsModel.rowCount(); ++row) {
-        moveFileCardToBox(m_fileCardsModel.fileCardForIndex(m_fileCardsModel.index(row, 0)), box);
+        rows << row;
     }
-    m_fileCardsModel.triggerUpdate();
+    moveRowsToBox(rows, box);
 }
 
 void ZRTableViewFilecards::clearView()
@@ -391,30 +381,19 @@ void ZRTableViewFilecards::menuActionPasteFilecard()
     if (!lesson || !mayChangeCards()) {
         return;
     }
-    int position = insertPosition();
+    const int position = insertPosition();
     QList<ZRFileCard*> loaded;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ZRFileCardClipboard::instance()->loadFilecards(loaded);
-    bool failed = false;
-    for (ZRFileCard* source : qAsConst(loaded)) {
-        ZRFileCard* card = m_fileCardsModel.addFileCard(position, 1, lesson);
-        if (card && card->copyFrom(source, lesson->id())) {
-            ++position;
-            continue;
-        }
-        failed = true;
-        m_fileCardsModel.removeRows(position, 1);
-        if (card) {
-            lesson->removeFileCard(card);
-            card->deleteLater();
-        }
-    }
+    QList<ZRFileCard*> pasted;
+    const ZRCommandResult result = ZRCardCommands::pasteCards(loaded, *lesson, position, pasted);
     qDeleteAll(loaded);
-    m_fileCardsModel.storeRowOrder();
-    m_fileCardsModel.triggerUpdate();
+    if (result.isDone()) {
+        m_fileCardsModel.loadLesson(lesson);
+    }
     QApplication::restoreOverrideCursor();
-    if (failed) {
-        showMessage(kErrorTitle, ZRTextTable::text(kPasteFailed));
+    if (!result.isDone()) {
+        showMessage(kErrorTitle, result.message());
     }
 }
 

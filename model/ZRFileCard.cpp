@@ -464,11 +464,12 @@ bool ZRFileCard::copyFrom(ZRFileCard* source, int lessonKey)
         }
         return false;
     }
-    store->storeFilecardUserdata(m_userdata, id());
-
+    bool copied = store->storeFilecardUserdata(m_userdata, id());
     QMap<QString, ZRMedia*> sourceMedia;
-    store->loadAllMediaForFilecard(sourceMedia, *source);
-    bool copied = true;
+    // False also for a card without media, so only what it found counts.
+    if (copied) {
+        store->loadAllMediaForFilecard(sourceMedia, *source);
+    }
     for (ZRMedia* media : qAsConst(sourceMedia)) {
         if (!copied) {
             break;
@@ -495,7 +496,10 @@ bool ZRFileCard::copyFrom(ZRFileCard* source, int lessonKey)
             copy.setMediaName(newName);
             replaceInTexts(source, sourceName, newName);
         }
-        store->storeMedia(&copy);
+        if (!store->storeMedia(&copy)) {
+            copied = false;
+            break;
+        }
 
         if (media->typeValue() == AUDIO) {
             // Only one plain file name may name a file of the media folder.
@@ -516,7 +520,12 @@ bool ZRFileCard::copyFrom(ZRFileCard* source, int lessonKey)
         return false;
     }
 
-    store->storeFilecard(this, lessonKey, false);
+    // The texts now name the copied media; without them stored the copy shows the
+    // source's media, which the source's deletion would take away.
+    if (!store->storeFilecard(this, lessonKey, false)) {
+        store->deleteFilecard(this);
+        return false;
+    }
     return true;
 }
 

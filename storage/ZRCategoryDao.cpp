@@ -262,9 +262,14 @@ bool ZRCategoryDao::deleteCategory(ZRCategory* category)
         const QList<int> methods = ZRLearningMethod::allLearningMethodIds();
         for (int method : methods) {
             int learnSelectionId = 0;
-            m_pLearnSelectionDao->getLearnSelectionId(learnSelectionId, category->id(), method);
-            if (learnSelectionId != 0) {
-                m_pLearnSelectionDao->deleteLearnSelection(learnSelectionId);
+            // A learn selection left behind would outlive its category.
+            if (!m_pLearnSelectionDao->getLearnSelectionId(learnSelectionId, category->id(),
+                                                           method)) {
+                return false;
+            }
+            if (learnSelectionId != 0 &&
+                !m_pLearnSelectionDao->deleteLearnSelection(learnSelectionId)) {
+                return false;
             }
         }
     }

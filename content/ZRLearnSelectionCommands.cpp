@@ -1,0 +1,72 @@
+#include "ZRLearnSelectionCommands.h"
+
+#include "ZRContentChanges.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRLearnSelection.h"
+#include "ZRLogger.h"
+#include "ZRTextTable.h"
+#include "ZRTransactionGuard.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 kSelectionNotStoredText = 30904;
+
+ZRCommandResult failed(const QString& cause)
+{
+    ZRLogger::instance()->error(cause);
+    return ZRCommandResult::failed(ZRTextTable::text(kSelectionNotStoredText));
+}
+
+} // namespace
+
+ZRCommandResult ZRLearnSelectionCommands::addLessons(int categoryId, int learningMethodId,
+                                                     const QList<int>& lessonIds)
+{
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (categoryId <= 0 || !database || !guard.isActive()) {
+        return failed(QStringLiteral("The learn selection of category %1 could not be changed: "
+                                     "no category or no transaction")
+                          .arg(categoryId));
+    }
+    int selectionId = 0;
+    if (!database->getLearnSelectionId(selectionId, categoryId, learningMethodId)) {
+        return failed(QStringLiteral("The learn selection of category %1 cannot be looked up; "
+                                     "it is not changed")
+                          .arg(categoryId));
+    }
+    if (selectionId == 0 &&
+        (!database->createEmptyLearnSelection(selectionId, categoryId, learningMethodId) ||
+         selectionId == 0)) {
+        return failed(
+            QStringLiteral("No learn selection could be created for category %1").arg(categoryId));
+    }
+    QList<int> ids;
+    if (!database->loadAllLessonsOfALearnSelection(ids, selectionId)) {
+        return failed(QStringLiteral("The lessons of learn selection %1 cannot be read; it is "
+                                     "not changed")
+                          .arg(selectionId));
+    }
+    for (int id : lessonIds) {
+        if (!ids.contains(id)) {
+            ids.append(id);
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    ZRLearnSelection selection;
+    selection.setId(selectionId);
+    for (int id : qAsConst(ids)) {
+        selection.addLessonId(id);
+    }
+    selection.setMethod_ref(learningMethodId);
+    selection.setCategoryKey(categoryId);
+    selection.setChanged(true);
+    if (!database->storeLearnSelection(selection) || !guard.commit()) {
+        return failed(QStringLiteral("Learn selection %1 could not be stored").arg(selectionId));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
