@@ -43,7 +43,10 @@ void ZRLegalDocumentService::loadLegalText(int kind, QString& text) const
             resource.open(QIODevice::ReadOnly) ? QString::fromUtf8(resource.readAll()) : QString();
         return;
     }
-    getDatabase()->loadLegalDocumentText(currentLanguageId(), kind, text);
+    if (!getDatabase()->loadLegalDocumentText(currentLanguageId(), kind, text)) {
+        // The caller shows an empty document as "not loaded yet".
+        text.clear();
+    }
 }
 
 int ZRLegalDocumentService::currentLanguageId()

@@ -70,3 +70,62 @@ ZRCommandResult ZRLearnSelectionCommands::addLessons(int categoryId, int learnin
     ZRContentChanges::instance()->announce();
     return ZRCommandResult::done();
 }
+
+ZRCommandResult ZRLearnSelectionCommands::removeLessons(int categoryId, int learningMethodId,
+                                                        const QList<int>& lessonIds)
+{
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (!database || !guard.isActive()) {
+        return failed(QStringLiteral("The learn selection of category %1 could not be changed: "
+                                     "no transaction")
+                          .arg(categoryId));
+    }
+    int selectionId = 0;
+    if (!database->getLearnSelectionId(selectionId, categoryId, learningMethodId)) {
+        return failed(QStringLiteral("The learn selection of category %1 cannot be looked up; "
+                                     "it is not changed")
+                          .arg(categoryId));
+    }
+    for (int id : lessonIds) {
+        if (selectionId != 0 && !database->removeLessonFromLearnSelection(selectionId, id)) {
+            return failed(QStringLiteral("Lesson %1 could not be taken out of learn selection "
+                                         "%2; it is not changed")
+                              .arg(id)
+                              .arg(selectionId));
+        }
+    }
+    if (!guard.commit()) {
+        return failed(QStringLiteral("Learn selection %1 could not be committed").arg(selectionId));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRLearnSelectionCommands::clear(int categoryId, int learningMethodId)
+{
+    ZRTransactionGuard guard;
+    int selectionId = 0;
+    ZRDatabase* database = getDatabase();
+    if (!database || !guard.isActive() ||
+        !database->createEmptyLearnSelection(selectionId, categoryId, learningMethodId) ||
+        !guard.commit()) {
+        return failed(QStringLiteral("The learn selection of category %1 could not be emptied")
+                          .arg(categoryId));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRLearnSelectionCommands::removeLessonEverywhere(int lessonId)
+{
+    ZRTransactionGuard guard;
+    ZRDatabase* database = getDatabase();
+    if (!database || !guard.isActive() || !database->removeLessonFromAllLearnSelections(lessonId) ||
+        !guard.commit()) {
+        return failed(QStringLiteral("Lesson %1 could not be taken out of the learn selections")
+                          .arg(lessonId));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}

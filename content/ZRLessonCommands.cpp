@@ -4,6 +4,7 @@
 #include "ZRContentChanges.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRLearningMethod.h"
 #include "ZRLesson.h"
 #include "ZRLogger.h"
 #include "ZRTextTable.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr qint64 kRenumberFailedText = 30902;
 constexpr qint64 kCategoryNotDeletedText = 30903;
+constexpr qint64 kCategoryNotStoredText = 30905;
+constexpr qint64 kLessonNotDeletedText = 30906;
 
 ZRCommandResult failed(const QString& message, const QString& cause)
 {
@@ -63,6 +66,80 @@ ZRCommandResult ZRLessonCommands::renumberLessons(const QList<QPair<ZRLesson*, i
     if (!before.isEmpty()) {
         ZRContentChanges::instance()->announce();
     }
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRLessonCommands::addCategory(ZRCategory& category, int userKey)
+{
+    const QString message = ZRTextTable::text(kCategoryNotStoredText).arg(category.title());
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (!database || !guard.isActive()) {
+        return failed(message, QStringLiteral("The new category could not be stored: %1")
+                                   .arg(guard.lastError().text()));
+    }
+    category.setChanged(true);
+    if (!database->storeCategory(&category, userKey)) {
+        guard.rollback();
+        return failed(message, QStringLiteral("The new category could not be stored"));
+    }
+    for (int method : ZRLearningMethod::allLearningMethodIds()) {
+        int selectionId = 0;
+        if (!database->createEmptyLearnSelection(selectionId, category.id(), method)) {
+            guard.rollback();
+            return failed(message, QStringLiteral("The learn selection of method %1 could not be "
+                                                  "created for the new category; it is not added")
+                                       .arg(method));
+        }
+    }
+    if (!guard.commit()) {
+        return failed(message, QStringLiteral("The new category could not be committed: %1")
+                                   .arg(guard.lastError().text()));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRLessonCommands::renameCategory(ZRCategory& category, const QString& title,
+                                                 int userKey)
+{
+    const QString message = ZRTextTable::text(kCategoryNotStoredText).arg(title);
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (!database || !guard.isActive()) {
+        return failed(message, QStringLiteral("Category %1 could not be renamed: %2")
+                                   .arg(category.id())
+                                   .arg(guard.lastError().text()));
+    }
+    const QString before = category.title();
+    category.setTitle(title);
+    category.setChanged(true);
+    if (!database->storeCategory(&category, userKey) || !guard.commit()) {
+        guard.rollback();
+        category.setTitle(before);
+        return failed(message,
+                      QStringLiteral("Category %1 could not be renamed").arg(category.id()));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRLessonCommands::deleteLesson(ZRLesson& lesson)
+{
+    const QString message = ZRTextTable::text(kLessonNotDeletedText).arg(lesson.title());
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (!database || !guard.isActive()) {
+        return failed(message, QStringLiteral("Lesson %1 could not be deleted: %2")
+                                   .arg(lesson.id())
+                                   .arg(guard.lastError().text()));
+    }
+    if (!database->deleteLessonWithAllSubobjects(&lesson) || !guard.commit()) {
+        return failed(
+            message,
+            QStringLiteral("Lesson %1 could not be deleted; it stays whole").arg(lesson.id()));
+    }
+    ZRContentChanges::instance()->announce();
     return ZRCommandResult::done();
 }
 

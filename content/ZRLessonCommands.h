@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QString>
 
 class ZRCategory;
 class ZRLesson;
@@ -17,6 +18,18 @@ public:
     // Gives each lesson the order id paired with it and stores the lessons whose order
     // id changes (the others are left as they are, unstamped).
     static ZRCommandResult renumberLessons(const QList<QPair<ZRLesson*, int>>& order);
+
+    // Stores the new category with an empty learn selection for each learning method.
+    // When it fails the category keeps no id, so the caller lets it go.
+    static ZRCommandResult addCategory(ZRCategory& category, int userKey);
+
+    // Gives the category the title and stores it; when that fails the title is the
+    // one it had.
+    static ZRCommandResult renameCategory(ZRCategory& category, const QString& title, int userKey);
+
+    // Deletes the lesson with its sub-lessons, cards and media. The lesson stays in the
+    // lists for the caller to take out once this landed.
+    static ZRCommandResult deleteLesson(ZRLesson& lesson);
 
     // Deletes the category with its lessons, their sub-lessons, cards and media. The
     // category and its lessons stay in memory for the caller to let go of once this

@@ -447,8 +447,11 @@ bool ZRCategoryLessonModel::dropLesson(ZRCLTreeItem* sourceItem, ZRCLTreeItem* t
         sourceLesson->setParentKey(targetLesson->id());
         targetLesson->addSublesson(sourceLesson);
         sourceLesson->setChanged(true);
-        getDatabase()->storeLesson(sourceLesson, sourceLesson->categoryKey(),
-                                   sourceLesson->parentKey());
+        if (!getDatabase()->storeLesson(sourceLesson, sourceLesson->categoryKey(),
+                                        sourceLesson->parentKey())) {
+            ZRLogger::instance()->error(
+                QStringLiteral("The moved lesson could not be stored under its new parent"));
+        }
         newParentItem = targetItem;
     } else {
         sourceLesson->setParentKey(0);

@@ -11,6 +11,7 @@
 #include "ZRLearningMethod.h"
 #include "ZRLesson.h"
 #include "ZRLessonCommands.h"
+#include "ZRLogger.h"
 #include "ZRTextTable.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
@@ -171,8 +172,12 @@ void ZRComboBoxCategoryFilter::slotSetCurrentCategory(int index)
         if (!category->hasLessons() || category->lessonsModified()) {
             category->lessons().clear();
             ZRBusinessLogicObjectList<ZRLesson> loaded;
-            if (ZRDatabase* database = getDatabase()) {
-                database->loadAllLessonsForCategory(category, loaded);
+            ZRDatabase* database = getDatabase();
+            if (database && !database->loadAllLessonsForCategory(category, loaded)) {
+                // The tree then shows the lessons that could be read.
+                ZRLogger::instance()->error(
+                    QStringLiteral("The lessons of category %1 could not all be read")
+                        .arg(category->id()));
             }
             buildLessonTree(category->lessons(), loaded, category);
         }
@@ -207,14 +212,14 @@ void ZRComboBoxCategoryFilter::slotAddCategory(const QString& text)
     ZRCurrentSelection* selection = ZRCurrentSelection::instance();
     selection->setCurrentCategory(category);
     selection->setCurrentLesson(nullptr);
-    category->setChanged(true);
-    ZRDatabase* database = getDatabase();
-    if (database) {
-        database->storeCategory(category, localUserKey());
-        for (int method : ZRLearningMethod::allLearningMethodIds()) {
-            int learnSelectionId = 0;
-            database->createEmptyLearnSelection(learnSelectionId, category->id(), method);
-        }
+    const ZRCommandResult stored = ZRLessonCommands::addCategory(*category, localUserKey());
+    if (!stored.isDone()) {
+        user->removeCategory(category);
+        category->deleteLater();
+        refreshCombobox();
+        ZRInputDialog::showError(nullptr, ZRTextTable::text(kErrorTitle), stored.message(),
+                                 ZRTextTable::text(kButtonOk), ZRErrorObj());
+        return;
     }
     const int id = category->id();
     refreshCombobox();
@@ -237,12 +242,14 @@ void ZRComboBoxCategoryFilter::slotMenuActionRenameCategory()
         return;
     }
     const int id = category->id();
-    category->setTitle(text);
-    setItemText(currentIndex(), text);
-    category->setChanged(true);
-    if (ZRDatabase* database = getDatabase()) {
-        database->storeCategory(category, localUserKey());
+    const ZRCommandResult renamed =
+        ZRLessonCommands::renameCategory(*category, text, localUserKey());
+    if (!renamed.isDone()) {
+        ZRInputDialog::showError(nullptr, ZRTextTable::text(kErrorTitle), renamed.message(),
+                                 ZRTextTable::text(kButtonOk), ZRErrorObj());
+        return;
     }
+    setItemText(currentIndex(), text);
     emit signalDataChanged(true);
     refreshCombobox();
     setCurrentCategoryById(id);
@@ -294,8 +301,10 @@ void ZRComboBoxCategoryFilter::refreshCombobox()
     clear();
     ZRUser* user = signedInUser();
     user->categoryList().clear();
-    if (ZRDatabase* database = getDatabase()) {
-        database->loadAllCategories(user, user->categoryList());
+    ZRDatabase* database = getDatabase();
+    if (database && !database->loadAllCategories(user, user->categoryList())) {
+        ZRLogger::instance()->error(
+            QStringLiteral("The categories could not all be read; the chooser shows the rest"));
     }
     {
         const QSignalBlocker blocker(this);

@@ -19,6 +19,7 @@
 #include "ZRFileCardClipboard.h"
 #include "ZRFileCardsTableModel.h"
 #include "ZRInputDialog.h"
+#include "ZRLearnSelectionCommands.h"
 #include "ZRLearnSelectionModel.h"
 #include "ZRLearningMethod.h"
 #include "ZRLearningOptions.h"
@@ -695,7 +696,10 @@ void ZRMyLessonsView::reloadView()
     m_pTreeViewCategoryLesson->clearView();
     m_pComboBoxCategoryFilter->clearView();
     user->clear();
-    database->loadAllCategories(user, user->categoryList());
+    if (!database->loadAllCategories(user, user->categoryList())) {
+        ZRLogger::instance()->error(
+            QStringLiteral("The categories could not all be read; the page shows the rest"));
+    }
 
     m_pComboBoxCategoryFilter->refreshCombobox();
     m_pTreeViewCategoryLesson->setModel(m_pTreeViewCategoryLesson->categoryLessonModel());
@@ -1004,7 +1008,9 @@ bool ZRMyLessonsView::learnSelectionOfCategory(int category, int method, int& o_
         return false;
     }
     if (o_selectionId == 0) {
-        database->createEmptyLearnSelection(o_selectionId, category, method);
+        if (!database->createEmptyLearnSelection(o_selectionId, category, method)) {
+            o_selectionId = 0;
+        }
         if (o_selectionId == 0) {
             ZRLogger::instance()->debug(QStringLiteral(
                 "ERROR: learn selection does not exist and error in creating a new learn "
@@ -1314,8 +1320,9 @@ void ZRMyLessonsView::printFilecard()
 
 void ZRMyLessonsView::collectFileCardsForPrint(QList<ZRFileCard*>& io_cards, ZRLesson* lesson)
 {
+    // False also for a lesson without cards: what it found is printed.
     if (lesson->filecards().isEmpty()) {
-        getDatabase()->loadAllFilecardsForLesson(lesson, true, false);
+        static_cast<void>(getDatabase()->loadAllFilecardsForLesson(lesson, true, false));
     }
     for (ZRFileCard* card : lesson->filecards()) {
         io_cards << card;
@@ -1529,7 +1536,10 @@ void ZRMyLessonsView::showImportedContent()
     for (const ZRCategory* category : qAsConst(known)) {
         knownTitles << category->title();
     }
-    getDatabase()->refreshUserCategories(user, known);
+    if (!getDatabase()->refreshUserCategories(user, known)) {
+        ZRLogger::instance()->error(
+            QStringLiteral("The imported categories could not be told from the known ones"));
+    }
     const int stillKnown = known.size();
     qDeleteAll(known);
     reloadView();
@@ -1624,7 +1634,7 @@ bool ZRMyLessonsView::isLessonUploaded(const ZRLesson* lesson)
         return false;
     }
     // The loads answer false also for an empty list: what they found counts.
-    database->loadAllFilecardsForLesson(&copy, false, true);
+    static_cast<void>(database->loadAllFilecardsForLesson(&copy, false, true));
     for (const ZRFileCard* card : copy.filecards()) {
         // A card deleted before its first upload never reaches the service.
         if (card->statusValue() == REMOVED) {
@@ -1635,7 +1645,7 @@ bool ZRMyLessonsView::isLessonUploaded(const ZRLesson* lesson)
         }
     }
     QList<ZRLesson*> sublessons;
-    database->loadSublessons(sublessons, copy.categoryKey(), copy.id());
+    static_cast<void>(database->loadSublessons(sublessons, copy.categoryKey(), copy.id()));
     bool uploaded = true;
     for (ZRLesson* sublesson : qAsConst(sublessons)) {
         uploaded = uploaded && isLessonUploaded(sublesson);
@@ -1863,8 +1873,15 @@ void ZRMyLessonsView::reloadLearnSelection()
         return;
     }
     QList<int> ids;
-    database->loadAllLessonsOfALearnSelection(ids, selectionId);
-    database->orderLessonIds(categoryId, ids);
+    if (!database->loadAllLessonsOfALearnSelection(ids, selectionId)) {
+        ZRLogger::instance()->error(
+            QStringLiteral("The lessons of learn selection %1 could not be read").arg(selectionId));
+        return;
+    }
+    if (!database->orderLessonIds(categoryId, ids)) {
+        // Shown in stored order instead of the tree's.
+        ZRLogger::instance()->warn(QStringLiteral("The learn selection's lessons are not ordered"));
+    }
     ZRCategoryLessonModel* lessons = m_pTreeViewCategoryLesson->categoryLessonModel();
     static const QRegularExpression lineBreaks(QStringLiteral("[\\n\\r|]"));
     for (int id : qAsConst(ids)) {
@@ -1901,13 +1918,10 @@ void ZRMyLessonsView::slotAddCurrentTreeItemToLearnselection()
     const int method = currentLearningMethod().id();
     const QList<int> ids = lessonIdsOfItem(item);
     const int category = static_cast<int>(item->lesson()->categoryKey());
-    ZRDatabase* database = getDatabase();
-    int selectionId = 0;
-    if (!learnSelectionOfCategory(category, method, selectionId)) {
-        return;
-    }
-    for (int id : qAsConst(ids)) {
-        database->addLessonToLearnSelection(selectionId, id);
+    const ZRCommandResult added = ZRLearnSelectionCommands::addLessons(category, method, ids);
+    if (!added.isDone()) {
+        m_pLearnSelectionModel->removeLessonItem(item);
+        showErrorMessage(added.message());
     }
 }
 
@@ -1935,14 +1949,11 @@ void ZRMyLessonsView::slotRemoveCurrentItemFromLearnSelection()
         return;
     }
     const QList<int> ids = lessonIdsOfItem(item);
-    ZRDatabase* database = getDatabase();
-    int selectionId = 0;
-    if (database->getLearnSelectionId(selectionId, static_cast<int>(first->categoryKey()),
-                                      currentLearningMethod().id()) &&
-        selectionId != 0) {
-        for (int id : qAsConst(ids)) {
-            database->removeLessonFromLearnSelection(selectionId, id);
-        }
+    const ZRCommandResult removed = ZRLearnSelectionCommands::removeLessons(
+        static_cast<int>(first->categoryKey()), currentLearningMethod().id(), ids);
+    if (!removed.isDone()) {
+        showErrorMessage(removed.message());
+        return;
     }
     m_pLearnSelectionModel->removeLessonItem(item);
     emit signalItemRemovedFromLearnSelection();
@@ -1959,9 +1970,13 @@ void ZRMyLessonsView::slotRemoveAllItemsFromLearnSelectionAndDatabase()
         emit signalItemRemovedFromLearnSelection();
         return;
     }
-    int selectionId = 0;
-    getDatabase()->createEmptyLearnSelection(selectionId, static_cast<int>(first->categoryKey()),
-                                             currentLearningMethod().id());
+    const ZRCommandResult cleared = ZRLearnSelectionCommands::clear(
+        static_cast<int>(first->categoryKey()), currentLearningMethod().id());
+    if (!cleared.isDone()) {
+        // The list shows what the database holds again.
+        reloadLearnSelection();
+        showErrorMessage(cleared.message());
+    }
 }
 
 void ZRMyLessonsView::slotRemoveLessonFromLearnSelection(uint primaryKey)
@@ -1971,8 +1986,13 @@ void ZRMyLessonsView::slotRemoveLessonFromLearnSelection(uint primaryKey)
     if (!item) {
         return;
     }
+    const ZRCommandResult removed =
+        ZRLearnSelectionCommands::removeLessonEverywhere(static_cast<int>(primaryKey));
+    if (!removed.isDone()) {
+        showErrorMessage(removed.message());
+        return;
+    }
     m_pLearnSelectionModel->removeLessonItem(item);
-    getDatabase()->removeLessonFromAllLearnSelections(static_cast<int>(primaryKey));
     emit signalItemRemovedFromLearnSelection();
 }
 
@@ -1996,22 +2016,14 @@ void ZRMyLessonsView::addLessonToTheModel(ZRCLTreeItem* item)
         return;
     }
     const int category = static_cast<int>(first->categoryKey());
-    ZRDatabase* database = getDatabase();
     for (int method : ZRLearningMethod::allLearningMethodIds()) {
-        int selectionId = 0;
-        if (!database->getLearnSelectionId(selectionId, category, method)) {
-            continue;
+        const ZRCommandResult added =
+            ZRLearnSelectionCommands::addLessons(category, method, {item->lesson()->id()});
+        if (!added.isDone()) {
+            // The new lesson exists; only its place in the learn selections is missing.
+            ZRLogger::instance()->warn(added.message());
+            return;
         }
-        if (selectionId == 0) {
-            database->createEmptyLearnSelection(selectionId, category, method);
-            if (selectionId == 0) {
-                ZRLogger::instance()->debug(QStringLiteral(
-                    "ERROR: learn selection does not exist and error in creating a new learn "
-                    "selection for the category! ZRMyLessonsView::addLessonToTheModel"));
-                return;
-            }
-        }
-        database->addLessonToLearnSelection(selectionId, item->lesson()->id());
     }
 }
 
@@ -2049,11 +2061,14 @@ void ZRMyLessonsView::moveLessonBetweenSelections(ZRCategory* from, ZRCategory* 
     for (int method : ZRLearningMethod::allLearningMethodIds()) {
         int fromId = 0;
         int toId = 0;
-        database->getLearnSelectionId(fromId, from->id(), method);
+        if (!database->getLearnSelectionId(fromId, from->id(), method)) {
+            // Unreadable, the source's selection is left as it is.
+            fromId = 0;
+        }
         const bool found = database->getLearnSelectionId(toId, to->id(), method);
-        if (found && toId == 0) {
-            // The target category lacks it: create it, as for a new lesson.
-            database->createEmptyLearnSelection(toId, to->id(), method);
+        if (found && toId == 0 && !database->createEmptyLearnSelection(toId, to->id(), method)) {
+            // The target category lacks it and it cannot be created: stopped below.
+            toId = 0;
         }
         if (toId == 0) {
             ZRLogger::instance()->debug(QStringLiteral(
@@ -2071,9 +2086,11 @@ void ZRMyLessonsView::moveLessonBetweenSelections(ZRCategory* from, ZRCategory* 
             bool inFrom = false;
             if (pair.first != 0 &&
                 database->isLessonInLearnSelection(inFrom, pair.first, moved->id())) {
-                database->removeLessonFromLearnSelection(pair.first, moved->id());
-                if (inFrom) {
-                    database->addLessonToLearnSelection(pair.second, moved->id());
+                if (!database->removeLessonFromLearnSelection(pair.first, moved->id()) ||
+                    (inFrom && !database->addLessonToLearnSelection(pair.second, moved->id()))) {
+                    ZRLogger::instance()->warn(
+                        QStringLiteral("Lesson %1 did not move between the learn selections")
+                            .arg(moved->id()));
                 }
             }
         }

@@ -12,6 +12,7 @@
 #include "ZRInternalEventService.h"
 #include "ZRLearningOptions.h"
 #include "ZRLesson.h"
+#include "ZRLogger.h"
 #include "ZRMedia.h"
 #include "ZRModelClock.h"
 #include "ZRTableViewItem.h"
@@ -281,9 +282,14 @@ void ZRTableViewFilecards::menuActionAddFileCard()
     emit signalFilecardCreated(card);
     ZRCurrentSelection::instance()->setCurrentFileCard(card);
     if (ZRDatabase* database = getDatabase()) {
-        database->storeFilecard(card, lesson->id(), false);
+        if (!database->storeFilecard(card, lesson->id(), false)) {
+            ZRLogger::instance()->error(QStringLiteral("The new card could not be stored"));
+        }
         card->userdata().setChanged(true);
-        database->storeFilecardUserdata(card->userdata(), card->id());
+        if (!database->storeFilecardUserdata(card->userdata(), card->id())) {
+            ZRLogger::instance()->error(
+                QStringLiteral("The user data of the new card could not be stored"));
+        }
     }
     emit signalCurrentFilecardChanged(card);
     emit signalDataChanged(true);
@@ -327,7 +333,11 @@ void ZRTableViewFilecards::menuActionRemoveFilecard()
         card->setChanged(true);
         ZRFileCardClipboard::instance()->removeFileCard(card);
         if (database) {
-            database->deleteFilecard(card);
+            if (!database->deleteFilecard(card)) {
+                ZRLogger::instance()->error(
+                    QStringLiteral("A removed card could not be deleted; it shows again when the "
+                                   "lesson is read anew"));
+            }
         }
         lesson->removeFileCard(card);
         card->deleteLater();
@@ -363,7 +373,8 @@ void ZRTableViewFilecards::menuActionCopyFilecardSelection()
             continue;
         }
         QMap<QString, ZRMedia*> media;
-        database->loadAllMediaForFilecard(media, *card);
+        // False also for a card without media: what it found counts.
+        static_cast<void>(database->loadAllMediaForFilecard(media, *card));
         for (const ZRMedia* medium : qAsConst(media)) {
             videoFound =
                 videoFound || ZRFileCardClipboard::isNonCopyableMediaType(medium->typeValue());
@@ -538,7 +549,10 @@ void ZRTableViewFilecards::mousePressEvent(QMouseEvent* event)
         userdata.setChanged(true);
         userdata.setIs_favourite(!userdata.is_favourite());
         if (ZRDatabase* database = getDatabase()) {
-            database->storeFilecardUserdata(userdata, card->id());
+            if (!database->storeFilecardUserdata(userdata, card->id())) {
+                ZRLogger::instance()->error(
+                    QStringLiteral("The card's favourite mark could not be stored"));
+            }
         }
         m_fileCardsModel.notifyRowChanged(index.row());
         emit signalToggleFavourite(userdata.is_favourite());

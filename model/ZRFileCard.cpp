@@ -344,7 +344,7 @@ void ZRFileCard::processDownloadedTexts()
         return;
     }
     ZRCardHtmlConverter* converter = ZRCardHtmlConverter::instance();
-    ZREntityStore::instance()->deleteFormulasFromFilecard(id(), false);
+    ZREntityStore::instance()->deleteFormulasFromFilecard(id());
 
     QString question = m_question;
     converter->convertFormulasForLocalUse(question, this);

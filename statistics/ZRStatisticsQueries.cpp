@@ -6,6 +6,7 @@
 #include "ZRDatabaseFactory.h"
 #include "ZRLearningHistoryDao.h"
 #include "ZRLearningMethod.h"
+#include "ZRLogger.h"
 #include "ZRStatistic.h"
 #include "ZRUserController.h"
 
@@ -38,12 +39,26 @@ bool loadOverviewData(int learningMethod, const QList<int>& lessonIds, int& box1
     return true;
 }
 
+namespace {
+
+// A chart whose figures cannot be read shows none; the log says so.
+void reportUnread(const char* figures)
+{
+    ZRLogger::instance()->error(
+        QStringLiteral("The statistics could not read %1").arg(QLatin1String(figures)));
+}
+
+} // namespace
+
 ZRStatistic* loadEffortData(int periodKind)
 {
     auto* statistic = new ZRStatistic(periodKind);
     QMap<qlonglong, qlonglong> secondsByStamp;
-    getDatabase()->getLearndurationPerDaySince(statistic->since().toMSecsSinceEpoch(),
-                                               secondsByStamp);
+    if (!getDatabase()->getLearndurationPerDaySince(statistic->since().toMSecsSinceEpoch(),
+                                                    secondsByStamp)) {
+        reportUnread("the learning time");
+        secondsByStamp.clear();
+    }
     for (auto entry = secondsByStamp.constBegin(); entry != secondsByStamp.constEnd(); ++entry) {
         statistic->addDuration(ZRLearningHistoryDao::dayOfTimestamp(entry.key()),
                                double(entry.value()) / 60.0);
@@ -62,8 +77,10 @@ void loadLookoutData(QMap<QDate, int>& dueCardsPerDay, QList<int> lessonIds)
     if (lessonIds.isEmpty()) {
         return;
     }
-    getDatabase()->countCardsLearnedPerDayAndBox(dueCardsPerDay, lessonIds,
-                                                 ZRLearningMethod::longTime().id());
+    if (!getDatabase()->countCardsLearnedPerDayAndBox(dueCardsPerDay, lessonIds,
+                                                      ZRLearningMethod::longTime().id())) {
+        reportUnread("the cards due");
+    }
 }
 
 QList<ZRCategory> loadCategoriesOfCurrentUser()
@@ -82,8 +99,10 @@ ZRStatistic* loadSuccessData(int learningMethod, double& successFactor, int peri
 {
     calculateFactorOfSuccess(successFactor, learningMethod);
     auto* statistic = new ZRStatistic(periodKind);
-    getDatabase()->getRightWrongAnswerCountSince(statistic->since().toMSecsSinceEpoch(), *statistic,
-                                                 learningMethod);
+    if (!getDatabase()->getRightWrongAnswerCountSince(statistic->since().toMSecsSinceEpoch(),
+                                                      *statistic, learningMethod)) {
+        reportUnread("the answers");
+    }
     return statistic;
 }
 
@@ -91,7 +110,10 @@ void calculateFactorOfSuccess(double& successFactor, int learningMethod)
 {
     ZRDatabase* db = getDatabase();
     QMap<int, int> boxes;
-    db->retrieveNumberOfFilecardsInBoxes(boxes, learningMethod, QDateTime(), 0);
+    if (!db->retrieveNumberOfFilecardsInBoxes(boxes, learningMethod, QDateTime(), 0)) {
+        reportUnread("the boxes");
+        boxes.clear();
+    }
     double weighted = 0.0;
     for (int box = 1; box <= 6; ++box) {
         weighted += kBoxWeights[box - 1] * boxes.value(box, 0);
@@ -102,6 +124,9 @@ void calculateFactorOfSuccess(double& successFactor, int learningMethod)
     }
     const double boxFactor = weighted == 0.0 || total == 0.0 ? 0.0 : weighted / total;
     double rightWrongFactor = 0.0;
-    db->getFactorOfSuccessBasedOnRightWrong(rightWrongFactor, learningMethod, 0, 0);
+    if (!db->getFactorOfSuccessBasedOnRightWrong(rightWrongFactor, learningMethod, 0, 0)) {
+        reportUnread("the share of right answers");
+        rightWrongFactor = 0.0;
+    }
     successFactor = 0.5 * boxFactor + 0.5 * rightWrongFactor;
 }

@@ -624,7 +624,7 @@ void ZRSynchronizerUpload::uploadNextMediaContent()
 
 void ZRSynchronizerUpload::storeMedium(ZRMedia* media, const char* failureLine)
 {
-    if (!m_pDatabase->storeMedia(*media, true)) {
+    if (!m_pDatabase->storeMedia(*media)) {
         ZRLogger::instance()->error(QString::fromLatin1(failureLine));
     }
 }
@@ -641,8 +641,13 @@ void ZRSynchronizerUpload::endMediaWrites()
 
 void ZRSynchronizerUpload::startAnswerStatistics()
 {
-    m_pDatabase->updateAnswerStatisticsFilecardCloudIDs();
-    m_pDatabase->loadAnswerStatisticsListForAllFileCards(m_answers);
+    if (!m_pDatabase->updateAnswerStatisticsFilecardCloudIDs() ||
+        !m_pDatabase->loadAnswerStatisticsListForAllFileCards(m_answers)) {
+        // Sent without their cards' cloud ids, or not at all while reported as sent, the
+        // answers would be lost to the server.
+        failRun(QStringLiteral("UL___ The answer statistics could not be read."));
+        return;
+    }
     emit signalCurrentObjectCount(ZRObjectTypeAnswerStatistics, m_answers.size());
     for (const ZRAnswerStatistics* answer : qAsConst(m_answers)) {
         m_answerUuids.append(answer->uuid());

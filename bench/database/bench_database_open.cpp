@@ -30,7 +30,9 @@ void buildDatabase()
 {
     ZRDatabase* db = getDatabase();
     db->initDatabaseConnectionPrivate(g_path, g_key);
-    db->createTables();
+    if (!db->createTables()) {
+        std::fprintf(stderr, "the tables could not all be created\n");
+    }
     db->updateDatabase();
     ZRNumberedCards::add(QSqlDatabase::database(db->connectionName()), kCards);
     db->closeDatabaseConnection();

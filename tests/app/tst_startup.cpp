@@ -120,7 +120,7 @@ void makeLeasProfile()
         return;
     }
     ZRUserService::createUser(kLea, kLeasPassword);
-    getDatabase()->setUserConfirmed(true);
+    QVERIFY(getDatabase()->setUserConfirmed(true));
     getDatabase()->closeDatabaseConnection();
 }
 

@@ -85,6 +85,9 @@ private slots:
     void pasteOfManyCards();
     void categoryDeletion_data();
     void categoryDeletion();
+    void lessonDeletion_data();
+    void lessonDeletion();
+    void categoryRename();
 
 private:
     ZRLesson* addLessonWithCards(ZRCategory* category, ZRLesson* parent, const QString& title,
@@ -494,6 +497,74 @@ void tst_ContentFailures::categoryDeletion()
     QCOMPARE(page->lessonTree()->categoryLessonModel()->rowCount(), treeRows);
     QCOMPARE(shownCards(*ZRCurrentSelection::instance()->getCurrentLesson(), ZRLearningMethod(0)),
              cards);
+}
+
+void tst_ContentFailures::lessonDeletion_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("a card of the lesson") << "card";
+    QTest::newRow("its sub-lesson") << "sublesson";
+    QTest::newRow("the lesson") << "lesson";
+}
+
+void tst_ContentFailures::lessonDeletion()
+{
+    QFETCH(QString, step);
+    ZRCategory* category = m_fixture.addCategory(QStringLiteral("Biologie"));
+    ZRLesson* lesson = addLessonWithCards(category, nullptr, QStringLiteral("Zelle"), 4);
+    addLessonWithCards(category, lesson, QStringLiteral("Kern"), 2);
+    addLessonWithCards(category, nullptr, QStringLiteral("Gewebe"), 2);
+    const int lessonId = lesson->id();
+    auto page = openPage(category->id(), lessonId);
+    page->lessonTree()->setCurrentIndex(lessonIndex(*page, QStringLiteral("Zelle")));
+    QCoreApplication::processEvents();
+    if (step == QLatin1String("card")) {
+        QVERIFY(force(QStringLiteral("ZRFileCard"), QStringLiteral("UPDATE,DELETE"),
+                      QStringLiteral("OLD.fk_lesson_filecard = %1").arg(lessonId)));
+    } else {
+        QVERIFY(force(QStringLiteral("ZRLesson"), QStringLiteral("UPDATE,DELETE"),
+                      QStringLiteral("OLD.title = '%1'")
+                          .arg(step == QLatin1String("lesson") ? "Zelle" : "Kern")));
+    }
+    const QStringList stored = ZRTestSql::dump(kContentTables);
+    ZRCategory* shown = ZRCurrentSelection::instance()->getCurrentCategory();
+    QVERIFY(shown);
+    const int lessons = shown->lessons().size();
+    const int treeRows = page->lessonTree()->categoryLessonModel()->rowCount();
+
+    // The question whether to delete it, then the message.
+    ZRDialogWatch watch(QStringLiteral("yes"), 2, kTurns);
+    page->menuActionRemoveLesson();
+
+    QCOMPARE(watch.shown(), 2);
+    QVERIFY(watch.sawText(ZRTextTable::text(30906).arg(QStringLiteral("Zelle"))));
+    QCOMPARE(ZRTestSql::dump(kContentTables), stored);
+    QCOMPARE(shown->lessons().size(), lessons);
+    QCOMPARE(page->lessonTree()->categoryLessonModel()->rowCount(), treeRows);
+    QCOMPARE(ZRCurrentSelection::instance()->getCurrentLesson()->id(), lessonId);
+}
+
+void tst_ContentFailures::categoryRename()
+{
+    ZRCategory* category = m_fixture.addCategory(QStringLiteral("Biologie"));
+    addLessonWithCards(category, nullptr, QStringLiteral("Zelle"), 2);
+    auto page = openPage(category->id(), -1);
+    QVERIFY(force(QStringLiteral("ZRCategory"), QStringLiteral("INSERT,UPDATE"), QString()));
+    const QStringList stored = ZRTestSql::dump(kContentTables);
+
+    // The new title typed into the question, then the message.
+    ZRDialogWatch::Options options;
+    options.dialogs = 2;
+    options.turns = kTurns;
+    options.input = QStringLiteral("Zellbiologie");
+    ZRDialogWatch watch(options);
+    page->menuActionRenameCategory();
+
+    QCOMPARE(watch.shown(), 2);
+    QVERIFY(watch.sawText(ZRTextTable::text(30905).arg(QStringLiteral("Zellbiologie"))));
+    QCOMPARE(ZRTestSql::dump(kContentTables), stored);
+    QCOMPARE(ZRCurrentSelection::instance()->getCurrentCategory()->title(),
+             QStringLiteral("Biologie"));
 }
 
 ZR_WEBENGINE_TEST_MAIN(tst_ContentFailures)
