@@ -1,6 +1,10 @@
 #include "ZRCsvCardHtml.h"
 
+#include "ZRFileCard.h"
+
 #include <QTextDocumentFragment>
+
+#include <algorithm>
 
 namespace {
 const QString kPlaceholder = QStringLiteral("%1");
@@ -10,6 +14,16 @@ bool staysAsItIs(char16_t unit)
 {
     return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
            (unit >= u'0' && unit <= u'9');
+}
+
+// Whether reading the character's reference back changes it: Qt drops a carriage return,
+// reads C1 controls as Windows-1252 characters, and its plain text writes a no-break space
+// as a blank and the separators as line feeds.
+bool changesWhenRead(QChar c)
+{
+    const char16_t unit = c.unicode();
+    return unit == u'\r' || (unit >= 0x80 && unit <= 0xa0) || unit == 0x2028 || unit == 0x2029 ||
+           unit == 0xfdd0 || unit == 0xfdd1;
 }
 
 void appendReference(QString& out, uint codePoint)
@@ -58,6 +72,14 @@ QString ZRCsvCardHtml::toHtml(const QString& text) const
     html.reserve(m_head.size() + escaped.size() + m_tail.size());
     html.append(m_head).append(escaped).append(m_tail);
     return html;
+}
+
+QString ZRCsvCardHtml::plainText(const QString& text) const
+{
+    if (std::any_of(text.cbegin(), text.cend(), changesWhenRead)) {
+        return ZRFileCard::plainTextOf(toHtml(text));
+    }
+    return text;
 }
 
 QString ZRCsvCardHtml::escape(const QString& text)

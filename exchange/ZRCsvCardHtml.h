@@ -21,6 +21,11 @@ public:
     explicit ZRCsvCardHtml(const QFont& font);
 
     QString toHtml(const QString& text) const;
+    // The plain text the store keeps for toHtml(text) (ZRFileCard::plainTextOf), found
+    // without reading the page: the text itself, unless it holds a character the reading
+    // changes (a carriage return, a C1 control, a no-break space, a line or paragraph
+    // separator, U+FDD0 or U+FDD1); only such a text's page is read.
+    QString plainText(const QString& text) const;
     // The escaped text alone, as it stands in the paragraph.
     static QString escape(const QString& text);
 

@@ -64,6 +64,23 @@ QString faultyRecordLine(int recordNumber)
 {
     return ZRTextTable::text(kTextFaultyRecord) + QLatin1Char(' ') + QString::number(recordNumber);
 }
+
+// A card text made from a field, with the plain text the store keeps for it: an empty field
+// stays an empty text.
+struct CardText
+{
+    CardText(const QString& field, const ZRCsvCardHtml& html)
+    {
+        if (field.isEmpty()) {
+            plain = ZRFileCard::plainTextOf(QString());
+        } else {
+            text = html.toHtml(field);
+            plain = html.plainText(field);
+        }
+    }
+    QString text;
+    QString plain;
+};
 } // namespace
 
 ZRCsvFileImporter::ZRCsvFileImporter(QIODevice* device, QObject* parent)
@@ -338,24 +355,29 @@ ZRFileCard* ZRCsvFileImporter::createCard(ZRLesson* lesson, const ZRCsvRecord& r
 {
     ZRFileCard* card = nullptr;
     try {
+        card = lesson->createFileCard(QString(), QString(), QString(), QString(), -1);
+        const CardText question(record.question, html);
+        const CardText crib(record.crib, html);
+        card->setQuestionHtml(question.text, question.plain);
+        card->setCribHtml(crib.text, crib.plain);
         if (record.multipleChoice) {
-            card = lesson->createFileCard(QString(), html.toHtml(record.question), QString(),
-                                          html.toHtml(record.crib), -1);
             card->setTypeValue(FILECARD_MULTIPLECHOICE);
             for (const ZRCsvRecord::Option& given : record.options) {
                 // The card owns its options.
                 auto* option = new ZRMultipleChoiceOption(card);
-                option->setAnswerHtml(html.toHtml(given.text));
+                const CardText answer(given.text, html);
+                option->setAnswerHtml(answer.text, answer.plain);
                 option->setState(given.right);
                 if (m_withExplanations) {
-                    option->setExplanationHtml(html.toHtml(given.explanation));
+                    const CardText explanation(given.explanation, html);
+                    option->setExplanationHtml(explanation.text, explanation.plain);
                     option->setHasExplanation(true);
                 }
                 card->addMultipleChoiceOption(option);
             }
         } else {
-            card = lesson->createFileCard(QString(), html.toHtml(record.question),
-                                          html.toHtml(record.answer), html.toHtml(record.crib), -1);
+            const CardText answer(record.answer, html);
+            card->setAnswerHtml(answer.text, answer.plain);
         }
         card->setChanged(true);
         return card;

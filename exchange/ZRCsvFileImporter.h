@@ -23,8 +23,10 @@ class ZRLesson;
 // record of the file. A record of two or three fields becomes a text card (question,
 // answer, crib); one of four or more a multiple-choice card: question, crib, the number
 // of right options, the number of wrong ones, then the options, right ones first, each
-// one field or, with explanations, two (option text, explanation). Every text becomes
-// card HTML in the chosen font (ZRCsvCardHtml). Blank records make no card but count;
+// one field or, with explanations, two (option text, explanation). Every field that is not
+// empty becomes card HTML in the chosen font (ZRCsvCardHtml), handed to the store with its
+// plain text (ZRCsvCardHtml::plainText); an empty field stays an empty text. Blank records
+// make no card but count;
 // a record of one field makes no card and gets a report line.
 //
 // importLesson runs one import and lands it whole or not at all: the lesson and its

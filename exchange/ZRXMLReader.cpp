@@ -1,6 +1,7 @@
 #include "ZRXMLReader.h"
 
 #include "ZRAnswerInputItem.h"
+#include "ZRCardHtmlReferences.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZREnumMapping.h"
@@ -394,10 +395,14 @@ void ZRXMLReader::noteObjectRead(const ZRBusinessLogicObject* object)
     }
 }
 
-void ZRXMLReader::reportProgress(int textsDone)
+void ZRXMLReader::reportProgress(int textsDone, int& told)
 {
-    const auto done = std::upper_bound(m_cardEnds.cbegin(), m_cardEnds.cend(), textsDone);
-    emit signalProgress(int(done - m_cardEnds.cbegin()), m_cardEnds.size());
+    const int done = int(std::upper_bound(m_cardEnds.cbegin(), m_cardEnds.cend(), textsDone) -
+                         m_cardEnds.cbegin());
+    if (done != told) {
+        told = done;
+        emit signalProgress(done, m_cardEnds.size());
+    }
 }
 
 void ZRXMLReader::setCData(const QString& name, const QString& text, ZRBusinessLogicObject* object,
@@ -574,26 +579,46 @@ ZRXML_Media* ZRXMLReader::importMediaFile(const QString& path, int mediaType, ZR
 
 void ZRXMLReader::processPendingTexts()
 {
-    reportProgress(0);
+    int told = -1;
+    auto tell = [this, &told](int textsDone) { reportProgress(textsDone, told); };
+    tell(0);
     if (failed()) {
         // Nothing of the document is stored: its texts are not worth the page's time.
         m_pending.clear();
-        reportProgress(0);
         return;
     }
-    for (int first = 0; first < m_pending.size(); first += m_batchSize) {
-        const int count = qMin(m_batchSize, m_pending.size() - first);
-        processBatch(first, count);
-        reportProgress(first + count);
+    // A text that names no file has nothing for the page to find: it is set as read. The
+    // others go through the page in batches; progress is told after every batchSize()
+    // texts, up to the first text that still waits for the page.
+    QVector<int> waiting;
+    for (int i = 0; i < m_pending.size(); ++i) {
+        const PendingText& pending = m_pending.at(i);
+        if (ZRCardHtmlReferences::mayNameFile(pending.text)) {
+            waiting.append(i);
+            if (waiting.size() == m_batchSize) {
+                processBatch(waiting);
+                waiting.clear();
+            }
+        } else {
+            setText(pending, pending.text);
+        }
+        if ((i + 1) % m_batchSize == 0) {
+            tell(waiting.isEmpty() ? i + 1 : waiting.first());
+        }
     }
+    if (!waiting.isEmpty()) {
+        processBatch(waiting);
+    }
+    tell(m_pending.size());
     m_pending.clear();
 }
 
-void ZRXMLReader::processBatch(int first, int count)
+void ZRXMLReader::processBatch(const QVector<int>& batch)
 {
+    const int count = batch.size();
     QJsonArray texts;
-    for (int i = first; i < first + count; ++i) {
-        texts.append(m_pending.at(i).text);
+    for (int index : batch) {
+        texts.append(m_pending.at(index).text);
     }
     QJsonValue found;
     if (!m_pPage->run(FindMediaScript, texts, found) || found.toArray().size() != count) {
@@ -605,7 +630,7 @@ void ZRXMLReader::processBatch(int first, int count)
     QJsonArray jobs;
     QList<int> jobOf;
     for (int i = 0; i < count; ++i) {
-        PendingText& pending = m_pending[first + i];
+        const PendingText& pending = m_pending.at(batch.at(i));
         const QJsonObject entry = found.toArray().at(i).toObject();
         const QJsonArray elements = entry.value(QStringLiteral("elements")).toArray();
         results.append(entry.value(QStringLiteral("html")).toString());
@@ -663,24 +688,27 @@ void ZRXMLReader::processBatch(int first, int count)
     }
 
     for (int i = 0; i < count; ++i) {
-        const PendingText& pending = m_pending.at(first + i);
-        const QString& text = results.at(i);
-        switch (pending.field) {
-        case TextField::Question:
-            static_cast<ZRFileCard*>(pending.object)->setQuestionHtml(text);
-            break;
-        case TextField::Answer:
-            static_cast<ZRFileCard*>(pending.object)->setAnswerHtml(text);
-            break;
-        case TextField::Crib:
-            static_cast<ZRFileCard*>(pending.object)->setCribHtml(text);
-            break;
-        case TextField::OptionAnswer:
-            static_cast<ZRMultipleChoiceOption*>(pending.object)->setAnswerHtml(text);
-            break;
-        case TextField::OptionExplanation:
-            static_cast<ZRMultipleChoiceOption*>(pending.object)->setExplanationHtml(text);
-            break;
-        }
+        setText(m_pending.at(batch.at(i)), results.at(i));
+    }
+}
+
+void ZRXMLReader::setText(const PendingText& pending, const QString& text)
+{
+    switch (pending.field) {
+    case TextField::Question:
+        static_cast<ZRFileCard*>(pending.object)->setQuestionHtml(text);
+        break;
+    case TextField::Answer:
+        static_cast<ZRFileCard*>(pending.object)->setAnswerHtml(text);
+        break;
+    case TextField::Crib:
+        static_cast<ZRFileCard*>(pending.object)->setCribHtml(text);
+        break;
+    case TextField::OptionAnswer:
+        static_cast<ZRMultipleChoiceOption*>(pending.object)->setAnswerHtml(text);
+        break;
+    case TextField::OptionExplanation:
+        static_cast<ZRMultipleChoiceOption*>(pending.object)->setExplanationHtml(text);
+        break;
     }
 }

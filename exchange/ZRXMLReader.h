@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <memory>
 
@@ -39,8 +40,9 @@ class ZRXML_Media;
 // - card texts take one way whether the document writes them as CDATA sections or as
 //   escaped text (as a stylesheet may write them back): their media are imported and
 //   their references checked;
-// - card texts are parsed in a hidden page that runs none of their scripts and loads
-//   nothing (ZRExchangeHtmlPage).
+// - card texts that can name a file (ZRCardHtmlReferences) are parsed in a hidden page
+//   that runs none of their scripts and loads nothing (ZRExchangeHtmlPage); every other
+//   text has no reference to check and is kept byte for byte as the document holds it.
 //
 // readAll returns, for each object element under the root in document order, the media
 // imported from its subtree and then the object; everything returned belongs to the
@@ -56,11 +58,12 @@ class ZRXML_Media;
 // skipped. failed() tells whether the result lost card texts (a malformed document, or
 // the hidden page failing); such a result must not be stored.
 //
-// Card texts go through the hidden page in batches of batchSize() texts (one page run
-// finds the media elements of a whole batch, one more rewrites those that changed); the
-// result is the same as one text at a time. After each batch signalProgress tells how many
-// of the document's cards have all their texts read (a card without texts counts from the
-// start), ending with all of them. GUI thread only; the waits run nested event loops.
+// The texts that can name a file go through the hidden page in batches of batchSize()
+// texts (one page run finds the media elements of a whole batch, one more rewrites those
+// that changed); the result is the same as one text at a time. After every batchSize()
+// texts signalProgress tells how many of the document's cards have all their texts read (a
+// card without texts counts from the start; each number once), ending with all of them.
+// GUI thread only; the waits run nested event loops.
 class ZRXMLReader : public QObject
 {
     Q_OBJECT
@@ -115,10 +118,13 @@ private:
     void failMediaLesson(const ZRLesson& lesson, const QString& written);
     // Imports the media of the collected card texts and sets the texts.
     void processPendingTexts();
-    void processBatch(int first, int count);
+    // The pending texts at these positions, through the page.
+    void processBatch(const QVector<int>& batch);
+    void setText(const PendingText& pending, const QString& text);
     // Records the end of a card's texts in the pending list.
     void noteObjectRead(const ZRBusinessLogicObject* object);
-    void reportProgress(int textsDone);
+    // Tells the cards done up to the pending text at textsDone, unless told was that number.
+    void reportProgress(int textsDone, int& told);
     // A new media for the file (already resolved inside the document folder) or none.
     ZRXML_Media* importMediaFile(const QString& path, int mediaType, ZRFileCard* owner);
     bool copyIntoMediaFolder(const QString& source, const QString& mediaName);

@@ -1,6 +1,7 @@
 #include "ZRXMLWriter.h"
 
 #include "ZRAnswerInputItem.h"
+#include "ZRCardHtmlReferences.h"
 #include "ZRCategory.h"
 #include "ZREnumMapping.h"
 #include "ZRExchangeHtmlPage.h"
@@ -345,32 +346,41 @@ void ZRXMLWriter::writeElement(ZRBusinessLogicObject* object)
     m_writer.writeEndElement();
 }
 
-void ZRXMLWriter::writeAttributes(ZRBusinessLogicObject* object)
+const ZRXMLWriter::ClassProperties& ZRXMLWriter::classProperties(const QMetaObject* meta)
 {
-    const QMetaObject* meta = object->metaObject();
+    auto known = m_classProperties.constFind(meta);
+    if (known != m_classProperties.constEnd()) {
+        return *known;
+    }
+    ClassProperties properties;
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
-        const QString name = QString::fromLatin1(property.name());
-        if (isWrittenAttribute(object, name)) {
-            m_writer.writeAttribute(name, property.read(object).toString());
+        properties.declared.append({property, QString::fromLatin1(property.name())});
+    }
+    properties.childOrder = properties.declared;
+    std::stable_sort(properties.childOrder.begin(), properties.childOrder.end(),
+                     [](const NamedProperty& a, const NamedProperty& b) {
+                         return childRank(a.name) < childRank(b.name);
+                     });
+    return *m_classProperties.insert(meta, properties);
+}
+
+void ZRXMLWriter::writeAttributes(ZRBusinessLogicObject* object)
+{
+    for (const NamedProperty& named : classProperties(object->metaObject()).declared) {
+        if (isWrittenAttribute(object, named.name)) {
+            m_writer.writeAttribute(named.name, named.property.read(object).toString());
         }
     }
 }
 
 void ZRXMLWriter::writeChildren(ZRBusinessLogicObject* object)
 {
-    const QMetaObject* meta = object->metaObject();
-    QList<QMetaProperty> properties;
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        properties.append(meta->property(i));
-    }
-    std::stable_sort(properties.begin(), properties.end(),
-                     [](const QMetaProperty& a, const QMetaProperty& b) {
-                         return childRank(QString::fromLatin1(a.name())) <
-                                childRank(QString::fromLatin1(b.name()));
-                     });
-    for (const QMetaProperty& property : qAsConst(properties)) {
-        const QString name = QString::fromLatin1(property.name());
+    // A copy (shared, not copied): writing the children adds the classes below to the cache.
+    const QVector<NamedProperty> properties = classProperties(object->metaObject()).childOrder;
+    for (const NamedProperty& named : properties) {
+        const QMetaProperty& property = named.property;
+        const QString& name = named.name;
         const QString element = elementName(object, name);
         if (property.userType() == QMetaType::QVariantList) {
             // Lessons and cards stand directly in their parent; options and input items
@@ -456,37 +466,56 @@ void ZRXMLWriter::rewriteTexts(const QStringList& texts, const QList<int>& cardE
     for (auto it = m_fileNames.constBegin(); it != m_fileNames.constEnd(); ++it) {
         files.insert(it.key(), it.value());
     }
-    auto reportProgress = [this, &cardEnds](int textsDone) {
-        const auto done = std::upper_bound(cardEnds.cbegin(), cardEnds.cend(), textsDone);
-        emit signalProgress(int(done - cardEnds.cbegin()), cardEnds.size());
+    int told = -1;
+    auto reportProgress = [this, &cardEnds, &told](int textsDone) {
+        const int done = int(std::upper_bound(cardEnds.cbegin(), cardEnds.cend(), textsDone) -
+                             cardEnds.cbegin());
+        if (done != told) {
+            told = done;
+            emit signalProgress(done, cardEnds.size());
+        }
+    };
+    QStringList batch;
+    // The position of the batch's first text: the texts before it are all rewritten.
+    int firstWaiting = 0;
+    auto runBatch = [&] {
+        QJsonValue answer;
+        const QJsonObject input{{QStringLiteral("files"), files},
+                                {QStringLiteral("texts"), QJsonArray::fromStringList(batch)}};
+        if (!m_pPage->run(ExportMediaScript, input, answer) ||
+            answer.toArray().size() != batch.size()) {
+            m_failures.append(QStringLiteral("%1 card texts were not rewritten").arg(batch.size()));
+        } else {
+            for (int i = 0; i < batch.size(); ++i) {
+                m_rewritten.insert(batch.at(i), answer.toArray().at(i).toString());
+            }
+        }
+        batch.clear();
     };
     reportProgress(0);
-    // Each batch takes the next texts not seen before, in the order of the cards.
+    // A text that names no file has no placeholder to rewrite: it is written as held. The
+    // others go through the page in batches of texts not seen before, in the order of the
+    // cards; progress is told after every batchSize() texts, up to the first text that
+    // still waits for the page.
     QSet<QString> seen;
-    int next = 0;
-    while (next < texts.size()) {
-        QStringList batch;
-        while (next < texts.size() && batch.size() < m_batchSize) {
-            const QString& text = texts.at(next++);
-            if (!seen.contains(text)) {
-                seen.insert(text);
-                batch.append(text);
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString& text = texts.at(i);
+        if (ZRCardHtmlReferences::mayNameFile(text) && !seen.contains(text)) {
+            seen.insert(text);
+            if (batch.isEmpty()) {
+                firstWaiting = i;
+            }
+            batch.append(text);
+            if (batch.size() == m_batchSize) {
+                runBatch();
             }
         }
-        if (!batch.isEmpty()) {
-            QJsonValue answer;
-            const QJsonObject input{{QStringLiteral("files"), files},
-                                    {QStringLiteral("texts"), QJsonArray::fromStringList(batch)}};
-            if (!m_pPage->run(ExportMediaScript, input, answer) ||
-                answer.toArray().size() != batch.size()) {
-                m_failures.append(
-                    QStringLiteral("%1 card texts were not rewritten").arg(batch.size()));
-            } else {
-                for (int i = 0; i < batch.size(); ++i) {
-                    m_rewritten.insert(batch.at(i), answer.toArray().at(i).toString());
-                }
-            }
+        if ((i + 1) % m_batchSize == 0) {
+            reportProgress(batch.isEmpty() ? i + 1 : firstWaiting);
         }
-        reportProgress(next);
     }
+    if (!batch.isEmpty()) {
+        runBatch();
+    }
+    reportProgress(texts.size());
 }

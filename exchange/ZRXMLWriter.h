@@ -3,9 +3,11 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QMetaProperty>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <QXmlStreamWriter>
 
 #include <memory>
@@ -29,10 +31,11 @@ class ZRMediaService;
 // attributes and children in the format's order; vocabulary cards and media lessons
 // (with everything below them) are not written; card and option texts are taken as held
 // (questionHtml, answerHtml, cribHtml, ZRMultipleChoiceOption::answerHtml and
-// explanationHtml) and each non-empty one is written as a whole HTML document in which
-// the media placeholders refer to the written files (an image keeps its img, a sound or
-// video becomes an object of type "audio" or "video"). A text holding "]]>" is split by
-// the stream writer into adjacent CDATA sections, which the reader joins again.
+// explanationHtml); a text that can name a file (ZRCardHtmlReferences) is written as a
+// whole HTML document in which the media placeholders refer to the written files (an
+// image keeps its img, a sound or video becomes an object of type "audio" or "video"),
+// every other text byte for byte as held. A text holding "]]>" is split by the stream
+// writer into adjacent CDATA sections, which the reader joins again.
 //
 // Media files: the file name of a media is the last part of its originalName or, when
 // that is empty or no plain file name, its mediaName; a name already taken in the folder
@@ -40,11 +43,12 @@ class ZRMediaService;
 // from its bytes; a sound or video is deciphered from the media folder. No file is
 // written outside the folder: a name that is no plain file name writes nothing.
 //
-// Card texts go through the hidden page (ZRExchangeHtmlPage) in batches of batchSize()
-// texts. Failures (an unwritable file, a missing media file, a page that fails) do not
-// stop the document; failures() lists them, and a text the page could not rewrite is
-// written as held. While the texts are rewritten signalProgress tells, after each batch, how
-// many of the object's cards have all their texts rewritten, ending with all of them.
+// The texts that can name a file go through the hidden page (ZRExchangeHtmlPage) in
+// batches of batchSize() texts. Failures (an unwritable file, a missing media file, a page that
+// fails) do not stop the document; failures() lists them, and a text the page could not rewrite is
+// written as held. While the texts are rewritten signalProgress tells, after every
+// batchSize() texts, how many of the object's cards have all their texts rewritten (each
+// number once), ending with all of them.
 class ZRXMLWriter : public QObject
 {
     Q_OBJECT
@@ -75,6 +79,20 @@ signals:
     void signalProgress(int cardsDone, int cardsTotal);
 
 private:
+    struct NamedProperty
+    {
+        QMetaProperty property;
+        QString name;
+    };
+    // The properties of a class in their declared order and in the order of the children.
+    struct ClassProperties
+    {
+        QVector<NamedProperty> declared;
+        QVector<NamedProperty> childOrder;
+    };
+
+    // The properties of the class, worked out on its first object.
+    const ClassProperties& classProperties(const QMetaObject* meta);
     static QString elementName(const ZRBusinessLogicObject* object, const QString& property);
     bool isWrittenAttribute(const ZRBusinessLogicObject* object, const QString& name) const;
     void writeMedia(ZRMedia* media);
@@ -95,6 +113,7 @@ private:
     QList<ZRMedia*> m_media;
     QMap<QString, QString> m_fileNames;
     QHash<QString, QString> m_rewritten;
+    QHash<const QMetaObject*, ClassProperties> m_classProperties;
     QStringList m_failures;
     std::unique_ptr<ZRMediaService> m_pMediaService;
     std::unique_ptr<ZRExchangeHtmlPage> m_pPage;

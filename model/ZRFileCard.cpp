@@ -25,7 +25,9 @@ const int KEY_ANSWER = 2;
 const int KEY_CRIB = 3;
 const int CACHED_PLAIN_LENGTH = 150;
 
-QString plainTextOf(const QString& html)
+} // namespace
+
+QString ZRFileCard::plainTextOf(const QString& html)
 {
     if (html.isEmpty()) {
         // Cribs and explanations are mostly empty: their plain text is the same every
@@ -37,7 +39,6 @@ QString plainTextOf(const QString& html)
     }
     return QTextDocumentFragment::fromHtml(html).toPlainText();
 }
-} // namespace
 
 QString ZRFileCard::thisHardwareId()
 {
@@ -145,6 +146,33 @@ void ZRFileCard::setCribHtml(const QString& html)
     m_plainCache.remove(KEY_CRIB);
 }
 
+void ZRFileCard::setQuestionHtml(const QString& html, const QString& plain)
+{
+    setQuestionHtml(html);
+    m_handedPlain[KEY_QUESTION - 1].hand(html, plain);
+}
+
+void ZRFileCard::setAnswerHtml(const QString& html, const QString& plain)
+{
+    setAnswerHtml(html);
+    m_handedPlain[KEY_ANSWER - 1].hand(html, plain);
+}
+
+void ZRFileCard::setCribHtml(const QString& html, const QString& plain)
+{
+    setCribHtml(html);
+    m_handedPlain[KEY_CRIB - 1].hand(html, plain);
+}
+
+QString ZRFileCard::plainOf(int key, const QString& html) const
+{
+    QString plain;
+    if (m_handedPlain[key - 1].answers(html, plain)) {
+        return plain;
+    }
+    return plainTextOf(html);
+}
+
 bool ZRFileCard::makeTextsInert()
 {
     bool changed = false;
@@ -165,7 +193,7 @@ bool ZRFileCard::makeTextsInert()
 QString ZRFileCard::cachedPlain(int key, const QString& html)
 {
     if (!m_plainCache.contains(key)) {
-        QString plain = plainTextOf(html);
+        QString plain = plainOf(key, html);
         plain.replace(QChar(10), QChar(' '));
         m_plainCache.insert(key, plain.left(CACHED_PLAIN_LENGTH));
     }
@@ -189,17 +217,17 @@ QString ZRFileCard::cachedPlainCrib()
 
 QString ZRFileCard::plainQuestion() const
 {
-    return plainTextOf(m_question);
+    return plainOf(KEY_QUESTION, m_question);
 }
 
 QString ZRFileCard::plainAnswer() const
 {
-    return plainTextOf(m_answer);
+    return plainOf(KEY_ANSWER, m_answer);
 }
 
 QString ZRFileCard::plainCrib() const
 {
-    return plainTextOf(m_crib);
+    return plainOf(KEY_CRIB, m_crib);
 }
 
 QString ZRFileCard::type() const

@@ -5,6 +5,7 @@
 #include "ZRFilecardLearningMethod.h"
 #include "ZRFilecardStatistics.h"
 #include "ZRFilecardUserdata.h"
+#include "ZRHandedPlainText.h"
 #include "ZRLearningMethod.h"
 
 #include <QDateTime>
@@ -68,6 +69,15 @@ public:
     void setQuestionHtml(const QString& html);
     void setAnswerHtml(const QString& html);
     void setCribHtml(const QString& html);
+    // The same with the text's plain text, as plainTextOf(html) gives it, from a caller that
+    // built the HTML from that plain text (an import): the plain texts below answer it
+    // while the text stays this HTML, so the store does not derive it again.
+    void setQuestionHtml(const QString& html, const QString& plain);
+    void setAnswerHtml(const QString& html, const QString& plain);
+    void setCribHtml(const QString& html, const QString& plain);
+    // The plain text the store keeps beside a card text: QTextDocumentFragment's plain text
+    // of the HTML (an embedded object as U+FFFC, paragraphs and line breaks as line feeds).
+    static QString plainTextOf(const QString& html);
     // Removes from the three texts whatever could run in a page (ZRCardHtmlSafety); true
     // when one of them changed. The stores call it before they write the texts.
     bool makeTextsInert();
@@ -77,7 +87,7 @@ public:
     QString cachedPlainQuestion();
     QString cachedPlainAnswer();
     QString cachedPlainCrib();
-    // The whole plain text, computed on every call.
+    // The whole plain text, computed on every call (unless handed with the text).
     QString plainQuestion() const;
     QString plainAnswer() const;
     QString plainCrib() const;
@@ -167,6 +177,8 @@ private:
     QString storedForm(const QString& held) const;
     QString editorForm(const QString& text) const;
     QString cachedPlain(int key, const QString& html);
+    // The plain text of the held text of the key.
+    QString plainOf(int key, const QString& html) const;
     ZRFilecardLearningMethod* recordFor(ZRLearningMethod method);
     const ZRFilecardLearningMethod* recordFor(ZRLearningMethod method) const;
     void replaceInTexts(const ZRFileCard* source, const QString& oldName, const QString& newName);
@@ -185,6 +197,8 @@ private:
     bool m_shared = false;
     QDateTime m_timestamp;
     QMap<int, QString> m_plainCache;
+    // The handed plain texts of question, answer and crib.
+    ZRHandedPlainText m_handedPlain[3];
     QList<ZRMultipleChoiceOption*> m_options;
     QList<ZRAnswerInputItem*> m_inputItems;
     qlonglong m_cloudID = 0;

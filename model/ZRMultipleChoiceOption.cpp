@@ -2,15 +2,15 @@
 
 #include "ZRCardHtmlConverter.h"
 #include "ZRCardHtmlSafety.h"
+#include "ZRFileCard.h"
 
 #include <QTextDocumentFragment>
 
 namespace {
 const int SHORT_PLAIN_LENGTH = 150;
 
-QString computeShortPlainText(const QString& html)
+QString shortened(QString plain)
 {
-    QString plain = QTextDocumentFragment::fromHtml(html).toPlainText();
     // An embedded image stands in the plain text as an object replacement character;
     // it is no text of the option.
     plain.remove(QChar::ObjectReplacementCharacter);
@@ -26,11 +26,29 @@ QString ZRMultipleChoiceOption::shortPlainText(const QString& html)
     if (html.isEmpty()) {
         // Most options have no explanation: the plain text of a null or an empty text is
         // the same every time.
-        static const QString plainOfNull = computeShortPlainText(QString());
-        static const QString plainOfEmpty = computeShortPlainText(QLatin1String(""));
+        static const QString plainOfNull = shortened(ZRFileCard::plainTextOf(QString()));
+        static const QString plainOfEmpty = shortened(ZRFileCard::plainTextOf(QLatin1String("")));
         return html.isNull() ? plainOfNull : plainOfEmpty;
     }
-    return computeShortPlainText(html);
+    return shortened(ZRFileCard::plainTextOf(html));
+}
+
+QString ZRMultipleChoiceOption::shortPlainText(const QString& html, const ZRHandedPlainText& handed)
+{
+    QString plain;
+    return handed.answers(html, plain) ? shortened(plain) : shortPlainText(html);
+}
+
+void ZRMultipleChoiceOption::setAnswerHtml(const QString& html, const QString& plain)
+{
+    m_answer = html;
+    m_handedAnswer.hand(html, plain);
+}
+
+void ZRMultipleChoiceOption::setExplanationHtml(const QString& html, const QString& plain)
+{
+    m_explanation = html;
+    m_handedExplanation.hand(html, plain);
 }
 
 QString ZRMultipleChoiceOption::storedForm(const QString& held)
@@ -73,12 +91,12 @@ void ZRMultipleChoiceOption::setExplanation(const QString& explanation)
 
 QString ZRMultipleChoiceOption::plainAnswer() const
 {
-    return shortPlainText(m_answer);
+    return shortPlainText(m_answer, m_handedAnswer);
 }
 
 QString ZRMultipleChoiceOption::plainExplanation() const
 {
-    return shortPlainText(m_explanation);
+    return shortPlainText(m_explanation, m_handedExplanation);
 }
 
 void ZRMultipleChoiceOption::copyFrom(const ZRMultipleChoiceOption* other)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZRBusinessLogicObject.h"
+#include "ZRHandedPlainText.h"
 
 // One possible answer of a multiple-choice card with its explanation. Like the
 // card it holds its texts in the editor form and converts them on every property
@@ -27,6 +28,11 @@ public:
     void setAnswerHtml(const QString& html) { m_answer = html; }
     QString explanationHtml() const { return m_explanation; }
     void setExplanationHtml(const QString& html) { m_explanation = html; }
+    // The same with the text's whole plain text (ZRFileCard::plainTextOf) from a caller
+    // that built the HTML from it: the short plain texts are made from it while the text
+    // stays this HTML.
+    void setAnswerHtml(const QString& html, const QString& plain);
+    void setExplanationHtml(const QString& html, const QString& plain);
     bool hasExplanation() const { return m_hasExplanation; }
     void setHasExplanation(bool has) { m_hasExplanation = has; }
 
@@ -48,9 +54,12 @@ public:
 
 private:
     static QString storedForm(const QString& held);
+    static QString shortPlainText(const QString& html, const ZRHandedPlainText& handed);
 
     bool m_state = false;
     QString m_answer;
     QString m_explanation;
     bool m_hasExplanation = false;
+    ZRHandedPlainText m_handedAnswer;
+    ZRHandedPlainText m_handedExplanation;
 };

@@ -18,7 +18,6 @@
 #include "ZRHtmlProcessor.h"
 #include "ZRLesson.h"
 #include "ZRMedia.h"
-#include "ZRMediaService.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRTestUsers.h"
 #include "ZRTransactionGuard.h"
@@ -29,18 +28,16 @@
 #include "ZRXMLImportDialog.h"
 #include "ZRXMLImporter.h"
 #include "ZRXMLReader.h"
-#include "ZRXMLWriter.h"
 #include "ZRXML_Media.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QProcess>
 #include <QSqlQuery>
 
 #include "ZRBenchDatabase.h"
+#include "ZRBenchExchange.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,33 +74,7 @@ void buildCards(ZRLesson* lesson, QList<ZRXML_Media*>& media, int count)
         card->setOrderID(i);
         QString reference;
         if (i % (count / kMedia) == 0 && media.size() < kMedia) {
-            auto* medium = new ZRXML_Media();
-            const int n = media.size();
-            const int type = n < 70 ? int(IMAGE) : n < 90 ? int(AUDIO) : int(VIDEO);
-            medium->setTypeValue(type);
-            medium->setOwner(card);
-            if (type == IMAGE) {
-                medium->appendImageFormatExtension(ZRMedia::PNG);
-                QImage image(16, 16, QImage::Format_RGB32);
-                image.fill(QColor::fromHsv(n * 3, 200, 200));
-                QByteArray bytes;
-                QBuffer buffer(&bytes);
-                buffer.open(QIODevice::WriteOnly);
-                image.save(&buffer, "PNG");
-                medium->setData(bytes);
-                medium->setOriginalName(QStringLiteral("bild%1.png").arg(n));
-                reference = QStringLiteral("<img src=\"zrimage_%1\">").arg(medium->mediaName());
-            } else {
-                medium->setOriginalName(
-                    QStringLiteral("%1%2.%3")
-                        .arg(type == AUDIO ? QStringLiteral("ton") : QStringLiteral("film"))
-                        .arg(n)
-                        .arg(type == AUDIO ? QStringLiteral("mp3") : QStringLiteral("mp4")));
-                reference = QStringLiteral("<img src=\"%1%2\" width=\"24\" height=\"24\">")
-                                .arg(type == AUDIO ? QStringLiteral("zraudio_")
-                                                   : QStringLiteral("zrvideo_"),
-                                     medium->mediaName());
-            }
+            ZRXML_Media* medium = ZRBenchExchange::newMedium(media.size(), card, reference);
             media << medium;
         }
         card->setQuestionHtml(page(QStringLiteral("<p>Frage %1: Übersetzung von Wort %2 %3</p>")
@@ -136,23 +107,8 @@ bool storeCategory(const QString& title, int count, int& categoryId)
     category->lessons().append(lesson);
     QList<ZRXML_Media*> media;
     buildCards(lesson, media, count);
-    const QString source = QDir(g_exportFolder).filePath(QStringLiteral("source.bin"));
-    QFile file(source);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(65536, 'm')) != 65536) {
+    if (!ZRBenchExchange::copyIntoMediaFolder(media, g_exportFolder)) {
         return false;
-    }
-    file.close();
-    for (ZRXML_Media* medium : media) {
-        if (medium->typeValue() == IMAGE) {
-            continue;
-        }
-        ZRMediaService service(ZRMediaService::ImportMode);
-        service.openSourceAndTarget(source, medium->mediaName(), false);
-        service.startCopyInBackground();
-        if (!service.waitForCopyToEnd(60000)) {
-            std::fprintf(stderr, "the media copy failed\n");
-            return false;
-        }
     }
     QList<ZRBusinessLogicObject*> list;
     for (ZRXML_Media* medium : media) {
@@ -165,38 +121,9 @@ bool storeCategory(const QString& title, int count, int& categoryId)
     return stored;
 }
 
-// Loads the category with its media and writes it as a document into a new folder.
 bool exportCategory(int categoryId, const QString& folder, QString& documentPath)
 {
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    ZRUser user;
-    user.setId(kUserKey);
-    ZRCategory category;
-    QList<ZRMedia*> media;
-    if (!getDatabase()->loadCategoryRecursive(user, categoryId, category) ||
-        !getDatabase()->loadAllMediaForCategory(categoryId, media)) {
-        return false;
-    }
-    category.setParent(nullptr);
-    documentPath = QDir(folder).filePath(QStringLiteral("export.xml"));
-    QFile file(documentPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    {
-        ZRXMLWriter writer(&file);
-        writer.setMediaFolder(folder);
-        writer.setMediaList(media);
-        writer.writeStart();
-        writer.writeObject(&category);
-        writer.writeEnd();
-        if (!writer.failures().isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(writer.failures().first()));
-        }
-    }
-    qDeleteAll(media);
-    return file.flush();
+    return ZRBenchExchange::exportCategory(kUserKey, categoryId, folder, documentPath);
 }
 
 // Removes what an import stored, keeping the exported category.

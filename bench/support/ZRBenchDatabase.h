@@ -84,13 +84,14 @@ inline int readAll(const QString& statement, int columns, const QVariantList& va
     return rows;
 }
 
-// Creates and opens bench.zdb in the sandbox; false (printed) when that failed.
-inline bool open(const ZRBenchSandbox& sandbox, const QString& keyMaterial)
+// Opens a database through the facade by openFile and brings its schema up to date;
+// false (printed) when that failed.
+template <typename OpenFile>
+bool openWithSchema(OpenFile openFile)
 {
     ZRDatabase* db = getDatabase();
     try {
-        db->initDatabaseConnectionPrivate(sandbox.filePath(QStringLiteral("bench.zdb")),
-                                          keyMaterial);
+        openFile(db);
         if (!db->createTables()) {
             std::fprintf(stderr, "creating the tables failed\n");
             return false;
@@ -101,6 +102,26 @@ inline bool open(const ZRBenchSandbox& sandbox, const QString& keyMaterial)
         return false;
     }
     return true;
+}
+
+// Creates and opens bench.zdb in the sandbox; false (printed) when that failed.
+inline bool open(const ZRBenchSandbox& sandbox, const QString& keyMaterial)
+{
+    return openWithSchema([&](ZRDatabase* db) {
+        db->initDatabaseConnectionPrivate(sandbox.filePath(QStringLiteral("bench.zdb")),
+                                          keyMaterial);
+    });
+}
+
+// Opens the database of a local user as signing in does: the user's profile file, keyed
+// with the user's key material, with the settings of a signed-in session. The settings
+// and the registration store must know the user. False (printed) when that failed.
+inline bool openAsSignedIn(const QString& userName)
+{
+    return openWithSchema([&](ZRDatabase* db) {
+        db->setOptimizationsEnabled(true);
+        db->initDatabaseConnection(userName);
+    });
 }
 
 // Gives every card this computer's statistics row and a user-data row.

@@ -8,6 +8,7 @@
 #include "ZRLesson.h"
 #include "ZRLogger.h"
 #include "ZRTestDatabase.h"
+#include "ZRTestPlainTexts.h"
 #include "ZRTestSql.h"
 #include "ZRTextTable.h"
 
@@ -92,6 +93,10 @@ private slots:
     void textEscapes();
     void cardPage_data();
     void cardPage();
+    void plainTextsAreThoseTheStoreDerives_data();
+    void plainTextsAreThoseTheStoreDerives();
+    void everyCharacterHasItsDerivedPlainText();
+    void emptyFieldsStayEmptyTexts();
 
     void importsCards_data();
     void importsCards();
@@ -303,6 +308,93 @@ void tst_CsvImporter::cardPage()
     QFETCH(QString, text);
     QFETCH(QString, page);
     QCOMPARE(ZRCsvCardHtml(font).toHtml(text), page);
+}
+
+void tst_CsvImporter::plainTextsAreThoseTheStoreDerives_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::newRow("dictionary entry") << QStringLiteral("der Apfel (pl. die Äpfel), -s");
+    QTest::newRow("blanks kept") << QStringLiteral("  zwei  Blanks  ");
+    QTest::newRow("tab") << QStringLiteral("a\tb");
+    QTest::newRow("line feeds") << QStringLiteral("Zeile 1\n\nZeile 3\n");
+    QTest::newRow("a blank alone") << QStringLiteral(" ");
+    QTest::newRow("line feeds around") << QStringLiteral("\n\nWort\n\n");
+    QTest::newRow("CR LF") << QStringLiteral("a\r\nb");
+    QTest::newRow("CR alone") << QStringLiteral("a\rb");
+    QTest::newRow("C1 controls") << QStringLiteral("\u0080\u0085\u009f\u0081");
+    QTest::newRow("no-break space") << QStringLiteral("10\u00a0kg");
+    QTest::newRow("line and paragraph separators") << QStringLiteral("a\u2028b\u2029c");
+    QTest::newRow("noncharacters") << QStringLiteral("\ufdd0x\ufdd1");
+    QTest::newRow("outside the BMP") << QString::fromUcs4(U"Lachen \U0001F600");
+    QTest::newRow("lone surrogate") << QString(QChar(0xdc00)) + QStringLiteral("x");
+    QTest::newRow("markup and references") << QStringLiteral("<b>&amp;</b> &#x41; <script>");
+    QTest::newRow("object replacement") << QStringLiteral("Bild \ufffc hier");
+}
+
+// The plain texts the importer hands to the store are those the store derives from the
+// HTML (with its style header) the importer made: for the field itself, and for every
+// text of the cards an import stores.
+void tst_CsvImporter::plainTextsAreThoseTheStoreDerives()
+{
+    QFETCH(QString, field);
+    const ZRCsvCardHtml html(QFont(QStringLiteral("Arial"), 12));
+    QCOMPARE(html.plainText(field), ZRFileCard::plainTextOf(html.toHtml(field)));
+
+    const QString quoted = QLatin1Char('"') +
+                           QString(field).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                           QLatin1Char('"');
+    const QString file = QStringLiteral("Frage;%1;%1\nMC;%1;1;1;%1;%1;falsch;\n").arg(quoted);
+    const Outcome outcome = import(file.toUtf8());
+    QCOMPARE(outcome.code, -1);
+    int cards = 0;
+    int options = 0;
+    QCOMPARE(ZRTestPlainTexts::mismatches(cards, options), QStringList());
+    QCOMPARE(cards, 2);
+    QCOMPARE(options, 2);
+}
+
+// Every character, alone and between letters, gets the plain text the store would derive.
+void tst_CsvImporter::everyCharacterHasItsDerivedPlainText()
+{
+    const ZRCsvCardHtml html(QFont(QStringLiteral("Arial"), 12));
+    QStringList differing;
+    auto check = [&](const QString& field) {
+        if (html.plainText(field) != ZRFileCard::plainTextOf(html.toHtml(field))) {
+            differing << QString::number(field.at(1).unicode(), 16);
+        }
+    };
+    for (uint unit = 0; unit <= 0xffff; ++unit) {
+        check(QLatin1Char('a') + QChar(char16_t(unit)) + QLatin1Char('b'));
+    }
+    for (uint codePoint = 0x10000; codePoint <= 0x10ffff; codePoint += 0x1011) {
+        check(QLatin1Char('a') + QString::fromUcs4(&codePoint, 1) + QLatin1Char('b'));
+    }
+    QVERIFY2(differing.isEmpty(), qPrintable(differing.join(QLatin1Char(' '))));
+}
+
+// An empty field is stored as an empty text, with an empty plain text, not as a page.
+void tst_CsvImporter::emptyFieldsStayEmptyTexts()
+{
+    const Outcome outcome = import(utf8("Frage;Antwort;\n;Antwort 2;Tipp\nMC;;1;1;;;falsch;\n"));
+    QCOMPARE(outcome.code, -1);
+    QCOMPARE(
+        ZRTestSql::count(QStringLiteral(
+            "SELECT count(*) FROM ZRFileCard WHERE ifnull(crib, '') = '' AND plain_crib = ''")),
+        2);
+    QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT count(*) FROM ZRFileCard WHERE "
+                                             "ifnull(question, '') = '' AND plain_question = ''")),
+             1);
+    // The options' empty texts and explanations: the right one's answer, both explanations.
+    QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT count(*) FROM ZRFileCardMC WHERE "
+                                             "ifnull(answer, '') = '' AND plain_answer = ''")),
+             1);
+    QCOMPARE(ZRTestSql::count(QStringLiteral(
+                 "SELECT count(*) FROM ZRFileCardMC WHERE ifnull(explanation, '') = '' AND "
+                 "plain_explanation = ''")),
+             2);
+    QCOMPARE(
+        storedCards(outcome.lesson->id()),
+        QStringList({"Frage | Antwort | ", " | Antwort&#x20;2 | Tipp", "MC MC |  |  | + -falsch"}));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -206,7 +206,8 @@ private:
     // A category "Biologie" with the lesson "Zelle" (a text card with an image, a
     // multiple-choice card, a cloze card) and its sublesson "Membran" (cards more text
     // cards), stored as an import stores it and then marked synchronised.
-    Stored storeTree(int cards = 1);
+    // With pictured, each of the cards shows the image in its question too.
+    Stored storeTree(int cards = 1, bool pictured = false);
     static void markSynchronised();
     // The cards below a category: lesson title, type, order and texts, media names
     // replaced by "MEDIA"; with the options and input items.
@@ -277,7 +278,7 @@ void tst_XmlDialogs::cleanupTestCase()
     m_database.close();
 }
 
-tst_XmlDialogs::Stored tst_XmlDialogs::storeTree(int cards)
+tst_XmlDialogs::Stored tst_XmlDialogs::storeTree(int cards, bool pictured)
 {
     auto* category = new ZRXML_Category();
     category->setTitle(QStringLiteral("Biologie"));
@@ -327,7 +328,11 @@ tst_XmlDialogs::Stored tst_XmlDialogs::storeTree(int cards)
     for (int i = 0; i < cards; ++i) {
         auto* card = new ZRXML_FileCard();
         card->setOrderID(i);
-        card->setQuestionHtml(page(QStringLiteral("<p>Frage %1 zur Membran</p>").arg(i)));
+        card->setQuestionHtml(page(
+            QStringLiteral("<p>Frage %1 zur Membran%2</p>")
+                .arg(i)
+                .arg(pictured ? QStringLiteral(" <img src=\"zrimage_%1\">").arg(image->mediaName())
+                              : QString())));
         card->setAnswerHtml(page(QStringLiteral("<p>Antwort %1 &lt;Lipid&gt;</p>").arg(i)));
         sublesson->filecards().append(card);
     }
@@ -840,10 +845,10 @@ void tst_XmlDialogs::exportTellsOfVocabularyCardsFirst()
 }
 
 // A large local import or export shows its progress (cards done of all) while the
-// window paints.
+// window paints, as the hidden page works through the texts that show an image.
 void tst_XmlDialogs::localRunsShowTheirProgress()
 {
-    const Stored stored = storeTree(30);
+    const Stored stored = storeTree(30, true);
     const QString folder = m_dir.filePath(QStringLiteral("progress"));
     QVERIFY(QDir().mkpath(folder));
     ZRCategory category;

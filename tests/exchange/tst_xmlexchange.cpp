@@ -1,5 +1,7 @@
 #include "ZRAnswerInputItem.h"
+#include "ZRCardHtmlReferences.h"
 #include "ZRCategory.h"
+#include "ZRCsvCardHtml.h"
 #include "ZRDatabase.h"
 #include "ZREnumMapping.h"
 #include "ZRExchangeHtmlPage.h"
@@ -15,6 +17,7 @@
 #include "ZRMultipleChoiceOption.h"
 #include "ZRSettingsService.h"
 #include "ZRTestDatabase.h"
+#include "ZRTestPlainTexts.h"
 #include "ZRTestSql.h"
 #include "ZRTestSupport.h"
 #include "ZRTestUsers.h"
@@ -59,6 +62,8 @@ QString page(const QString& body)
 {
     return QStringLiteral("<html><head></head><body>%1</body></html>").arg(body);
 }
+
+using ZRTestSupport::editorPage;
 
 QByteArray pngBytes(const QColor& colour)
 {
@@ -214,8 +219,11 @@ private slots:
     void hostileDocuments_data();
     void hostileDocuments();
     void pageRunsOnlyOurScripts();
+    void fileReferenceTestAgreesWithThePage_data();
+    void fileReferenceTestAgreesWithThePage();
 
     void roundTripThroughTheDatabase();
+    void textsWithoutReferencesComeBackByteIdentical();
     void failingStoreLeavesNothing();
     void escapedTextsTakeTheWayOfSections();
     void storedTextsRunNothing();
@@ -236,6 +244,7 @@ private:
     ZRTestDatabase m_database;
     QTemporaryDir m_dir;
     std::unique_ptr<ZRHtmlProcessor> m_processor;
+    std::unique_ptr<ZRExchangeHtmlPage> m_page;
     QString m_mediaFolder;
     int m_dirCount = 0;
 };
@@ -265,6 +274,7 @@ void tst_XmlExchange::init()
 
 void tst_XmlExchange::cleanupTestCase()
 {
+    m_page.reset();
     m_processor.reset();
     m_database.close();
 }
@@ -666,7 +676,8 @@ void tst_XmlExchange::readerFollowsTheFormat()
     QCOMPARE(lesson->filecards().size(), 3);
     ZRFileCard* choice = lesson->filecards().at(0);
     QCOMPARE(choice->typeValue(), int(FILECARD_MULTIPLECHOICE));
-    QCOMPARE(choice->questionHtml(), page(QStringLiteral("<p>a]]&gt;b</p>")));
+    // A text that names no file is kept as the joined sections hold it.
+    QCOMPARE(choice->questionHtml(), QStringLiteral("<p>a]]>b</p>"));
     QCOMPARE(choice->multipleChoiceOptions().size(), 1);
     QVERIFY(choice->multipleChoiceOptions().first()->state());
     QCOMPARE(choice->multipleChoiceOptions().first()->answerHtml(),
@@ -732,7 +743,7 @@ void tst_XmlExchange::readerImportsMediaFromCardHtml()
                                  "<img src=\"zrvideo_%2\" width=\"5\" height=\"6\"></p>")
                       .arg(media.at(0)->mediaName(), media.at(1)->mediaName(),
                            media.at(2)->mediaName())));
-    QCOMPARE(card->answerHtml(), page(QStringLiteral("<p>plain</p>")));
+    QCOMPARE(card->answerHtml(), QStringLiteral("<p>plain</p>"));
     for (ZRXML_Media* m : media) {
         QCOMPARE(m->owner(), card);
     }
@@ -790,7 +801,7 @@ void tst_XmlExchange::batchesGiveTheSameResult()
     QCOMPARE(describe(*batched), describe(*single));
     QCOMPARE(single->media().size(), 4);
     QVERIFY(describe(*single).contains(page(QStringLiteral("<p>F1 </p>")) + QLatin1Char('|') +
-                                       page(QStringLiteral("<p>A1</p>")) + QLatin1Char('|')));
+                                       QStringLiteral("<p>A1</p>") + QLatin1Char('|')));
 }
 
 void tst_XmlExchange::hostileDocuments_data()
@@ -948,6 +959,70 @@ void tst_XmlExchange::pageRunsOnlyOurScripts()
     QVERIFY2(html.contains(QLatin1String("<p onclick=\"x()\">a<script>")), qPrintable(html));
     QVERIFY(!html.contains(QLatin1String("<body>changed")));
     QCOMPARE(page.scriptRuns(), 1);
+}
+
+void tst_XmlExchange::fileReferenceTestAgreesWithThePage_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("mayNameFile");
+    // The img, embed and object elements the page's parse finds.
+    QTest::addColumn<int>("found");
+    const ZRCsvCardHtml csv(QFont(QStringLiteral("Arial"), 12));
+    QTest::newRow("editor page") << editorPage(QStringLiteral("<p>Der <b>Apfel</b></p>")) << false
+                                 << 0;
+    QTest::newRow("editor page with an image")
+        << editorPage(QStringLiteral("<p>Bild <img src=\"zrimage_a.png\" width=\"9\"></p>")) << true
+        << 1;
+    QTest::newRow("import page of a tag as text")
+        << csv.toHtml(QStringLiteral("<img src=\"a.png\">")) << false << 0;
+    QTest::newRow("upper case") << QStringLiteral("<IMG SRC=\"a.png\">") << true << 1;
+    QTest::newRow("image is read as img")
+        << QStringLiteral("<p><image src=\"a.png\"></p>") << true << 1;
+    QTest::newRow("embed") << QStringLiteral("<EmBeD src=\"a.mp3\" type=\"audio\">") << true << 1;
+    QTest::newRow("object") << QStringLiteral("<object data=\"a.mp4\"></object>") << true << 1;
+    QTest::newRow("in noscript") << QStringLiteral("<noscript><img src=\"a.png\"></noscript>")
+                                 << true << 1;
+    QTest::newRow("escaped tag") << QStringLiteral("<p>&lt;img src=\"a.png\"&gt;</p>") << false
+                                 << 0;
+    QTest::newRow("references spell no tag")
+        << QStringLiteral("<p>&#60;img src=\"a.png\"&#x3e; &#60;embed src=a.mp3></p>") << false
+        << 0;
+    QTest::newRow("blank after the bracket")
+        << QStringLiteral("< img src=\"a.png\">") << false << 0;
+    QTest::newRow("NUL in the name")
+        << QStringLiteral("<i") + QChar(0) + QStringLiteral("mg src=a>") << false << 0;
+    QTest::newRow("end tag only") << QStringLiteral("<p>a</img></embed></object></p>") << false
+                                  << 0;
+    QTest::newRow("other elements naming files")
+        << QStringLiteral("<body background=\"b.png\"><a href=\"a.png\">a</a>"
+                          "<iframe src=\"f.html\"></iframe><video src=\"v.mp4\"></video>"
+                          "<p style=\"background:url(c.png)\">c</p></body>")
+        << false << 0;
+    // The quick test may say yes where the page finds none.
+    QTest::newRow("tag in a comment")
+        << QStringLiteral("<!-- <img src=\"a.png\"> -->") << true << 0;
+    QTest::newRow("tag in an attribute") << QStringLiteral("<p title=\"<img>\">t</p>") << true << 0;
+    QTest::newRow("svg image") << QStringLiteral("<svg><image href=\"a.png\"/></svg>") << true << 0;
+    QTest::newRow("template") << QStringLiteral("<template><img src=\"a.png\"></template>") << true
+                              << 0;
+}
+
+// The quick test says "may name a file" for every text in which the page's parse finds an
+// element that names one, whatever the way it is written.
+void tst_XmlExchange::fileReferenceTestAgreesWithThePage()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, mayNameFile);
+    QFETCH(int, found);
+    QCOMPARE(ZRCardHtmlReferences::mayNameFile(text), mayNameFile);
+    if (!m_page) {
+        m_page = std::make_unique<ZRExchangeHtmlPage>();
+    }
+    QJsonValue answer;
+    QVERIFY(m_page->run(19900, QJsonArray{text}, answer));
+    const QJsonArray elements =
+        answer.toArray().first().toObject().value(QStringLiteral("elements")).toArray();
+    QCOMPARE(elements.size(), found);
 }
 
 // A category with lessons, a sub-lesson, cards of every exported type and image, audio
@@ -1129,6 +1204,124 @@ void tst_XmlExchange::roundTripThroughTheDatabase()
     const QStringList before = describe(stored, false);
     QCOMPARE(before.size(), 6);
     QCOMPARE(describe(imported, true), before);
+}
+
+// Card texts as the editor and the delimited-text import write them (pages with their
+// style header) that name no file go out through an export and come back through an import
+// byte for byte; only the texts that name a file go through the hidden page, one batch on
+// each way. The plain texts stored beside every text are those of its HTML.
+void tst_XmlExchange::textsWithoutReferencesComeBackByteIdentical()
+{
+    auto* image = new ZRXML_Media();
+    image->appendImageFormatExtension(ZRMedia::PNG);
+    image->setTypeValue(IMAGE);
+    image->setData(pngBytes(Qt::cyan));
+    image->setOriginalName(QStringLiteral("apfel.png"));
+    const ZRCsvCardHtml csv(QFont(QStringLiteral("Arial"), 12));
+    const QStringList texts{
+        editorPage(QStringLiteral("<p>Der <b>Apfel</b> &amp; die Birne</p><p>zweite Zeile</p>")),
+        editorPage(QStringLiteral("<ul><li>eins</li><li>zwei &lt;img&gt;</li></ul>")),
+        editorPage(QStringLiteral("<table><tr><td>Kopf</td><td>Zeile</td></tr></table>")),
+        editorPage(QString()),
+        QStringLiteral("<p title=\"a]]>b\">Zitat ]]> und Привет</p>"),
+        csv.toHtml(QStringLiteral("Wort; \"Zitat\"\nzweite Zeile")),
+    };
+    const QString pictured = editorPage(
+        QStringLiteral("<p>Was ist das? <img src=\"zrimage_%1\"></p>").arg(image->mediaName()));
+
+    auto* category = new ZRXML_Category();
+    category->setTitle(QStringLiteral("Bytes"));
+    auto* lesson = new ZRXML_Lesson();
+    lesson->setTitle(QStringLiteral("Wörter"));
+    category->lessons().append(lesson);
+    auto* first = new ZRXML_FileCard();
+    first->setQuestionHtml(pictured);
+    first->setAnswerHtml(texts.at(0));
+    first->setCribHtml(texts.at(1));
+    lesson->filecards().append(first);
+    image->setOwner(first);
+    auto* second = new ZRXML_FileCard();
+    second->setOrderID(1);
+    second->setQuestionHtml(texts.at(2));
+    second->setAnswerHtml(texts.at(3));
+    second->setCribHtml(texts.at(4));
+    lesson->filecards().append(second);
+    auto* choice = new ZRXML_FileCard();
+    choice->setTypeValue(FILECARD_MULTIPLECHOICE);
+    choice->setOrderID(2);
+    choice->setQuestionHtml(texts.at(5));
+    auto* right = new ZRXML_MCAnswer();
+    right->setState(true);
+    right->setAnswerHtml(texts.at(0));
+    right->setExplanationHtml(texts.at(4));
+    auto* wrong = new ZRXML_MCAnswer();
+    wrong->setAnswerHtml(texts.at(5));
+    choice->appendOptions({QVariant::fromValue(right), QVariant::fromValue(wrong)});
+    lesson->filecards().append(choice);
+    const QString imageName = image->mediaName();
+    QList<ZRBusinessLogicObject*> original{image, category};
+    QVERIFY(ZRTestDatabase::database()->storeBusinessLogicListRecursive(original, kUserKey, 0));
+    qDeleteAll(original);
+
+    ZRCategory stored;
+    loadTree(categoryIdByTitle(QStringLiteral("Bytes")), stored);
+    QList<ZRMedia*> media;
+    QVERIFY(ZRTestDatabase::database()->loadAllMediaForCategory(stored.id(), media));
+    const QString folder = makeDir(QStringLiteral("bytes"));
+    QFile xmlFile(folder + QStringLiteral("/bytes.xml"));
+    QVERIFY(xmlFile.open(QIODevice::WriteOnly));
+    {
+        ZRXMLWriter writer(&xmlFile);
+        writer.setMediaFolder(folder);
+        writer.setMediaList(media);
+        writer.writeStart();
+        writer.writeObject(&stored);
+        writer.writeEnd();
+        QVERIFY2(writer.failures().isEmpty(), qPrintable(writer.failures().join('\n')));
+        QCOMPARE(writer.page()->scriptRuns(), 1);
+    }
+    qDeleteAll(media);
+    xmlFile.close();
+    {
+        // The image text once to find its media, once to rewrite it.
+        QFile file(xmlFile.fileName());
+        ZRXMLReader reader(&file);
+        const QList<ZRBusinessLogicObject*> objects = reader.readAll();
+        QVERIFY(!reader.failed());
+        QCOMPARE(reader.page()->scriptRuns(), 2);
+        qDeleteAll(objects);
+    }
+
+    QFile readBack(xmlFile.fileName());
+    ZRXMLImporter importer(&readBack);
+    QVERIFY2(importer.importInto(kUserKey, 0), qPrintable(importer.failure()));
+    ZRCategory imported;
+    loadTree(categoryIdByTitle(QStringLiteral("Bytes 1")), imported);
+    QCOMPARE(imported.lessons().size(), 1);
+    const QList<ZRFileCard*> cards = imported.lessons().first()->filecards();
+    QCOMPARE(cards.size(), 3);
+    QCOMPARE(cards.at(0)->answerHtml(), texts.at(0));
+    QCOMPARE(cards.at(0)->cribHtml(), texts.at(1));
+    QCOMPARE(cards.at(1)->questionHtml(), texts.at(2));
+    QCOMPARE(cards.at(1)->answerHtml(), texts.at(3));
+    QCOMPARE(cards.at(1)->cribHtml(), texts.at(4));
+    QCOMPARE(cards.at(2)->questionHtml(), texts.at(5));
+    const QList<ZRMultipleChoiceOption*> options = cards.at(2)->multipleChoiceOptions();
+    QCOMPARE(options.size(), 2);
+    QCOMPARE(options.at(0)->answerHtml(), texts.at(0));
+    QCOMPARE(options.at(0)->explanationHtml(), texts.at(4));
+    QCOMPARE(options.at(1)->answerHtml(), texts.at(5));
+    // The image came along under a new name.
+    const QString question = cards.at(0)->questionHtml();
+    QVERIFY2(question.contains(QLatin1String("<img src=\"zrimage_")) &&
+                 !question.contains(imageName) && question.contains(QLatin1String("Was ist das?")),
+             qPrintable(question));
+
+    int cardRows = 0;
+    int optionRows = 0;
+    QCOMPARE(ZRTestPlainTexts::mismatches(cardRows, optionRows), QStringList());
+    QCOMPARE(cardRows, 6);
+    QCOMPARE(optionRows, 4);
 }
 
 // A store that fails leaves no row and removes the media files the reading copied.

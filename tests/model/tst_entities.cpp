@@ -70,6 +70,7 @@ private slots:
     void cardTypeChanges();
     void cardTextsGoThroughConverter();
     void cachedPlainText();
+    void handedPlainTextsStandForTheirHtmlOnly();
     void cardLookups();
     void downloadedTextsAreConverted();
     void pastedClozeCardGetsNewGapIds();
@@ -728,6 +729,42 @@ void TestEntities::cachedPlainText()
     QCOMPARE(card.cachedPlainQuestion(), QStringLiteral("new"));
     QCOMPARE(card.plainQuestion(), QStringLiteral("written"));
     QCOMPARE(card.cachedPlainCrib(), QString());
+}
+
+// A plain text handed with a card or option text is used while the text is exactly that
+// HTML; a new text, or the same one changed on the way to the store, derives its own. (The
+// handed texts differ from the derived ones here, to show which one is answered.)
+void TestEntities::handedPlainTextsStandForTheirHtmlOnly()
+{
+    ZRFileCard card;
+    card.setQuestionHtml("<p>Haus<script>x()</script></p>", "handed question");
+    card.setAnswerHtml("<p>Baum</p>", "handed\nanswer");
+    card.setCribHtml("<p>Tipp</p>", "handed crib");
+    QCOMPARE(card.plainQuestion(), QStringLiteral("handed question"));
+    QCOMPARE(card.cachedPlainAnswer(), QStringLiteral("handed answer"));
+    QCOMPARE(card.plainCrib(), QStringLiteral("handed crib"));
+
+    // The store makes the texts inert first: the question loses its script and with it
+    // the handed plain text; the others stay as handed.
+    QVERIFY(card.makeTextsInert());
+    QCOMPARE(card.questionHtml(), QStringLiteral("<p>Haus</p>"));
+    QCOMPARE(card.plainQuestion(), QStringLiteral("Haus"));
+    QCOMPARE(card.plainAnswer(), QStringLiteral("handed\nanswer"));
+    card.setAnswerHtml("<p>Wald</p>");
+    QCOMPARE(card.plainAnswer(), QStringLiteral("Wald"));
+    QCOMPARE(card.cachedPlainAnswer(), QStringLiteral("Wald"));
+    card.setCrib("<p>geschrieben</p>");
+    QCOMPARE(card.plainCrib(), QStringLiteral("geschrieben"));
+
+    ZRMultipleChoiceOption option;
+    option.setAnswerHtml("<p>ja</p>", QStringLiteral("handed\n") + QString(200, QLatin1Char('y')));
+    option.setExplanationHtml("<p>weil</p>", "handed \ufffcexplanation");
+    QCOMPARE(option.plainAnswer(), QStringLiteral("handed ") + QString(143, QLatin1Char('y')));
+    QCOMPARE(option.plainExplanation(), QStringLiteral("handed explanation"));
+    option.setAnswerHtml("<p>nein</p>");
+    QCOMPARE(option.plainAnswer(), QStringLiteral("nein"));
+    option.setExplanationHtml("<p>weil</p><script>y()</script>");
+    QCOMPARE(option.plainExplanation(), QStringLiteral("weil"));
 }
 
 void TestEntities::cardLookups()

@@ -1,9 +1,9 @@
 #include "ZRCardHtmlSafety.h"
 #include "ZRCsvCardHtml.h"
+#include "ZRTestSupport.h"
 #include "ZRWebEngineTestMain.h"
 
 #include <QEventLoop>
-#include <QTextDocument>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -47,14 +47,7 @@ const char kFindActive[] = R"(
 })()
 )";
 
-// A card text as the editor writes it: Qt's page with its style header.
-QString editorPage(const QString& body)
-{
-    QTextDocument document;
-    document.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
-    document.setHtml(body);
-    return document.toHtml();
-}
+using ZRTestSupport::editorPage;
 
 } // namespace
 

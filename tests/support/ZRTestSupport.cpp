@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QStandardPaths>
+#include <QTextDocument>
 
 namespace ZRTestSupport {
 
@@ -66,6 +67,14 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
+}
+
+QString editorPage(const QString& body, const QFont& font)
+{
+    QTextDocument document;
+    document.setDefaultFont(font);
+    document.setHtml(body);
+    return document.toHtml();
 }
 
 QByteArray readFile(const QString& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,9 @@ QString sourceDir();
 QString binaryDir();
 // Writes bytes to a file, making its folder; answers whether all were written.
 bool writeFile(const QString& path, const QByteArray& bytes);
+// A card text as the editor writes it: Qt's page of the body, with its style header, in
+// the font (Arial 12 unless given).
+QString editorPage(const QString& body, const QFont& font = QFont(QStringLiteral("Arial"), 12));
 // The bytes of a file; empty when it cannot be read.
 QByteArray readFile(const QString& path);
 // Every file below a folder (hidden ones too), relative to it, sorted.
