@@ -9,6 +9,7 @@
 #include "ZRTransactionGuard.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -20,6 +21,24 @@ ZRCommandResult failed(const QString& cause)
     return ZRCommandResult::failed(ZRTextTable::text(kSelectionNotStoredText));
 }
 
+// Looks up the pair's learn selection (selectionId 0 when it has none) under the
+// command's guard; the failure that ends the command, or nothing when it may go on.
+std::optional<ZRCommandResult> lookUp(ZRDatabase* database, const ZRTransactionGuard& guard,
+                                      int categoryId, int learningMethodId, int& selectionId)
+{
+    if (categoryId <= 0 || !database || !guard.isActive()) {
+        return failed(QStringLiteral("The learn selection of category %1 could not be changed: "
+                                     "no category or no transaction")
+                          .arg(categoryId));
+    }
+    if (!database->getLearnSelectionId(selectionId, categoryId, learningMethodId)) {
+        return failed(QStringLiteral("The learn selection of category %1 cannot be looked up; "
+                                     "it is not changed")
+                          .arg(categoryId));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 ZRCommandResult ZRLearnSelectionCommands::addLessons(int categoryId, int learningMethodId,
@@ -27,16 +46,9 @@ ZRCommandResult ZRLearnSelectionCommands::addLessons(int categoryId, int learnin
 {
     ZRDatabase* database = getDatabase();
     ZRTransactionGuard guard;
-    if (categoryId <= 0 || !database || !guard.isActive()) {
-        return failed(QStringLiteral("The learn selection of category %1 could not be changed: "
-                                     "no category or no transaction")
-                          .arg(categoryId));
-    }
     int selectionId = 0;
-    if (!database->getLearnSelectionId(selectionId, categoryId, learningMethodId)) {
-        return failed(QStringLiteral("The learn selection of category %1 cannot be looked up; "
-                                     "it is not changed")
-                          .arg(categoryId));
+    if (auto failure = lookUp(database, guard, categoryId, learningMethodId, selectionId)) {
+        return *failure;
     }
     if (selectionId == 0 &&
         (!database->createEmptyLearnSelection(selectionId, categoryId, learningMethodId) ||
@@ -76,16 +88,9 @@ ZRCommandResult ZRLearnSelectionCommands::removeLessons(int categoryId, int lear
 {
     ZRDatabase* database = getDatabase();
     ZRTransactionGuard guard;
-    if (!database || !guard.isActive()) {
-        return failed(QStringLiteral("The learn selection of category %1 could not be changed: "
-                                     "no transaction")
-                          .arg(categoryId));
-    }
     int selectionId = 0;
-    if (!database->getLearnSelectionId(selectionId, categoryId, learningMethodId)) {
-        return failed(QStringLiteral("The learn selection of category %1 cannot be looked up; "
-                                     "it is not changed")
-                          .arg(categoryId));
+    if (auto failure = lookUp(database, guard, categoryId, learningMethodId, selectionId)) {
+        return *failure;
     }
     for (int id : lessonIds) {
         if (selectionId != 0 && !database->removeLessonFromLearnSelection(selectionId, id)) {
