@@ -43,10 +43,9 @@ void ZRLegalDocumentService::loadLegalText(int kind, QString& text) const
             resource.open(QIODevice::ReadOnly) ? QString::fromUtf8(resource.readAll()) : QString();
         return;
     }
-    if (!getDatabase()->loadLegalDocumentText(currentLanguageId(), kind, text)) {
-        // The caller shows an empty document as "not loaded yet".
-        text.clear();
-    }
+    // False when no document of the kind is stored (or it is unreadable): the text is
+    // then left as the caller had it.
+    static_cast<void>(getDatabase()->loadLegalDocumentText(currentLanguageId(), kind, text));
 }
 
 int ZRLegalDocumentService::currentLanguageId()

@@ -8,7 +8,6 @@
 #include "ZRTextTable.h"
 #include "ZRTransactionGuard.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -67,7 +66,6 @@ ZRCommandResult ZRLearnSelectionCommands::addLessons(int categoryId, int learnin
             ids.append(id);
         }
     }
-    std::sort(ids.begin(), ids.end());
     ZRLearnSelection selection;
     selection.setId(selectionId);
     for (int id : qAsConst(ids)) {

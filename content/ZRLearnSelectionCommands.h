@@ -9,7 +9,8 @@ class ZRLearnSelectionCommands
 {
 public:
     // Adds the lessons to the learn selection of the category and learning method,
-    // creating the selection when the pair has none yet; the lessons it held stay.
+    // creating the selection when the pair has none yet; the lessons it held stay first,
+    // in their order, and the new ones follow in the order given.
     // When the selection cannot be looked up or its lessons cannot be read it is left
     // as it is: storing then would replace what it holds by the new lessons alone.
     static ZRCommandResult addLessons(int categoryId, int learningMethodId,

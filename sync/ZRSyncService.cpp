@@ -483,10 +483,9 @@ bool ZRSyncService::remindToSyncIfDue(QWidget* parent)
     }
     ZRDatabase* db = database();
     ZRUser* user = ZRUserController::instance()->getCurrentUser();
-    if (!db->loadUser(1, *user)) {
-        // Without the time of the last reminder no reminder is due.
-        return false;
-    }
+    // False when the profile holds no user row yet: the reminder then goes by the user
+    // in memory.
+    static_cast<void>(db->loadUser(1, *user));
     const qlonglong limit = ZRApplicationSettings::instance()->getMaximumChangedCards();
     if (!db->changedFilecardsGreaterThan(static_cast<int>(limit))) {
         return false;
