@@ -3,7 +3,8 @@
 #include <QProxyStyle>
 
 // The program's style: the platform's default style, except that item views paint the
-// selection across the branch decoration too.
+// selection across the branch decoration too, and that a combo box's shown text longer
+// than its field ends in "…" instead of being cut off (a font's long name).
 class ZRProxyStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -13,4 +14,6 @@ public:
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
                   const QWidget* widget = nullptr,
                   QStyleHintReturn* returnData = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
 };

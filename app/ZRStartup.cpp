@@ -37,10 +37,13 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QTranslator>
 #include <QUrl>
+#include <QWidget>
 
 #include <unistd.h>
 
@@ -51,6 +54,17 @@ constexpr qint64 kTextMissingFile = 26301;
 constexpr qint64 kTextAlreadyRunningTitle = 26302;
 constexpr qint64 kTextAlreadyRunning = 26303;
 constexpr qint64 kTextOk = 16234;
+constexpr qint64 kTextConfirmDeletionTitle = 32610;
+constexpr qint64 kTextConfirmDeletion = 32611;
+constexpr qint64 kTextWrongPasswordTitle = 32612;
+constexpr qint64 kTextWrongPassword = 32613;
+constexpr qint64 kTextUserDeletedTitle = 32614;
+constexpr qint64 kTextUserDeleted = 32615;
+constexpr qint64 kTextUserNotDeletedTitle = 32616;
+constexpr qint64 kTextUserNotDeleted = 32617;
+constexpr qint64 kTextStartErrorTitle = 32618;
+constexpr qint64 kTextLanguageErrorTitle = 32619;
+constexpr qint64 kTextLanguageError = 32620;
 constexpr qint64 kTextCannotStartTitle = 26304;
 constexpr qint64 kTextCannotStart = 26305;
 
@@ -65,6 +79,37 @@ void showMessage(const QString& title, const QString& text)
 {
     ZRInputDialog::showError(nullptr, title, text, ZRTextTable::text(kTextOk), ZRErrorObj());
 }
+
+// Calls `painted` once, in the event loop, after the first paint of anything in the
+// window has reached the screen; goes with the window.
+class FirstPaintWatch : public QObject
+{
+public:
+    FirstPaintWatch(QWidget* window, std::function<void()> painted)
+        : QObject(window), m_window(window), m_painted(std::move(painted))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == m_window) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            // After the paint of this event and the flush of the window that follows it.
+            QTimer::singleShot(0, this, [this] {
+                const std::function<void()> painted = std::move(m_painted);
+                deleteLater();
+                painted();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_window;
+    std::function<void()> m_painted;
+};
 
 } // namespace
 
@@ -133,7 +178,16 @@ int ZRStartup::run()
         const QString reason = QString::fromUtf8(exception.what()).trimmed();
         return failStart(reason, reason);
     }
-    const int result = QApplication::exec();
+    // The main window is built in an event loop: in the single sign-on's or in this one.
+    int result = 0;
+    if (m_failedStep.isEmpty()) {
+        m_eventLoopRunning = true;
+        result = QApplication::exec();
+        m_eventLoopRunning = false;
+    }
+    if (!m_failedStep.isEmpty()) {
+        return failStart(m_failedStep, m_failedStep);
+    }
 
     if (QSystemTrayIcon* icon = ZRTrayIcon::instance()->trayIcon()) {
         icon->hide();
@@ -174,13 +228,28 @@ bool ZRStartup::startUp()
     }
 
     logger()->notice(QStringLiteral("Initializing User Interface"));
-    buildWindows();
-    connectWindows();
+    buildLoginWindow();
+    // The learner sees the login window first; the main window is built while they sign
+    // in, once the login window has painted (the single sign-on may already let it paint).
+    // Signed in automatically, the login window stays hidden and the main window is built
+    // at once.
+    QPointer<FirstPaintWatch> watch =
+        new FirstPaintWatch(m_pLoginWindow.get(), [this] { mainWindowNeeded(); });
     m_pLoginWindow->createSSOController(ZRSettingsService::getAutologin());
-    m_pMainWindow->updater()->slotStartLoaderLater();
-
-    if (m_beforeEventLoop) {
-        m_beforeEventLoop(*this);
+    if (!m_pLoginWindow->isVisible()) {
+        delete watch.data();
+        QTimer::singleShot(0, m_pLoginWindow.get(), [this] { mainWindowNeeded(); });
+    }
+    // The test step runs in the event loop even when the main window was built in one
+    // that the single sign-on ran before.
+    if (m_pMainWindow && m_windowsBuilt) {
+        QTimer::singleShot(0, m_pMainWindow.get(), [this] {
+            try {
+                m_windowsBuilt(*this);
+            } catch (const std::exception& exception) {
+                failInEventLoop(exception);
+            }
+        });
     }
     return true;
 }
@@ -209,13 +278,20 @@ void ZRStartup::installTranslator()
 {
     logger()->notice(QStringLiteral("Installing Translator on Application"));
     try {
-        QString name = QLocale::system().name();
+        // Qt's own texts (file dialogs, standard buttons) speak the language of the
+        // program's texts, not the system's: "de" from "de_DE".
+        QString name = ZRSettingsService::localeOfLanguage(ZRSettingsService::getLanguage()).name();
         name.remove(QRegularExpression(QStringLiteral("_..")));
         auto translator = std::make_unique<QTranslator>();
-        // A missing file is no error: Qt's dialogs then speak English.
-        translator->load(QStringLiteral("qt_") + name + QStringLiteral(".qm"),
-                         QLibraryInfo::location(QLibraryInfo::TranslationsPath), QString(),
-                         QString());
+        // A missing file (Debian's qttranslations5-l10n not installed) is no error: Qt's
+        // dialogs then speak English.
+        if (!translator->load(QStringLiteral("qt_") + name + QStringLiteral(".qm"),
+                              QLibraryInfo::location(QLibraryInfo::TranslationsPath), QString(),
+                              QString())) {
+            logger()->warn(QStringLiteral("Start-up: Qt's translations \"qt_%1.qm\" are missing "
+                                          "in %2.")
+                               .arg(name, QLibraryInfo::location(QLibraryInfo::TranslationsPath)));
+        }
         QCoreApplication::installTranslator(translator.get());
         m_pTranslator = std::move(translator);
     } catch (...) {
@@ -272,10 +348,10 @@ bool ZRStartup::processCommandLine()
 bool ZRStartup::deleteUserFromCommandLine(const QString& userName)
 {
     bool accepted = false;
-    const QString password = QInputDialog::getText(
-        nullptr, QStringLiteral("Confirm Deletion"),
-        QStringLiteral("Please enter the password for account %1:").arg(userName),
-        QLineEdit::Password, QString(), &accepted);
+    const QString password =
+        QInputDialog::getText(nullptr, ZRTextTable::text(kTextConfirmDeletionTitle),
+                              ZRTextTable::text(kTextConfirmDeletion).arg(userName),
+                              QLineEdit::Password, QString(), &accepted);
     if (!accepted) {
         return true;
     }
@@ -288,9 +364,8 @@ bool ZRStartup::deleteUserFromCommandLine(const QString& userName)
         logger()->notice(
             QStringLiteral("Start-up: the user %1 was not deleted: the password check failed.")
                 .arg(userName));
-        showMessage(
-            QStringLiteral("Wrong password"),
-            QStringLiteral("Password for %1 was wrong or account not existant.").arg(userName));
+        showMessage(ZRTextTable::text(kTextWrongPasswordTitle),
+                    ZRTextTable::text(kTextWrongPassword).arg(userName));
         return true;
     }
     // The check opened the profile; nothing of it is needed any more.
@@ -305,12 +380,11 @@ bool ZRStartup::deleteUserFromCommandLine(const QString& userName)
         ZRSettingsService::removeUserGroup(userName);
         logger()->notice(
             QStringLiteral("Start-up: the user %1 was removed from the settings.").arg(userName));
-        showMessage(
-            QStringLiteral("User deleted"),
-            QStringLiteral("User %1 was successfully deleted from the registry.").arg(userName));
+        showMessage(ZRTextTable::text(kTextUserDeletedTitle),
+                    ZRTextTable::text(kTextUserDeleted).arg(userName));
     } else {
-        showMessage(QStringLiteral("User not deleted"),
-                    QStringLiteral("User %1 does not exist.").arg(userName));
+        showMessage(ZRTextTable::text(kTextUserNotDeletedTitle),
+                    ZRTextTable::text(kTextUserNotDeleted).arg(userName));
     }
     m_exitCode = 0;
     return false;
@@ -332,8 +406,9 @@ bool ZRStartup::logProgramVersion()
                              .arg(information->getProgramVersionString())
                              .arg(information->getProgramVersion()));
     } catch (const ZRException& exception) {
-        QMessageBox::critical(nullptr, QStringLiteral("Error while starting Mindorra"),
-                              QString::fromUtf8(exception.what()), QMessageBox::Ok);
+        QMessageBox::critical(
+            nullptr, ZRTextTable::text(kTextStartErrorTitle).arg(QStringLiteral(ZR_PRODUCT_NAME)),
+            QString::fromUtf8(exception.what()), QMessageBox::Ok);
         m_exitCode = 1;
         return false;
     }
@@ -359,11 +434,9 @@ void ZRStartup::initLanguageSystem()
         ZRSettingsService::setLanguage(
             code.isEmpty() || !ZRLanguageList().contains(code) ? kDefaultLanguage : code);
     } catch (const ZRException&) {
-        showMessage(QStringLiteral("Program language can not be loaded"),
-                    QStringLiteral("Mindorra can not use the Language file stored in the program "
-                                   "Settings. <br /><br />The Program will be translated into "
-                                   "the default language (%1).")
-                        .arg(kDefaultLanguage));
+        showMessage(ZRTextTable::text(kTextLanguageErrorTitle),
+                    ZRTextTable::text(kTextLanguageError)
+                        .arg(QStringLiteral(ZR_PRODUCT_NAME), kDefaultLanguage));
         ZRSettingsService::setLanguage(kDefaultLanguage);
     }
 }
@@ -392,46 +465,74 @@ bool ZRStartup::startPendingUpdate(bool exitAfterStart)
     return false;
 }
 
-void ZRStartup::buildWindows()
+void ZRStartup::buildLoginWindow()
 {
     m_pLoginWindow = std::make_unique<ZRLoginMainView>();
-    m_pMainWindow = std::make_unique<ZRMainView>(nullptr, new ZRFileCardEditorPane());
+    ZRLoginMainView* login = m_pLoginWindow.get();
+    // The login window's requests of the main window, which builds it first when it does
+    // not exist yet. In this order: the main window shows before the login window hides.
+    // The login window connects its own single-sign-on requests
+    // (signalDoLoginFromSSOController, signalDoAutoLoginFromSSOController) itself; a second
+    // connection would run each login twice.
+    const auto toMainWindow = [this](const char* slot) {
+        return [this, slot] {
+            ZRMainView* main = mainWindowNeeded();
+            if (main != nullptr && !QMetaObject::invokeMethod(main, slot)) {
+                logger()->error(QStringLiteral("Start-up: the main window has no slot %1.")
+                                    .arg(QLatin1String(slot)));
+            }
+        };
+    };
+    QObject::connect(login, &ZRLoginMainView::signalMinimize, login, toMainWindow("showMinimized"));
+    QObject::connect(login, &ZRLoginMainView::signalRestore, login, toMainWindow("showNormal"));
+    QObject::connect(login, &ZRLoginMainView::signalMaximize, login, toMainWindow("showMaximized"));
+    QObject::connect(login, &ZRLoginMainView::signalUserSignedIn, login, toMainWindow("show"));
+    connectOrLog(login, SIGNAL(signalUserSignedIn()), login, SLOT(hide()));
+    QObject::connect(login, &ZRLoginMainView::signalDoFirstimeSync, login,
+                     toMainWindow("slotStartSync"));
+    QObject::connect(login, &ZRLoginMainView::signalStartSyncFromSSOController, login,
+                     toMainWindow("slotStartSync"));
 }
 
-void ZRStartup::connectWindows()
+ZRMainView* ZRStartup::mainWindowNeeded()
 {
-    struct Connection
-    {
-        QObject* sender;
-        const char* signal;
-        QObject* receiver;
-        const char* slot;
-    };
-    ZRLoginMainView* login = m_pLoginWindow.get();
-    ZRMainView* main = m_pMainWindow.get();
-    // In this order: the main window shows before the login window hides. The login
-    // window connects its own single-sign-on requests (signalDoLoginFromSSOController,
-    // signalDoAutoLoginFromSSOController) itself; a second connection would run each
-    // login twice.
-    const Connection connections[] = {
-        {login, SIGNAL(signalMinimize()), main, SLOT(showMinimized())},
-        {login, SIGNAL(signalRestore()), main, SLOT(showNormal())},
-        {login, SIGNAL(signalMaximize()), main, SLOT(showMaximized())},
-        {login, SIGNAL(signalUserSignedIn()), main, SLOT(show())},
-        {login, SIGNAL(signalUserSignedIn()), login, SLOT(hide())},
-        {login, SIGNAL(signalDoFirstimeSync()), main, SLOT(slotStartSync())},
-        {main, SIGNAL(signalUserSignedOut()), main, SLOT(hide())},
-        {main, SIGNAL(signalUserSignedOut()), login, SLOT(doLogout())},
-        {main, SIGNAL(signalReAuthSSO()), login, SLOT(reauthSSO())},
-        {login, SIGNAL(signalStartSyncFromSSOController()), main, SLOT(slotStartSync())},
-    };
-    for (const Connection& connection : connections) {
-        if (!QObject::connect(connection.sender, connection.signal, connection.receiver,
-                              connection.slot)) {
-            logger()->error(
-                QStringLiteral("Start-up: could not connect %1 to %2.")
-                    .arg(QLatin1String(connection.signal + 1), QLatin1String(connection.slot + 1)));
+    if (m_pMainWindow || !m_failedStep.isEmpty()) {
+        return m_pMainWindow.get();
+    }
+    try {
+        m_pMainWindow = std::make_unique<ZRMainView>(nullptr, new ZRFileCardEditorPane());
+        ZRLoginMainView* login = m_pLoginWindow.get();
+        ZRMainView* main = m_pMainWindow.get();
+        connectOrLog(main, SIGNAL(signalUserSignedOut()), main, SLOT(hide()));
+        connectOrLog(main, SIGNAL(signalUserSignedOut()), login, SLOT(doLogout()));
+        connectOrLog(main, SIGNAL(signalReAuthSSO()), login, SLOT(reauthSSO()));
+        main->updater()->slotStartLoaderLater();
+        if (m_windowsBuilt && m_eventLoopRunning) {
+            m_windowsBuilt(*this);
         }
+    } catch (const std::exception& exception) {
+        failInEventLoop(exception);
+    }
+    return m_pMainWindow.get();
+}
+
+void ZRStartup::failInEventLoop(const std::exception& exception)
+{
+    // An exception must not pass through Qt's event handling: the loop ends and run()
+    // fails the start with the reason. The program's exceptions begin with a line break.
+    m_failedStep = QString::fromUtf8(exception.what()).trimmed();
+    if (m_failedStep.isEmpty()) {
+        m_failedStep = QStringLiteral("unknown error");
+    }
+    QCoreApplication::exit(1);
+}
+
+void ZRStartup::connectOrLog(QObject* sender, const char* signal, QObject* receiver,
+                             const char* slot)
+{
+    if (!QObject::connect(sender, signal, receiver, slot)) {
+        logger()->error(QStringLiteral("Start-up: could not connect %1 to %2.")
+                            .arg(QLatin1String(signal + 1), QLatin1String(slot + 1)));
     }
 }
 

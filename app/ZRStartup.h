@@ -4,9 +4,11 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
+class QObject;
 class QTranslator;
 class SingleApplication;
 class ZRLoginMainView;
@@ -27,17 +29,23 @@ class ZRUpwardCalls;
 // run(), in this order: whether the web engine can start (ZRWebEngineStart: run by root
 // it needs its sandbox off) and the keys of the cloud servers it trusts; the card HTML
 // converter (whose pages start the web engine), the card clipboard and the upward calls
-// (ZRUpwardCalls); the logger at INFO; the proxy style; the translator of Qt's own texts;
+// (ZRUpwardCalls); the logger at INFO; the proxy style; the translator of Qt's own texts
+// (in the program language, from Qt's translations folder);
 // the required files beside the program ("patchwell"); the command line; the
 // application style sheet; the version line; the refusal of a second instance; the
 // program language; the hand-over of a waiting update package to Patchwell; the login
-// window and the main window with their connections; the single sign-on; the update
-// check; the event loop. Shut-down: the tray icon hidden, Patchwell started when the
-// loop ended with kInstallUpdateExitCode, Qt's messages back to their earlier handler,
-// the windows, the upward calls, the converter and the clipboard destroyed.
+// window with its connections; the single sign-on, which shows the login window unless
+// the learner signs in automatically; the event loop. The main window, its connections
+// and the update check follow in the event loop, once the login window's first paint is
+// on screen (at once when the login window stays hidden), so the learner sees the login
+// window without waiting for the main window; a request of the login window to the main
+// window before then builds it first. Shut-down: the tray icon hidden, Patchwell started
+// when the loop ended with kInstallUpdateExitCode, Qt's messages back to their earlier
+// handler, the windows, the upward calls, the converter and the clipboard destroyed.
 //
-// A start that fails (the web engine refuses, or a step throws) logs the reason at ERROR,
-// undoes what was made and shows the reason before run() returns 1.
+// A start that fails (the web engine refuses, or a step throws, also the building of the
+// main window in the event loop) logs the reason at ERROR, undoes what was made and shows
+// the reason before run() returns 1.
 //
 // Exit codes: 0 after a normal end, after Patchwell was started at start-up and after
 // the command-line user deletion; 1 when the web engine cannot start, a start-up step
@@ -60,8 +68,8 @@ class ZRUpwardCalls;
 class ZRStartup
 {
 public:
-    // Called once the windows are built and wired, right before the event loop runs.
-    using BeforeEventLoop = std::function<void(ZRStartup& startup)>;
+    // Called once both windows are built and wired, in the event loop.
+    using WindowsBuilt = std::function<void(ZRStartup& startup)>;
 
     static constexpr int kInstallUpdateExitCode = 998;
 
@@ -79,12 +87,13 @@ public:
     int run();
 
     // Seams for the tests: the folder that must hold the required files and Patchwell
-    // (the program's own by default), and a step right before the event loop.
+    // (the program's own by default), and a step once both windows are built.
     void setProgramFolder(const QString& folder) { m_programFolder = folder; }
     QString programFolder() const { return m_programFolder; }
-    void setBeforeEventLoop(BeforeEventLoop step) { m_beforeEventLoop = std::move(step); }
+    void setWindowsBuilt(WindowsBuilt step) { m_windowsBuilt = std::move(step); }
 
-    // The windows, from their building until shut-down; nullptr otherwise.
+    // The windows, from their building until shut-down; nullptr otherwise (the main
+    // window also before it is built).
     ZRLoginMainView* loginWindow() const { return m_pLoginWindow.get(); }
     ZRMainView* mainWindow() const { return m_pMainWindow.get(); }
 
@@ -111,15 +120,22 @@ private:
     void initLanguageSystem();
     // True when Patchwell was started.
     bool startPendingUpdate(bool exitAfterStart);
-    void buildWindows();
-    void connectWindows();
+    void buildLoginWindow();
+    // The main window, built and wired on first use; nullptr when building it failed.
+    ZRMainView* mainWindowNeeded();
+    // Notes the reason of a step in the event loop that threw and ends the loop.
+    void failInEventLoop(const std::exception& exception);
+    void connectOrLog(QObject* sender, const char* signal, QObject* receiver, const char* slot);
     // Everything run() made, in reverse order; the windows go before the services they use.
     void shutDown();
 
     SingleApplication& m_application;
     QStringList m_arguments;
     QString m_programFolder;
-    BeforeEventLoop m_beforeEventLoop;
+    WindowsBuilt m_windowsBuilt;
+    bool m_eventLoopRunning = false;
+    // Why a step in the event loop failed; empty while none did.
+    QString m_failedStep;
     int m_exitCode = 0;
     bool m_messageHandlerInstalled = false;
     QtMessageHandler m_previousMessageHandler = nullptr;

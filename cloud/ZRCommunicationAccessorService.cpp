@@ -86,6 +86,12 @@ ZRServiceAccessor* ZRCommunicationAccessorService::createAccessor(int kind, QObj
         SLOT(slotNetworkAccessCompleted(ZRServiceAccessor*, ZRHttpAttribute, QByteArray,
                                         ZRFunctionType, QList<QNetworkReply::RawHeaderPair>)),
         Qt::AutoConnection);
+    connect(accessor, &ZRServiceAccessor::signalExchangeStarted, this,
+            &ZRCommunicationAccessorService::signalExchangeStarted);
+    connect(accessor, &ZRServiceAccessor::signalExchangeProgressed, this,
+            &ZRCommunicationAccessorService::signalExchangeProgressed);
+    connect(accessor, &ZRServiceAccessor::signalExchangeEnded, this,
+            &ZRCommunicationAccessorService::signalExchangeEnded);
     return accessor;
 }
 

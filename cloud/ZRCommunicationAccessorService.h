@@ -23,6 +23,8 @@ class ZRServiceAccessor;
 // operation must not carry them) and the operation's own entries; then
 // ZRServiceAccessor::access.
 // An accessor whose exchange fails reports to the error service and stays pending.
+// Every accessor's exchange signals (started, progressed, ended) are relayed by the
+// service's signals of the same names, for whoever watches the server's answers.
 class ZRCommunicationAccessorService : public QObject
 {
     Q_OBJECT
@@ -56,6 +58,11 @@ public:
     void setSecurityEnabled(bool enabled) { m_securityEnabled = enabled; }
     // The accessors created and not yet handled, in creation order.
     const QList<ZRServiceAccessor*>& pendingAccessors() const { return m_pendingAccessors; }
+
+signals:
+    void signalExchangeStarted(ZRServiceAccessor* accessor);
+    void signalExchangeProgressed(ZRServiceAccessor* accessor);
+    void signalExchangeEnded(ZRServiceAccessor* accessor);
 
 public slots:
     virtual void slotNetworkAccessCompleted(ZRServiceAccessor* accessor, ZRHttpAttribute httpCode,

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr qint64 kTextOkButton = 16234;
+constexpr qint64 kTextErrorTitle = 32630;
 
 struct ServerErrorRow
 {
@@ -216,7 +217,8 @@ void ZRErrorService::checkError(ZRErrorObj* error)
     if (error->isShown() || error->getUserMessage().isEmpty()) {
         return;
     }
-    ZRErrorDialog::instance()->showMessage(QStringLiteral("Handled Error"), error->getUserMessage(),
+    ZRErrorDialog::instance()->showMessage(ZRTextTable::text(kTextErrorTitle),
+                                           error->getUserMessage(),
                                            ZRTextTable::text(kTextOkButton));
     error->setStatus(ZRErrorObj::StatusHandledAndShown);
 }

@@ -218,10 +218,14 @@ QJsonDocument parseDocument(const QByteArray& json, bool logFailure)
     return document;
 }
 
-// The elements of a list reply: an array, or one object standing for itself.
-QJsonArray listElements(const QByteArray& json)
+// The elements of a list reply: an array, or one object standing for itself; isList
+// (when given) tells whether the body was either.
+QJsonArray listElements(const QByteArray& json, bool* isList = nullptr)
 {
     const QJsonDocument document = parseDocument(json, true);
+    if (isList) {
+        *isList = document.isArray() || document.isObject();
+    }
     if (document.isArray()) {
         return document.array();
     }
@@ -436,10 +440,10 @@ QByteArray ZRJsonParser::convertObjectListToJson(QList<QObject*> objects,
 }
 
 template <typename T>
-QList<T*> ZRJsonParser::parseList(const QByteArray& json, ZRObjectType type)
+QList<T*> ZRJsonParser::parseList(const QByteArray& json, ZRObjectType type, bool* isList)
 {
     QList<T*> result;
-    const QJsonArray elements = listElements(json);
+    const QJsonArray elements = listElements(json, isList);
     const QString key = kindKeyOf(T::staticMetaObject);
     const qlonglong count = elements.size();
     for (qlonglong i = 0; i < count; ++i) {
@@ -461,39 +465,41 @@ QList<T*> ZRJsonParser::parseList(const QByteArray& json, ZRObjectType type)
     return result;
 }
 
-ZRCategoryList ZRJsonParser::parseCategoryList(QByteArray json)
+ZRCategoryList ZRJsonParser::parseCategoryList(QByteArray json, bool* isList)
 {
-    return parseList<ZRCategory>(json, ZRObjectTypeCategory);
+    return parseList<ZRCategory>(json, ZRObjectTypeCategory, isList);
 }
 
-ZRLessonList ZRJsonParser::parseLessonList(QByteArray json)
+ZRLessonList ZRJsonParser::parseLessonList(QByteArray json, bool* isList)
 {
-    return parseList<ZRLesson>(json, ZRObjectTypeLesson);
+    return parseList<ZRLesson>(json, ZRObjectTypeLesson, isList);
 }
 
-ZRFilecardList ZRJsonParser::parseFilecardList(QByteArray json)
+ZRFilecardList ZRJsonParser::parseFilecardList(QByteArray json, bool* isList)
 {
-    return parseList<ZRFileCard>(json, ZRObjectTypeFilecard);
+    return parseList<ZRFileCard>(json, ZRObjectTypeFilecard, isList);
 }
 
-ZRFilecardUserdataList ZRJsonParser::parseFilecardUserdataList(QByteArray json)
+ZRFilecardUserdataList ZRJsonParser::parseFilecardUserdataList(QByteArray json, bool* isList)
 {
-    return parseList<ZRFilecardUserdata>(json, ZRObjectTypeFilecardUserdata);
+    return parseList<ZRFilecardUserdata>(json, ZRObjectTypeFilecardUserdata, isList);
 }
 
-ZRFilecardUserdataNoteList ZRJsonParser::parseFilecardUserdataNoteList(QByteArray json)
+ZRFilecardUserdataNoteList ZRJsonParser::parseFilecardUserdataNoteList(QByteArray json,
+                                                                       bool* isList)
 {
-    return parseList<ZRFilecardUserdataNote>(json, ZRObjectTypeFilecardUserdataNote);
+    return parseList<ZRFilecardUserdataNote>(json, ZRObjectTypeFilecardUserdataNote, isList);
 }
 
-ZRMediaList ZRJsonParser::parseMediaList(QByteArray json)
+ZRMediaList ZRJsonParser::parseMediaList(QByteArray json, bool* isList)
 {
-    return parseList<ZRMedia>(json, ZRObjectTypeMedia);
+    return parseList<ZRMedia>(json, ZRObjectTypeMedia, isList);
 }
 
-ZRLearnselectionList ZRJsonParser::parseLearnSelectionList(QByteArray json)
+ZRLearnselectionList ZRJsonParser::parseLearnSelectionList(QByteArray json, bool* isList)
 {
-    ZRLearnselectionList selections = parseList<ZRLearnSelection>(json, ZRObjectTypeLearnSelection);
+    ZRLearnselectionList selections =
+        parseList<ZRLearnSelection>(json, ZRObjectTypeLearnSelection, isList);
     // The selected lessons by their local ids too, as far as this database knows them.
     const QString lessonTable = ZRTextTable::systemText(ZRDatabaseTexts::LessonTable);
     for (ZRLearnSelection* selection : selections) {
@@ -507,24 +513,25 @@ ZRLearnselectionList ZRJsonParser::parseLearnSelectionList(QByteArray json)
     return selections;
 }
 
-ZRFilecardLearningMethodList ZRJsonParser::parseFilecardLearningMethodList(QByteArray json)
+ZRFilecardLearningMethodList ZRJsonParser::parseFilecardLearningMethodList(QByteArray json,
+                                                                           bool* isList)
 {
-    return parseList<ZRFilecardLearningMethod>(json, ZRObjectTypeFilecardLearningMethod);
+    return parseList<ZRFilecardLearningMethod>(json, ZRObjectTypeFilecardLearningMethod, isList);
 }
 
-ZRLearningHistoryList ZRJsonParser::parseHistoryList(QByteArray json)
+ZRLearningHistoryList ZRJsonParser::parseHistoryList(QByteArray json, bool* isList)
 {
-    return parseList<ZRLearningHistory>(json, ZRObjectTypeLearningHistory);
+    return parseList<ZRLearningHistory>(json, ZRObjectTypeLearningHistory, isList);
 }
 
-ZRFilecardStatisticList ZRJsonParser::parseFilecardStatisticsList(QByteArray json)
+ZRFilecardStatisticList ZRJsonParser::parseFilecardStatisticsList(QByteArray json, bool* isList)
 {
-    return parseList<ZRFilecardStatistics>(json, ZRObjectTypeFilecardStatistics);
+    return parseList<ZRFilecardStatistics>(json, ZRObjectTypeFilecardStatistics, isList);
 }
 
-ZRConfigList ZRJsonParser::parseConfigList(QByteArray json)
+ZRConfigList ZRJsonParser::parseConfigList(QByteArray json, bool* isList)
 {
-    return parseList<ZRConfig>(json, ZRObjectTypeOptions);
+    return parseList<ZRConfig>(json, ZRObjectTypeOptions, isList);
 }
 
 ZRNewsList ZRJsonParser::parseNewsList(QByteArray json)

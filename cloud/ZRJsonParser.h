@@ -28,8 +28,10 @@ class ZRServerAccountData;
 //
 // Reading: a list reply is an array of {"<kind key>":{...}}; a bare object stands
 // for itself, elements that are no objects are skipped, and a body that is empty or
-// no JSON reads as an empty list. Members are applied in property order whatever
-// their order in the text; unknown members, "objectName" and "xmlUniqueMediaName" are
+// no JSON array or object reads as an empty list; such a body is no list at all, and
+// the readers say so through their isList argument, so that the caller can fail the
+// request instead of taking it for "nothing changed". Members are applied in property order
+// whatever their order in the text; unknown members, "objectName" and "xmlUniqueMediaName" are
 // ignored; missing ones keep the defaults; numbers sent as text are converted. A
 // lesson or medium whose mediaName is not one plain file name is refused.
 //
@@ -69,17 +71,19 @@ public slots:
     // An update body: "[" + the objects joined by "," + "]", "[]" when empty.
     QByteArray convertObjectListToJson(QList<QObject*> objects, QStringList ignoredProperties);
 
-    ZRCategoryList parseCategoryList(QByteArray json);
-    ZRLessonList parseLessonList(QByteArray json);
-    ZRFilecardList parseFilecardList(QByteArray json);
-    ZRFilecardUserdataList parseFilecardUserdataList(QByteArray json);
-    ZRFilecardUserdataNoteList parseFilecardUserdataNoteList(QByteArray json);
-    ZRMediaList parseMediaList(QByteArray json);
-    ZRLearnselectionList parseLearnSelectionList(QByteArray json);
-    ZRFilecardLearningMethodList parseFilecardLearningMethodList(QByteArray json);
-    ZRLearningHistoryList parseHistoryList(QByteArray json);
-    ZRFilecardStatisticList parseFilecardStatisticsList(QByteArray json);
-    ZRConfigList parseConfigList(QByteArray json);
+    ZRCategoryList parseCategoryList(QByteArray json, bool* isList = nullptr);
+    ZRLessonList parseLessonList(QByteArray json, bool* isList = nullptr);
+    ZRFilecardList parseFilecardList(QByteArray json, bool* isList = nullptr);
+    ZRFilecardUserdataList parseFilecardUserdataList(QByteArray json, bool* isList = nullptr);
+    ZRFilecardUserdataNoteList parseFilecardUserdataNoteList(QByteArray json,
+                                                             bool* isList = nullptr);
+    ZRMediaList parseMediaList(QByteArray json, bool* isList = nullptr);
+    ZRLearnselectionList parseLearnSelectionList(QByteArray json, bool* isList = nullptr);
+    ZRFilecardLearningMethodList parseFilecardLearningMethodList(QByteArray json,
+                                                                 bool* isList = nullptr);
+    ZRLearningHistoryList parseHistoryList(QByteArray json, bool* isList = nullptr);
+    ZRFilecardStatisticList parseFilecardStatisticsList(QByteArray json, bool* isList = nullptr);
+    ZRConfigList parseConfigList(QByteArray json, bool* isList = nullptr);
     // Items with an empty title or body are dropped; the language name becomes a code.
     ZRNewsList parseNewsList(QByteArray json);
     // Logs its own failure for a body that is no JSON list.
@@ -114,5 +118,5 @@ private:
 
     // The kind key of T (see kindKey) unwraps the elements.
     template <typename T>
-    QList<T*> parseList(const QByteArray& json, ZRObjectType type);
+    QList<T*> parseList(const QByteArray& json, ZRObjectType type, bool* isList);
 };

@@ -17,6 +17,7 @@
 #include <QMap>
 #include <QNetworkReply>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -113,6 +114,10 @@ public:
     // The request whose reply is being handled: its serial and function number; 0 and
     // -1 outside a reply handler.
     quint64 replyRequestSerial() const;
+    // The caller of that download request waits for it no more (it failed, was stopped
+    // or is gone): the list its reply brings is deleted unread instead of being emitted
+    // to whoever else listens for the kind.
+    void forsakeRequest(quint64 serial);
     int replyFunction() const;
 
     // The ids of an id-list reply: "[" and "]" removed, split at "," with empty parts
@@ -530,6 +535,12 @@ private:
     void registerDownloadReplies();
     quint64 startDownload(ZRFunctionType function, const QDateTime& modifiedSince,
                           QMap<QString, QString> parameters = {});
+    // Reads the reply's list and emits it with the signal; a body that is no JSON list
+    // fails the request (as ENCRYPTION_FAILED, code 400) instead, and a list whose signal
+    // has no receiver is deleted.
+    template <typename T>
+    void deliverList(const Reply& reply, QList<T*> (ZRJsonParser::*parse)(QByteArray, bool*),
+                     void (ZRRestfulCommunicationService::*signal)(QList<T*>));
     void replyHistoryDownload(const Reply& reply);
     void replyCategoryDownload(const Reply& reply);
     void replyLessonDownload(const Reply& reply);
@@ -608,4 +619,6 @@ private:
     int m_serviceState = 0;
     // The reply being handled; nullptr outside a handler.
     const Reply* m_pCurrentReply = nullptr;
+    // The download requests whose callers wait no more (forsakeRequest).
+    QSet<quint64> m_forsakenRequests;
 };

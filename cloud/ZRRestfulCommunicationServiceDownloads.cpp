@@ -3,7 +3,10 @@
 // rows whole.
 
 #include "ZRJsonParser.h"
+#include "ZRLogger.h"
 #include "ZRRestfulCommunicationService.h"
+
+#include <QMetaMethod>
 
 void ZRRestfulCommunicationService::registerDownloadReplies()
 {
@@ -96,68 +99,111 @@ quint64 ZRRestfulCommunicationService::downloadConfigList()
 }
 
 // ---- Replies -------------------------------------------------------------------------
+//
+// A body that is no JSON list (an HTML page of a proxy, say) is no answer at all: the
+// request fails as a reply that could not be deciphered would, so that the download
+// step fails and keeps its sync time. Only "[]" and the not-modified answer mean that
+// nothing changed. A list that no receiver takes any more is deleted here.
+
+template <typename T>
+void ZRRestfulCommunicationService::deliverList(
+    const Reply& reply, QList<T*> (ZRJsonParser::*parse)(QByteArray, bool*),
+    void (ZRRestfulCommunicationService::*signal)(QList<T*>))
+{
+    bool isList = false;
+    QList<T*> list = (ZRJsonParser::getInstance()->*parse)(reply.bytes, &isList);
+    const bool forsaken = m_forsakenRequests.remove(reply.requestSerial);
+    if (!isList) {
+        qDeleteAll(list);
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRRestfulCommunicationService: the reply of function %1 (%2 bytes) "
+                           "is no JSON list; the request fails as ENCRYPTION_FAILED")
+                .arg(reply.requestFunction)
+                .arg(reply.bytes.size()));
+        reportReplyError(
+            reply, new ZRErrorObj(400, QStringLiteral("ENCRYPTION_FAILED"), QString(), QString()));
+        return;
+    }
+    // The receivers own the objects; an answer nobody waits for any more (its caller has
+    // given up) goes here.
+    if (forsaken || !isSignalConnected(QMetaMethod::fromSignal(signal))) {
+        qDeleteAll(list);
+        return;
+    }
+    (this->*signal)(list);
+}
+
+void ZRRestfulCommunicationService::forsakeRequest(quint64 serial)
+{
+    if (serial != 0) {
+        m_forsakenRequests.insert(serial);
+    }
+}
 
 void ZRRestfulCommunicationService::replyHistoryDownload(const Reply& reply)
 {
-    emit signalLearningHistoryListDownloadedModified(
-        ZRJsonParser::getInstance()->parseHistoryList(reply.bytes));
+    deliverList(reply, &ZRJsonParser::parseHistoryList,
+                &ZRRestfulCommunicationService::signalLearningHistoryListDownloadedModified);
 }
 
 void ZRRestfulCommunicationService::replyCategoryDownload(const Reply& reply)
 {
-    emit signalCategoriesModifiedDownloaded(
-        ZRJsonParser::getInstance()->parseCategoryList(reply.bytes));
+    deliverList(reply, &ZRJsonParser::parseCategoryList,
+                &ZRRestfulCommunicationService::signalCategoriesModifiedDownloaded);
 }
 
 void ZRRestfulCommunicationService::replyLessonDownload(const Reply& reply)
 {
-    emit signalLessonListModifiedDownloaded(
-        ZRJsonParser::getInstance()->parseLessonList(reply.bytes));
+    deliverList(reply, &ZRJsonParser::parseLessonList,
+                &ZRRestfulCommunicationService::signalLessonListModifiedDownloaded);
 }
 
 void ZRRestfulCommunicationService::replyFilecardDownload(const Reply& reply)
 {
-    emit signalFilecardListOnlyModifiedDownloaded(
-        ZRJsonParser::getInstance()->parseFilecardList(reply.bytes));
+    deliverList(reply, &ZRJsonParser::parseFilecardList,
+                &ZRRestfulCommunicationService::signalFilecardListOnlyModifiedDownloaded);
 }
 
 void ZRRestfulCommunicationService::replyUserdataDownload(const Reply& reply)
 {
-    emit signalFilecardUserdataListOnlyModifiedDownloaded(
-        ZRJsonParser::getInstance()->parseFilecardUserdataList(reply.bytes));
+    deliverList(reply, &ZRJsonParser::parseFilecardUserdataList,
+                &ZRRestfulCommunicationService::signalFilecardUserdataListOnlyModifiedDownloaded);
 }
 
 void ZRRestfulCommunicationService::replyNoteDownload(const Reply& reply)
 {
-    emit signalFilecardUserdataNoteListOnlyModifiedDownloaded(
-        ZRJsonParser::getInstance()->parseFilecardUserdataNoteList(reply.bytes));
+    deliverList(
+        reply, &ZRJsonParser::parseFilecardUserdataNoteList,
+        &ZRRestfulCommunicationService::signalFilecardUserdataNoteListOnlyModifiedDownloaded);
 }
 
 void ZRRestfulCommunicationService::replyMediaDownload(const Reply& reply)
 {
-    emit signalMediaListModifiedDownloaded(
-        ZRJsonParser::getInstance()->parseMediaList(reply.bytes));
+    deliverList(reply, &ZRJsonParser::parseMediaList,
+                &ZRRestfulCommunicationService::signalMediaListModifiedDownloaded);
 }
 
 void ZRRestfulCommunicationService::replySelectionDownload(const Reply& reply)
 {
-    emit signalLearnselectionListModifiedDownloaded(
-        ZRJsonParser::getInstance()->parseLearnSelectionList(reply.bytes));
+    deliverList(reply, &ZRJsonParser::parseLearnSelectionList,
+                &ZRRestfulCommunicationService::signalLearnselectionListModifiedDownloaded);
 }
 
 void ZRRestfulCommunicationService::replyMethodInfoDownload(const Reply& reply)
 {
-    emit signalFilecardLearningMethodListDownloadedOnlyModified(
-        ZRJsonParser::getInstance()->parseFilecardLearningMethodList(reply.bytes));
+    deliverList(
+        reply, &ZRJsonParser::parseFilecardLearningMethodList,
+        &ZRRestfulCommunicationService::signalFilecardLearningMethodListDownloadedOnlyModified);
 }
 
 void ZRRestfulCommunicationService::replyStatisticsDownload(const Reply& reply)
 {
-    emit signalStatisticsDownloadedModified(
-        ZRJsonParser::getInstance()->parseFilecardStatisticsList(reply.bytes));
+    deliverList(reply, &ZRJsonParser::parseFilecardStatisticsList,
+                &ZRRestfulCommunicationService::signalStatisticsDownloadedModified);
 }
 
 void ZRRestfulCommunicationService::replyConfigDownload(const Reply& reply)
 {
-    emit signalConfigListDownloaded(ZRJsonParser::getInstance()->parseConfigList(reply.bytes));
+    deliverList(reply, &ZRJsonParser::parseConfigList,
+                &ZRRestfulCommunicationService::signalConfigListDownloaded);
 }

@@ -233,6 +233,21 @@ void ZRServiceAccessor::start(int serviceKind, int function,
     m_running = true;
     ++g_runningExchanges;
     connect(reply, &QNetworkReply::finished, this, &ZRServiceAccessor::slotFinished);
+    connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
+        if (sent > 0) {
+            emit signalExchangeProgressed(this);
+        }
+    });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this]() {
+        m_answerBegun = true;
+        emit signalExchangeProgressed(this);
+    });
+    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+        if (received > 0) {
+            m_answerBegun = true;
+            emit signalExchangeProgressed(this);
+        }
+    });
     connect(reply, &QNetworkReply::sslErrors, this, &ZRServiceAccessor::slotSslErrors);
     if (m_streaming) {
         // The network layer stops reading while this much waits to be handed on, so a
@@ -248,6 +263,7 @@ void ZRServiceAccessor::start(int serviceKind, int function,
         connect(reply, &QNetworkReply::downloadProgress, this,
                 &ZRServiceAccessor::signalDownloadProgress);
     }
+    emit signalExchangeStarted(this);
 }
 
 ZRErrorObj* ZRServiceAccessor::encryptionFailed(const QString& reason) const
@@ -315,6 +331,7 @@ void ZRServiceAccessor::slotFinished()
     if (m_running) {
         m_running = false;
         --g_runningExchanges;
+        emit signalExchangeEnded(this);
     }
     QNetworkReply* const reply = m_pReply;
     if (reply == nullptr) {

@@ -35,6 +35,12 @@ class QNetworkRequest;
 // deciphered (no key material for the account holder, or a body that fails the
 // padding check) fails as ENCRYPTION_FAILED with code 400, like the server's refusal.
 // TLS errors are logged and never ignored.
+//
+// The exchange itself is told as it goes, for those who watch the server (a watchdog of
+// the time the server takes): signalExchangeStarted once the request has left,
+// signalExchangeProgressed whenever bytes of the request went out or bytes or headers of
+// the reply came in, signalExchangeEnded when the reply has ended, before its outcome is
+// reported. answerBegun() tells whether anything of the reply has come.
 class ZRServiceAccessor : public QObject
 {
     Q_OBJECT
@@ -68,6 +74,10 @@ public:
     void continueRequest(int function, quint64 serial);
     // The reply while the exchange runs and after it ended; nullptr before.
     QNetworkReply* reply() const { return m_pReply; }
+    // Whether headers or bytes of the reply have arrived.
+    bool answerBegun() const { return m_answerBegun; }
+    // Whether the request has left and its reply has not ended yet.
+    bool isUnderWay() const { return m_running; }
 
     // Sends the request with the method of the class; the end is reported later.
     virtual void access(int serviceKind, int function, const QMap<QString, QString>& parameters,
@@ -81,6 +91,9 @@ signals:
                                       QByteArray bytes, ZRFunctionType functionType,
                                       QList<QNetworkReply::RawHeaderPair> rawHeaderPairs);
     void signalDownloadProgress(qlonglong transferred, qlonglong total);
+    void signalExchangeStarted(ZRServiceAccessor* accessor);
+    void signalExchangeProgressed(ZRServiceAccessor* accessor);
+    void signalExchangeEnded(ZRServiceAccessor* accessor);
 
 public slots:
     void slotFinished();
@@ -126,4 +139,5 @@ private:
     std::unique_ptr<ZRErrorObj> m_pPendingFailure;
     bool m_finished = false;
     bool m_running = false;
+    bool m_answerBegun = false;
 };

@@ -28,20 +28,18 @@ constexpr qint64 kFeedUrlText = 8700;
 
 const QString kDefaultFeedSystem = QStringLiteral("win");
 
-const QString kNoContentText =
-    QStringLiteral("Could not download the Content at the given URL. Probably, "
-                   "no URL was given "
-                   "at all.");
-const QString kNotOpenedText = QStringLiteral("Update.pkg could not be opened for writing.");
-const QString kNotWrittenText = QStringLiteral("Update.pkg could not be written.");
-const QString kNoDigestText =
-    QStringLiteral("The update feed names no SHA-256 digest for the package; it is not "
-                   "downloaded.");
-const QString kMismatchText =
-    QStringLiteral("The downloaded package does not match the SHA-256 digest of the update "
-                   "feed; it was discarded.");
-const QString kInsecureAddressText =
-    QStringLiteral("Only https addresses are downloaded, not \"%1\".");
+// The learner reads these after the updater's download error (text table).
+constexpr qint64 kNoContentText = 32600;
+constexpr qint64 kNotOpenedText = 32601;
+constexpr qint64 kNotWrittenText = 32602;
+constexpr qint64 kNoDigestText = 32603;
+constexpr qint64 kMismatchText = 32604;
+constexpr qint64 kInsecureAddressText = 32605;
+
+QString text(qint64 id)
+{
+    return ZRTextTable::text(id);
+}
 
 // The texts of one feed item while it is read.
 struct ItemTexts
@@ -130,7 +128,7 @@ void ZRUpdateLoader::loadUpdatePackage()
     }
     m_expectedDigest = update->sha256Digest();
     if (m_expectedDigest.isEmpty()) {
-        fail(kNoDigestText, true);
+        fail(text(kNoDigestText), true);
         return;
     }
     startDownload(update->link());
@@ -176,7 +174,7 @@ void ZRUpdateLoader::startDownload(const QUrl& url)
     discardPackageFile();
     if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
         url.host().isEmpty()) {
-        fail(kInsecureAddressText.arg(url.toDisplayString()), true);
+        fail(text(kInsecureAddressText).arg(url.toDisplayString()), true);
         return;
     }
     if (m_mode == PackageMode && !openPackageFile()) {
@@ -212,13 +210,13 @@ bool ZRUpdateLoader::openPackageFile()
     // where nothing of ours belongs (and where root could write).
     const QString folder = QFileInfo(path).absolutePath();
     if (folder == QLatin1String("/") || !QFileInfo(folder).isDir()) {
-        fail(kNotOpenedText, false);
+        fail(text(kNotOpenedText), false);
         return false;
     }
     m_pPackageFile = std::make_unique<QSaveFile>(path);
     if (!m_pPackageFile->open(QIODevice::WriteOnly)) {
         m_pPackageFile.reset();
-        fail(kNotOpenedText, false);
+        fail(text(kNotOpenedText), false);
         return false;
     }
     return true;
@@ -242,7 +240,7 @@ void ZRUpdateLoader::slotPackageDataArrived()
     if (!takePackageData()) {
         abortReply();
         discardPackageFile();
-        fail(kNotWrittenText, false);
+        fail(text(kNotWrittenText), false);
     }
 }
 
@@ -273,7 +271,7 @@ void ZRUpdateLoader::finishPackage()
     }
     if (!written) {
         file->cancelWriting();
-        fail(kNotWrittenText, false);
+        fail(text(kNotWrittenText), false);
         return;
     }
     const QByteArray digest = m_packageHash.result();
@@ -282,7 +280,7 @@ void ZRUpdateLoader::finishPackage()
         ZRLogger::instance()->error(QStringLiteral("Updater: package digest %1, the feed names %2.")
                                         .arg(QString::fromLatin1(digest.toHex()),
                                              QString::fromLatin1(m_expectedDigest.toHex())));
-        fail(kMismatchText, true);
+        fail(text(kMismatchText), true);
         return;
     }
     // An earlier package's digest must not stand beside the new package, not even
@@ -291,16 +289,16 @@ void ZRUpdateLoader::finishPackage()
     const QString digestPath = ZRUpdatePackageDigest::digestFilePath(path);
     if (QFile::exists(digestPath) && !QFile::remove(digestPath)) {
         file->cancelWriting();
-        fail(kNotWrittenText, false);
+        fail(text(kNotWrittenText), false);
         return;
     }
     if (!file->commit()) {
-        fail(kNotWrittenText, false);
+        fail(text(kNotWrittenText), false);
         return;
     }
     if (!ZRUpdatePackageDigest::writeDigestFile(path, digest)) {
         QFile::remove(path);
-        fail(kNotWrittenText, false);
+        fail(text(kNotWrittenText), false);
         return;
     }
     emitStatus(Finished);
@@ -310,7 +308,7 @@ void ZRUpdateLoader::slotDidFinishDownloading(QNetworkReply::NetworkError withEr
 {
     QString text;
     if (withErrorCode == kNoContentErrorCode || !m_pReply) {
-        text = kNoContentText;
+        text = ::text(kNoContentText);
     } else {
         text = QStringLiteral("%1 (%2)").arg(m_pReply->errorString()).arg(withErrorCode);
     }

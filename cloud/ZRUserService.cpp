@@ -67,10 +67,13 @@ bool profileFileExists(const QString& userName)
     }
 }
 
-void openProfile(const QString& userName, bool optimizations, const char* operation)
+// Every opening of a profile, at registration as at sign-in, uses the same connection
+// settings (page cache, temporary store), so the first session of a new profile runs as
+// fast as the later ones.
+void openProfile(const QString& userName, const char* operation)
 {
     ZRDatabase* database = getDatabase();
-    database->setOptimizationsEnabled(optimizations);
+    database->setOptimizationsEnabled(true);
     try {
         database->initDatabaseConnection(userName);
     } catch (const ZRException& exception) {
@@ -114,7 +117,7 @@ void ZRUserService::createUserPrivate(const QString& userName, const QString& pa
     ZRSettingsService::setLastUser(userName);
     writeRegistrationValue(userName, ZRRegistrationIdSource::placeholderRegistrationID());
 
-    openProfile(userName, false, "createUserPrivate");
+    openProfile(userName, "createUserPrivate");
     ZRDatabase* database = getDatabase();
     if (!database->createTables()) {
         ZRLogger::instance()->error(
@@ -146,7 +149,7 @@ void ZRUserService::loginWithPassword(ZRUser& user, const QString& userName,
         throw ZRException(ZRTextTable::text(kTextProfileFileMissing),
                           ZRException::ProfileDatabaseMissing);
     }
-    openProfile(userName, true, "loginWithPassword");
+    openProfile(userName, "loginWithPassword");
     ZRDatabase* database = getDatabase();
     try {
         database->updateDatabase();

@@ -1,6 +1,12 @@
 #include "ZRBuildStamp.h"
 
+#include "ZRTextTable.h"
+
+#include <QLocale>
+
 namespace {
+
+constexpr qint64 kTextBuildStamp = 32660;
 
 // Constant-initialised, so an Installer running before main() always finds them set.
 const char* g_date = nullptr;
@@ -16,7 +22,14 @@ ZRBuildStamp::Installer::Installer(const char* date, const char* time)
 
 QString ZRBuildStamp::text()
 {
-    return QStringLiteral(" RELEASE BUILD ") + date() + QLatin1Char(' ') + time();
+    return QLatin1Char(' ') + ZRTextTable::text(kTextBuildStamp)
+                                  .arg(QLocale().toString(day(), QLocale::ShortFormat), time());
+}
+
+QDate ZRBuildStamp::day()
+{
+    // The date is written with English month names, whatever the system speaks.
+    return QLocale::c().toDate(date().simplified(), QStringLiteral("MMM d yyyy"));
 }
 
 QString ZRBuildStamp::date()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 // When this program was built. The program's executable carries a stamp made when it
@@ -11,9 +12,12 @@
 class ZRBuildStamp
 {
 public:
-    // " RELEASE BUILD " followed by the date and the time, for example
-    // " RELEASE BUILD Jan 5 2026 09:15:00" (note the leading blank).
+    // A blank, then text 32660 in the program's language with the build's date in the
+    // default locale's short form and the time, for example
+    // " Release-Build vom 05.01.26 um 09:15:00".
     static QString text();
+    // The build's day.
+    static QDate day();
     // Three-letter English month, the day without a leading zero and the year,
     // separated by blanks: "Jan 5 2026".
     static QString date();

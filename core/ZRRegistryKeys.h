@@ -42,6 +42,8 @@ inline const QString kCsvImportFont = QStringLiteral("csvi_font");
 inline const QString kCsvImportFontSize = QStringLiteral("csvi_fontsize");
 inline const QString kCsvImportDelimiterSelection = QStringLiteral("csvi_delimiterselection");
 inline const QString kCsvImportCustomDelimiter = QStringLiteral("csvi_customdelimiter");
+// The characters the learner inserted last from the character table, the last first.
+inline const QString kRecentCharacters = QStringLiteral("RecentCharacters");
 // Private store, per user.
 inline const QString kRegId = QStringLiteral("RegId");
 // The registration id the user's database was keyed with before a change of the id that

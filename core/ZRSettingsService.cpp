@@ -235,13 +235,22 @@ void ZRSettingsService::setLanguage(const QString& code)
         logUnstored("setLanguage",
                     QStringLiteral("the language %1 is used in this run only.").arg(code));
     }
+    // The texts stay in getLanguage's language whatever was chosen; so do dates.
+    QLocale::setDefault(localeOfLanguage(getLanguage()));
+}
+
+QLocale ZRSettingsService::localeOfLanguage(const QString& code)
+{
     if (code == QLatin1String("DE")) {
-        QLocale::setDefault(QLocale(QLocale::German));
-    } else if (code == QLatin1String("EN")) {
-        QLocale::setDefault(QLocale(QLocale::English));
-    } else if (code == QLatin1String("PT")) {
-        QLocale::setDefault(QLocale(QLocale::Portuguese));
+        return QLocale(QLocale::German);
     }
+    if (code == QLatin1String("EN")) {
+        return QLocale(QLocale::English);
+    }
+    if (code == QLatin1String("PT")) {
+        return QLocale(QLocale::Portuguese);
+    }
+    return QLocale::c();
 }
 
 // --- Folders ---

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -49,8 +50,13 @@ public:
     // The program language. This edition always shows its German texts.
     static QStringList getAvailableLanguages();
     static QString getLanguage();
-    // Stores the code; "DE", "EN" and "PT" also become the default locale.
+    // Stores the code and makes the locale of the texts' language (getLanguage) the
+    // default one, so that dates and weekdays speak the language of the texts whatever
+    // code was stored.
     static void setLanguage(const QString& code);
+    // The locale of a language code: German for "DE", English for "EN", Portuguese for
+    // "PT" (no country), C for any other code.
+    static QLocale localeOfLanguage(const QString& code);
 
     // Folders, each made when absent; a folder that cannot be made throws code 7. The
     // learner's own three (~/.Mindorra, its Profiles and its Media) are kept 0700.

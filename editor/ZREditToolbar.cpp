@@ -1,5 +1,6 @@
 #include "ZREditToolbar.h"
 
+#include "ZRCharacterTable.h"
 #include "ZRComboBoxFontSize.h"
 #include "ZREditorTexts.h"
 #include "ZRFontService.h"
@@ -71,6 +72,8 @@ ZREditToolbar::ZREditToolbar(const QList<ZRTextEdit*>& textEdits, QWidget* paren
     m_pFormula = addButton(QStringLiteral("formula"), QStringLiteral("actionInsertFormula"));
     m_pSound = addButton(QStringLiteral("sound"), QStringLiteral("actionInsertSound"));
     m_pVideo = addButton(QStringLiteral("video"), QStringLiteral("actionInsertVideo"));
+    m_pCharacterTable =
+        addButton(QStringLiteral("charactertable"), QStringLiteral("actionCharacterTable"));
 
     connect(m_pPrevious, &QAction::triggered, this, &ZREditToolbar::signalPageBWD);
     connect(m_pNext, &QAction::triggered, this, &ZREditToolbar::signalPageFWD);
@@ -95,6 +98,7 @@ ZREditToolbar::ZREditToolbar(const QList<ZRTextEdit*>& textEdits, QWidget* paren
     connect(m_pFormula, &QAction::triggered, this, &ZREditToolbar::signalInsertFormula);
     connect(m_pSound, &QAction::triggered, this, &ZREditToolbar::signalImportAudio);
     connect(m_pVideo, &QAction::triggered, this, &ZREditToolbar::signalImportVideo);
+    connect(m_pCharacterTable, &QAction::triggered, this, &ZREditToolbar::slotToggleCharacterTable);
 
     setTextEdits(textEdits);
     retranslateUi();
@@ -131,7 +135,8 @@ void ZREditToolbar::retranslateUi()
                                               {m_pPicture, ZREditorTexts::InsertPicture},
                                               {m_pFormula, ZREditorTexts::InsertFormula},
                                               {m_pSound, ZREditorTexts::InsertSound},
-                                              {m_pVideo, ZREditorTexts::InsertVideo}};
+                                              {m_pVideo, ZREditorTexts::InsertVideo},
+                                              {m_pCharacterTable, ZREditorTexts::InsertCharacter}};
     for (const auto& tip : tips) {
         const QString text = ZRTextTable::text(tip.second);
         tip.first->setText(text);
@@ -139,6 +144,49 @@ void ZREditToolbar::retranslateUi()
     }
     m_pFontFamily->setToolTip(ZRTextTable::text(ZREditorTexts::Font));
     m_pFontSize->setToolTip(ZRTextTable::text(ZREditorTexts::FontSize));
+    if (m_pCharacters != nullptr) {
+        m_pCharacters->retranslateUi();
+    }
+}
+
+void ZREditToolbar::slotToggleCharacterTable()
+{
+    if (m_pCharacters == nullptr) {
+        m_pCharacters = new ZRCharacterTable(this);
+        connect(m_pCharacters, &ZRCharacterTable::signalCharacterChosen, this,
+                &ZREditToolbar::slotInsertCharacter);
+    }
+    m_pCharacters->toggleBelow(widgetForAction(m_pCharacterTable));
+}
+
+void ZREditToolbar::slotInsertCharacter(const QString& character)
+{
+    ZRTextEdit* edit = m_pCurrentEdit;
+    if (edit == nullptr) {
+        return;
+    }
+    // The picture and sound fields of a vocabulary card take media, not text.
+    const int type = edit->getTextEditType();
+    if (type >= ZRTextEdit::QuestionPicture && type <= ZRTextEdit::AnswerSound) {
+        return;
+    }
+    ZRCharacterTable::insertInto(edit, character);
+}
+
+void ZREditToolbar::hideEvent(QHideEvent* event)
+{
+    if (m_pCharacters != nullptr) {
+        m_pCharacters->hide();
+    }
+    QToolBar::hideEvent(event);
+}
+
+void ZREditToolbar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange && !isEnabled() && m_pCharacters != nullptr) {
+        m_pCharacters->hide();
+    }
+    QToolBar::changeEvent(event);
 }
 
 void ZREditToolbar::setTextEdits(const QList<ZRTextEdit*>& textEdits)

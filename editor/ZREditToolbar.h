@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRCharacterTable.h"
 #include "ZRTextEdit.h"
 
 #include <QList>
@@ -24,6 +25,11 @@ class ZRComboBoxFontSize;
 //
 // Font families: the families of the system and those of the fonts stored with the
 // current lesson (refreshLessonFonts), which are shown after the system's.
+//
+// The character table button opens a small table of special characters
+// (ZRCharacterTable) below itself; a character chosen there goes to the cursor of the
+// current text area (not into the vocabulary card's picture and sound fields). The
+// table closes with the tool bar, when it is hidden or disabled.
 class ZREditToolbar : public QToolBar
 {
     Q_OBJECT
@@ -70,6 +76,9 @@ public:
     QAction* formulaAction() const { return m_pFormula; }
     QAction* soundAction() const { return m_pSound; }
     QAction* videoAction() const { return m_pVideo; }
+    QAction* characterTableAction() const { return m_pCharacterTable; }
+    // The table of special characters; null until the button opened it once.
+    ZRCharacterTable* characterTable() const { return m_pCharacters; }
     QComboBox* fontFamilyBox() const { return m_pFontFamily; }
     ZRComboBoxFontSize* fontSizeBox() const { return m_pFontSize; }
 
@@ -99,9 +108,14 @@ public slots:
     void slotSetVocab();
     void slotUndo();
     void slotRedo();
+    void slotToggleCharacterTable();
+    // Puts the character at the cursor of the current text area.
+    void slotInsertCharacter(const QString& character);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QAction* addButton(const QString& icon, const QString& objectName, bool checkable = false);
@@ -136,4 +150,6 @@ private:
     QAction* m_pFormula = nullptr;
     QAction* m_pSound = nullptr;
     QAction* m_pVideo = nullptr;
+    QAction* m_pCharacterTable = nullptr;
+    QPointer<ZRCharacterTable> m_pCharacters;
 };

@@ -62,6 +62,16 @@ enum : int
     Favourite = 17180,
     ShowCrib = 17181,
     CardNotSaved = 17182,
+    // The character table.
+    CharacterTable = 17190,
+    InsertCharacter = 17191,
+    RecentlyUsedCharacters = 17192,
+    AccentedLetters = 17193,
+    MoreLatinLetters = 17194,
+    GreekLetters = 17195,
+    PhoneticAlphabet = 17196,
+    Symbols = 17197,
+    NoRecentCharacters = 17198,
     // Shared texts of other areas.
     ErrorTitle = 18137,
     ButtonOk = 16234

@@ -39,11 +39,20 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 namespace {
 // The crib editor's kind: a text field that is neither question nor answer.
 constexpr int CribKind = 2;
 constexpr int VocabularyPictureHeight = 152;
-constexpr int VocabularySoundHeight = 76;
+// The player's 60 pixels with the line, the document's margins and the frame around it.
+constexpr int VocabularySoundHeight = 80;
+const QSize IconButtonSize(36, 28);
+constexpr int MultipleChoiceMinimumWidth = 260;
+// The narrowest width a vocabulary word is laid out at to measure its height.
+constexpr int VocabularyWordMinimumWidth = 200;
 constexpr int DialogFileKey = 1;
 const QString FavouriteOn = QStringLiteral(":/images/favourite_enabled_small");
 const QString FavouriteOff = QStringLiteral(":/images/favourite_disabled_small");
@@ -118,16 +127,12 @@ void ZRFileCardEditView::buildForm()
     top->addWidget(m_pTypeLabel);
     m_pTypeChoice = new QComboBox(this);
     m_pTypeChoice->setObjectName(QStringLiteral("comboBoxFilecardType"));
+    // As wide as its longest type name, which the texts bring later.
+    m_pTypeChoice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (int type = FILECARD_TEXT; type <= FILECARD_VOCABULARY; ++type) {
         m_pTypeChoice->addItem(QString(), type);
     }
     top->addWidget(m_pTypeChoice);
-    m_pCaseSensitive = new QCheckBox(this);
-    m_pCaseSensitive->setObjectName(QStringLiteral("checkBoxCaseSensitive"));
-    top->addWidget(m_pCaseSensitive);
-    m_pPretendAnswers = new QCheckBox(this);
-    m_pPretendAnswers->setObjectName(QStringLiteral("checkBoxPretendAnswers"));
-    top->addWidget(m_pPretendAnswers);
     top->addStretch(1);
     m_pCribButton = new QPushButton(this);
     m_pCribButton->setObjectName(QStringLiteral("pushButtonShowCrib"));
@@ -147,7 +152,25 @@ void ZRFileCardEditView::buildForm()
     m_pFavouriteButton->setIcon(QIcon(FavouriteOff));
     m_pFavouriteButton->setIconSize(QSize(24, 21));
     top->addWidget(m_pFavouriteButton);
+    // Icon buttons as large as their icons, not as wide as the program's text buttons.
+    for (QPushButton* button : {m_pCribButton, m_pNoteButton, m_pFavouriteButton}) {
+        button->setProperty("overrideGlobalButtonStyle", true);
+        button->setFixedSize(IconButtonSize);
+    }
     layout->addLayout(top);
+
+    // The cloze options, on a row of their own: their texts are long.
+    auto* clozeOptions = new QHBoxLayout;
+    clozeOptions->setObjectName(QStringLiteral("horizontalLayoutClozeOptions"));
+    clozeOptions->setSpacing(16);
+    m_pCaseSensitive = new QCheckBox(this);
+    m_pCaseSensitive->setObjectName(QStringLiteral("checkBoxCaseSensitive"));
+    clozeOptions->addWidget(m_pCaseSensitive);
+    m_pPretendAnswers = new QCheckBox(this);
+    m_pPretendAnswers->setObjectName(QStringLiteral("checkBoxPretendAnswers"));
+    clozeOptions->addWidget(m_pPretendAnswers);
+    clozeOptions->addStretch(1);
+    layout->addLayout(clozeOptions);
 
     // The text areas, made before the tool bar that serves them.
     m_pQuestion = createTextEdit(new ZRTextEdit(this), QStringLiteral("textEditQuestion"),
@@ -209,6 +232,8 @@ void ZRFileCardEditView::buildForm()
     m_pMultipleChoice->setEditMode(true);
     m_pMultipleChoice->setMediaContainer(m_pMediaContainer);
     m_pMultipleChoice->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Room for an option's check box, its text and its two buttons beside the question.
+    m_pMultipleChoice->setMinimumWidth(MultipleChoiceMinimumWidth);
     answerLayout->addWidget(m_pMultipleChoice, 1);
     answerLayout->addWidget(m_pAnswerAudio);
     m_pSplitter->addWidget(m_pQuestionSide);
@@ -488,6 +513,7 @@ void ZRFileCardEditView::loadCard()
             m_pAnswer->prepareVocabField();
         }
     }
+    fitVocabularyWordFields(type == FILECARD_VOCABULARY);
     m_pMultipleChoice->setFileCard(card);
     updateVocabularyFields();
     m_pEditToolbar->refreshLessonFonts(card->lessonKey());
@@ -512,6 +538,12 @@ void ZRFileCardEditView::applyTypeLayout(int type)
     m_pQuestionSide->setVisible(!cloze);
     m_pAnswer->setVisible(!multipleChoice);
     m_pMultipleChoice->setVisible(multipleChoice);
+    // A side the splitter left at nothing (the question after a cloze card) gets its half.
+    const QList<int> sides = m_pSplitter->sizes();
+    if (!cloze && sides.size() == 2 && (sides.at(0) == 0 || sides.at(1) == 0)) {
+        const int half = (sides.at(0) + sides.at(1)) / 2;
+        m_pSplitter->setSizes({half, half});
+    }
     for (ZRTextEdit* field : {static_cast<ZRTextEdit*>(m_pQuestionImage), m_pQuestionAudio,
                               m_pAnswerImage, m_pAnswerAudio}) {
         field->setVisible(vocabulary);
@@ -524,6 +556,31 @@ void ZRFileCardEditView::applyTypeLayout(int type)
     m_pEditToolbar->setVocabularyActionsVisible(vocabulary);
     m_pEditToolbar->videoAction()->setVisible(!vocabulary);
     m_pEditToolbar->formulaAction()->setVisible(!vocabulary);
+    fitVocabularyWordFields(vocabulary);
+}
+
+void ZRFileCardEditView::fitVocabularyWordFields(bool vocabulary)
+{
+    for (ZRTextEdit* field : {m_pQuestion, m_pAnswer}) {
+        if (!vocabulary) {
+            // The word's large font stays with the vocabulary card: the other cards and the
+            // tool bar's font boxes show the default font again.
+            field->setMinimumHeight(0);
+            if (m_fontSet) {
+                field->setFont(m_font);
+            }
+            continue;
+        }
+        // The word between the picture and the sound keeps the room of its line: a copy
+        // laid out at the field's width tells its height, also before the field is shown.
+        const std::unique_ptr<QTextDocument> copy(field->document()->clone());
+        copy->setDefaultFont(field->font());
+        copy->setTextWidth(std::max(field->viewport()->width(), VocabularyWordMinimumWidth));
+        field->setMinimumHeight(int(std::ceil(copy->size().height())) + 2 * field->frameWidth());
+    }
+    if (!vocabulary && m_fontSet) {
+        m_pEditToolbar->setFontControls(m_font);
+    }
 }
 
 void ZRFileCardEditView::updateVocabularyFields()

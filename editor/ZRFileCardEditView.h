@@ -140,6 +140,9 @@ private:
     void applyTypeLayout(int type);
     // The texts that differ by card type (captions and placeholders).
     void applyTypeTexts(int type);
+    // A vocabulary card's word fields are at least as high as their text's line; the other
+    // cards take the default font back.
+    void fitVocabularyWordFields(bool vocabulary);
     void updateVocabularyFields();
     void markUnmodified();
     bool storeTexts();

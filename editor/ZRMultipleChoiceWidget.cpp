@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -208,6 +209,8 @@ void ZRMultipleChoiceWidget::appendRow(ZRMultipleChoiceOption* option)
     row.explanationButton->setFlat(true);
     row.explanationButton->setCheckable(true);
     row.explanationButton->setFixedSize(28, 28);
+    // An icon button, not one of the program's wide text buttons.
+    row.explanationButton->setProperty("overrideGlobalButtonStyle", true);
     grid->addWidget(row.explanationButton, 0, 3, Qt::AlignTop);
 
     row.removeButton = new QPushButton(row.widget);
@@ -215,6 +218,7 @@ void ZRMultipleChoiceWidget::appendRow(ZRMultipleChoiceOption* option)
     row.removeButton->setIcon(QIcon(QStringLiteral(":/editor/icons/removeanswer.svg")));
     row.removeButton->setFlat(true);
     row.removeButton->setFixedSize(28, 28);
+    row.removeButton->setProperty("overrideGlobalButtonStyle", true);
     grid->addWidget(row.removeButton, 0, 4, Qt::AlignTop);
 
     row.explanationEdit = createRowEdit(row.widget, QStringLiteral("textBrowserComment"));
@@ -231,6 +235,9 @@ void ZRMultipleChoiceWidget::appendRow(ZRMultipleChoiceOption* option)
         if (m_editMode) {
             row.checkBox->setChecked(option->state());
         }
+    }
+    if (!m_editMode) {
+        showAnswerUnjudged(row.answerEdit);
     }
     row.answerEdit->document()->setModified(false);
     row.explanationEdit->document()->setModified(false);
@@ -303,6 +310,23 @@ void ZRMultipleChoiceWidget::fitEditHeight(ZRTextEdit* edit)
 void ZRMultipleChoiceWidget::setAnswerBold(ZRTextEdit* edit, bool bold)
 {
     edit->setSelectionBold(bold, QTextCursor::Document);
+}
+
+void ZRMultipleChoiceWidget::showAnswerUnjudged(ZRTextEdit* edit)
+{
+    // Ticking an option in the editor makes its stored text bold, so the weight of the
+    // stored texts tells the right options: until the answers are judged every option is
+    // shown in the normal weight. Only the view changes; the option keeps its text.
+    QTextDocument* document = edit->document();
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor all(document);
+    all.select(QTextCursor::Document);
+    QTextCharFormat weight;
+    weight.setFontWeight(QFont::Normal);
+    all.mergeCharFormat(weight);
+    document->setUndoRedoEnabled(undo);
+    document->setModified(false);
 }
 
 int ZRMultipleChoiceWidget::rowOf(QObject* child) const
@@ -481,6 +505,12 @@ bool ZRMultipleChoiceWidget::evaluateAnswers()
         row.state = right ? StateRight : StateWrong;
         allRight = allRight && right;
         applyRowLook(row);
+        // Judged, the options show as stored: the right ones in bold.
+        if (!m_editMode && row.option != nullptr) {
+            row.answerEdit->setHtml(row.option->answerHtml());
+            row.answerEdit->document()->setModified(false);
+            fitEditHeight(row.answerEdit);
+        }
     }
     return allRight;
 }

@@ -17,9 +17,11 @@ class ZRTextEdit;
 // The options of a multiple-choice card, one row each, in one of two modes.
 //
 // Answering (the learning page, the default): each row has a check box to tick, the
-// option's answer as read-only text and an explanation button; evaluateAnswers marks
-// every row right or wrong and locks the ticks; an explanation button (once enabled)
-// shows its option's explanation in the explanation area below the rows.
+// option's answer as read-only text and an explanation button. Until the answers are
+// judged every option shows in the same weight (the editor's bold marks the right
+// ones); evaluateAnswers marks every row right or wrong, locks the ticks and shows the
+// options as stored; an explanation button (once enabled) shows its option's
+// explanation in the explanation area below the rows.
 //
 // Authoring (the card editor, setEditMode(true)): the check box marks the right
 // answers (their text turns bold), the answer ("textBrowserAnswer") and its
@@ -115,6 +117,8 @@ private:
     void applyRowLook(Row& row);
     void fitEditHeight(ZRTextEdit* edit);
     void setAnswerBold(ZRTextEdit* edit, bool bold);
+    // Answering: the option's text without the weight that marks the right options.
+    static void showAnswerUnjudged(ZRTextEdit* edit);
     int rowOf(QObject* child) const;
     void refreshRemoveButtons();
 

@@ -9,6 +9,7 @@
 #include "ZRLearnEngine.h"
 #include "ZRLearnEngineFactory.h"
 #include "ZRLearningHistoryManager.h"
+#include "ZRLesson.h"
 #include "ZRLogger.h"
 #include "ZRModelClock.h"
 #include "ZRSystemInformation.h"
@@ -159,7 +160,9 @@ bool ZRLearnController::answer(bool right)
         ZRLogger::instance()->error(ZRTextTable::text(kAnswerNotStoredText));
         return false;
     }
-    return true;
+    // The statistic and the history keep the answer, but the card stayed in its box:
+    // the caller must learn that the answer did not move it.
+    return booked;
 }
 
 bool ZRLearnController::fileCardAnsweredRight()
@@ -195,6 +198,19 @@ int ZRLearnController::numberOfFileCardsToRepeat() const
 QList<int> ZRLearnController::fileCardsPerBox() const
 {
     return m_pEngine->fileCardsPerBox();
+}
+
+const ZRLesson* ZRLearnController::sessionLesson(int lessonKey)
+{
+    const auto known = m_lessons.find(lessonKey);
+    if (known != m_lessons.end()) {
+        return known->second.get();
+    }
+    auto lesson = std::make_unique<ZRLesson>(nullptr);
+    if (!getDatabase()->loadLesson(nullptr, lessonKey, *lesson, false)) {
+        return nullptr;
+    }
+    return m_lessons.emplace(lessonKey, std::move(lesson)).first->second.get();
 }
 
 qint64 ZRLearnController::learnedSeconds() const

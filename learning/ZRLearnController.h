@@ -7,12 +7,14 @@
 #include <QObject>
 #include <QString>
 
+#include <map>
 #include <memory>
 
 class ZRAnswerStatistics;
 class ZRFileCard;
 class ZRLearnEngine;
 class ZRLearningHistoryManager;
+class ZRLesson;
 
 // One learning session of the learning page: owns the engine of the chosen learning
 // method, draws cards and announces each with signalFileCardDrawn(), records one answer
@@ -40,7 +42,7 @@ class ZRLearningHistoryManager;
 //   nothing.
 // - An answer lands as one: its answer statistic, the card's box and counts and the
 //   learning history are stored in one transaction. True from an answer means that
-//   transaction committed.
+//   transaction committed with the card in its new box.
 class ZRLearnController : public QObject
 {
     Q_OBJECT
@@ -63,13 +65,13 @@ public:
     // Draws the next card and announces it (or null).
     void drawNextFileCard();
     // Book an answer for the drawn card; false when there is none awaiting an answer.
-    // A failure of the engine to store the card's box is logged; the answer statistic
-    // and the history count the answer all the same. False, with the failure logged, when
-    // the answer statistic cannot be stored or the transaction does not commit: then
-    // nothing of the answer is in the database nor in the counts, nor in the engine's
-    // boxes (fileCardsPerBox(), the cards to repeat, the next draws), and the card takes
-    // no further answer. A card whose box the engine could not store stays in its box in
-    // the engine too.
+    // False, with the failure logged, when the engine could not store the card's box:
+    // the answer statistic and the history count the answer all the same, but the card
+    // stays in its box, in the engine too. False, with the failure logged, when the
+    // answer statistic cannot be stored or the transaction does not commit: then nothing
+    // of the answer is in the database nor in the counts, nor in the engine's boxes
+    // (fileCardsPerBox(), the cards to repeat, the next draws). Either way the card takes
+    // no further answer.
     bool fileCardAnsweredRight();
     bool fileCardAnsweredWrong();
     // Stores and ends the learning history and drops the pending answer; the engine,
@@ -90,6 +92,11 @@ public:
     ZRLearningHistoryManager* historyManager() const { return m_pHistoryManager.get(); }
     // The cards drawn last in the random method, oldest first.
     const QList<int>& recentCardIds() const { return m_recentCardIds; }
+    // The lesson of that key as the session first read it, card count included: each
+    // lesson is read once per session, not at every card drawn from it, so changes made
+    // to it meanwhile show in the next session. Null when it cannot be read (it is tried
+    // again next time). Belongs to the controller.
+    const ZRLesson* sessionLesson(int lessonKey);
 
 signals:
     void signalFileCardDrawn(ZRFileCard* drawnFileCard);
@@ -105,4 +112,5 @@ private:
     std::unique_ptr<ZRLearningHistoryManager> m_pHistoryManager;
     QMap<QString, qint64> m_answerCounts;
     QList<int> m_recentCardIds;
+    std::map<int, std::unique_ptr<ZRLesson>> m_lessons;
 };

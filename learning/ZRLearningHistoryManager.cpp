@@ -26,20 +26,13 @@ QString textDate(qint64 msecsSinceEpoch)
     return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC).toString(Qt::TextDate);
 }
 
-int sum(const QMap<int, int>& counts)
-{
-    int total = 0;
-    for (int count : counts) {
-        total += count;
-    }
-    return total;
-}
 } // namespace
 
 ZRLearningHistoryManager::ZRLearningHistoryManager(ZRLearningMethod method, QObject* parent,
                                                    int idleLimitSeconds, int tickIntervalMs)
     : QObject(parent)
     , m_method(method)
+    , m_boxCounts(method.id())
     , m_hardwareId(ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString())
     , m_idleLimitSeconds(idleLimitSeconds)
 {
@@ -148,7 +141,8 @@ ZRLearningHistory* ZRLearningHistoryManager::currentLearningHistoryObjectReferen
 void ZRLearningHistoryManager::refreshBoxCounts(ZRLearningHistory& record)
 {
     QMap<int, int> counts;
-    if (!getDatabase()->retrieveNumberOfFilecardsInBoxes(counts, m_method.id(), QDateTime(), 0)) {
+    int learnedToday = 0;
+    if (!m_boxCounts.counts(0, counts, learnedToday)) {
         log(QStringLiteral("Error counting number of filecards in boxes."));
         return;
     }
@@ -161,12 +155,12 @@ void ZRLearningHistoryManager::refreshBoxCounts(ZRLearningHistory& record)
 void ZRLearningHistoryManager::countCardsLearnedToday(ZRLearningHistory& record)
 {
     QMap<int, int> counts;
-    if (!getDatabase()->retrieveNumberOfFilecardsInBoxes(counts, m_method.id(),
-                                                         ZRModelClock::currentUtc(), 0)) {
+    int learnedToday = 0;
+    if (!m_boxCounts.counts(0, counts, learnedToday)) {
         log(QStringLiteral("Error counting number of filecards in boxes for today."));
         return;
     }
-    record.setNumberOfFilecardAnswered(sum(counts));
+    record.setNumberOfFilecardAnswered(learnedToday);
 }
 
 qint64 ZRLearningHistoryManager::elapsedSeconds()
@@ -239,6 +233,8 @@ void ZRLearningHistoryManager::slotControllerDrewFileCard(ZRFileCard* fileCard)
     }
     // The card before is no longer on screen: its exam keeps what it had.
     closeExamRecord();
+    // Where the card stands, so that its answer moves it in the kept counts.
+    m_boxCounts.cardWillChange(fileCard->id());
     const qlonglong exam = examOfLesson(fileCard->lessonKey());
     if (exam <= 0) {
         return;
@@ -286,21 +282,17 @@ void ZRLearningHistoryManager::closeExamRecord()
         return;
     }
     bookExamTime();
-    ZRDatabase* db = getDatabase();
     const qlonglong exam = m_pExamRecord->exam_ref();
     QMap<int, int> counts;
+    int learnedToday = 0;
     for (int box = 1; box <= 6; ++box) {
         m_pExamRecord->setCardsInBox(box, 0);
     }
-    if (db->retrieveNumberOfFilecardsInBoxes(counts, m_method.id(), QDateTime(), exam)) {
+    if (m_boxCounts.counts(exam, counts, learnedToday)) {
         for (int box = 1; box <= 6; ++box) {
             m_pExamRecord->setCardsInBox(box, counts.value(box, 0));
         }
-    }
-    QMap<int, int> today;
-    if (db->retrieveNumberOfFilecardsInBoxes(today, m_method.id(), ZRModelClock::currentUtc(),
-                                             exam)) {
-        m_pExamRecord->setNumberOfFilecardAnswered(sum(today));
+        m_pExamRecord->setNumberOfFilecardAnswered(learnedToday);
     }
     m_pExamRecord->setChanged(true);
     store(*m_pExamRecord, m_pExamRecord->device_ref());
@@ -309,6 +301,8 @@ void ZRLearningHistoryManager::closeExamRecord()
 
 void ZRLearningHistoryManager::filecardAnswered(bool right)
 {
+    // The answer is written: the kept counts follow the card before anything reads them.
+    m_boxCounts.cardChanged();
     if (m_pExamRecord) {
         if (right) {
             m_pExamRecord->setRightAnswerCount(m_pExamRecord->rightAnswerCount() + 1);
@@ -342,7 +336,8 @@ void ZRLearningHistoryManager::filecardAnswerNotStored(bool right)
     } else {
         m_pDayRecord->setWrongAnswerCount(qMax(0, m_pDayRecord->wrongAnswerCount() - 1));
     }
-    // The counts read inside that transaction saw its writes.
+    // The counts followed the card into its new box, which the database no longer holds.
+    m_boxCounts.takeBackLastChange();
     countCardsLearnedToday(*m_pDayRecord);
     refreshBoxCounts(*m_pDayRecord);
 }

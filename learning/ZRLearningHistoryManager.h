@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRKeptBoxCounts.h"
 #include "ZRLearningMethod.h"
 
 #include <QHash>
@@ -53,13 +54,16 @@ public:
     // Books the exam record, stores both records and stops the clock.
     ~ZRLearningHistoryManager() override;
 
-    // Books one answer: into the exam record (which is then closed and stored) and into
-    // the day record, whose box counts and cards learned today are refreshed before it
-    // is stored.
+    // Books one answer, once the card's new box is written: into the exam record (which
+    // is then closed and stored) and into the day record, whose box counts and cards
+    // learned today are refreshed before it is stored. The counts are those of the
+    // collection when the session first needed them, with every card answered since in
+    // the box the database holds for it (ZRKeptBoxCounts); an answer never counts the
+    // collection again.
     void filecardAnswered(bool right);
     // Takes back the answer filecardAnswered() counted into the day record when the
-    // transaction that stored it did not commit, and reads the cards learned today and
-    // the box counts again, so that the next store of the record does not count it.
+    // transaction that stored it did not commit, with the card's move in the box counts
+    // and cards learned today, so that the next store of the record does not count it.
     void filecardAnswerNotStored(bool right);
     // The day record, loaded or created on first use and replaced once it is outdated;
     // it belongs to the manager.
@@ -81,7 +85,9 @@ public slots:
     void timerTick();
     // Opens the exam record when the card belongs to an exam lesson (the exam of each
     // lesson is read at its first card of the session); a card drawn while another one's
-    // exam record is open closes that record first. Null changes nothing.
+    // exam record is open closes that record first. Notes where the card stands in the box
+    // counts, which its answer then changes (the first draw of a session counts the
+    // collection). Null changes nothing.
     void slotControllerDrewFileCard(ZRFileCard* fileCard);
 
 protected:
@@ -99,6 +105,9 @@ private:
     void closeExamRecord();
 
     ZRLearningMethod m_method;
+    // The box counts and cards learned today that the records get, counted once and then
+    // moved along with each answered card.
+    ZRKeptBoxCounts m_boxCounts;
     QString m_hardwareId;
     std::unique_ptr<ZRLearningHistory> m_pDayRecord;
     int m_idleLimitSeconds;

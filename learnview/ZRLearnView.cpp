@@ -4,11 +4,13 @@
 #include "ZRAnswerInputItem.h"
 #include "ZRAnswerStatistics.h"
 #include "ZRCategory.h"
+#include "ZRCharacterTable.h"
 #include "ZRClozeLineEdit.h"
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZREditToolbar.h"
+#include "ZREditorTexts.h"
 #include "ZRErrorObj.h"
 #include "ZRException.h"
 #include "ZRFileCard.h"
@@ -39,22 +41,33 @@
 
 #include <QApplication>
 #include <QDesktopWidget>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QSplitterHandle>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
 // Messages of the session flow.
+// A sound field: the player's 60 pixels with the line, the margins and the frame.
+constexpr int kSoundFieldMinimumHeight = 80;
+// The narrowest width a crib is laid out at to measure its height.
+constexpr int kCribMinimumTextWidth = 200;
 const qint64 NOTICE_TITLE = 15132;
 const qint64 EMPTY_SELECTION_TEXT = 13400;
 const qint64 LOAD_FAILED_TEXT = 6792;
@@ -70,6 +83,7 @@ const qint64 RESTART_TEXT = 18632;
 const qint64 FINISH_TEXT = 23374;
 const qint64 REPEAT_TEXT = 32721;
 const qint64 DRAW_FAILED_TEXT = 15455;
+const qint64 ANSWER_NOT_STORED_TEXT = 17510;
 
 // Captions, buttons and tool tips.
 const qint64 ANSWER_CAPTION = 3199;
@@ -213,6 +227,17 @@ ZRLearnView::ZRLearnView(QWidget* parent)
     connect(m_pUi->pushButtonShowAnswer, &QPushButton::clicked, this, &ZRLearnView::slotShowAnswer);
     connect(m_pUi->pushButtonFavourite, &QPushButton::toggled, this,
             &ZRLearnView::slotFavouriteClicked);
+    connect(m_pUi->pushButtonCharacterTable, &QPushButton::clicked, this,
+            &ZRLearnView::slotToggleCharacterTable);
+    m_pUi->pushButtonCharacterTable->setEnabled(false);
+    // The character table writes into the gap the learner typed into last.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (auto* gap = qobject_cast<ZRClozeLineEdit*>(now)) {
+            if (m_pUi->textEditAnswer->isAncestorOf(gap)) {
+                m_pLastGap = gap;
+            }
+        }
+    });
 
     m_pUi->textEditQuestion->setTextEditType(ZRTextEdit::Question);
     m_pUi->textEditAnswer->setTextEditType(ZRTextEdit::Answer);
@@ -220,6 +245,10 @@ ZRLearnView::ZRLearnView(QWidget* parent)
     m_pUi->textEditAnswerImage->setTextEditType(ZRTextEdit::AnswerPicture);
     m_pUi->textEditQuestionAudio->setTextEditType(ZRTextEdit::QuestionSound);
     m_pUi->textEditQuestionImage->setTextEditType(ZRTextEdit::QuestionPicture);
+    // A sound field keeps the room of its player, also with a larger desktop font.
+    for (ZRTextEdit* sound : {m_pUi->textEditQuestionAudio, m_pUi->textEditAnswerAudio}) {
+        sound->setMinimumHeight(kSoundFieldMinimumHeight);
+    }
     applyVocabularySplitterSizes();
     for (ZRTextEdit* area : cardAreas) {
         area->setLearnViewEditor(true);
@@ -307,6 +336,9 @@ void ZRLearnView::setVisible(bool visible)
         // Only the start makes the page visible.
         return;
     }
+    if (m_pCharacterTable) {
+        m_pCharacterTable->hide();
+    }
     QWidget::setVisible(false);
 }
 
@@ -316,11 +348,11 @@ void ZRLearnView::slotStartLearning()
     m_twisted = twistQuestionAnswer();
     m_pUi->pushButtonTwistQuestionAnswer->setChecked(m_twisted);
     resetBoxLabels();
-    const QFont font = defaultFont();
+    m_learningFont = defaultFont();
     const QList<QTextEdit*> areas = {m_pUi->textEditAnswerSelf, m_pUi->textEditQuestion,
                                      m_pUi->textEditAnswer, m_pUi->textEditCrib};
     for (QTextEdit* area : areas) {
-        area->setFont(font);
+        area->setFont(m_learningFont);
     }
 
     int method = -1;
@@ -432,6 +464,15 @@ void ZRLearnView::showLearnMessage(const QString& title, const QString& message)
     connect(this, &ZRLearnView::signalViewChanged, dialog, &ZRInputDialog::slotViewChanged);
 }
 
+void ZRLearnView::showAnswerNotStored()
+{
+    // The learner goes on learning: the notice neither waits nor leaves the page.
+    ZRInputDialog* dialog = ZRInputDialog::create(this);
+    ZRInputDialog::showErrorNonModal(text(START_ERROR_TITLE), text(ANSWER_NOT_STORED_TEXT), dialog,
+                                     text(OK_TEXT), ZRErrorObj());
+    connect(this, &ZRLearnView::signalViewChanged, dialog, &ZRInputDialog::slotViewChanged);
+}
+
 void ZRLearnView::slotControllerDrewFileCard(ZRFileCard* fileCard)
 {
     if (fileCard) {
@@ -445,11 +486,16 @@ void ZRLearnView::slotControllerDrewFileCard(ZRFileCard* fileCard)
     }
 
     ZRFileCard* current = currentFileCard();
-    m_pUi->widgetEditFileCard->slotCurrentFilecardChanged(current);
+    // The card editor takes the card when the learner opens it (setEditMode): until then
+    // it holds none, so that it never shows a card the engine's object no longer holds.
+    if (!current) {
+        m_pUi->widgetEditFileCard->slotCurrentFilecardChanged(nullptr);
+    }
     updateCribIcon();
     if (current && current->typeValue() == FILECARD_VOCABULARY) {
         prepareVocabularyAnswerInput();
     }
+    updateCharacterTableButton();
     restoreSplitterStates();
 }
 
@@ -544,11 +590,17 @@ void ZRLearnView::judgeFileCard(bool right, bool drawNext)
         card->setChanged(true);
         m_pUi->labelSelectPossibleAnswers->hide();
         m_pUi->textEditAnswer->clear();
+        // The engine draws every card into the same object: the card editor stores what
+        // it holds of this card now and lets go, so that it shows the next card afresh
+        // instead of keeping this one's texts and media for it.
+        if (m_pUi->widgetEditFileCard->currentFileCard()) {
+            m_pUi->widgetEditFileCard->resetEditView();
+        }
         if (m_pController) {
-            if (right) {
-                m_pController->fileCardAnsweredRight();
-            } else {
-                m_pController->fileCardAnsweredWrong();
+            const bool stored = right ? m_pController->fileCardAnsweredRight()
+                                      : m_pController->fileCardAnsweredWrong();
+            if (!stored) {
+                showAnswerNotStored();
             }
             updateBoxLabels();
             if (drawNext) {
@@ -608,6 +660,7 @@ void ZRLearnView::slotStopLearning(bool)
         m_sequenceFinished = true;
     }
     m_displayState = NoCard;
+    updateCharacterTableButton();
     emit signalUpdateTimer(QTime(0, 0, 0, 0));
 }
 
@@ -636,6 +689,7 @@ void ZRLearnView::resetCardDisplay()
     }
     m_pMediaContainer->setCurrentFilecard(nullptr);
     deleteClozeChips();
+    updateCharacterTableButton();
 }
 
 bool ZRLearnView::isSequenceSessionUnfinished() const
@@ -757,6 +811,23 @@ void ZRLearnView::applyTextSplitterSizes()
     }
 }
 
+void ZRLearnView::fitCribToItsText()
+{
+    QSplitter* splitter = m_pUi->splitterCrib;
+    QTextEdit* crib = m_pUi->textEditCrib;
+    const int total = splitter->height() - splitter->handleWidth();
+    const int caption = m_pUi->widgetCrib->height() - crib->height();
+    if (total <= 0 || caption < 0) {
+        return;
+    }
+    // The crib's lines at its width, measured on a copy: the field may not be laid out yet.
+    const std::unique_ptr<QTextDocument> copy(crib->document()->clone());
+    copy->setTextWidth(std::max(crib->viewport()->width(), kCribMinimumTextWidth));
+    const int text = int(std::ceil(copy->size().height())) + 2 * crib->frameWidth();
+    const int room = std::min(caption + text, total / 3);
+    splitter->setSizes({total - room, room});
+}
+
 void ZRLearnView::applyVocabularySplitterSizes()
 {
     m_pUi->splitterQuestionAnswer->setSizes({VOCABULARY_SPLIT, VOCABULARY_SPLIT});
@@ -798,6 +869,9 @@ void ZRLearnView::showFileCard(ZRFileCard* fileCard)
     if (m_pUi->pushButtonShowCrib->isChecked()) {
         m_pUi->textEditCrib->setHtml(fileCard->cribHtml());
         m_pUi->widgetCrib->show();
+        if (type == FILECARD_VOCABULARY) {
+            fitCribToItsText();
+        }
     } else {
         m_pUi->widgetCrib->hide();
     }
@@ -806,6 +880,9 @@ void ZRLearnView::showFileCard(ZRFileCard* fileCard)
     m_pUi->pushButtonTrue->show();
     m_pUi->pushButtonFalse->show();
     m_pUi->pushButtonGetNextFileCardAfterMC->hide();
+    // A vocabulary card judged before its comparison came in left the button disabled.
+    m_comparisonPending = false;
+    m_pUi->pushButtonGetNextFileCardAfterMC->setEnabled(true);
     m_pUi->labelSelectPossibleAnswers->hide();
 
     if (type == FILECARD_TEXT || type == FILECARD_VOCABULARY) {
@@ -827,11 +904,17 @@ void ZRLearnView::showFileCard(ZRFileCard* fileCard)
         // The window title then names no lesson; the card is shown all the same.
         lessonPath.clear();
     }
-    ZRLesson lesson;
+    ZRLesson loadedLesson;
+    const ZRLesson* lesson = nullptr;
+    if (m_pController) {
+        // The session reads each lesson once, not at every card.
+        lesson = m_pController->sessionLesson(fileCard->lessonKey());
+    } else if (database->loadLesson(nullptr, fileCard->lessonKey(), loadedLesson, false)) {
+        lesson = &loadedLesson;
+    }
     ZRCategory category;
-    const bool lessonLoaded = database->loadLesson(nullptr, fileCard->lessonKey(), lesson, false);
     const bool categoryLoaded =
-        lessonLoaded && database->loadCategory(nullptr, lesson.categoryKey(), category);
+        lesson && database->loadCategory(nullptr, lesson->categoryKey(), category);
     emit signalLearnViewFileCardPath(categoryLoaded ? category.displayTitle() : QString(),
                                      lessonPath);
 
@@ -969,6 +1052,12 @@ void ZRLearnView::prepareVocabularyLayout(ZRFileCard* fileCard)
         }
         m_pVocabLearnQuestionViewWrapper->setVisible(false);
         m_pVocabLearnAnswerViewWrapper->setVisible(false);
+        // A vocabulary card before hid both text areas (its question and its checked
+        // answer live in the views) and gave the answer area its typing font: every
+        // other type shows its texts in these areas, a cloze card its gaps and chips.
+        m_pUi->textEditQuestion->setVisible(true);
+        m_pUi->textEditAnswer->setVisible(true);
+        m_pUi->textEditAnswer->setFont(m_learningFont);
         m_pUi->textEditAnswer->setReadOnly(true);
         m_pUi->textEditAnswer->setFocusPolicy(Qt::NoFocus);
         applyTextSplitterSizes();
@@ -1062,6 +1151,7 @@ void ZRLearnView::slotShowAnswer()
         qDebug("ERROR: Unknown filecard type");
         break;
     }
+    updateCharacterTableButton();
 }
 
 void ZRLearnView::showClozeAnswer(ZRFileCard* card)
@@ -1124,6 +1214,7 @@ void ZRLearnView::showVocabularyAnswer(ZRFileCard* card)
     m_pUi->textEditAnswer->setVisible(false);
     m_pUi->pushButtonGetNextFileCardAfterMC->setEnabled(false);
     const QString expected = m_twisted ? card->questionHtml() : card->answerHtml();
+    m_comparisonPending = true;
     m_pVocabLearnAnswerView->showVocabAnswer(given, expected);
     m_pVocabLearnAnswerViewWrapper->setVisible(true);
     m_resultPending = false;
@@ -1131,6 +1222,12 @@ void ZRLearnView::showVocabularyAnswer(ZRFileCard* card)
 
 void ZRLearnView::slotDiffMatchPatchFinished(int amountOfErrors, bool answerEntered)
 {
+    // A comparison that comes in after the learner judged the card with the right or
+    // wrong button belongs to a card that is gone: it must not judge the card shown now.
+    if (!m_comparisonPending) {
+        return;
+    }
+    m_comparisonPending = false;
     if (answerEntered) {
         m_answerRight = amountOfErrors == 0;
         m_pUi->pushButtonGetNextFileCardAfterMC->setVisible(true);
@@ -1357,6 +1454,10 @@ void ZRLearnView::retranslateUi()
     ui->pushButtonGetNextFileCardAfterMC->setToolTip(text(NEXT_CARD_TIP));
     ui->pushButtonTwistQuestionAnswer->setToolTip(text(TWIST_TIP));
     ui->pushButtonShowCrib->setToolTip(text(CRIB_TIP));
+    ui->pushButtonCharacterTable->setToolTip(text(ZREditorTexts::InsertCharacter));
+    if (m_pCharacterTable) {
+        m_pCharacterTable->retranslateUi();
+    }
     const QList<QLabel*> durations = {ui->labelBoxDuration1, ui->labelBoxDuration2,
                                       ui->labelBoxDuration3, ui->labelBoxDuration4,
                                       ui->labelBoxDuration5, ui->labelBoxDuration6};
@@ -1381,6 +1482,62 @@ void ZRLearnView::slotPostOnFacebook()
     dialog.setPostButtonEnabled(true);
     dialog.exec();
     dialog.userChoice();
+}
+
+ZRCharacterTable* ZRLearnView::characterTable() const
+{
+    return m_pCharacterTable.data();
+}
+
+QWidget* ZRLearnView::typedAnswerField() const
+{
+    ZRFileCard* card = currentFileCard();
+    if (!card || m_displayState != QuestionShown || !m_pUi->widgetLearnPure->isVisibleTo(this)) {
+        return nullptr;
+    }
+    if (card->typeValue() == FILECARD_VOCABULARY) {
+        ZRTextEdit* answer = m_pUi->textEditAnswer;
+        return answer->isVisibleTo(this) && !answer->isReadOnly() ? answer : nullptr;
+    }
+    if (card->typeValue() != FILECARD_CLOZE || card->displayTypeValue() != DISPLAY_CLOZE ||
+        card->pretendPossibleAnswers()) {
+        return nullptr;
+    }
+    QLineEdit* first = nullptr;
+    for (ZRInputTextObject* gap : inputGaps(m_pUi->textEditAnswer)) {
+        QLineEdit* edit = gap->lineEdit();
+        if (edit == m_pLastGap) {
+            return edit;
+        }
+        if (!first) {
+            first = edit;
+        }
+    }
+    return first;
+}
+
+void ZRLearnView::updateCharacterTableButton()
+{
+    const bool typed = typedAnswerField() != nullptr;
+    m_pUi->pushButtonCharacterTable->setEnabled(typed);
+    if (!typed && m_pCharacterTable) {
+        m_pCharacterTable->hide();
+    }
+}
+
+void ZRLearnView::slotToggleCharacterTable()
+{
+    if (!m_pCharacterTable) {
+        m_pCharacterTable = new ZRCharacterTable(this);
+        connect(m_pCharacterTable.data(), &ZRCharacterTable::signalCharacterChosen, this,
+                &ZRLearnView::slotInsertCharacter);
+    }
+    m_pCharacterTable->toggleBelow(m_pUi->pushButtonCharacterTable);
+}
+
+void ZRLearnView::slotInsertCharacter(const QString& character)
+{
+    ZRCharacterTable::insertInto(typedAnswerField(), character);
 }
 
 void ZRLearnView::slotTestbutton()
@@ -1417,8 +1574,11 @@ void ZRLearnView::setEditMode(bool editing)
             }
             m_pUi->textEditAnswer->saveInputTexts();
         }
+        m_pUi->widgetEditFileCard->slotCurrentFilecardChanged(card);
         m_pUi->gridLayout_3->setVerticalSpacing(15);
         m_pUi->widgetLearnPure->hide();
+        // The card editor has a character table of its own.
+        updateCharacterTableButton();
         m_pUi->widgetEditFileCard->show();
         m_pUi->widgetEditFileCard->showCribIfChecked();
         m_pUi->widgetEditFileCard->slotSetNewFont(defaultFont());
@@ -1440,4 +1600,5 @@ void ZRLearnView::setEditMode(bool editing)
             slotShowAnswer();
         }
     }
+    updateCharacterTableButton();
 }

@@ -3,6 +3,7 @@
 #include "ZRLearningMethod.h"
 #include "ZRMediaPlayerOwner.h"
 
+#include <QFont>
 #include <QIcon>
 #include <QList>
 #include <QPointer>
@@ -12,7 +13,9 @@
 
 #include <memory>
 
+class QLineEdit;
 class QTimer;
+class ZRCharacterTable;
 class ZREditToolbar;
 class ZRFileCard;
 class ZRFilecardUserdataNote;
@@ -79,6 +82,12 @@ public:
     QWidget* vocabAnswerViewWrapper() const { return m_pVocabLearnAnswerViewWrapper; }
     ZRNoteEditor* noteEditor() const { return m_pNoteEditor.get(); }
     ZREditToolbar* editToolbar() const { return m_pEditToolbar; }
+    // The table of special characters; null until its button opened it once.
+    ZRCharacterTable* characterTable() const;
+    // Where the learner types the answer of the card shown: a vocabulary card's answer
+    // area, or the gap of a cloze card without answer chips that last had the focus
+    // (the first gap before any); null for other cards and once the answer is shown.
+    QWidget* typedAnswerField() const;
     ZRLearningMethod learningMethod() const { return m_learningMethod; }
     int displayState() const { return m_displayState; }
     bool isAnswerRight() const { return m_answerRight; }
@@ -133,12 +142,18 @@ public slots:
     void slotDiffMatchPatchFinished(int amountOfErrors = 0, bool answerEntered = false);
     void slotShowNoteEditor();
     void slotNoteEditorFinished(ZRFilecardUserdataNote* currentActiveNotice);
+    // The character table: opened by pushButtonCharacterTable, it writes into the
+    // typed-answer field of the card shown.
+    void slotToggleCharacterTable();
+    void slotInsertCharacter(const QString& character);
 
 private:
     // Session flow.
     void startSession(ZRLearningMethod method);
     void requestNextFileCard();
     void showLearnMessage(const QString& title, const QString& text);
+    // Tells the learner that the answer was not stored and the card stayed in its box.
+    void showAnswerNotStored();
     void finishSequenceRound();
     // Books the shown card as right or wrong; draws the next card when asked to.
     void judgeFileCard(bool right, bool drawNext);
@@ -157,6 +172,9 @@ private:
     void deleteClozeChips();
     void applyTextSplitterSizes();
     void applyVocabularySplitterSizes();
+    // A vocabulary card needs its room for the word and the comparison of the answer: the
+    // crib beside it takes the height of its text, at most a third of the page's card area.
+    void fitCribToItsText();
     void createVocabularyViews();
     void fixVocabularyMediaSizes();
     // Shows the medium in the media text area and gives it to the view (an image only);
@@ -179,6 +197,9 @@ private:
     void updateBoxLabels();
     void retranslateUi();
     void setEditMode(bool editing);
+    // The character table button is there for a card with a typed answer field; without
+    // one the table closes.
+    void updateCharacterTableButton();
 
     std::unique_ptr<Ui::ZRLearnView> m_pUi;
     QPointer<ZRLearnController> m_pController;
@@ -202,6 +223,13 @@ private:
     QPointer<ZrLearnAnswerDiffView> m_pVocabLearnAnswerView;
     QString m_ownAnswerHtml;
     int m_displayState = NoCard;
+    // The font of the learning options, read when the session started.
+    QFont m_learningFont;
+    // The typed vocabulary answer is being compared; its result judges the card shown.
+    bool m_comparisonPending = false;
+    QPointer<ZRCharacterTable> m_pCharacterTable;
+    // The gap of a cloze card the learner typed into last.
+    QPointer<QLineEdit> m_pLastGap;
     // A stop is under way: its booking of a pending answer draws nothing.
     bool m_stopping = false;
 };

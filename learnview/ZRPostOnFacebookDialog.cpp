@@ -45,6 +45,8 @@ ZRPostOnFacebookDialog::ZRPostOnFacebookDialog(QWidget* parent)
     connect(m_pUi->pushButtonProceedNormal, &QPushButton::clicked, this,
             &ZRPostOnFacebookDialog::slotCancel);
     m_pUi->pushButtonProceedNormal->setText(ZRTextTable::text(PROCEED_TEXT));
+    // The task bar and the window list name it as its chart does, not as the base form.
+    setWindowTitle(ZRTextTable::text(CHART_TITLE_TEXT));
     // 1 to 3, as 10488, 14802, 11805.
     const int r = static_cast<int>(QRandomGenerator::global()->bounded(3)) + 1;
     m_pUi->pushButtonPostOnFacebook->setText(ZRTextTable::text(POST_TEXTS[r % 3]));

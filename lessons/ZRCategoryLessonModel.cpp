@@ -11,6 +11,7 @@
 #include "ZRLessonCommands.h"
 #include "ZRLessonDragData.h"
 #include "ZRLogger.h"
+#include "ZRRowOrder.h"
 #include "ZRTextTable.h"
 #include "ZRUser.h"
 
@@ -290,16 +291,28 @@ bool ZRCategoryLessonModel::setData(const QModelIndex& index, const QVariant& va
 
 namespace {
 
-// Every lesson below the item with its row, the deepest first within each branch.
+// Every lesson below the item with the place that follows its row, the deepest first
+// within each branch. Only the lessons whose place among their siblings has to change get
+// a new one (ZRRowOrder); the others keep theirs.
 void collectRows(ZRCLTreeItem* item, QList<QPair<ZRLesson*, int>>& order)
 {
+    QList<ZRLesson*> rows;
     for (ZRCLTreeItem* child : item->children()) {
         if (child->childCount() > 0) {
             collectRows(child, order);
         }
         if (ZRLesson* lesson = child->lesson()) {
-            order.append({lesson, child->row()});
+            rows << lesson;
         }
+    }
+    QVector<int> stored;
+    stored.reserve(rows.size());
+    for (const ZRLesson* lesson : qAsConst(rows)) {
+        stored << (lesson->id() > 0 ? lesson->orderID() : ZRRowOrder::kNoPlace);
+    }
+    const QVector<int> places = ZRRowOrder::renumbered(stored);
+    for (int i = 0; i < rows.size(); ++i) {
+        order.append({rows.at(i), places.at(i)});
     }
 }
 

@@ -76,10 +76,11 @@ public:
     // title storage fails to write is taken back and text 7300 is shown. dataChanged
     // follows every rename that reaches the title check.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    // Gives every lesson below the item orderID = its row and stores those whose
-    // orderID changes, all or none; once stored, the lists of the business objects (the
+    // Gives the lessons below the item places that follow their rows, the deepest
+    // first within each branch, and stores those whose place had to change
+    // (ZRRowOrder), all or none; once stored, the lists of the business objects (the
     // category's lessons, a lesson's sub-lessons) are put into the tree's order. When
-    // the store fails, orders and lists stay as they were and the result says why.
+    // the store fails, places and lists stay as they were and the result says why.
     ZRCommandResult renumberLessons(ZRCLTreeItem* item);
     ZRCommandResult renumberAllLessons();
 

@@ -12,6 +12,7 @@
 #include "ZRLearningOptions.h"
 #include "ZRLesson.h"
 #include "ZRMultipleChoiceOption.h"
+#include "ZRRowOrder.h"
 #include "ZRTableViewItem.h"
 #include "ZRTextTable.h"
 
@@ -193,7 +194,14 @@ QVariant ZRFileCardsTableModel::data(const QModelIndex& index, int role) const
     case ColumnType:
         return QString();
     case ColumnPosition:
-        return card->orderID() + 1;
+        // A lesson's cards by their row (their stored places may leave gaps); the cards
+        // of a search result by their place in their own lessons.
+        if (!m_showsLesson) {
+            return card->orderID() + 1;
+        }
+        return m_modelMode == FAVOURITE_FILECARDS
+                   ? m_items.indexOf(const_cast<ZRTableViewItem*>(item)) + 1
+                   : index.row() + 1;
     case ColumnQuestion: {
         if (card->typeValue() == FILECARD_CLOZE) {
             return QString();
@@ -523,10 +531,10 @@ void ZRFileCardsTableModel::loadLesson(ZRLesson* lesson)
     clear();
     m_pLesson = lesson;
     beginResetModel();
+    // The cards keep the places they are stored with; the position column counts rows.
     const auto& cards = lesson->filecards();
-    for (int i = 0; i < cards.size(); ++i) {
-        cards.at(i)->setOrderID(i);
-        m_items << new ZRTableViewItem(cards.at(i), this);
+    for (ZRFileCard* card : cards) {
+        m_items << new ZRTableViewItem(card, this);
     }
     endResetModel();
     if (cards.isEmpty()) {
@@ -584,19 +592,33 @@ void ZRFileCardsTableModel::storeRowOrder()
     if (!m_showsLesson || ZRCurrentSelection::instance()->isCategoryReadOnly()) {
         return;
     }
+    // Only the cards whose place in the lesson had to change are stamped and stored: a
+    // card stored as changed without an edit of its own would win over the learner's
+    // edit of it on another computer at the next synchronisation.
     QList<ZRFileCard*> cards;
-    for (int i = 0; i < m_items.size(); ++i) {
-        ZRFileCard* card = m_items.at(i)->fileCard();
+    QVector<int> stored;
+    for (const ZRTableViewItem* item : qAsConst(m_items)) {
+        ZRFileCard* card = item->fileCard();
         if (!card) {
             continue;
         }
-        card->setOrderID(i);
-        card->setChanged(true);
         cards << card;
+        // A card that was never stored has no place yet.
+        stored << (card->id() > 0 ? card->orderID() : ZRRowOrder::kNoPlace);
+    }
+    const QVector<int> positions = ZRRowOrder::renumbered(stored);
+    QList<ZRFileCard*> moved;
+    for (int i = 0; i < cards.size(); ++i) {
+        if (positions.at(i) == stored.at(i)) {
+            continue;
+        }
+        cards.at(i)->setOrderID(positions.at(i));
+        cards.at(i)->setChanged(true);
+        moved << cards.at(i);
     }
     ZRDatabase* database = getDatabase();
-    if (!cards.isEmpty() && database &&
-        !database->storeFilecard(cards, m_pLesson ? m_pLesson->id() : cards.first()->lessonKey(),
+    if (!moved.isEmpty() && database &&
+        !database->storeFilecard(moved, m_pLesson ? m_pLesson->id() : moved.first()->lessonKey(),
                                  true)) {
         // The rows keep their order on screen; the stored order is the one before.
         ZRLogger::instance()->error(QStringLiteral("The order of the cards could not be stored"));
@@ -707,10 +729,10 @@ ZRFileCard* ZRFileCardsTableModel::addFileCard(int row, int count, ZRLesson* les
 
 void ZRFileCardsTableModel::currentModelModeChanged(ZRSpecialFilecardFilter mode)
 {
+    // Showing other rows changes no card: nothing is stored.
     beginResetModel();
     m_modelMode = mode;
     endResetModel();
-    storeRowOrder();
     triggerUpdate();
 }
 

@@ -35,9 +35,12 @@ class ZRTableViewItem;
 // data means something only within the process and while the table is unchanged;
 // readers check the row against the table.
 //
-// The row order is stored (every card gets orderID = its row and is stored) only for
-// a lesson, never for a search result, whose cards belong to several lessons; a read-
-// only category stores nothing. GUI thread only.
+// The row order is stored only for a lesson, never for a search result, whose cards
+// belong to several lessons; a read-only category stores nothing. Storing it changes and
+// stores only the cards whose place had to change (ZRRowOrder): a card whose place
+// still fits its rows keeps it, gaps included, so removing a card or adding one at the
+// end stamps no other card changed. Showing other rows (the favourites filter) stores
+// nothing. The position column counts the rows of a lesson. GUI thread only.
 class ZRFileCardsTableModel : public QAbstractTableModel
 {
     Q_OBJECT

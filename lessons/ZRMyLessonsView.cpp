@@ -84,6 +84,7 @@ const QRegularExpression kSharingCode(QStringLiteral("^[ABCDFGHJKLMNPQRSTUVWXYZ2
 constexpr qint64 kBoxNameIds[] = {25417, 26180, 8462, 31538, 3118, 32309};
 // Waiting for the deciphered copy of an attachment.
 constexpr int kAttachmentCopyMilliseconds = 60000;
+constexpr int kSideBarMinimumWidth = 240;
 
 QString text(qint64 id)
 {
@@ -249,6 +250,9 @@ void ZRMyLessonsView::setupForm()
 
     m_pLayoutWidgetLeft = new QWidget(m_pSplitterOverall);
     m_pLayoutWidgetLeft->setObjectName(QStringLiteral("layoutWidgetLeft"));
+    // The side bar keeps room for its headings, the category chooser and the lesson
+    // titles when the card editor beside it asks for much; more room goes to the right.
+    m_pLayoutWidgetLeft->setMinimumWidth(kSideBarMinimumWidth);
     m_pVerticalLayoutLeft = new QVBoxLayout(m_pLayoutWidgetLeft);
     m_pVerticalLayoutLeft->setObjectName(QStringLiteral("verticalLayoutLeft"));
     m_pVerticalLayoutLeft->setContentsMargins(0, 0, 0, 0);
@@ -321,6 +325,8 @@ void ZRMyLessonsView::setupForm()
     m_pSplitterRight = new QSplitter(Qt::Vertical, m_pSplitterOverall);
     m_pSplitterRight->setObjectName(QStringLiteral("splitterRight"));
     m_pSplitterRight->setHandleWidth(15);
+    m_pSplitterOverall->setStretchFactor(0, 0);
+    m_pSplitterOverall->setStretchFactor(1, 1);
 
     auto* tableArea = new QWidget(m_pSplitterRight);
     tableArea->setObjectName(QStringLiteral("gridLayoutWidget"));
@@ -2109,7 +2115,18 @@ void ZRMyLessonsView::slotClearSelectionFromLearnSelection()
 
 void ZRMyLessonsView::switchLearningMethod(int method)
 {
-    storeCurrentLearnEngine(method);
+    // Choosing the method in use again writes nothing: a new change time would let this
+    // device's unchanged option win over another device's newer choice.
+    int stored = -1;
+    loadCurrentLearnEngine(stored);
+    if (stored != method) {
+        storeCurrentLearnEngine(method);
+    }
+    slotLearningMethodChanged();
+}
+
+void ZRMyLessonsView::slotLearningMethodChanged()
+{
     m_pTableViewFilecards->learningMethodChanged(currentLearningMethod());
     treeViewCategoryLessonClicked(m_pShownLesson);
     reloadLearnSelection();

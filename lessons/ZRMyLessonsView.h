@@ -204,6 +204,9 @@ public slots:
     void slotSetOptionValueToLongTimeEngine();
     void slotSetOptionValueToRandomEngine();
     void slotSetOptionValueToSequenceEngine();
+    // The stored learning method changed elsewhere (the options page): the card table
+    // and the learn selection follow it.
+    void slotLearningMethodChanged();
     void slotTableRowIndexHasChanged(int row);
     void slotPageFwd();
     void slotPageBackwd();

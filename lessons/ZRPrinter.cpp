@@ -107,7 +107,7 @@ void ZRPrinter::printFilecards(const QList<ZRFileCard*>& cards, QWidget* parent)
     }
     QPrinter printer(QPrinter::ScreenResolution);
     QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("Print Filecard"));
+    dialog.setWindowTitle(text(32625));
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }

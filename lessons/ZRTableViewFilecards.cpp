@@ -117,16 +117,26 @@ void ZRTableViewFilecards::setContextMenu(QMenu* menu)
 
 void ZRTableViewFilecards::adjustColumnWidths()
 {
-    int w = m_rememberedSize.width();
+    int w = isVisible() ? viewport()->width() : m_rememberedSize.width();
     if (w <= 100) {
         w = 1000;
     }
-    // Widths of 101 to 149 would give negative text columns: they get none.
-    const float x = float(std::max(0, w - 150));
-    const int widths[ZRFileCardsTableModel::ColumnCount] = {
-        50, 30, 30, int(0.3f * x), int(0.3f * x), 60, int(0.2f * x), int(0.2f * x), int(0.1f * x)};
+    // The fixed columns (0 for a fixed one's share) and the shares of the text columns.
+    const int fixed[ZRFileCardsTableModel::ColumnCount] = {50, 30, 30, 0, 0, 60, 0, 0, 0};
+    const int shares[ZRFileCardsTableModel::ColumnCount] = {0, 0, 0, 3, 3, 0, 2, 2, 1};
+    int rest = w;
+    int shareSum = 0;
     for (int column = 0; column < ZRFileCardsTableModel::ColumnCount; ++column) {
-        setColumnWidth(column, widths[column]);
+        if (!isColumnHidden(column)) {
+            rest -= fixed[column];
+            shareSum += shares[column];
+        }
+    }
+    // A width below the fixed columns' gives the text columns none.
+    rest = std::max(0, rest);
+    for (int column = 0; column < ZRFileCardsTableModel::ColumnCount; ++column) {
+        const int share = shareSum > 0 ? rest * shares[column] / shareSum : 0;
+        setColumnWidth(column, fixed[column] + share);
     }
 }
 
@@ -469,6 +479,7 @@ void ZRTableViewFilecards::toggleSection(int section)
     } else if (header->hiddenSectionCount() < kMaximumHiddenSections) {
         header->hideSection(section);
     }
+    adjustColumnWidths();
 }
 
 void ZRTableViewFilecards::slotHideQuestion()

@@ -42,8 +42,12 @@ public:
     QMenu* contextMenu() const { return m_pContextMenu; }
     void setRememberedSize(const QSize& size) { m_rememberedSize = size; }
     QSize rememberedSize() const { return m_rememberedSize; }
-    // Widths of the columns from the remembered width w (1000 when 100 or less):
-    // 50, 30, 30, 0.3x, 0.3x, 60, 0.2x, 0.2x, 0.1x with x = w - 150 (never below 0).
+    // Widths of the columns that fill the table's width w (the shown table's, else the
+    // remembered one; 1000 when 100 or less): the open-card column 50, position and
+    // favourite 30 each, the box 60; the question, answer, last-learned, due and type
+    // columns share what the shown ones of these leave of w as 3 : 3 : 2 : 2 : 1 (never
+    // below 0); a hidden column keeps the width it would have. The shown columns fit
+    // without a horizontal scroll bar; showing or hiding a column fits them again.
     void adjustColumnWidths();
     void showLesson(ZRLesson* lesson);
     void showSearchResult(const QString& searchFor, int searchFilters);

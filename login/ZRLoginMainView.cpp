@@ -42,6 +42,7 @@
 #include "ZRWrongPasswordController.h"
 #include "ui_ZRLoginMainView.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -57,12 +58,17 @@
 #include <QTimer>
 #include <QWebEngineProfile>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 constexpr qint64 kTextOk = 16234;
+// What a row of the language list takes beside the name and the flag.
+constexpr int kLanguageListRowMargins = 48;
+constexpr qint64 kTextSSOErrorTitle = 32640;
+constexpr qint64 kTextSSOError = 32641;
 constexpr qint64 kTextWindowTitle = 16290;
 constexpr qint64 kTextPassword = 10403;
 constexpr qint64 kTextUserName = 17948;
@@ -151,6 +157,16 @@ ZRLoginMainView::ZRLoginMainView(QWidget* parent)
     m_pUi->comboBoxUILanguage->setCurrentIndex(
         languages->stringList().indexOf(ZRSettingsService::getLanguage()));
     m_pUi->comboBoxUILanguage->setEnabled(false);
+    // The open list is as wide as its longest name beside its flag needs ("Português"),
+    // not only as wide as the box: a narrower row shortens the name.
+    QComboBox* languageBox = m_pUi->comboBoxUILanguage;
+    int widestName = 0;
+    for (int row = 0; row < languageBox->count(); ++row) {
+        widestName = std::max(
+            widestName, languageBox->fontMetrics().horizontalAdvance(languageBox->itemText(row)));
+    }
+    languageBox->view()->setMinimumWidth(widestName + languageBox->iconSize().width() +
+                                         kLanguageListRowMargins);
 
     m_pRegisterForm = std::make_unique<ZRRegisterForm>();
     m_pRegisterForm->hide();
@@ -245,10 +261,8 @@ bool ZRLoginMainView::loginRun(QString userName, QString password, bool remember
                 if (m_pSSOController != nullptr) {
                     m_pSSOController->hideSSOWindow();
                 }
-                ZRInputDialog::showError(
-                    this, QStringLiteral("Single Sign-On"),
-                    QStringLiteral("Authentification error. Restart Application and try again."),
-                    text(kTextOk));
+                ZRInputDialog::showError(this, text(kTextSSOErrorTitle), text(kTextSSOError),
+                                         text(kTextOk));
                 if (m_pSSOController != nullptr) {
                     slotDisableButtonSSOLogin();
                     m_pSSOController->showSSOWindow();

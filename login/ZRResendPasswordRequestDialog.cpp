@@ -18,6 +18,8 @@ namespace {
 
 constexpr qint64 kTextForgotPassword = 9220;
 constexpr qint64 kTextChangePassword = 20767;
+// What a line edit takes beside its text: its frame and the margins inside it.
+constexpr int kAddressFieldMargins = 16;
 constexpr qint64 kTextRequestInfo = 18554;
 constexpr qint64 kTextEmailLabel = 27111;
 constexpr qint64 kTextNext = 19742;
@@ -79,13 +81,17 @@ ZRResendPasswordRequestDialog::ZRResendPasswordRequestDialog(QString email, QStr
     , m_oldPassword(std::move(oldPassword))
 {
     initialise();
+    // The form's size at least: a larger desktop font lets the dialog grow, so that the
+    // address and the labels beside it stay whole.
+    const QSize size = changeForm ? QSize(600, 580) : QSize(480, 520);
     if (changeForm) {
-        setFixedSize(600, 580);
         m_pUi->tabWidget->removeTab(m_pUi->tabWidget->indexOf(m_pUi->tabForgotPass));
     } else {
-        setFixedSize(480, 520);
         m_pUi->tabWidget->removeTab(m_pUi->tabWidget->indexOf(m_pUi->tabChangePass));
     }
+    setWindowTitle(ZRTextTable::text(changeForm ? kTextChangePassword : kTextForgotPassword));
+    setMinimumSize(size);
+    resize(size.expandedTo(minimumSizeHint()));
 }
 
 ZRResendPasswordRequestDialog::~ZRResendPasswordRequestDialog() = default;
@@ -99,6 +105,11 @@ void ZRResendPasswordRequestDialog::initialise()
     m_pUi->lineEditAffectedEmail1->setText(m_email);
     m_pUi->lineEditAffectedMail->setEnabled(false);
     m_pUi->lineEditAffectedEmail1->setEnabled(false);
+    // The fields only show the address: each is wide enough for it.
+    for (QLineEdit* field : {m_pUi->lineEditAffectedMail, m_pUi->lineEditAffectedEmail1}) {
+        field->setMinimumWidth(field->fontMetrics().horizontalAdvance(m_email) +
+                               kAddressFieldMargins);
+    }
     m_pUi->lineEditOldPass->setText(m_oldPassword);
 
     m_pUi->stackedWidget->setCurrentIndex(kEntryPage);

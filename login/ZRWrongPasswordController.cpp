@@ -11,6 +11,8 @@
 namespace {
 
 constexpr qint64 kTextOk = 16234;
+constexpr qint64 kTextNotChangedTitle = 32645;
+constexpr qint64 kTextNotChanged = 32646;
 constexpr qint64 kTextNetworkTitle = 18679;
 constexpr qint64 kTextNetworkBody = 6959;
 constexpr qint64 kTextBadCredentialsTitle = 26197;
@@ -63,11 +65,9 @@ bool ZRWrongPasswordController::run()
         return true;
     }
     log->error(QStringLiteral("Could not change the database's passwort locally."));
-    emit signalLoginControllerFailed(
-        QStringLiteral("Password could not be changed"),
-        QStringLiteral("The password, which has been changed on server, could not be stored "
-                       "into local Database. <br /><br />Please contact support for help."),
-        ZRTextTable::text(kTextOk), ZRErrorObj());
+    emit signalLoginControllerFailed(ZRTextTable::text(kTextNotChangedTitle),
+                                     ZRTextTable::text(kTextNotChanged), ZRTextTable::text(kTextOk),
+                                     ZRErrorObj());
     disconnectSignals();
     return false;
 }

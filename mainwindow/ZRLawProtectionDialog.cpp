@@ -82,6 +82,7 @@ ZRLawProtectionDialog::~ZRLawProtectionDialog() = default;
 void ZRLawProtectionDialog::setTitle(const QString& title)
 {
     m_pUi->lableTitle->setText(title);
+    setWindowTitle(title);
 }
 
 void ZRLawProtectionDialog::setHtmlContent(const QString& html)

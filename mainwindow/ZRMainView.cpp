@@ -3,6 +3,7 @@
 #include "Ui_ZRMainView.h"
 #include "ZRAboutDialog.h"
 #include "ZRAdBanner.h"
+#include "ZRApplicationIdentity.h"
 #include "ZRCardSearchScope.h"
 #include "ZRCategory.h"
 #include "ZRCentralWidget.h"
@@ -33,6 +34,7 @@
 #include "ZROverlay.h"
 #include "ZRResizingStackedWidget.h"
 #include "ZRRestfulCommunicationService.h"
+#include "ZRSavedWindowGeometry.h"
 #include "ZRSearchBox.h"
 #include "ZRShopDialogHandler.h"
 #include "ZRStackedWidget.h"
@@ -213,6 +215,9 @@ ZRMainView::ZRMainView(QWidget* parent, ZRCardEditorPane* cardEditor)
     m_pSyncDialog->hide();
     connect(m_pSyncDialog.get(), &ZRSyncDialog::signalDialogConfirmed, this,
             &ZRMainView::slotSyncdialogConfirmed);
+    // Closed while the synchronisation runs, the dialog stops it.
+    connect(m_pSyncDialog.get(), &ZRSyncDialog::signalCancelRequested, ZRSyncService::instance(),
+            &ZRSyncService::cancelSync);
     connect(m_pUi->optionView, &ZROptionViewNew::signalImportWizardDone, m_pUi->myLessonsMainView,
             &ZRMyLessonsView::reloadView);
 
@@ -303,6 +308,9 @@ void ZRMainView::createOwnMenus()
     m_pUi->pushButtonView->setMenu(m_pViewMenu);
     connect(m_pUi->optionView, &ZROptionViewNew::signalFontChanged, lessons,
             &ZRMyLessonsView::slotDefaultFontChanged);
+    // The options page's learning-method box sets the method of the menu above.
+    connect(m_pUi->optionView, &ZROptionViewNew::signalLearningMethodChanged, lessons,
+            &ZRMyLessonsView::slotLearningMethodChanged);
 
     m_pLearnSelectionMenu = new QMenu(m_pUi->menuBar);
     m_pRemoveCurrentItemAction =
@@ -410,6 +418,7 @@ void ZRMainView::connectPages()
             &ZRMainView::slotSyncRequiresReauthentication);
     connect(sync, &ZRSyncService::signalDatabaseVersionInvalid, this,
             &ZRMainView::slotDatabaseVersionInvalid);
+    connect(sync, &ZRSyncService::signalSyncCancelled, this, &ZRMainView::slotSyncCancelled);
 
     connect(m_pRemoveCurrentItemAction, &QAction::triggered, lessons,
             &ZRMyLessonsView::slotRemoveCurrentItemFromLearnSelection);
@@ -688,7 +697,8 @@ void ZRMainView::show()
             resize(kFormWidth, kFormHeight);
         }
     } else {
-        restoreGeometry(geometry);
+        // Where the learner left it, also at the top of the screen.
+        ZRSavedWindowGeometry::restore(this, geometry);
         restoreState(state, 0);
     }
 
@@ -736,6 +746,8 @@ void ZRMainView::retranslateUi()
     Ui_ZRMainView& ui = *m_pUi;
     auto setText = [](auto* object, qint64 id) { object->setText(textOr(id, object->text())); };
     auto setTitle = [](QMenu* menu, qint64 id) { menu->setTitle(textOr(id, menu->title())); };
+    // The task bar and the window list name the window after the program.
+    setWindowTitle(ZRApplicationIdentity::kApplicationName);
 
     setText(ui.pushButtonLesson, LessonButtonText);
     setText(ui.pushButtonFileCard, FileCardButtonText);
@@ -1164,6 +1176,13 @@ void ZRMainView::slotSyncFailedQuotaExceeded(QString message,
         m_pMainToolBar->m_pOptionsAction->setChecked(true);
         switchToPage(OptionsPage);
     }
+}
+
+void ZRMainView::slotSyncCancelled()
+{
+    // What the synchronisation stored before it stopped is shown; no message follows.
+    reloadAllViews();
+    abortSyncDisplay();
 }
 
 void ZRMainView::slotSyncRequiresReauthentication()

@@ -142,6 +142,7 @@ public slots:
     void slotSyncFailed(QString errorMessage);
     void slotSyncFailedQuotaExceeded(QString message, ZRSynchronizerUpload::ZRQuotaExceedType type);
     void slotSyncRequiresReauthentication();
+    void slotSyncCancelled();
     void slotDatabaseVersionInvalid();
     void slotSyncdialogConfirmed();
     void slotMindorraMenu();

@@ -36,7 +36,8 @@ enum Text : qint64
     Today = 20521,
     Tomorrow = 7471,
     TodoCount = 7878,
-    Welcome = 29248
+    Welcome = 29248,
+    NoNews = 32650
 };
 
 const QString kLearnHoverImage =
@@ -324,11 +325,12 @@ void ZRNewHomeview::fillNewsFromDB()
 void ZRNewHomeview::showNoNews()
 {
     m_learnColumn->clearItems();
-    auto* item = new ZRHomeviewContentWidget(m_learnColumn, QString(), QStringLiteral("No News"));
+    // In the language of the program's texts, large and light, in the column's width.
+    auto* item = new ZRHomeviewContentWidget(m_learnColumn, QString(), ZRTextTable::text(NoNews));
     item->centerBody();
     item->disableShowMore();
     item->setContentType(News);
-    item->setStyleSheet(QStringLiteral("font-size:50px;color:lightgray;"));
+    item->setStyleSheet(QStringLiteral("font-size:36px;color:lightgray;"));
     m_learnColumn->addItem(item);
 }
 

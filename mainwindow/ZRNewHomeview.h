@@ -35,7 +35,7 @@ class ZRHomeViewColumn;
 // and the stored news are shown. After any outcome the page keeps no connection to the
 // maintenance answer or the error service. Nothing is rebuilt or asked while a pop-up of
 // the learn column is opening, open or closing. Without stored news the learn column
-// shows the one entry "No News".
+// shows the one entry that says there are none (text 32650).
 class ZRNewHomeview : public QWidget
 {
     Q_OBJECT

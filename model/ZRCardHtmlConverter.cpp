@@ -1,5 +1,8 @@
 #include "ZRCardHtmlConverter.h"
 
+#include <QPointer>
+#include <QStringList>
+
 namespace {
 ZRCardHtmlConverter*& installed()
 {
@@ -28,6 +31,23 @@ void ZRCardHtmlConverter::replaceInputId(QString&, const QString&, const QString
 void ZRCardHtmlConverter::removeVideoPlaceholders(QString&) {}
 
 void ZRCardHtmlConverter::runGenericScript(QString&) {}
+
+void ZRCardHtmlConverter::prepareTextsForStorage(const QVector<StorageText>& texts,
+                                                 const QObject* context,
+                                                 std::function<void(const QStringList&)> done)
+{
+    const QPointer<const QObject> alive(context);
+    QStringList stored;
+    stored.reserve(texts.size());
+    for (const StorageText& text : texts) {
+        QString html = text.html;
+        prepareHtmlForStorage(html, text.vocabularyCard, true);
+        stored.append(html);
+    }
+    if (alive) {
+        done(stored);
+    }
+}
 
 ZRCardHtmlConverter* ZRCardHtmlConverter::instance()
 {

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
+#include <functional>
+
+class QObject;
+class QStringList;
 class ZRFileCard;
 
 // The conversion between the editor form of card texts and their stored and
@@ -20,6 +25,11 @@ class ZRFileCard;
 // - removeVideoPlaceholders: removes every embedded video placeholder.
 // - runGenericScript: the generic clean-up of a stored text (the housekeeping of
 //   stored card HTML runs it between the storage and the editor conversion).
+// - prepareTextsForStorage: prepareHtmlForStorage (font sizes converted) of many texts at
+//   once, for a caller that must not wait: it runs no event loop of its own. done gets
+//   the stored forms in the order of the texts, before the call returns or later from
+//   the event loop, and never once context is gone. The pass-through converter and one
+//   without its own batch conversion convert the texts one by one at once.
 class ZRCardHtmlConverter
 {
 public:
@@ -32,6 +42,14 @@ public:
     virtual void replaceInputId(QString& html, const QString& oldId, const QString& newId);
     virtual void removeVideoPlaceholders(QString& html);
     virtual void runGenericScript(QString& html);
+
+    struct StorageText
+    {
+        QString html;
+        bool vocabularyCard = false;
+    };
+    virtual void prepareTextsForStorage(const QVector<StorageText>& texts, const QObject* context,
+                                        std::function<void(const QStringList&)> done);
 
     // The installed converter, or the pass-through one when none is installed.
     static ZRCardHtmlConverter* instance();

@@ -2,6 +2,7 @@
 
 #include "ZREntityStore.h"
 #include "ZRLesson.h"
+#include "ZRRowOrder.h"
 #include "ZRTextTable.h"
 #include "ZRUniqueTitle.h"
 
@@ -46,7 +47,7 @@ ZRLesson* ZRCategory::createLesson(const QString& title)
     auto* lesson = new ZRLesson(this);
     lesson->setCategoryKey(id());
     lesson->setParentKey(0);
-    lesson->setOrderID(m_lessons.size());
+    lesson->setOrderID(ZRRowOrder::after(m_lessons));
     lesson->setTitle(zrUniqueTitle<ZRLesson>(lesson, title, m_lessons));
     m_lessons.append(lesson);
     return lesson;
@@ -60,7 +61,7 @@ void ZRCategory::addLesson(ZRLesson* lesson)
             break;
         }
     }
-    lesson->setOrderID(m_lessons.size());
+    lesson->setOrderID(ZRRowOrder::after(m_lessons));
     adopt(lesson);
     m_lessons.append(lesson);
     lesson->setChanged(true);
@@ -85,9 +86,8 @@ void ZRCategory::removeLesson(ZRLesson* lesson)
 
 int ZRCategory::renumberLessons()
 {
-    for (int i = 0; i < m_lessons.size(); ++i) {
-        ZRLesson* lesson = m_lessons.at(i);
-        lesson->setOrderID(i);
+    // Only the lessons whose place had to change are stamped changed.
+    for (ZRLesson* lesson : ZRRowOrder::renumber(QList<ZRLesson*>(m_lessons))) {
         lesson->setChanged(true);
         ZREntityStore::instance()->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey());
     }

@@ -62,7 +62,8 @@ public:
     // Takes the lesson's first entry out of the list (without deleting the lesson) and
     // renumbers the rest.
     void removeLesson(ZRLesson* lesson);
-    // Numbers the lessons from 0 in list order, marks and stores each; answers the count.
+    // Gives the lessons places that follow the list order (ZRRowOrder), marks and stores
+    // those whose place had to change; answers the count.
     int renumberLessons();
     bool hasLessons() const { return !m_lessons.isEmpty(); }
     ZRBusinessLogicObjectList<ZRLesson>& lessons() { return m_lessons; }

@@ -80,14 +80,19 @@ ZRFileCard::~ZRFileCard()
     clear();
 }
 
-QString ZRFileCard::storedForm(const QString& held) const
+ZRStoredForm::Kind ZRFileCard::storedKind() const
 {
-    QString copy = held;
-    if (!copy.isEmpty()) {
-        ZRCardHtmlConverter::instance()->prepareHtmlForStorage(copy, m_type == FILECARD_VOCABULARY,
-                                                               true);
+    return m_type == FILECARD_VOCABULARY ? ZRStoredForm::VocabularyText : ZRStoredForm::CardText;
+}
+
+void ZRFileCard::collectStoredForms(QVector<ZRStoredForm::Pending>& pending) const
+{
+    m_storedQuestion.collect(m_question, storedKind(), pending);
+    m_storedAnswer.collect(m_answer, storedKind(), pending);
+    m_storedCrib.collect(m_crib, storedKind(), pending);
+    for (const ZRMultipleChoiceOption* option : m_options) {
+        option->collectStoredForms(pending);
     }
-    return copy;
 }
 
 QString ZRFileCard::editorForm(const QString& text) const
@@ -100,17 +105,17 @@ QString ZRFileCard::editorForm(const QString& text) const
 
 QString ZRFileCard::question() const
 {
-    return storedForm(m_question);
+    return m_storedQuestion.of(m_question, storedKind());
 }
 
 QString ZRFileCard::answer() const
 {
-    return storedForm(m_answer);
+    return m_storedAnswer.of(m_answer, storedKind());
 }
 
 QString ZRFileCard::crib() const
 {
-    return storedForm(m_crib);
+    return m_storedCrib.of(m_crib, storedKind());
 }
 
 void ZRFileCard::setQuestion(const QString& question)
@@ -366,13 +371,15 @@ bool ZRFileCard::findStatisticsForDevice(const ZRDeviceEntity& device,
     return false;
 }
 
-void ZRFileCard::processDownloadedTexts()
+void ZRFileCard::processDownloadedTexts(bool rowIsNew)
 {
     if (m_type == FILECARD_VOCABULARY) {
         return;
     }
     ZRCardHtmlConverter* converter = ZRCardHtmlConverter::instance();
-    ZREntityStore::instance()->deleteFormulasFromFilecard(id());
+    if (!rowIsNew) {
+        ZREntityStore::instance()->deleteFormulasFromFilecard(id());
+    }
 
     QString question = m_question;
     converter->convertFormulasForLocalUse(question, this);
@@ -421,27 +428,34 @@ void ZRFileCard::removeVideoPlaceholdersEverywhere()
     }
 }
 
-void ZRFileCard::replaceInTexts(const ZRFileCard* source, const QString& oldName,
+bool ZRFileCard::replaceInTexts(const ZRFileCard* source, const QString& oldName,
                                 const QString& newName)
 {
+    bool replaced = false;
     if (source->m_question.contains(oldName)) {
         setQuestionHtml(QString(m_question).replace(oldName, newName));
+        replaced = true;
     }
     if (source->m_crib.contains(oldName)) {
         setCribHtml(QString(m_crib).replace(oldName, newName));
+        replaced = true;
     }
     if (m_type == FILECARD_MULTIPLECHOICE) {
         for (ZRMultipleChoiceOption* option : qAsConst(m_options)) {
             if (option->answerHtml().contains(oldName)) {
                 option->setAnswerHtml(option->answerHtml().replace(oldName, newName));
+                replaced = true;
             }
             if (option->explanationHtml().contains(oldName)) {
                 option->setExplanationHtml(option->explanationHtml().replace(oldName, newName));
+                replaced = true;
             }
         }
     } else if (source->m_answer.contains(oldName)) {
         setAnswerHtml(QString(m_answer).replace(oldName, newName));
+        replaced = true;
     }
+    return replaced;
 }
 
 bool ZRFileCard::copyFrom(ZRFileCard* source, int lessonKey)
@@ -498,12 +512,15 @@ bool ZRFileCard::copyFrom(ZRFileCard* source, int lessonKey)
     if (copied) {
         store->loadAllMediaForFilecard(sourceMedia, *source);
     }
+    // Whether the texts now name the copies of the media: the card then changed again.
+    bool textsRenamed = false;
     for (ZRMedia* media : qAsConst(sourceMedia)) {
         if (!copied) {
             break;
         }
         if (ZRMediaCopyRules::isNonCopyableMediaType(media->typeValue())) {
             removeVideoPlaceholdersEverywhere();
+            textsRenamed = true;
             continue;
         }
         ZRMedia copy;
@@ -522,7 +539,7 @@ bool ZRFileCard::copyFrom(ZRFileCard* source, int lessonKey)
         } else {
             newName = copy.mediaName() + extension;
             copy.setMediaName(newName);
-            replaceInTexts(source, sourceName, newName);
+            textsRenamed = replaceInTexts(source, sourceName, newName) || textsRenamed;
         }
         if (!store->storeMedia(&copy)) {
             copied = false;
@@ -547,12 +564,16 @@ bool ZRFileCard::copyFrom(ZRFileCard* source, int lessonKey)
         store->deleteFilecard(this);
         return false;
     }
-
-    // The texts now name the copied media; without them stored the copy shows the
-    // source's media, which the source's deletion would take away.
-    if (!store->storeFilecard(this, lessonKey, false)) {
-        store->deleteFilecard(this);
-        return false;
+    // The first store cleared the card's changed flag in memory (its row keeps it); a
+    // second one is needed only when the texts changed since, and then as a change.
+    // Without it the copy shows the source's media, which the source's deletion would
+    // take away.
+    if (textsRenamed) {
+        setChanged(true);
+        if (!store->storeFilecard(this, lessonKey, true)) {
+            store->deleteFilecard(this);
+            return false;
+        }
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "ZRFilecardUserdata.h"
 #include "ZRHandedPlainText.h"
 #include "ZRLearningMethod.h"
+#include "ZRStoredForm.h"
 
 #include <QDateTime>
 #include <QList>
@@ -20,7 +21,8 @@ class ZRMultipleChoiceOption;
 // multiple-choice options or typed-answer items (Qt children of the card), one
 // learning-method record per learning method, one statistics record per device and
 // the learner's user data. The texts are held in the editor form and leave and
-// enter through the Qt properties in the stored form.
+// enter through the Qt properties in the stored form; the stored form of each text is
+// computed once and kept until the text or the card's type changes (ZRStoredForm).
 class ZRFileCard : public ZRBusinessLogicObject
 {
     Q_OBJECT
@@ -62,6 +64,9 @@ public:
     void setQuestion(const QString& question);
     void setAnswer(const QString& answer);
     void setCrib(const QString& crib);
+    // Appends the texts (the options' included) whose stored form is not kept yet, so
+    // that a batch computes them before the properties are read (ZRStoredFormBatch).
+    void collectStoredForms(QVector<ZRStoredForm::Pending>& pending) const;
     // The editor-form texts as held.
     QString questionHtml() const { return m_question; }
     QString answerHtml() const { return m_answer; }
@@ -161,8 +166,9 @@ public:
     void setUserdata(const ZRFilecardUserdata& userdata) { m_userdata = userdata; }
 
     // After a download: drops the card's formula media and renders the formulas of
-    // its texts into new ones (not for vocabulary cards).
-    void processDownloadedTexts();
+    // its texts into new ones (not for vocabulary cards). A card whose row the download
+    // has just inserted has no media to drop.
+    void processDownloadedTexts(bool rowIsNew = false);
     // Pastes the source card into this new card of the lesson with that key, with
     // its options, items and media, and stores it. False when the card itself cannot
     // be stored (nothing of it is stored then) or when a media file cannot be copied;
@@ -174,20 +180,24 @@ public:
     void clear() override;
 
 private:
-    QString storedForm(const QString& held) const;
+    ZRStoredForm::Kind storedKind() const;
     QString editorForm(const QString& text) const;
     QString cachedPlain(int key, const QString& html);
     // The plain text of the held text of the key.
     QString plainOf(int key, const QString& html) const;
     ZRFilecardLearningMethod* recordFor(ZRLearningMethod method);
     const ZRFilecardLearningMethod* recordFor(ZRLearningMethod method) const;
-    void replaceInTexts(const ZRFileCard* source, const QString& oldName, const QString& newName);
+    // Whether any text named the old name.
+    bool replaceInTexts(const ZRFileCard* source, const QString& oldName, const QString& newName);
     void removeVideoPlaceholdersEverywhere();
 
     QString m_title;
     QString m_answer;
     QString m_question;
     QString m_crib;
+    ZRStoredForm m_storedQuestion;
+    ZRStoredForm m_storedAnswer;
+    ZRStoredForm m_storedCrib;
     int m_type = FILECARD_TEXT;
     int m_displayType = 0;
     bool m_pretendPossibleAnswers = false;

@@ -1,5 +1,7 @@
 #include "ZRLesson.h"
 
+#include "ZRRowOrder.h"
+
 #include "ZREntityStore.h"
 #include "ZRFileCard.h"
 #include "ZRTextTable.h"
@@ -59,7 +61,7 @@ ZRFileCard* ZRLesson::createFileCard(const QString& title, const QString& questi
     card->setCribHtml(crib);
     card->setTypeValue(FILECARD_TEXT);
     card->setLessonKey(id());
-    card->setOrderID(m_filecards.size());
+    card->setOrderID(ZRRowOrder::after(m_filecards));
     if (position == -1) {
         m_filecards.append(card);
     } else {
@@ -74,7 +76,7 @@ ZRLesson* ZRLesson::createSublesson(const QString& title)
     auto* lesson = new ZRLesson(this);
     lesson->setCategoryKey(m_categoryKey);
     lesson->setParentKey(id());
-    lesson->setOrderID(m_sublessons.size());
+    lesson->setOrderID(ZRRowOrder::after(m_sublessons));
     lesson->setTitle(zrUniqueTitle<ZRLesson>(lesson, title, m_sublessons));
     m_sublessons.append(lesson);
     return lesson;
@@ -82,7 +84,7 @@ ZRLesson* ZRLesson::createSublesson(const QString& title)
 
 void ZRLesson::appendSublesson(ZRLesson* lesson)
 {
-    lesson->setOrderID(m_sublessons.size());
+    lesson->setOrderID(ZRRowOrder::after(m_sublessons));
     adopt(lesson);
     m_sublessons.append(lesson);
 }
@@ -108,9 +110,8 @@ void ZRLesson::removeSublesson(ZRLesson* lesson)
 
 int ZRLesson::renumberSublessons()
 {
-    for (int i = 0; i < m_sublessons.size(); ++i) {
-        ZRLesson* lesson = m_sublessons.at(i);
-        lesson->setOrderID(i);
+    // Only the sub-lessons whose place had to change are stamped changed.
+    for (ZRLesson* lesson : ZRRowOrder::renumber(QList<ZRLesson*>(m_sublessons))) {
         lesson->setChanged(true);
         ZREntityStore::instance()->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey());
     }

@@ -90,6 +90,8 @@ public:
     // Takes the sub-lesson's first entry out (without deleting the lesson) and renumbers
     // the rest.
     void removeSublesson(ZRLesson* lesson);
+    // Gives the sub-lessons places that follow the list order (ZRRowOrder), marks and
+    // stores those whose place had to change; answers the count.
     int renumberSublessons();
 
     void appendFileCard(ZRFileCard* card);

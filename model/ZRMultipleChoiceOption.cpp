@@ -51,23 +51,15 @@ void ZRMultipleChoiceOption::setExplanationHtml(const QString& html, const QStri
     m_handedExplanation.hand(html, plain);
 }
 
-QString ZRMultipleChoiceOption::storedForm(const QString& held)
+void ZRMultipleChoiceOption::collectStoredForms(QVector<ZRStoredForm::Pending>& pending) const
 {
-    // A text that holds only an object (a picture, a formula) is not empty: its
-    // object stands in the plain text as an object replacement character.
-    if (QTextDocumentFragment::fromHtml(held).toPlainText().isEmpty()) {
-        QString empty;
-        ZRCardHtmlConverter::instance()->replaceBodyWithDiv(empty);
-        return empty;
-    }
-    QString copy = held;
-    ZRCardHtmlConverter::instance()->prepareHtmlForStorage(copy, false, true);
-    return copy;
+    m_storedAnswer.collect(m_answer, ZRStoredForm::OptionText, pending);
+    m_storedExplanation.collect(m_explanation, ZRStoredForm::OptionText, pending);
 }
 
 QString ZRMultipleChoiceOption::answer() const
 {
-    return storedForm(m_answer);
+    return m_storedAnswer.of(m_answer, ZRStoredForm::OptionText);
 }
 
 void ZRMultipleChoiceOption::setAnswer(const QString& answer)
@@ -79,7 +71,7 @@ void ZRMultipleChoiceOption::setAnswer(const QString& answer)
 
 QString ZRMultipleChoiceOption::explanation() const
 {
-    return storedForm(m_explanation);
+    return m_storedExplanation.of(m_explanation, ZRStoredForm::OptionText);
 }
 
 void ZRMultipleChoiceOption::setExplanation(const QString& explanation)

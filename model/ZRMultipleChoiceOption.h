@@ -2,10 +2,11 @@
 
 #include "ZRBusinessLogicObject.h"
 #include "ZRHandedPlainText.h"
+#include "ZRStoredForm.h"
 
 // One possible answer of a multiple-choice card with its explanation. Like the
-// card it holds its texts in the editor form and converts them on every property
-// read and write.
+// card it holds its texts in the editor form and converts them on property reads and
+// writes, the stored form of each text once while the text stays (ZRStoredForm).
 class ZRMultipleChoiceOption : public ZRBusinessLogicObject
 {
     Q_OBJECT
@@ -52,13 +53,17 @@ public:
     // The short plain text of an editor-form text.
     static QString shortPlainText(const QString& html);
 
+    // Appends the texts whose stored form is not kept yet (ZRStoredFormBatch).
+    void collectStoredForms(QVector<ZRStoredForm::Pending>& pending) const;
+
 private:
-    static QString storedForm(const QString& held);
     static QString shortPlainText(const QString& html, const ZRHandedPlainText& handed);
 
     bool m_state = false;
     QString m_answer;
     QString m_explanation;
+    ZRStoredForm m_storedAnswer;
+    ZRStoredForm m_storedExplanation;
     bool m_hasExplanation = false;
     ZRHandedPlainText m_handedAnswer;
     ZRHandedPlainText m_handedExplanation;

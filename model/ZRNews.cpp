@@ -28,6 +28,6 @@ bool ZRNews::isValid() const
 
 QString ZRNews::dateText() const
 {
-    return QLocale::system().toString(m_createdDate, QStringLiteral("dd.MMMM")) +
+    return QLocale().toString(m_createdDate, QStringLiteral("dd.MMMM")) +
            QStringLiteral(", %1").arg(m_title);
 }

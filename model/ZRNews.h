@@ -28,7 +28,8 @@ public:
 
     // True when title and body are both non-empty.
     bool isValid() const;
-    // The creation date as "dd.MMMM" in the system's language, then ", " and the title.
+    // The creation date as "dd.MMMM" in the default locale (the language of the program's
+    // texts, not the system's), then ", " and the title.
     QString dateText() const;
     QString heading() const { return dateText(); }
 

@@ -20,17 +20,19 @@ ZRStatistic::ZRStatistic(int mode, QObject* parent) : QObject(parent), m_mode(mo
         break;
     }
 
-    QDateTime cursor = now.toLocalTime();
+    // Today's local date stepped back by calendar days or months: the same dates as the
+    // local time stepped back, with one conversion to local time instead of one a step.
+    QDate cursor = now.toLocalTime().date();
     if (mode == LAST_7_DAYS) {
         for (int i = 0; i < 7; ++i) {
-            m_dateKeys.prepend(cursor.date());
-            m_dateCounts.insert(cursor.date(), QList<qlonglong>());
+            m_dateKeys.prepend(cursor);
+            m_dateCounts.insert(cursor, QList<qlonglong>());
             cursor = cursor.addDays(-1);
         }
     } else if (mode == LAST_4_WEEKS) {
         for (int i = 0; i < 4; ++i) {
             int year = 0;
-            const int week = cursor.date().weekNumber(&year);
+            const int week = cursor.weekNumber(&year);
             m_periodKeys.prepend(week);
             m_periodCounts.insert(week, QList<qlonglong>());
             m_yearOfPeriod.insert(week, year);
@@ -39,10 +41,10 @@ ZRStatistic::ZRStatistic(int mode, QObject* parent) : QObject(parent), m_mode(mo
     } else {
         const int rounds = mode == LAST_4_MONTHS ? 4 : 12;
         for (int i = 0; i < rounds; ++i) {
-            const int month = cursor.date().month();
+            const int month = cursor.month();
             m_periodKeys.prepend(month);
             m_periodCounts.insert(month, QList<qlonglong>());
-            m_yearOfPeriod.insert(month, cursor.date().year());
+            m_yearOfPeriod.insert(month, cursor.year());
             cursor = cursor.addMonths(-1);
         }
     }

@@ -1,5 +1,6 @@
 #include "ZROptionViewNew.h"
 
+#include "ZRComboBoxLearningMethods.h"
 #include "ZRInputDialog.h"
 #include "ZRLearningOptions.h"
 #include "ZRSyncService.h"
@@ -7,18 +8,22 @@
 #include "ZRTextTable.h"
 #include "ui_ZROptionViewNew.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCursor>
 #include <QEvent>
 #include <QIntValidator>
 #include <QRegExpValidator>
 #include <QResizeEvent>
 #include <QSignalBlocker>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -65,6 +70,7 @@ const QString kKeyFontSize = QStringLiteral("default_font_size");
 const QString kKeySessionSize = QStringLiteral("activation_buffer_size");
 const QString kKeyCardsADay = QStringLiteral("filecards_per_day_longterm");
 const QString kKeyRandomOrder = QStringLiteral("random_order_sequence");
+const QString kKeyLearningMethod = QStringLiteral("current_learnengine");
 
 constexpr int kUnlimitedCardsADay = -1;
 constexpr int kCardsADayFallback = 40;
@@ -141,11 +147,17 @@ ZROptionViewNew::ZROptionViewNew(QWidget* parent)
 
     connect(ui.textEditTestFont, &QTextEdit::textChanged, this,
             &ZROptionViewNew::fixDemoTextHeight);
+    // A narrower or wider field wraps the text anew.
+    ui.textEditTestFont->installEventFilter(this);
     QComboBox* methods = ui.comboBoxLearningMethods;
     connect(methods, QOverload<int>::of(&QComboBox::currentIndexChanged),
             ui.stackedWidgetLearningMethods, &ZRResizingStackedWidget::setCurrentIndex);
     connect(methods, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &ZROptionViewNew::updateStackedWidgetSize);
+    // Only the learner's own choice (a click or a key) makes a method the one in use;
+    // loading the page and renewing its texts move the box without choosing.
+    connect(methods, QOverload<int>::of(&QComboBox::activated), this,
+            &ZROptionViewNew::slotLearningMethodChosen);
     ui.stackedWidgetLearningMethods->setCurrentIndex(0);
 
     m_probabilityEdits = {ui.lineEditProbabilityBox1, ui.lineEditProbabilityBox2,
@@ -230,6 +242,13 @@ void ZROptionViewNew::reloadQuotaStatistic()
 
 bool ZROptionViewNew::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_pUi->textEditTestFont && event->type() == QEvent::Resize) {
+        // The field has no scroll bars: its text gets the new width less the frame.
+        ZRPlaceHolderTextEdit* edit = m_pUi->textEditTestFont;
+        fitDemoTextHeight(static_cast<QResizeEvent*>(event)->size().width() -
+                          2 * edit->frameWidth());
+        return false;
+    }
     const auto helpText = m_helpTexts.constFind(watched);
     if (helpText != m_helpTexts.cend()) {
         if (event->type() == QEvent::Enter) {
@@ -312,6 +331,16 @@ void ZROptionViewNew::retranslateUi()
                                ui.pushButtonSaveProbabilities->sizeHint().width());
     ui.pushButtonProbabilitiesDefault->setFixedWidth(width);
     ui.pushButtonSaveProbabilities->setFixedWidth(width);
+    // The captions of the learning method pages are one line high: a wrapping label
+    // would break its text into the narrow width it prefers and cut the second line.
+    for (QLabel* caption : {ui.labelNumberOfFileCardsInASession, ui.labelProbabilities,
+                            ui.labelNumberOfCardsADay, ui.labelDurations}) {
+        caption->ensurePolished();
+        caption->setWordWrap(false);
+        const int oneLine = caption->sizeHint().width();
+        caption->setWordWrap(true);
+        caption->setMinimumWidth(oneLine);
+    }
 
     const std::array<QLabel*, 6> durationCaptions = {ui.labelBoxDuration1, ui.labelBoxDuration2,
                                                      ui.labelBoxDuration3, ui.labelBoxDuration4,
@@ -340,6 +369,7 @@ void ZROptionViewNew::slotLoadAllOptions()
     slotLoadNumberOfCardsInASession();
     slotLoadTwistedQAState();
     slotLoadAlwaysShowCribState();
+    slotLoadLearningMethod();
     updateStackedWidgetSize();
     {
         QCheckBox* autostart = m_pUi->checkBoxStartMindorraWhenWindowsStarts;
@@ -605,6 +635,28 @@ void ZROptionViewNew::slotLoadAlwaysShowCribState()
     m_pUi->checkBoxShowCrib->setChecked(show);
 }
 
+void ZROptionViewNew::slotLoadLearningMethod()
+{
+    // The box opens on the method in use, with its settings.
+    ZRComboBoxLearningMethods* methods = m_pUi->comboBoxLearningMethods;
+    const int index = ZRLearningMethod::allLearningMethods().indexOf(currentLearningMethod());
+    const QSignalBlocker blocker(methods);
+    methods->setCurrentIndex(index < 0 ? 0 : index);
+    m_pUi->stackedWidgetLearningMethods->setCurrentIndex(methods->currentIndex());
+}
+
+void ZROptionViewNew::slotLearningMethodChosen(int)
+{
+    const ZRLearningMethod method = m_pUi->comboBoxLearningMethods->currentLearningMethod();
+    QString stored;
+    loadOptionValue(kKeyLearningMethod, stored);
+    if (!stored.isNull() && stored == QString::number(method.id())) {
+        return;
+    }
+    storeCurrentLearnEngine(method.id());
+    emit signalLearningMethodChanged();
+}
+
 void ZROptionViewNew::showTestFontFamily(const QString& family)
 {
     const QFont shown = m_pUi->textEditTestFont->font();
@@ -671,11 +723,27 @@ void ZROptionViewNew::updateStackedWidgetSize()
 
 void ZROptionViewNew::fixDemoTextHeight()
 {
+    // As many lines as the text takes at the field's width: the sample wraps in a large
+    // font, and a field one line high would show only the top of its two lines.
+    fitDemoTextHeight(m_pUi->textEditTestFont->viewport()->width());
+}
+
+void ZROptionViewNew::fitDemoTextHeight(int viewportWidth)
+{
     ZRPlaceHolderTextEdit* edit = m_pUi->textEditTestFont;
     const int lineHeight = edit->fontMetrics().height();
-    const int blocks = std::max(1, edit->document()->blockCount());
-    edit->setMinimumHeight(lineHeight + 10);
-    edit->setMaximumHeight(lineHeight * blocks + 10);
+    // The lines of a copy laid out at the width the field's text gets.
+    const std::unique_ptr<QTextDocument> copy(edit->document()->clone());
+    copy->setDefaultFont(edit->font());
+    copy->setTextWidth(viewportWidth);
+    copy->documentLayout()->documentSize();
+    int lines = 0;
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+    }
+    lines = std::max(1, lines);
+    edit->setMinimumHeight(lineHeight * lines + 10);
+    edit->setMaximumHeight(lineHeight * lines + 10);
 }
 
 void ZROptionViewNew::resizeEvent(QResizeEvent* event)

@@ -14,8 +14,12 @@ class ZROptionViewNew;
 }
 
 // The options page: the default card font (shown on a test text), twisted question
-// and answer, always showing the crib, the settings of each learning method, the
-// start with the desktop session and the cloud quota view.
+// and answer, always showing the crib, the learning method in use with its settings,
+// the start with the desktop session and the cloud quota view.
+//
+// The learning-method box and the main window's learning-method menu show and set one
+// setting, the option current_learnengine: the box opens on the method in use, and the
+// learner's choice there makes it the method in use (signalLearningMethodChanged()).
 //
 // There is no OK or Cancel: a setting is written as an option row of the user's
 // database (stamped with the model clock's UTC time and marked changed, so the next
@@ -56,6 +60,8 @@ public:
 signals:
     // After the default font family or size was written.
     void signalFontChanged();
+    // After the learner chose another learning method in the box and it was written.
+    void signalLearningMethodChanged();
     // Declared for the main window's connections; the page sends neither.
     void signalImportWizardDone();
     void signalEditViewNeedsReload();
@@ -81,6 +87,9 @@ public slots:
     void slotLoadSequenceOrder();
     void slotLoadTwistedQAState();
     void slotLoadAlwaysShowCribState();
+    void slotLoadLearningMethod();
+    // The learner chose the method at the index: it becomes the method in use.
+    void slotLearningMethodChosen(int index);
 
     void slotFontNameChanged(QFont fontName);
     void slotFontSizeChanged(float fontSize);
@@ -96,6 +105,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The test text as high as its lines at that width of its text.
+    void fitDemoTextHeight(int viewportWidth);
     // The test text in the family (its size kept) or in the size (its family kept).
     void showTestFontFamily(const QString& family);
     void showTestFontSize(float size);

@@ -31,6 +31,12 @@ ZRAudioTextObject::ZRAudioTextObject(QTextEdit* edit, ZRMedia* media) : ZRTextOb
     m_pPlayer->setCursor(Qt::PointingHandCursor);
 }
 
+void ZRAudioTextObject::widgetResized(const QSize& size)
+{
+    if (m_pPlayer)
+        m_pPlayer->resize(size);
+}
+
 ZRMediaPlayer2* ZRAudioTextObject::player() const
 {
     return m_pPlayer.data();

@@ -24,6 +24,11 @@ public:
 
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The player's controls fit a narrower field: it is laid out as wide as a line.
+    bool followsLineWidth() const override { return true; }
+
+protected:
+    void widgetResized(const QSize& size) override;
 
 private:
     // A child of the overlay, deleted with it.

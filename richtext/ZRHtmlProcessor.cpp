@@ -59,15 +59,16 @@ const QString EMPTY_PARAGRAPH_STYLE = QStringLiteral(
     " style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; "
     "margin-right:0px; -qt-block-indent:0; text-indent:0px;\"");
 
-// Replaces every match of the pattern by the replacement (QRegExp semantics).
-void replaceAll(QString& text, const QString& pattern, const QString& replacement)
+// Replaces every match of the pattern by the replacement ("\\1" names a group). The
+// patterns are compiled once: a synchronisation converts tens of thousands of texts.
+void replaceAll(QString& text, const QRegularExpression& pattern, const QString& replacement)
 {
-    text.replace(QRegExp(pattern), replacement);
+    text.replace(pattern, replacement);
 }
 
-void removeAll(QString& text, const QString& pattern)
+void removeAll(QString& text, const QRegularExpression& pattern)
 {
-    text.remove(QRegExp(pattern));
+    text.remove(pattern);
 }
 
 // The shortest decimal text of a number, as the size tables spell their keys.
@@ -417,14 +418,7 @@ void ZRHtmlProcessor::prepareHtmlForStorage(QString& text, bool vocab, bool conv
     removeQtProperties(text);
     removeHtmlAndHead(text);
     convertMediaPlaceholdersForStorage(text);
-    text.replace(QStringLiteral("<br>"), QStringLiteral("<br/>"));
-    removeAll(text, QStringLiteral("<!--[ ]*ZRDESKTOP[ ]*-->"));
-    text.remove(DOCTYPE, Qt::CaseInsensitive);
-    replaceBodyWithDiv(text);
-    if (convertFontSizes) {
-        convertPtToPx(text);
-    }
-    unquoteFontFamilies(text);
+    finishStorageSteps(text, convertFontSizes);
     if (vocab) {
         runVocabServerUseScript(text);
     }
@@ -434,15 +428,31 @@ void ZRHtmlProcessor::prepareHtmlForStorage(QString& text, bool vocab, bool conv
     ZRCardHtmlSafety::makeInert(text);
 }
 
+void ZRHtmlProcessor::finishStorageSteps(QString& text, bool convertFontSizes)
+{
+    text.replace(QStringLiteral("<br>"), QStringLiteral("<br/>"));
+    static const QRegularExpression desktopMarker(QStringLiteral("<!--[ ]*ZRDESKTOP[ ]*-->"));
+    removeAll(text, desktopMarker);
+    text.remove(DOCTYPE, Qt::CaseInsensitive);
+    replaceBodyWithDiv(text);
+    if (convertFontSizes) {
+        convertPtToPx(text);
+    }
+    unquoteFontFamilies(text);
+}
+
 void ZRHtmlProcessor::prepareHtmlForEditor(QString& text, bool vocab, bool convertFontSizes)
 {
     processEventsPeriodically();
-    removeAll(text, QStringLiteral("<div> ?</div>"));
+    static const QRegularExpression emptyDiv(QStringLiteral("<div> ?</div>"));
+    static const QRegularExpression blanksBeforeEnd(QStringLiteral(">[\r\n]*[ ]+</p>"));
+    static const QRegularExpression blanksBeforeStart(QStringLiteral(">[\r\n]*[ ]+<p"));
+    removeAll(text, emptyDiv);
     if (text.isEmpty()) {
         return;
     }
-    replaceAll(text, QStringLiteral(">[\r\n]*[ ]+</p>"), QStringLiteral("></p>"));
-    replaceAll(text, QStringLiteral(">[\r\n]*[ ]+<p"), QStringLiteral("><p"));
+    replaceAll(text, blanksBeforeEnd, QStringLiteral("></p>"));
+    replaceAll(text, blanksBeforeStart, QStringLiteral("><p"));
     prepareParagraphStylesForEditor(text);
     text.replace(QStringLiteral("<br></p>"), QStringLiteral("<br /></p>"));
     text.replace(QStringLiteral("<br></br></p>"), QStringLiteral("<br /></p>"));
@@ -455,8 +465,10 @@ void ZRHtmlProcessor::prepareHtmlForEditor(QString& text, bool vocab, bool conve
     if (convertFontSizes) {
         convertPxToPt(text);
     }
-    markEmptyParagraphs(text, QStringLiteral("<p([^>]*)> ?<br ?/> ?</p>"));
-    markEmptyParagraphs(text, QStringLiteral("<p([^>]*)> ?<br> ?</p>"));
+    static const QRegularExpression emptyWithSlash(QStringLiteral("<p([^>]*)> ?<br ?/> ?</p>"));
+    static const QRegularExpression emptyWithoutSlash(QStringLiteral("<p([^>]*)> ?<br> ?</p>"));
+    markEmptyParagraphs(text, emptyWithSlash);
+    markEmptyParagraphs(text, emptyWithoutSlash);
     if (vocab) {
         runVocabLocalUseScript(text);
     }
@@ -526,24 +538,36 @@ void ZRHtmlProcessor::mergeDuplicateStyles(QString& text)
 
 void ZRHtmlProcessor::removeQtProperties(QString& text)
 {
-    removeAll(text, QStringLiteral("[ ]?-qt-(list|block)-indent:[ ]?[0]+[;]?[ ]?"));
-    removeAll(text, QStringLiteral("[ ]?-qt-paragraph-type:[ ]?[a-zA-Z]+[;]?[ ]?"));
-    removeAll(text, QStringLiteral("[ ]?[a-zA-Z]+-[a-zA-Z]+:[ ]?[0]px;[ ]?"));
+    static const QRegularExpression zeroIndent(
+        QStringLiteral("[ ]?-qt-(list|block)-indent:[ ]?[0]+[;]?[ ]?"));
+    static const QRegularExpression paragraphType(
+        QStringLiteral("[ ]?-qt-paragraph-type:[ ]?[a-zA-Z]+[;]?[ ]?"));
+    static const QRegularExpression zeroPixels(
+        QStringLiteral("[ ]?[a-zA-Z]+-[a-zA-Z]+:[ ]?[0]px;[ ]?"));
+    static const QRegularExpression indent(
+        QStringLiteral("[ ]?-qt-(list|block)-indent:[ ]?([0-9]+)[;]?[ ]?"));
+    static const QRegularExpression bold(QStringLiteral("font-weight: ?600;"));
+    static const QRegularExpression normal(QStringLiteral("font-weight: ?400;"));
+    static const QRegularExpression otherWeight(QStringLiteral("font-weight: ?[0-9]+;"));
+    static const QRegularExpression emptyStyle(QStringLiteral("style=\" ?;?\""));
+    removeAll(text, zeroIndent);
+    removeAll(text, paragraphType);
+    removeAll(text, zeroPixels);
 
-    QRegExp indent(QStringLiteral("[ ]?-qt-(list|block)-indent:[ ]?([0-9]+)[;]?[ ]?"));
     int position = 0;
-    while ((position = indent.indexIn(text, position)) != -1) {
-        const int length = indent.matchedLength();
-        const int level = indent.cap(2).toInt();
+    QRegularExpressionMatch match;
+    while ((match = indent.match(text, position)).hasMatch()) {
+        position = match.capturedStart();
+        const int length = match.capturedLength();
+        const int level = match.captured(2).toInt();
         text.replace(position, length, QStringLiteral("margin-left:%1px;").arg(level * 40));
         position += length;
     }
 
-    replaceAll(text, QStringLiteral("font-weight: ?600;"), QStringLiteral("font-weight:bold;"));
-    replaceAll(text, QStringLiteral("font-weight: ?400;"), QStringLiteral("font-weight:normal;"));
-    replaceAll(text, QStringLiteral("font-weight: ?[0-9]+;"),
-               QStringLiteral("font-weight: normal;"));
-    removeAll(text, QStringLiteral("style=\" ?;?\""));
+    replaceAll(text, bold, QStringLiteral("font-weight:bold;"));
+    replaceAll(text, normal, QStringLiteral("font-weight:normal;"));
+    replaceAll(text, otherWeight, QStringLiteral("font-weight: normal;"));
+    removeAll(text, emptyStyle);
 }
 
 void ZRHtmlProcessor::removeHtmlAndHead(QString& text)
@@ -560,13 +584,93 @@ void ZRHtmlProcessor::removeHtmlAndHead(QString& text)
 
 void ZRHtmlProcessor::convertMediaPlaceholdersForStorage(QString& text)
 {
-    runServerUseScript(text);
-    QRegExp media(QStringLiteral("<img ?[^>]* ?src=\"((zrimage_|zraudio_|zrvideo_)"
-                                 "(\\{?[-a-zA-Z0-9.]\\}?)+)\" ?[^>]* ?>"));
+    if (needsServerUseScript(text)) {
+        runServerUseScript(text);
+    } else {
+        answerServerUseWithoutPage(text);
+    }
+    convertPlaceholderElements(text);
+}
+
+bool ZRHtmlProcessor::needsServerUseScript(const QString& text)
+{
+    // The placeholders are found by a pattern on the page's uniform writing of the
+    // elements; without one the page only writes the text again.
+    return text.contains(QLatin1String("zrimage_")) || text.contains(QLatin1String("zraudio_")) ||
+           text.contains(QLatin1String("zrvideo_"));
+}
+
+void ZRHtmlProcessor::answerServerUseWithoutPage(QString& text)
+{
+    // What the server-use script answers for a text without placeholders: the body
+    // element, without the fragment markers of pasted text; a text without a body
+    // element becomes the content of one.
+    static const QRegularExpression markers(
+        QStringLiteral("<!--\\s*(StartFragment|EndFragment)\\s*-->"));
+    text.remove(markers);
+    // The page writes tags without blanks before their end and line breaks without a
+    // slash (step 7 adds one); text holds no ">" but as "&gt;".
+    static const QRegularExpression tagEnd(QStringLiteral("\\s+(/?>)"));
+    text.replace(tagEnd, QStringLiteral("\\1"));
+    static const QRegularExpression lineBreak(QStringLiteral("<br\\s*/>"));
+    text.replace(lineBreak, QStringLiteral("<br>"));
+    const int body = text.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
+    const int end = text.lastIndexOf(QLatin1String("</body>"), -1, Qt::CaseInsensitive);
+    if (body >= 0 && end > body) {
+        text = text.mid(body, end + 7 - body);
+        return;
+    }
+    text.remove(DOCTYPE, Qt::CaseInsensitive);
+    text = QStringLiteral("<body>") + text.trimmed() + QStringLiteral("</body>");
+}
+
+bool ZRHtmlProcessor::needsLocalUseScript(const QString& text)
+{
+    // The script reduces players to their bare form and answers the body's content; a
+    // fragment without players, whole documents and body elements is that content.
+    for (const char* tag :
+         {"<audio", "<video", "<source", "<body", "<html", "<head", "<!doctype"}) {
+        if (text.contains(QLatin1String(tag), Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ZRHtmlProcessor::needsVocabServerUseScript(const QString& text)
+{
+    // The script marks bold words on a grey background and turns non-breaking spaces
+    // into blanks; a fragment with neither is its own answer.
+    if (text.contains(QLatin1String("background"), Qt::CaseInsensitive) ||
+        text.contains(QLatin1String("&nbsp;")) || text.contains(QChar(0x00A0))) {
+        return true;
+    }
+    for (const char* tag : {"<body", "<html", "<head", "<!doctype"}) {
+        if (text.contains(QLatin1String(tag), Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ZRHtmlProcessor::needsVocabLocalUseScript(const QString& text)
+{
+    return text.contains(QLatin1String("vocabword"));
+}
+
+void ZRHtmlProcessor::convertPlaceholderElements(QString& text)
+{
+    if (!needsServerUseScript(text)) {
+        return;
+    }
+    static const QRegularExpression media(QStringLiteral(
+        "<img ?[^>]* ?src=\"((zrimage_|zraudio_|zrvideo_)(\\{?[-a-zA-Z0-9.]\\}?)+)\" ?[^>]* ?>"));
     int position = 0;
-    while ((position = media.indexIn(text, position)) != -1) {
-        const QString original = media.cap(0);
-        const QString prefix = media.cap(2);
+    QRegularExpressionMatch match;
+    while ((match = media.match(text, position)).hasMatch()) {
+        position = match.capturedStart();
+        const QString original = match.captured(0);
+        const QString prefix = match.captured(2);
         QString element = original;
         if (prefix == QLatin1String("zrimage_")) {
             if (!element.endsWith(QLatin1String("/>"))) {
@@ -587,7 +691,8 @@ void ZRHtmlProcessor::convertMediaPlaceholdersForStorage(QString& text)
 
 void ZRHtmlProcessor::replaceBodyWithDiv(QString& text)
 {
-    removeAll(text, QStringLiteral("<body ?> ?</body>"));
+    static const QRegularExpression emptyBody(QStringLiteral("<body ?> ?</body>"));
+    removeAll(text, emptyBody);
     if (!text.isEmpty()) {
         text.replace(QStringLiteral("<body"), QStringLiteral("<div"));
         text.replace(QStringLiteral("</body>"), QStringLiteral("</div>"));
@@ -596,19 +701,21 @@ void ZRHtmlProcessor::replaceBodyWithDiv(QString& text)
 
 void ZRHtmlProcessor::convertPtToPx(QString& text)
 {
-    const QList<QPair<QString, QString>> passes = {
-        {QStringLiteral("font-size: ?([0-9]+)?(.5)*pt"), QStringLiteral("font-size: %1px")},
-        {QStringLiteral("font-size:?([0-9]+)?(.5)*pt"), QStringLiteral("font-size:%1px")}};
+    static const QList<QPair<QRegularExpression, QString>> passes = {
+        {QRegularExpression(QStringLiteral("font-size: ?([0-9]+)?(.5)*pt")),
+         QStringLiteral("font-size: %1px")},
+        {QRegularExpression(QStringLiteral("font-size:?([0-9]+)?(.5)*pt")),
+         QStringLiteral("font-size:%1px")}};
     for (const auto& pass : passes) {
-        QRegExp size(pass.first);
-        while (size.indexIn(text) != -1) {
-            const QString matched = size.cap(0);
+        QRegularExpressionMatch size;
+        while ((size = pass.first.match(text)).hasMatch()) {
+            const QString matched = size.captured(0);
             bool halfOk = false;
-            double half = size.cap(2).toDouble(&halfOk);
+            double half = size.captured(2).toDouble(&halfOk);
             if (!halfOk) {
                 half = 0;
             }
-            const double pt = size.cap(1).toInt() + half;
+            const double pt = size.captured(1).toInt() + half;
             text.replace(matched, pass.second.arg(ptToPx(pt)));
         }
     }
@@ -616,25 +723,34 @@ void ZRHtmlProcessor::convertPtToPx(QString& text)
 
 void ZRHtmlProcessor::unquoteFontFamilies(QString& text)
 {
-    QRegExp family(QStringLiteral("font-family:[']([^']*)[']"));
-    while (family.indexIn(text) != -1) {
-        text.replace(family.cap(0), QStringLiteral("font-family:%1").arg(family.cap(1)));
+    static const QRegularExpression family(QStringLiteral("font-family:[']([^']*)[']"));
+    QRegularExpressionMatch match;
+    while ((match = family.match(text)).hasMatch()) {
+        text.replace(match.captured(0), QStringLiteral("font-family:%1").arg(match.captured(1)));
     }
 }
 
 void ZRHtmlProcessor::prepareParagraphStylesForEditor(QString& text)
 {
-    replaceAll(text, QStringLiteral("font-weight: ?bold;"), QStringLiteral("font-weight: 600;"));
-    replaceAll(text, QStringLiteral("font-weight: ?normal;"), QStringLiteral("font-weight: 400;"));
-    replaceAll(text, QStringLiteral("font-weight: ?[a-zA-Z]+;"),
-               QStringLiteral("font-weight:400;"));
+    static const QRegularExpression bold(QStringLiteral("font-weight: ?bold;"));
+    static const QRegularExpression normal(QStringLiteral("font-weight: ?normal;"));
+    static const QRegularExpression otherWeight(QStringLiteral("font-weight: ?[a-zA-Z]+;"));
+    static const QRegularExpression bare(QStringLiteral("<(p|ol|li|ul) ?([^>]*)>"));
+    static const QRegularExpression styled(
+        QStringLiteral("<(p|ol|li|ul) ?[^>]* ?(style=\"([^>\"]* ?(margin-left:([0-9]+)px)? "
+                       "?[^>\"]*)\") ?[^>]*>"));
+    static const QRegularExpression leftMargin(QStringLiteral("margin-left:([0-9]+)px"));
+    replaceAll(text, bold, QStringLiteral("font-weight: 600;"));
+    replaceAll(text, normal, QStringLiteral("font-weight: 400;"));
+    replaceAll(text, otherWeight, QStringLiteral("font-weight:400;"));
 
     // Elements without a style get the zero margins written out.
-    QRegExp bare(QStringLiteral("<(p|ol|li|ul) ?([^>]*)>"));
     int position = 0;
-    while ((position = bare.indexIn(text, position)) != -1) {
-        const QString element = bare.cap(0);
-        const QString tag = bare.cap(1);
+    QRegularExpressionMatch match;
+    while ((match = bare.match(text, position)).hasMatch()) {
+        position = match.capturedStart();
+        const QString element = match.captured(0);
+        const QString tag = match.captured(1);
         const int tagEnd = position + 1 + tag.size();
         if (!endsTagName(text, tagEnd) || element.contains(QStringLiteral("style=\""))) {
             position += element.size();
@@ -653,24 +769,23 @@ void ZRHtmlProcessor::prepareParagraphStylesForEditor(QString& text)
     }
 
     // Elements with a style: a left margin becomes Qt's indentation level.
-    QRegExp styled(QStringLiteral("<(p|ol|li|ul) ?[^>]* ?(style=\"([^>\"]* ?(margin-left:([0-9]+)"
-                                  "px)? ?[^>\"]*)\") ?[^>]*>"));
-    QRegExp leftMargin(QStringLiteral("margin-left:([0-9]+)px"));
     position = 0;
-    while ((position = styled.indexIn(text, position)) != -1) {
-        const QString tag = styled.cap(1);
+    while ((match = styled.match(text, position)).hasMatch()) {
+        position = match.capturedStart();
+        const QString tag = match.captured(1);
         if (!endsTagName(text, position + 1 + tag.size())) {
-            position += styled.matchedLength();
+            position += match.capturedLength();
             continue;
         }
-        QString style = styled.cap(3);
-        const int styleAt = styled.pos(3);
+        QString style = match.captured(3);
+        const int styleAt = match.capturedStart(3);
         const int styleLength = style.size();
         // The margin as the style holds it (the optional group of the pattern may
         // leave it to the wider part before it).
-        QString marginText = styled.cap(5);
-        if (marginText.isEmpty() && leftMargin.indexIn(style) != -1) {
-            marginText = leftMargin.cap(1);
+        QString marginText = match.captured(5);
+        const QRegularExpressionMatch marginMatch = leftMargin.match(style);
+        if (marginText.isEmpty() && marginMatch.hasMatch()) {
+            marginText = marginMatch.captured(1);
         }
         const int margin = marginText.toInt();
         const int level = margin < 1 ? 0 : margin / 40;
@@ -720,13 +835,17 @@ void ZRHtmlProcessor::removeContentEditable(QString& text)
 
 void ZRHtmlProcessor::convertMediaTagsForEditor(QString& text)
 {
-    runLocalUseScript(text);
-    QRegExp media(QStringLiteral("<(img|audio|video) ?[^>]* ?src=\"((\\{?[-a-zA-Z0-9.]\\}?)+)\" "
-                                 "?[^>]* ?>(</(audio|video)>)?"));
-    while (media.indexIn(text) != -1) {
-        const QString original = media.cap(0);
-        const QString tag = media.cap(1);
-        const QString name = media.cap(2);
+    if (needsLocalUseScript(text)) {
+        runLocalUseScript(text);
+    }
+    static const QRegularExpression media(
+        QStringLiteral("<(img|audio|video) ?[^>]* ?src=\"((\\{?[-a-zA-Z0-9.]\\}?)+)\" "
+                       "?[^>]* ?>(</(audio|video)>)?"));
+    QRegularExpressionMatch match;
+    while ((match = media.match(text)).hasMatch()) {
+        const QString original = match.captured(0);
+        const QString tag = match.captured(1);
+        const QString name = match.captured(2);
         QString element = original;
         // Only the src attribute names the media; other attributes keep their values.
         element.replace(QStringLiteral("src=\"%1\"").arg(name),
@@ -781,26 +900,29 @@ void ZRHtmlProcessor::replaceDivWithBody(QString& text)
 
 void ZRHtmlProcessor::convertPxToPt(QString& text)
 {
-    const QList<QPair<QString, QString>> passes = {
-        {QStringLiteral("font-size: ?([0-9]+)px"), QStringLiteral("font-size: %1pt")},
-        {QStringLiteral("font-size:?([0-9]+)px"), QStringLiteral("font-size:%1pt")}};
+    static const QList<QPair<QRegularExpression, QString>> passes = {
+        {QRegularExpression(QStringLiteral("font-size: ?([0-9]+)px")),
+         QStringLiteral("font-size: %1pt")},
+        {QRegularExpression(QStringLiteral("font-size:?([0-9]+)px")),
+         QStringLiteral("font-size:%1pt")}};
     for (const auto& pass : passes) {
-        QRegExp size(pass.first);
-        while (size.indexIn(text) != -1) {
-            const QString matched = size.cap(0);
-            const int px = size.cap(1).toInt();
+        QRegularExpressionMatch size;
+        while ((size = pass.first.match(text)).hasMatch()) {
+            const QString matched = size.captured(0);
+            const int px = size.captured(1).toInt();
             text.replace(matched, pass.second.arg(decimalText(pxToPt(px))));
         }
     }
 }
 
-void ZRHtmlProcessor::markEmptyParagraphs(QString& text, const QString& pattern)
+void ZRHtmlProcessor::markEmptyParagraphs(QString& text, const QRegularExpression& pattern)
 {
-    QRegExp empty(pattern);
     int position = 0;
-    while ((position = empty.indexIn(text, position)) != -1) {
-        const int wholeLength = empty.matchedLength();
-        const QString original = empty.cap(1);
+    QRegularExpressionMatch match;
+    while ((match = pattern.match(text, position)).hasMatch()) {
+        position = match.capturedStart();
+        const int wholeLength = match.capturedLength();
+        const QString original = match.captured(1);
         QString attributes = original;
         const int styleAt = attributes.indexOf(QStringLiteral("style=\""));
         if (attributes.isEmpty()) {
@@ -994,14 +1116,16 @@ void ZRHtmlProcessor::runGenericScript(QString& text)
 
 void ZRHtmlProcessor::runVocabServerUseScript(QString& text)
 {
-    if (runTextScript(Script::VocabServerUse, text)) {
+    if (!needsVocabServerUseScript(text) || runTextScript(Script::VocabServerUse, text)) {
         text.replace(QStringLiteral("&amp;nbsp;"), QStringLiteral(" "));
     }
 }
 
 void ZRHtmlProcessor::runVocabLocalUseScript(QString& text)
 {
-    runTextScript(Script::VocabLocalUse, text);
+    if (needsVocabLocalUseScript(text)) {
+        runTextScript(Script::VocabLocalUse, text);
+    }
 }
 
 void ZRHtmlProcessor::runConvertFormulasLocalUseScript(QString& text)
@@ -1020,10 +1144,16 @@ bool ZRHtmlProcessor::runTextScript(Script script, QString& text)
     if (!runPageStep(script, text, result)) {
         return false;
     }
+    return textAnswer(script, result, text, text);
+}
+
+bool ZRHtmlProcessor::textAnswer(Script script, const QVariant& answer, const QString& text,
+                                 QString& result)
+{
     QString failure;
-    if (result.type() != QVariant::String) {
+    if (answer.type() != QVariant::String) {
         failure = QStringLiteral("answered no text");
-    } else if (result.toString().trimmed().isEmpty() && holdsContent(text)) {
+    } else if (answer.toString().trimmed().isEmpty() && holdsContent(text)) {
         failure = QStringLiteral("answered an empty text for a text with content");
     }
     if (!failure.isEmpty()) {
@@ -1032,7 +1162,7 @@ bool ZRHtmlProcessor::runTextScript(Script script, QString& text)
                 .arg(scriptName(script), failure));
         return false;
     }
-    text = result.toString();
+    result = answer.toString();
     return true;
 }
 

@@ -8,9 +8,11 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class QEventLoop;
+class QRegularExpression;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -42,9 +44,19 @@ class ZRWebRequestGuard;
 //   request guard refuses all). Values reach scripts only as JSON.
 // - A step whose page does not load, whose script fails, answers no text (or no
 //   list), or passes the time limit leaves the text as it was and logs.
+// - A text that needs no script is not sent to the page: the server-use script only
+//   for texts with a media placeholder (or the fragment markers of pasted text, which
+//   are removed without it), the local-use script only for texts with an audio or a
+//   video element, the vocabulary scripts only for texts with a marked word or a
+//   non-breaking space; such a text gets what the script would answer for it.
 // - Waits run nested event loops. A conversion started while another waits (from
 //   a timer or a signal) takes its turn: each page step holds the page alone, and
 //   each run keeps its own result, so texts never cross between conversions.
+// - prepareTextsForStorage converts many texts without any wait of its own: the texts
+//   that need a script go to a second hidden page in runs of many texts at once (each
+//   parsed on its own there, as by a page load), and the conversion goes on from the
+//   event loop when a run answers; a run that fails leaves its texts as they were at
+//   that step, as a failing page step does. It never processes events periodically.
 // - Every 60th call of the two prepare operations processes pending events once.
 // - convertFormulasForLocalUse stores the new formula media through the facade
 //   (getDatabase()); convertFormulasForServerUse reads them from it.
@@ -70,6 +82,8 @@ public:
     void removeVideoPlaceholders(QString& text) override;
     void convertFormulasForLocalUse(QString& text, ZRFileCard* card) override;
     void runGenericScript(QString& text) override;
+    void prepareTextsForStorage(const QVector<StorageText>& texts, const QObject* context,
+                                std::function<void(const QStringList&)> done) override;
 
     void convertFormulasForServerUse(QString& text);
     void runLocalUseScript(QString& text);
@@ -92,6 +106,9 @@ public:
     QString convertCall() const { return m_convertCall; }
     // How many page steps have run; tests see whether a step ran at all.
     int pageStepCount() const { return m_pageSteps; }
+    // How many runs of the batch page have run, and the most texts one run may carry.
+    int batchRunCount() const { return m_batchRuns; }
+    void setBatchRunSize(int texts) { m_batchRunSize = texts > 0 ? texts : 1; }
     ZRLatexSvgRenderer* formulaRenderer() const { return m_pFormulaRenderer.get(); }
 
 signals:
@@ -126,6 +143,9 @@ private:
         ConvertFormulasServer
     };
     struct PageStep;
+    struct StorageJob;
+    struct BatchRun;
+    using BatchDone = std::function<void(const QVariantList& results)>;
 
     // Conversion steps (each changes the text in place).
     void processEventsPeriodically();
@@ -133,6 +153,14 @@ private:
     void removeQtProperties(QString& text);
     void removeHtmlAndHead(QString& text);
     void convertMediaPlaceholdersForStorage(QString& text);
+    void convertPlaceholderElements(QString& text);
+    void finishStorageSteps(QString& text, bool convertFontSizes);
+    // Whether a text needs the script, and what the script answers for one that does not.
+    static bool needsServerUseScript(const QString& text);
+    static void answerServerUseWithoutPage(QString& text);
+    static bool needsLocalUseScript(const QString& text);
+    static bool needsVocabServerUseScript(const QString& text);
+    static bool needsVocabLocalUseScript(const QString& text);
     void convertPtToPx(QString& text);
     void unquoteFontFamilies(QString& text);
     void prepareParagraphStylesForEditor(QString& text);
@@ -142,7 +170,7 @@ private:
     void addRichTextHeader(QString& text);
     void replaceDivWithBody(QString& text);
     void convertPxToPt(QString& text);
-    void markEmptyParagraphs(QString& text, const QString& pattern);
+    void markEmptyParagraphs(QString& text, const QRegularExpression& pattern);
     void buildSizeTables();
 
     // The script machinery.
@@ -154,6 +182,22 @@ private:
     void finishStep(PageStep* step, bool ok, const QVariant& result, const QString& failure);
     void grantPageToNextWaiter();
     QString scriptText(Script script) const;
+    // The batch machinery: a script over many texts in the batch page, each text parsed
+    // on its own with its own call appended; done gets one result per text (an invalid
+    // value for a text whose script failed), or only invalid ones when the run failed.
+    void runBatch(Script script, const QStringList& texts, const QStringList& calls,
+                  BatchDone done);
+    void startNextBatchRun();
+    void finishBatchRun(quint64 serial, bool ok, const QVariant& result, const QString& failure);
+    void createBatchPage();
+    // The storage batch, stage by stage.
+    void storageFormulasFound(const std::shared_ptr<StorageJob>& job, const QList<int>& indexes,
+                              const QVariantList& found);
+    void storageAfterFormulas(const std::shared_ptr<StorageJob>& job);
+    void storageAfterServerUse(const std::shared_ptr<StorageJob>& job);
+    void storageFinish(const std::shared_ptr<StorageJob>& job);
+    // A script's text answer for a text, or false (logged) when it is none.
+    bool textAnswer(Script script, const QVariant& answer, const QString& text, QString& result);
     QByteArray renderFormula(const QString& formula, bool& ok);
     static QString jsonArray(const QStringList& values);
     static QString scriptName(Script script);
@@ -190,4 +234,13 @@ private:
     PageStep* m_pCurrentStep = nullptr;
     QList<QEventLoop*> m_pageWaiters;
     quint64 m_nextStepSerial = 0;
+
+    // The batch page, loaded once with an empty document, and its runs in their order.
+    std::unique_ptr<QWebEnginePage> m_pBatchPage;
+    bool m_batchPageLoaded = false;
+    QList<std::shared_ptr<BatchRun>> m_batchQueue;
+    std::shared_ptr<BatchRun> m_pBatchRunUnderWay;
+    quint64 m_nextBatchSerial = 0;
+    int m_batchRuns = 0;
+    int m_batchRunSize = 200;
 };

@@ -105,7 +105,10 @@ ZRMedia* ZRMediaContainer::getMediaByName(const QString& name)
         return nullptr;
     const int cardId = m_pFileCard->id();
     auto loaded = std::make_unique<ZRMedia>();
-    if (cardId > 0 && db->loadMediaByMediaNameAndFilecard(*loaded, name, cardId)) {
+    // A row marked deleted is a medium the card gave up (or a synchronisation
+    // removed): it is never shown again, whichever way the name leads to it.
+    if (cardId > 0 && db->loadMediaByMediaNameAndFilecard(*loaded, name, cardId) &&
+        loaded->statusValue() != REMOVED) {
         ZRMedia* media = loaded.release();
         hold(media);
         return media;
@@ -126,7 +129,8 @@ ZRMedia* ZRMediaContainer::getMediaByName(const QString& name)
     bool isNumber = false;
     const qlonglong mediaId = name.toLongLong(&isNumber);
     loaded = std::make_unique<ZRMedia>();
-    if (isNumber && cardId > 0 && db->loadMediaByID(*loaded, mediaId, cardId)) {
+    if (isNumber && cardId > 0 && db->loadMediaByID(*loaded, mediaId, cardId) &&
+        loaded->statusValue() != REMOVED) {
         ZRMedia* media = loaded.release();
         m_media.insert(name, media);
         media->setParent(this);

@@ -54,7 +54,8 @@ public:
     // The current card's media of that name: from the container, else from the
     // database for this card, else a copy of another card's media of that name (when
     // the copy rules allow it), else the card's media whose numeric id the name is;
-    // null when none is found or without a current card.
+    // null when none is found or without a current card. A row marked deleted is
+    // never handed out: it counts as no media of that name.
     ZRMedia* getMediaByName(const QString& name);
     // Attaches the media to the current card and stores it. Audio and video with a
     // source path are first copied into the media folder by mediaService(), waiting

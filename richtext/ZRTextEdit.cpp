@@ -373,7 +373,12 @@ void ZRTextEdit::layoutVocabularyField()
     frame.setTopMargin(top);
     frame.setBorder(1);
     frame.setBorderBrush(QBrush(QColor(0xFFFFFF), Qt::SolidPattern));
+    // Placing the text in the field is no edit of the card: the editors store a
+    // modified document, and with it the card, its learning progress and a new change
+    // time for the next synchronisation.
+    const bool modified = doc->isModified();
     root->setFrameFormat(frame);
+    doc->setModified(modified);
 }
 
 // ---- Objects and media ------------------------------------------------------------------

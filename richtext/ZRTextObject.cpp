@@ -104,6 +104,10 @@ void ZRTextObject::place(const QRectF& rect, int positionInDocument)
     p.ry() -= m_pTextEdit->verticalScrollBar()->value();
     if (m_pWidget) {
         m_pWidget->move(p);
+        if (followsLineWidth() && m_pWidget->size() != rect.size().toSize()) {
+            m_pWidget->resize(rect.size().toSize());
+            widgetResized(m_pWidget->size());
+        }
         m_pWidget->setVisible(true);
     }
     m_position = positionInDocument;

@@ -57,8 +57,13 @@ public:
     // Whether the character at position() is this object's character.
     bool isAtPosition() const;
     // Called by the document interface when the layout draws the character: the
-    // overlay moves to the rectangle (document coordinates) and is shown.
+    // overlay moves to the rectangle (document coordinates) and is shown; an object that
+    // follows the line width also takes the rectangle's size (widgetResized).
     void place(const QRectF& rect, int positionInDocument);
+    // Whether the object is laid out no wider than the document's lines (a sound player,
+    // whose controls can do with less room), so that it never reaches beyond a narrow
+    // field. The stored size stays as it is.
+    virtual bool followsLineWidth() const { return false; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -77,6 +82,10 @@ public slots:
     // Stores the size, resizes the overlay and, while the object's character is at
     // position(), rewrites the character with the new size.
     void setSize(QSize size);
+
+protected:
+    // The overlay got that size from place().
+    virtual void widgetResized(const QSize& size) { Q_UNUSED(size) }
 
 protected:
     QTextEdit* m_pTextEdit = nullptr;

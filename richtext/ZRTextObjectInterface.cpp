@@ -2,10 +2,20 @@
 
 #include "ZRTextObject.h"
 
-QSizeF ZRTextObjectInterface::intrinsicSize(QTextDocument*, int, const QTextFormat& format)
+#include <QTextDocument>
+
+QSizeF ZRTextObjectInterface::intrinsicSize(QTextDocument* document, int, const QTextFormat& format)
 {
-    if (ZRTextObject* object = ZRTextObject::fromFormat(format))
-        return QSizeF(object->size());
+    if (ZRTextObject* object = ZRTextObject::fromFormat(format)) {
+        QSizeF size(object->size());
+        // No wider than a line: a wider object would push the text sideways.
+        // The cursor keeps a pixel beside the object.
+        const qreal line =
+            document ? document->textWidth() - 2 * document->documentMargin() - 2 : 0;
+        if (object->followsLineWidth() && line > 0 && size.width() > line)
+            size.setWidth(line);
+        return size;
+    }
     return QSizeF(format.doubleProperty(QTextFormat::ImageWidth),
                   format.doubleProperty(QTextFormat::ImageHeight));
 }

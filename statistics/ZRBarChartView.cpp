@@ -42,7 +42,7 @@ void ZRBarChartView::recreateChart()
     m_pChart = new ZRBarChart(m_labels);
     m_pChart->setTheme(QChart::ChartThemeBlueNcs);
     m_pChart->setAnimationOptions(QChart::SeriesAnimations);
-    setChart(m_pChart);
+    showChart(m_pChart);
     delete previous;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QLocale>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -21,6 +22,27 @@ ZRBaseChartView::~ZRBaseChartView()
     delete m_pInitialChart;
 }
 
+void ZRBaseChartView::showChart(QtCharts::QChart* chart)
+{
+    setChart(chart);
+    fitChart();
+}
+
+void ZRBaseChartView::resizeEvent(QResizeEvent* event)
+{
+    QChartView::resizeEvent(event);
+    fitChart();
+}
+
+void ZRBaseChartView::fitChart()
+{
+    if (QtCharts::QChart* shown = chart()) {
+        const QSizeF room = viewport()->size();
+        shown->resize(room);
+        setSceneRect(QRectF(QPointF(0, 0), room));
+    }
+}
+
 double ZRBaseChartView::minimalBarValue(double maximum)
 {
     return std::min(0.002 * maximum, 1.0);
@@ -36,7 +58,7 @@ QString ZRBaseChartView::columnDayLabel(const QDate& day)
     // Axis labels are rich text: the line breaks after the weekday's comma.
     const QLocale locale;
     return locale.toString(day, QStringLiteral("ddd,")) + QStringLiteral("<br>") +
-           locale.toString(day, QStringLiteral("d MMM"));
+           locale.toString(day, QStringLiteral("dd.MM."));
 }
 
 QString ZRBaseChartView::columnMonthLabel(int month, bool twelveMonths)

@@ -4,8 +4,8 @@
 #include <QDate>
 #include <QPointer>
 
-// The base of the chart views of the statistics page: no margins and a soft grey drop
-// shadow to the lower right.
+// The base of the chart views of the statistics page: no margins, no frame of its own and
+// a soft grey drop shadow to the lower right.
 class ZRBaseChartView : public QtCharts::QChartView
 {
     Q_OBJECT
@@ -20,8 +20,9 @@ public:
     // The label of a day: its weekday, day and month name ("ddd, d MMMM") in the default
     // locale.
     static QString dayLabel(const QDate& day);
-    // The label under a column: the weekday above the day and the short month name
-    // ("ddd," and "d MMM"), so that the labels of seven columns side by side stay whole.
+    // The label under a column: the weekday above the day and month in digits ("ddd," and
+    // "dd.MM."), so that the labels of seven columns side by side stay whole: a chart gives
+    // each label less than its column's width, and a month's name does not fit there.
     static QString columnDayLabel(const QDate& day);
     // The label under a column of a month (1 .. 12): its long name in the default locale,
     // the short one where twelve months stand side by side.
@@ -29,7 +30,16 @@ public:
     // A label of words under a column: the last word on a line of its own.
     static QString columnWordsLabel(const QString& words);
 
+protected:
+    // QChartView::setChart, the chart then filling the room inside the border the style
+    // sheet draws around the view: QChartView makes it as large as the whole view and so
+    // cuts its right and bottom edge. resizeEvent keeps it so.
+    void showChart(QtCharts::QChart* chart);
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void fitChart();
+
     // The empty chart QChartView starts with; setChart lets go of it without deleting it.
     QPointer<QtCharts::QChart> m_pInitialChart;
 };

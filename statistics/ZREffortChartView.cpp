@@ -42,7 +42,7 @@ void ZREffortChartView::recreateChart()
     m_pChart = new ZREffortChart();
     m_pChart->setTheme(QChart::ChartThemeBlueNcs);
     m_pChart->setAnimationOptions(QChart::SeriesAnimations);
-    setChart(m_pChart);
+    showChart(m_pChart);
     if (previous) {
         // Goes with the view at the latest, should no event loop run any more.
         previous->setParent(this);

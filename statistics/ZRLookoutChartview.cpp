@@ -17,7 +17,7 @@ ZRLookoutChartview::ZRLookoutChartview(QWidget* parent)
     : ZRBaseChartView(parent), m_pChart(new ZRLookoutChart())
 {
     configureChart();
-    setChart(m_pChart);
+    showChart(m_pChart);
     setRenderHint(QPainter::Antialiasing);
 }
 

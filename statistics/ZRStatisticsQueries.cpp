@@ -6,6 +6,7 @@
 #include "ZRDatabaseFactory.h"
 #include "ZRLearningHistoryDao.h"
 #include "ZRLearningMethod.h"
+#include "ZRLocalDayOfStamp.h"
 #include "ZRLogger.h"
 #include "ZRStatistic.h"
 #include "ZRUserController.h"
@@ -59,9 +60,10 @@ ZRStatistic* loadEffortData(int periodKind)
         reportUnread("the learning time");
         secondsByStamp.clear();
     }
+    // The stamps come in ascending order: one conversion to local time per day.
+    ZRLocalDayOfStamp dayOf;
     for (auto entry = secondsByStamp.constBegin(); entry != secondsByStamp.constEnd(); ++entry) {
-        statistic->addDuration(ZRLearningHistoryDao::dayOfTimestamp(entry.key()),
-                               double(entry.value()) / 60.0);
+        statistic->addDuration(dayOf(entry.key()), double(entry.value()) / 60.0);
     }
     return statistic;
 }
@@ -95,9 +97,14 @@ QList<ZRCategory> loadCategoriesOfCurrentUser()
     return result;
 }
 
-ZRStatistic* loadSuccessData(int learningMethod, double& successFactor, int periodKind)
+ZRStatistic* loadSuccessData(int learningMethod, double& successFactor, int periodKind,
+                             ZRSuccessFactorParts* parts)
 {
-    calculateFactorOfSuccess(successFactor, learningMethod);
+    const ZRSuccessFactorParts halves = successFactorParts(learningMethod);
+    successFactor = halves.successFactor();
+    if (parts) {
+        *parts = halves;
+    }
     auto* statistic = new ZRStatistic(periodKind);
     if (!getDatabase()->getRightWrongAnswerCountSince(statistic->since().toMSecsSinceEpoch(),
                                                       *statistic, learningMethod)) {
@@ -107,6 +114,11 @@ ZRStatistic* loadSuccessData(int learningMethod, double& successFactor, int peri
 }
 
 void calculateFactorOfSuccess(double& successFactor, int learningMethod)
+{
+    successFactor = successFactorParts(learningMethod).successFactor();
+}
+
+ZRSuccessFactorParts successFactorParts(int learningMethod)
 {
     ZRDatabase* db = getDatabase();
     QMap<int, int> boxes;
@@ -122,11 +134,11 @@ void calculateFactorOfSuccess(double& successFactor, int learningMethod)
     for (int count : qAsConst(boxes)) {
         total += count;
     }
-    const double boxFactor = weighted == 0.0 || total == 0.0 ? 0.0 : weighted / total;
-    double rightWrongFactor = 0.0;
-    if (!db->getFactorOfSuccessBasedOnRightWrong(rightWrongFactor, learningMethod, 0, 0)) {
+    ZRSuccessFactorParts parts;
+    parts.boxFactor = weighted == 0.0 || total == 0.0 ? 0.0 : weighted / total;
+    if (!db->getFactorOfSuccessBasedOnRightWrong(parts.rightShare, learningMethod, 0, 0)) {
         reportUnread("the share of right answers");
-        rightWrongFactor = 0.0;
+        parts.rightShare = 0.0;
     }
-    successFactor = 0.5 * boxFactor + 0.5 * rightWrongFactor;
+    return parts;
 }

@@ -36,13 +36,28 @@ void loadLookoutData(QMap<QDate, int>& dueCardsPerDay, QList<int> lessonIds);
 // empty when none could be loaded.
 QList<ZRCategory> loadCategoriesOfCurrentUser();
 
+// The two halves of a method's success factor, each from 0 to 1.
+struct ZRSuccessFactorParts
+{
+    // How far the cards of the whole collection have moved up the boxes: boxes 1 .. 6
+    // weighted 0.0, 0.2, .. 1.0, divided by all cards with a record of the method.
+    double boxFactor = 0.0;
+    // The share of right answers of the method's whole history (exam 0).
+    double rightShare = 0.0;
+    double successFactor() const { return 0.5 * boxFactor + 0.5 * rightShare; }
+};
+
 // The success factor of the method (calculateFactorOfSuccess) and the right and wrong
 // answers of the method's history since the start of a statistic of the period kind,
-// in the buckets of their local days. A failed read leaves the buckets empty.
-ZRStatistic* loadSuccessData(int learningMethod, double& successFactor, int periodKind);
+// in the buckets of their local days. A failed read leaves the buckets empty. The
+// factor's halves go into parts when it is given.
+ZRStatistic* loadSuccessData(int learningMethod, double& successFactor, int periodKind,
+                             ZRSuccessFactorParts* parts = nullptr);
+
+// The halves of the method's success factor. A failed read counts 0; a collection
+// without cards gives a box factor of 0.
+ZRSuccessFactorParts successFactorParts(int learningMethod);
 
 // The success factor of the method over the whole collection and the whole history: half
-// the box factor (boxes 1 .. 6 weighted 0.0, 0.2, .. 1.0, divided by all cards with a
-// record of the method) and half the share of right answers of its history (exam 0).
-// A failed read counts 0; a collection without cards gives a box factor of 0.
+// the box factor and half the share of right answers (successFactorParts).
 void calculateFactorOfSuccess(double& successFactor, int learningMethod);

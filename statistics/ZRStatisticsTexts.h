@@ -41,6 +41,8 @@ enum : qint64
     // Value labels below the charts.
     TotalCount = 6834,
     FactorOfSuccess = 31323,
+    // What the success factor is made of: %1 the box share, %2 the right answers' share.
+    FactorOfSuccessParts = 17511,
     // The periods of the success tab (kinds 0 to 3) and of the diligence tab (0, 1, 3).
     SuccessLast7Days = 10915,
     SuccessLast4Weeks = 31174,

@@ -411,12 +411,20 @@ void ZRStatisticsView::loadAndShowDataForSuccess()
     const int method = methods->currentLearningMethod().id();
     const int period = m_successPeriods.key(m_ui->comboBoxTimePeriod->currentText(), 0);
     double factor = 0.0;
-    const std::unique_ptr<ZRStatistic> statistic(loadSuccessData(method, factor, period));
+    ZRSuccessFactorParts parts;
+    const std::unique_ptr<ZRStatistic> statistic(loadSuccessData(method, factor, period, &parts));
     m_ui->chartWidgetSuccess->setData(statistic.get());
-    const QString percent = QStringLiteral("%1").arg(factor * 100, 0, 'f', 2);
+    const auto percent = [](double share) {
+        return QStringLiteral("%1").arg(share * 100, 0, 'f', 2);
+    };
     m_ui->labelFactorOfSuccess->setText(
-        ZRTextTable::text(T::FactorOfSuccess).arg(methods->currentText(), percent) +
+        ZRTextTable::text(T::FactorOfSuccess).arg(methods->currentText(), percent(factor)) +
         QLatin1Char('%'));
+    // The factor is no share of right answers alone, nor of the chosen period's: the
+    // page says what it is made of.
+    m_ui->labelFactorOfSuccessParts->setText(
+        ZRTextTable::text(T::FactorOfSuccessParts)
+            .arg(percent(parts.boxFactor), percent(parts.rightShare)));
 }
 
 void ZRStatisticsView::loadAndShowDataForEffort()

@@ -164,7 +164,7 @@ void ZRSuccessChartView::recreateBarChart()
     m_pSuccessChart = new ZRSuccessChart(QStringList(QString()));
     m_pSuccessChart->setAnimationOptions(QChart::SeriesAnimations);
     m_pSuccessChart->legend()->setVisible(true);
-    setChart(m_pSuccessChart);
+    showChart(m_pSuccessChart);
     delete previous;
 }
 
@@ -173,7 +173,7 @@ void ZRSuccessChartView::recreateCakeChart()
     ZRCakeChart* previous = m_pCakeChart;
     m_pCakeChart = new ZRCakeChart();
     m_pCakeChart->setAnimationOptions(QChart::SeriesAnimations);
-    setChart(m_pCakeChart);
+    showChart(m_pCakeChart);
     delete previous;
 }
 

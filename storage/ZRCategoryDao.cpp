@@ -232,14 +232,12 @@ bool ZRCategoryDao::loadAllCategoriesInto(ZRUser* parentUser, List& list)
         logSqlError(query);
         return false;
     }
-    bool any = false;
     while (query.next()) {
-        any = true;
         auto* category = new ZRCategory();
         fillCategoryFromQuery(category, query, parentUser);
         list.append(category);
     }
-    return any;
+    return true;
 }
 
 bool ZRCategoryDao::loadAllCategories(ZRUser* parentUser,

@@ -646,6 +646,14 @@ bool ZRDatabase::retrieveNumberOfFilecardsInBoxes(QMap<int, int>& mapWithBoxesAn
                                                             learnedOnDayUTC, exam);
 }
 
+bool ZRDatabase::countFilecardsInBoxesAndLearnedOnDay(QMap<int, int>& inBoxes,
+                                                      QMap<int, int>& learnedOnDay, int fclmId,
+                                                      const QDate& day, qlonglong exam)
+{
+    return m_pFilecardDao->countFilecardsInBoxesAndLearnedOnDay(inBoxes, learnedOnDay, fclmId, day,
+                                                                exam);
+}
+
 bool ZRDatabase::deleteFilecard(ZRFileCard* filecard)
 {
     return m_pFilecardDao->deleteFilecard(filecard);

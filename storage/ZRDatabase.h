@@ -347,6 +347,12 @@ public:
                                           ZRHashMapTimestamp& changeTimes);
     void loadFilecardStatisticsIdMaps(ZRHashMapID& byCard, ZRHashMapTimestamp& changeTimes);
     [[nodiscard]] bool prooveFCLMandStatistics(QList<int> filecardIds);
+    // See ZRFilecardDao: the box counts with and without a day in one pass (the places of
+    // single cards in them come from a ZRFilecardDao::BoxPlaceReader on filecardDao()).
+    [[nodiscard]] bool countFilecardsInBoxesAndLearnedOnDay(QMap<int, int>& inBoxes,
+                                                            QMap<int, int>& learnedOnDay,
+                                                            int fclmId, const QDate& day,
+                                                            qlonglong exam);
     void enableMediaReplacement();
     void disableMediaReplacement();
     ZRFilecardDao* filecardDao() const { return m_pFilecardDao; }

@@ -86,6 +86,9 @@ enum : qint64
     // Schema version (SQLite's user_version).
     ReadUserVersion = 30685,
     WriteUserVersion = 30686,
+
+    // A stored record's row updated in place (%1 the table, %2 the assignments).
+    UpdateRowInPlace = 32340,
 };
 
 // The card DAO (cards.tsv).
@@ -136,6 +139,8 @@ enum : qint64
     BoxCount = 30833,
     BoxCountDay = 30869,
     BoxCountExam = 30870,
+    BoxCountWithDay = 32460,
+    BoxPlacesOfCard = 32461,
     MoveToBox = 30834,
     StampLastLearned = 30835,
     Deactivate = 30836,

@@ -1202,13 +1202,8 @@ bool ZRFilecardDao::retrieveNumberOfFilecardsInBoxes(QMap<int, int>& mapWithBoxe
 {
     QString dayCondition;
     if (learnedOnDayUTC.isValid()) {
-        // The column holds local ISO text; a day is the half-open local window
-        // [day 00:00:00, next day 00:00:00), so stored milliseconds never fall outside.
-        const QDate day = learnedOnDayUTC.toLocalTime().date();
-        const QDateTime from(day, QTime(0, 0, 0), Qt::LocalTime);
-        const QDateTime to(day.addDays(1), QTime(0, 0, 0), Qt::LocalTime);
-        dayCondition =
-            text(Cards::BoxCountDay).arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
+        const QPair<QString, QString> bounds = dayBounds(learnedOnDayUTC.toLocalTime().date());
+        dayCondition = text(Cards::BoxCountDay).arg(bounds.first, bounds.second);
     }
     QString examCondition;
     if (exam > 0) {
@@ -1240,6 +1235,87 @@ bool ZRFilecardDao::retrieveNumberOfFilecardsInBoxes(QMap<int, int>& mapWithBoxe
     while (query.next()) {
         mapWithBoxesAndFilecards.insert(query.value(0).toInt(), query.value(1).toInt());
     }
+    return true;
+}
+
+QPair<QString, QString> ZRFilecardDao::dayBounds(const QDate& day)
+{
+    // The column holds local ISO text; a day is the half-open local window
+    // [day 00:00:00, next day 00:00:00), so stored milliseconds never fall outside.
+    const QDateTime from(day, QTime(0, 0, 0), Qt::LocalTime);
+    const QDateTime to(day.addDays(1), QTime(0, 0, 0), Qt::LocalTime);
+    return {from.toString(Qt::ISODate), to.toString(Qt::ISODate)};
+}
+
+bool ZRFilecardDao::countFilecardsInBoxesAndLearnedOnDay(QMap<int, int>& inBoxes,
+                                                         QMap<int, int>& learnedOnDay, int fclmId,
+                                                         const QDate& day, qlonglong exam)
+{
+    const QPair<QString, QString> bounds = dayBounds(day);
+    const QString examCondition = exam > 0 ? text(Cards::BoxCountExam).arg(exam) : QString();
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!query.prepare(text(Cards::BoxCountWithDay)
+                           .arg(text(LessonTable), cardTable(), text(CardLearningMethodTable),
+                                QString::number(fclmId), bounds.first, bounds.second,
+                                examCondition)) ||
+        !query.exec()) {
+        ZRLogger::instance()->error(
+            QStringLiteral("Could not determine the number of filecards in boxes."));
+        logSqlError(query);
+        return false;
+    }
+    QMap<int, int> boxes;
+    QMap<int, int> learned;
+    for (int box = 1; box <= 6; ++box) {
+        boxes.insert(box, 0);
+        learned.insert(box, 0);
+    }
+    while (query.next()) {
+        const int box = query.value(0).toInt();
+        boxes.insert(box, query.value(1).toInt());
+        learned.insert(box, query.value(2).toInt());
+    }
+    inBoxes = boxes;
+    learnedOnDay = learned;
+    return true;
+}
+
+ZRFilecardDao::BoxPlaceReader::BoxPlaceReader(ZRFilecardDao& dao, int fclmId, const QDate& day)
+    : m_dao(dao), m_pQuery(std::make_unique<QSqlQuery>(dao.database()))
+{
+    const QPair<QString, QString> bounds = dayBounds(day);
+    m_pQuery->setForwardOnly(true);
+    m_prepared =
+        m_pQuery->prepare(text(Cards::BoxPlacesOfCard)
+                              .arg(text(LessonTable), cardTable(), text(CardLearningMethodTable),
+                                   QString::number(fclmId), bounds.first, bounds.second));
+    if (!m_prepared) {
+        m_dao.logSqlError(*m_pQuery);
+    }
+}
+
+ZRFilecardDao::BoxPlaceReader::~BoxPlaceReader() = default;
+
+bool ZRFilecardDao::BoxPlaceReader::read(int filecardId, QVector<BoxPlace>& places)
+{
+    if (!m_prepared) {
+        return false;
+    }
+    m_pQuery->bindValue(0, filecardId);
+    if (!m_pQuery->exec()) {
+        m_dao.logSqlError(*m_pQuery);
+        return false;
+    }
+    places.clear();
+    while (m_pQuery->next()) {
+        BoxPlace place;
+        place.box = m_pQuery->value(0).toInt();
+        place.exam = m_pQuery->value(1).toLongLong();
+        place.learnedOnDay = m_pQuery->value(2).toInt() != 0;
+        places.append(place);
+    }
+    m_pQuery->finish();
     return true;
 }
 

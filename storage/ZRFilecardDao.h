@@ -120,6 +120,42 @@ public:
                                              int learningMethodType, int currentMode);
     bool retrieveNumberOfFilecardsInBoxes(QMap<int, int>& mapWithBoxesAndFilecards, int fclmId,
                                           const QDateTime& learnedOnDayUTC, const qlonglong& exam);
+    // The counts of retrieveNumberOfFilecardsInBoxes without a day (inBoxes) and with the
+    // local day `day` (learnedOnDay), for exam 0 or one exam, in one pass over the method's
+    // rows. Both maps get boxes 1 to 6 (0 where none) and whatever other box a row holds.
+    // False, with an error in the log, when the statement fails; the maps are then left
+    // as they were.
+    bool countFilecardsInBoxesAndLearnedOnDay(QMap<int, int>& inBoxes, QMap<int, int>& learnedOnDay,
+                                              int fclmId, const QDate& day, qlonglong exam);
+    // Where a card stands in those counts: one place for each of its learning-method rows
+    // of the method that they count (none for a deleted card, a card without a lesson or
+    // a row without a box).
+    struct BoxPlace
+    {
+        int box = 0;
+        // The exam of the card's lesson (0: none).
+        qlonglong exam = 0;
+        // Last learned in the local day the places were read for.
+        bool learnedOnDay = false;
+    };
+    // Reads the places of single cards for one method and local day with a statement
+    // prepared once. Lives on the stack or in an owner that the connection outlives.
+    class BoxPlaceReader
+    {
+    public:
+        BoxPlaceReader(ZRFilecardDao& dao, int fclmId, const QDate& day);
+        ~BoxPlaceReader();
+        BoxPlaceReader(const BoxPlaceReader&) = delete;
+        BoxPlaceReader& operator=(const BoxPlaceReader&) = delete;
+
+        // False, with the SQL error in the log, when the statement fails.
+        bool read(int filecardId, QVector<BoxPlace>& places);
+
+    private:
+        ZRFilecardDao& m_dao;
+        std::unique_ptr<QSqlQuery> m_pQuery;
+        bool m_prepared = false;
+    };
     bool moveFilecardsToBox(QList<int> filecardKeys, int learningMethodID, int boxNumber);
     bool deactivateFilecardsFirstBox(QList<int> filecardKeys, int learningMethodID, int boxNumber);
     bool getFilecardPrivateKeysForLesson(int lessonPrivateKey, QList<int>& pio_fkKeys);
@@ -133,6 +169,10 @@ public:
     static QString keyListText(const QList<int>& keys);
 
 private:
+    // The box-count conditions of the local day: [day 00:00:00, next day 00:00:00) as the
+    // ISO texts the last-learned column is compared with.
+    static QPair<QString, QString> dayBounds(const QDate& day);
+
     // Cards edited in the program, cards of an import (matched by user card id before,
     // so a matched card keeps its progress) and cards of a download.
     enum class ListKind

@@ -47,7 +47,11 @@ QDateTime ZRFilecardLearningMethodDao::lastLearnedFromText(const QString& text)
 ZRFilecardLearningMethodDao::ListStore::ListStore(ZRFilecardLearningMethodDao& dao)
     : m_store(dao, CardLearningMethods::InsertTemplate, CardLearningMethods::StoreTemplate,
               CardLearningMethodTable, CardLearningMethods::StoreColumns)
-{}
+{
+    // A stored record (the sync's download replaces the records the integrity check
+    // made) is written in place: a replacing insert costs a statement journal per row.
+    m_store.updateStoredInPlace();
+}
 
 QVariant ZRFilecardLearningMethodDao::ListStore::lastLearnedText(const QDateTime& lastLearned)
 {

@@ -20,7 +20,11 @@ ZRFilecardStatisticsDao::ZRFilecardStatisticsDao(const QString& connectionName, 
 ZRFilecardStatisticsDao::ListStore::ListStore(ZRFilecardStatisticsDao& dao)
     : m_store(dao, CardStatistics::InsertTemplate, CardStatistics::StoreTemplate,
               CardStatisticsTable, CardStatistics::StoreColumns)
-{}
+{
+    // A stored record (the sync's download replaces the records the integrity check
+    // made) is written in place: a replacing insert costs a statement journal per row.
+    m_store.updateStoredInPlace();
+}
 
 bool ZRFilecardStatisticsDao::ListStore::store(ZRFilecardStatistics& fcs, int fileCardKey,
                                                bool useTransaction)

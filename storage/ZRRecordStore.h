@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -9,7 +10,9 @@ class ZRBusinessLogicObject;
 class ZRGenericDao;
 
 // How the content DAOs write a record row: a plain insert for a new record (id 0)
-// and the replacing statement for a stored one, each prepared on first use and
+// and the replacing statement for a stored one (or, when asked, an update of the row in
+// place, which needs no statement journal, falling back to the replacing statement when
+// no row has the id), each prepared on first use and
 // reused for every record of one store call; a statement or a whole list runs under
 // a transaction guard of its own when asked (joining an open transaction); a new
 // row's id comes back to the record, which a rollback of the share takes back.
@@ -20,6 +23,10 @@ public:
     // columns is given, the column list.
     ZRRecordStore(ZRGenericDao& dao, qint64 insertText, qint64 replaceText, qint64 tableText,
                   qint64 columnsText = 0);
+
+    // Makes a stored record's row be updated in place. Only for a store whose column
+    // list begins with id and whose values are bound by position in that order.
+    void updateStoredInPlace();
 
     // The statement for a new or a stored record, prepared; nullptr when preparing
     // failed, which the stores answer with false and no log line.
@@ -47,11 +54,18 @@ public:
     int newRowId(QSqlQuery& query);
 
 private:
+    bool runReplacing(const QSqlQuery& update);
+
     ZRGenericDao& m_dao;
     QString m_insertStatement;
     QString m_replaceStatement;
+    QString m_updateStatement;
     QSqlQuery m_insert;
     QSqlQuery m_replace;
+    QSqlQuery m_update;
     bool m_insertPrepared = false;
     bool m_replacePrepared = false;
+    bool m_updatePrepared = false;
+    bool m_updateInPlace = false;
+    QStringList m_columns;
 };

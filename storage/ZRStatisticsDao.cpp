@@ -4,6 +4,7 @@
 #include "ZRFilecardLearningMethodDao.h"
 #include "ZRLearningHistoryDao.h"
 #include "ZRLearningMethod.h"
+#include "ZRLocalDayOfStamp.h"
 #include "ZRLogger.h"
 #include "ZROptionDao.h"
 #include "ZRStatistic.h"
@@ -15,8 +16,6 @@
 #include <QVariant>
 #include <QVector>
 
-#include <utility>
-
 namespace T = ZRDatabaseTexts;
 namespace S = ZRDatabaseTexts::Statistics;
 
@@ -26,27 +25,6 @@ QString historyTable()
 {
     return ZRTextTable::systemText(T::LearningHistoryTable);
 }
-
-// The local day of history time stamps read in ascending order: the day of the previous
-// stamp is reused while the next one lies within it.
-class DayOfStamp
-{
-public:
-    QDate operator()(qint64 ms)
-    {
-        if (!m_day.isValid() || ms < m_start || ms >= m_end) {
-            m_day = ZRLearningHistoryDao::dayOfTimestamp(ms);
-            m_start = ZRLearningHistoryDao::startOfDay(m_day);
-            m_end = ZRLearningHistoryDao::endOfDay(m_day);
-        }
-        return m_day;
-    }
-
-private:
-    QDate m_day;
-    qint64 m_start = 0;
-    qint64 m_end = 0;
-};
 
 } // namespace
 
@@ -153,7 +131,7 @@ bool ZRStatisticsDao::getRightWrongAnswerCountSince(qlonglong sinceInMs, ZRStati
     }
     // The rows come by time stamp: the counts of one day are added to the statistic at
     // once, which gives the same buckets as adding them row by row.
-    DayOfStamp dayOf;
+    ZRLocalDayOfStamp dayOf;
     QDate day;
     qlonglong right = 0;
     qlonglong wrong = 0;
@@ -279,24 +257,6 @@ QDate dueDay(const QString& lastLearned, int box, const QVector<int>& days, cons
     return today;
 }
 
-// The last-learned dates (ISO texts) that bound the home page's week for a box of the
-// given interval: a card learned on or before the first is due today, one learned after the
-// second falls due after the week. Intervals that reach past the calendar's years give
-// bounds that put every date today ("99999") or after the week ("").
-std::pair<QString, QString> dueDayBounds(const QDate& today, int interval)
-{
-    const QDate first = today.addDays(-qint64(interval));
-    const QDate last = first.addDays(ZRStatisticsDao::kHomePageDays - 1);
-    const auto inCalendar = [](const QDate& day) {
-        return day.isValid() && day.year() >= 1 && day.year() <= 9999;
-    };
-    if (inCalendar(first) && inCalendar(last)) {
-        return {first.toString(Qt::ISODate), last.toString(Qt::ISODate)};
-    }
-    const QString bound = interval > 0 ? QString() : QStringLiteral("99999");
-    return {bound, bound};
-}
-
 void logSkippedBoxes(qlonglong skipped, const char* caller)
 {
     if (skipped > 0) {
@@ -309,8 +269,7 @@ void logSkippedBoxes(qlonglong skipped, const char* caller)
 
 } // namespace
 
-void ZRStatisticsDao::countDueCards(QSqlQuery& query, QMap<QDate, int>& out, bool insertDays,
-                                    const char* caller)
+void ZRStatisticsDao::countDueCards(QSqlQuery& query, QMap<QDate, int>& out, const char* caller)
 {
     const QVector<int> days = boxDays();
     const QDate today = ZRLearningHistoryDao::today();
@@ -323,13 +282,9 @@ void ZRStatisticsDao::countDueCards(QSqlQuery& query, QMap<QDate, int>& out, boo
             continue;
         }
         const QDate due = dueDay(query.value(0).toString(), box, days, today, neverBefore);
-        if (insertDays) {
-            ++out[due];
-        } else {
-            const auto entry = out.find(due);
-            if (entry != out.end()) {
-                ++*entry;
-            }
+        const auto entry = out.find(due);
+        if (entry != out.end()) {
+            ++*entry;
         }
     }
     logSkippedBoxes(skipped, caller);
@@ -340,54 +295,25 @@ bool ZRStatisticsDao::countCardsLearnedPerDay(QMap<QDate, int>& out)
     if (!isValid()) {
         return false;
     }
-    const QVector<int> days = boxDays();
-    const QDate today = ZRLearningHistoryDao::today();
-    const QDate last = today.addDays(kHomePageDays - 1);
-    const QString neverBefore = neverLearnedBefore().toString();
-    // One pass over the long-time method's rows, without sorting them. A row whose
-    // last-learned text is one the card learning-method store writes is counted by the
-    // date written in it (no zone): in box b it is due today when that date is on or before
-    // today - days(b), and on day k of the week when it is k days later. The statement
-    // answers one row: the cards due on each day of the week, the never-learned cards of
-    // each box, the rows in a box outside 1 to 6, and the rows of any other last-learned
-    // form as "box:hex(text)" for dueDay() here.
+    // The long-time method's rows read one by one and each card's due day worked out here,
+    // as the outlook does: faster than a statement that works the days out itself.
     QSqlQuery query(database());
     query.setForwardOnly(true);
     query.prepare(ZRTextTable::systemText(S::HomePageDueDays));
-    for (int box = 1; box <= 6; ++box) {
-        const auto [dueToday, dueLast] = dueDayBounds(today, days.at(box));
-        query.bindValue(QStringLiteral(":today%1").arg(box), dueToday);
-        query.bindValue(QStringLiteral(":last%1").arg(box), dueLast);
-    }
-    query.bindValue(QStringLiteral(":never"), neverBefore);
     query.bindValue(QStringLiteral(":method"), ZRLearningMethod::longTime().id());
-    if (!query.exec() || !query.next()) {
+    if (!query.exec()) {
         logSqlError(query);
         return false;
     }
-    const auto add = [&out](const QDate& day, int count) {
-        if (count > 0) {
-            out[day] += count;
-        }
-    };
+    const QDate today = ZRLearningHistoryDao::today();
+    QMap<QDate, int> week;
     for (int day = 0; day < kHomePageDays; ++day) {
-        add(today.addDays(day), query.value(day).toInt());
+        week.insert(today.addDays(day), 0);
     }
-    for (int box = 1; box <= 6; ++box) {
-        const QDate due = dueDay(QString(), box, days, today, neverBefore);
-        if (due >= today && due <= last) {
-            add(due, query.value(kHomePageDays + box - 1).toInt());
-        }
-    }
-    logSkippedBoxes(query.value(13).toLongLong(), "ZRStatisticsDao::countCardsLearnedPerDay");
-    const QString others = query.value(14).toString();
-    for (const QStringRef& row : others.splitRef(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const int colon = row.indexOf(QLatin1Char(':'));
-        const int box = row.left(colon).toInt();
-        const QString text = QString::fromUtf8(QByteArray::fromHex(row.mid(colon + 1).toLatin1()));
-        const QDate due = dueDay(text, box, days, today, neverBefore);
-        if (due >= today && due <= last) {
-            add(due, 1);
+    countDueCards(query, week, "ZRStatisticsDao::countCardsLearnedPerDay");
+    for (auto day = week.constBegin(); day != week.constEnd(); ++day) {
+        if (day.value() > 0) {
+            out[day.key()] += day.value();
         }
     }
     return true;
@@ -425,6 +351,6 @@ bool ZRStatisticsDao::countCardsLearnedPerDayAndBox(QMap<QDate, int>& out, QList
         logSqlError(query);
         return false;
     }
-    countDueCards(query, out, false, "ZRStatisticsDao::countCardsLearnedPerDayAndBox");
+    countDueCards(query, out, "ZRStatisticsDao::countCardsLearnedPerDayAndBox");
     return true;
 }

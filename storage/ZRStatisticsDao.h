@@ -64,9 +64,9 @@ public:
     // The home page's to-do list: adds the number of cards due in the long-time method
     // today and on each of the following days up to kHomePageDays in all to the map entry
     // of that day, inserting days that are missing (a day without cards stays absent);
-    // overdue cards are due today. One statement counts the rows per day in one pass,
-    // comparing the stored calendar dates without zone; the answer is the same as the
-    // outlook's (countCardsLearnedPerDayAndBox) for the long-time method.
+    // overdue cards are due today. The rows are counted as the outlook
+    // (countCardsLearnedPerDayAndBox) counts them for the long-time method, so both give
+    // the same answer.
     bool countCardsLearnedPerDay(QMap<QDate, int>& out);
     // The statistics page's outlook: adds the number of cards of the lessons (none, or a
     // first id -1: all lessons) due in the learning method (-1: all methods) on each day
@@ -80,10 +80,9 @@ public:
     static constexpr int kHomePageDays = 7;
 
 private:
-    // Counts the due-card rows (last-learned text, box) of an executed query into out;
-    // insertDays adds days the map does not hold.
-    void countDueCards(QSqlQuery& query, QMap<QDate, int>& out, bool insertDays,
-                       const char* caller);
+    // Counts the due-card rows (last-learned text, box) of an executed query into the
+    // days out holds; a row due on another day is not counted.
+    void countDueCards(QSqlQuery& query, QMap<QDate, int>& out, const char* caller);
     // The six box intervals in days, index 1 to 6 (index 0 unused).
     QVector<int> boxDays();
 };

@@ -48,7 +48,7 @@ ZRSyncDialog::ZRSyncDialog(QWidget* parent) : QWidget(parent, Qt::FramelessWindo
         setStyleSheet(QString::fromUtf8(style.readAll()));
     }
     resetTexts();
-    connect(m_pConfirmButton, &QPushButton::released, this, &ZRSyncDialog::signalDialogConfirmed);
+    connect(m_pConfirmButton, &QPushButton::clicked, this, &ZRSyncDialog::confirm);
     m_pProgressBarSync->setRange(0, 16);
     m_pAdditionalInformationLabel->hide();
     m_pConfirmButton->hide();
@@ -115,7 +115,8 @@ void ZRSyncDialog::buildForm()
 
     m_pConfirmButton = new QPushButton(m_pWidgetContainer);
     m_pConfirmButton->setObjectName(QStringLiteral("confirmButton"));
-    m_pGridLayout->addWidget(m_pConfirmButton, 5, 1);
+    m_pConfirmButton->setDefault(true);
+    m_pGridLayout->addWidget(m_pConfirmButton, 5, 1, Qt::AlignRight);
 
     m_pHorizontalLayout2 = new QHBoxLayout();
     m_pHorizontalLayout2->setObjectName(QStringLiteral("horizontalLayout_2"));
@@ -281,11 +282,13 @@ void ZRSyncDialog::setInterruptedState()
 void ZRSyncDialog::enableConfirmButton()
 {
     m_pConfirmButton->setEnabled(true);
+    m_pConfirmButton->show();
 }
 
 void ZRSyncDialog::disableConfirmButton()
 {
     m_pConfirmButton->setEnabled(false);
+    m_pConfirmButton->hide();
 }
 
 void ZRSyncDialog::resetProgressBar()
@@ -317,9 +320,13 @@ void ZRSyncDialog::mousePressEvent(QMouseEvent* event)
 
 void ZRSyncDialog::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        m_pConfirmButton->isEnabled()) {
-        confirm();
+    const int key = event->key();
+    if (m_pConfirmButton->isEnabled()) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            confirm();
+        }
+    } else if (key == Qt::Key_Escape) {
+        emit signalCancelRequested();
     }
     event->accept();
 }
@@ -335,5 +342,12 @@ void ZRSyncDialog::paintEvent(QPaintEvent* event)
 
 void ZRSyncDialog::closeEvent(QCloseEvent* event)
 {
+    // The main window takes the dialog down: once ended by the confirmation, while
+    // running by stopping the synchronisation.
+    if (m_pConfirmButton->isEnabled()) {
+        confirm();
+    } else {
+        emit signalCancelRequested();
+    }
     event->ignore();
 }

@@ -19,10 +19,13 @@ class QVBoxLayout;
 // word, the kind being synchronised with a detail line of counts, and at the end a
 // picture in the program language.
 //
-// The learner cannot close it (closeEvent is ignored, Escape swallowed); the only way
-// out is the confirmation (a left click anywhere, Return or Enter), which counts only
-// while the hidden confirmButton is enabled: the main window enables it once the
-// synchronisation has ended and hides the dialog on signalDialogConfirmed(). At most one
+// Once the synchronisation has ended, the way out is the confirmation (confirmButton, a
+// left click anywhere, Return, Enter or Escape), which counts only while confirmButton is
+// enabled: the main window enables it, and so shows it, then and hides the dialog on
+// signalDialogConfirmed(). While the synchronisation runs the button is hidden, and the
+// learner can still close the dialog at any moment (Escape, or closing the window): it
+// asks for the synchronisation to stop with signalCancelRequested() and stays until the
+// main window takes it down. At most one
 // animation is alive at any time. After setSuccessState() the heading above the finished
 // picture shows the end message of success.
 class ZRSyncDialog : public QWidget
@@ -50,6 +53,7 @@ public:
 
 signals:
     void signalDialogConfirmed();
+    void signalCancelRequested();
 
 public slots:
     void slotObjectTypeProcessed(ZRObjectType kind);

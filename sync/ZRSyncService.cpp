@@ -13,6 +13,7 @@
 #include "ZRModelClock.h"
 #include "ZRPreSyncService.h"
 #include "ZRRestfulCommunicationService.h"
+#include "ZRServiceAccessor.h"
 #include "ZRSyncLegalCheck.h"
 #include "ZRSyncTexts.h"
 #include "ZRSyncTimestampObject.h"
@@ -28,7 +29,6 @@ constexpr qint64 kMaintenance = 28594;
 constexpr qint64 kLockedOrDeactivated = 4908;
 constexpr qint64 kReauthentication = 12057;
 constexpr qint64 kNetworkErrorLog = 24563;
-constexpr qint64 kNetworkFailure = 14674;
 constexpr qint64 kUserIdDownloaded = 11738;
 constexpr qint64 kReminderTitle = 3439;
 constexpr qint64 kReminderText = 24925;
@@ -37,8 +37,9 @@ constexpr qint64 kReminderNo = 15677;
 // Network code of a request the server answered with "authentication required".
 constexpr int kAuthenticationRequired = 204;
 constexpr qint64 kDayMs = 86400000;
-// How long a synchronisation may hear nothing before it gives up.
+// How long a request may wait for a sign of the server before the synchronisation ends.
 constexpr int kWatchdogMs = 5 * 60 * 1000;
+constexpr int kMinuteMs = 60 * 1000;
 // The sync kinds that ask for complete downloads.
 constexpr int kFirstSyncKind = 0;
 constexpr int kLastSyncKind = 11;
@@ -62,18 +63,15 @@ ZRSyncService::ZRSyncService(QObject* parent)
     })
 {
     qRegisterMetaType<ZRObjectType>("ZRObjectType");
-    m_watchdog.setSingleShot(true);
     m_watchdog.setInterval(kWatchdogMs);
-    connect(&m_watchdog, &QTimer::timeout, this, [this]() {
-        ZRLogger::instance()->error(
-            QStringLiteral("The synchronisation heard nothing from the cloud service in time."));
-        slotDLSyncFailed(ZRSyncTexts::kindMessage(ZRObjectTypeNone));
-    });
-    auto alive = [this]() {
-        if (m_watchdog.isActive()) {
-            m_watchdog.start();
-        }
-    };
+    connect(&m_watchdog, &ZRSyncWatchdog::signalServerSilent, this, &ZRSyncService::serverSilent);
+    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    connect(rest, &ZRRestfulCommunicationService::signalExchangeStarted, &m_watchdog,
+            &ZRSyncWatchdog::slotExchangeStarted);
+    connect(rest, &ZRRestfulCommunicationService::signalExchangeProgressed, &m_watchdog,
+            &ZRSyncWatchdog::slotExchangeProgressed);
+    connect(rest, &ZRRestfulCommunicationService::signalExchangeEnded, &m_watchdog,
+            &ZRSyncWatchdog::slotExchangeEnded);
 
     using Down = ZRSynchronizerDownload;
     using Up = ZRSynchronizerUpload;
@@ -106,13 +104,6 @@ ZRSyncService::ZRSyncService(QObject* parent)
             &ZRSyncService::signalCurrentObjectCount);
     connect(m_pDownload.get(), &Down::signalProvingFCIntegrity, this,
             &ZRSyncService::signalProvingFCIntegrity);
-    // Every sign of progress keeps the watchdog from firing.
-    connect(m_pDownload.get(), &Down::signalObjectTypeProcessed, this, alive);
-    connect(m_pUpload.get(), &Up::signalObjectTypeProcessed, this, alive);
-    connect(m_pDownload.get(), &Down::signalCurrentObjectCount, this, alive);
-    connect(m_pUpload.get(), &Up::signalCurrentObjectCount, this, alive);
-    connect(ZRRestfulCommunicationService::instance(),
-            &ZRRestfulCommunicationService::signalMediaPartDownloaded, this, alive);
 }
 
 ZRSyncService::~ZRSyncService()
@@ -150,8 +141,29 @@ void ZRSyncService::startSync()
             &ZRSyncService::slotHandleError, Qt::UniqueConnection);
     m_querySerial = rest->isServerInMaintenanceMode();
     if (m_querySerial == 0) {
-        slotDLSyncFailed(ZRTextTable::text(kNetworkFailure).arg(ZRSyncTexts::productName()));
+        slotDLSyncFailed(
+            ZRSyncTexts::localFailureMessage(ZRSyncTexts::stepName(ZRFunctionMaintenance)));
     }
+}
+
+void ZRSyncService::cancelSync()
+{
+    if (cleanUpAfterFailure()) {
+        ZRLogger::instance()->warn(
+            QStringLiteral("The synchronisation was cancelled by the learner."));
+        emit signalSyncCancelled();
+    }
+}
+
+void ZRSyncService::serverSilent(int function, bool answerBegun)
+{
+    ZRLogger::instance()->error(
+        QStringLiteral("The cloud service %1 the request of function %2 in time.")
+            .arg(answerBegun ? QStringLiteral("began but did not finish its answer to")
+                             : QStringLiteral("did not answer"))
+            .arg(function));
+    const int minutes = qMax(1, (m_watchdog.interval() + kMinuteMs / 2) / kMinuteMs);
+    slotDLSyncFailed(ZRSyncTexts::timeoutMessage(function, answerBegun, minutes));
 }
 
 void ZRSyncService::disconnectQueries()
@@ -173,7 +185,6 @@ void ZRSyncService::slotServerMaintenanceModeReceived(bool is)
         return;
     }
     disconnectQueries();
-    m_watchdog.start();
     if (is) {
         slotDLSyncFailed(ZRTextTable::text(kMaintenance).arg(ZRSyncTexts::productName()));
         return;
@@ -185,7 +196,8 @@ void ZRSyncService::slotServerMaintenanceModeReceived(bool is)
             &ZRSyncService::slotHandleError, Qt::UniqueConnection);
     m_querySerial = rest->loadUserIDByName(ZRCommunicationUserService::instance()->getUsername());
     if (m_querySerial == 0) {
-        slotDLSyncFailed(ZRTextTable::text(kNetworkFailure).arg(ZRSyncTexts::productName()));
+        slotDLSyncFailed(
+            ZRSyncTexts::localFailureMessage(ZRSyncTexts::stepName(ZRFunctionUserIdByName)));
     }
 }
 
@@ -207,7 +219,6 @@ void ZRSyncService::slotUserIDDownloaded()
     }
     ZRLogger::instance()->debug(ZRTextTable::text(kUserIdDownloaded));
     disconnectQueries();
-    m_watchdog.start();
     m_pPreSync->setDatabase(database());
     m_pPreSync->start();
 }
@@ -259,7 +270,6 @@ void ZRSyncService::slotSync()
         ZRMediaKeyChange::beginWrite();
         m_mediaWritesCounted = true;
     }
-    m_watchdog.start();
     m_pDownload->setDatabase(db);
     m_pDownload->startDLSync();
 }
@@ -305,7 +315,6 @@ void ZRSyncService::slotDLSyncFinishedSuccessfully()
     if (!m_syncRunning) {
         return;
     }
-    m_watchdog.start();
     emit signalDLSyncSuccessful();
     m_pUpload->setDatabase(database());
     m_pUpload->startUploadSync();
@@ -357,8 +366,15 @@ void ZRSyncService::refreshTodaysLearningHistories()
                                "ZRLearningMethod::getAllLearningMethods()"));
             continue;
         }
+        // Stamped changed only when a count really moved: an unchanged history would
+        // otherwise be uploaded after every synchronisation.
+        bool moved = false;
         for (auto it = boxes.cbegin(); it != boxes.cend(); ++it) {
+            moved = moved || history.cardsInBox(it.key()) != it.value();
             history.setCardsInBox(it.key(), it.value());
+        }
+        if (!moved) {
+            continue;
         }
         history.setChanged(true);
         if (!db->storeLearningHistory(&history, 1, hardwareId)) {
@@ -458,11 +474,11 @@ void ZRSyncService::slotHandleError(ErrorObject* error_obj)
     } else if (error_obj->getSource() == ZRErrorObj::SourceNetwork ||
                errors->isNetworkError(error_obj->getCode())) {
         log->error(ZRTextTable::text(kNetworkErrorLog));
-        slotDLSyncFailed(ZRTextTable::text(kNetworkFailure).arg(ZRSyncTexts::productName()));
+        slotDLSyncFailed(ZRSyncTexts::failureMessage(*error_obj));
     } else {
         // No row of its own: the synchronisation still ends, so the dialog can close.
         log->error(QStringLiteral("ZRSyncService::slotHandleError - Error is not handled!"));
-        slotDLSyncFailed(ZRSyncTexts::kindMessage(ZRObjectTypeNone));
+        slotDLSyncFailed(ZRSyncTexts::failureMessage(*error_obj));
     }
 }
 

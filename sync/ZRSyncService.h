@@ -3,13 +3,13 @@
 #include "ZRErrorObj.h"
 #include "ZRLocalUserInformation.h"
 #include "ZRObjectType.h"
+#include "ZRSyncWatchdog.h"
 #include "ZRSynchronizerUpload.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -25,12 +25,25 @@ class ZRSynchronizerDownload;
 // the sync dialog and calls startSync(); it connects the dialog to the progress signals.
 //
 // Every synchronisation started ends with exactly one of signalSyncSuccessful(),
-// signalSyncFailed(text), signalQuotaExceeded(text, type), signalDatabaseVersionInvalid()
-// and signalSyncRequiresReauthentication(), so the dialog can always be closed:
+// signalSyncFailed(text), signalQuotaExceeded(text, type), signalDatabaseVersionInvalid(),
+// signalSyncRequiresReauthentication() and signalSyncCancelled(), so the dialog can always
+// be closed:
 // - a failure of any phase (the pre-sync included), an error of the maintenance or
-//   user-id query that no row handles, and a synchronisation that hears nothing for
-//   the watchdog time (setWatchdogInterval) all end in signalSyncFailed;
+//   user-id query that no row handles, and a request the server leaves unanswered for
+//   the watchdog time all end in signalSyncFailed, with a text that names the step and
+//   what went wrong (ZRSyncTexts);
+// - cancelSync() (the learner closed the dialog) ends a running one at once in
+//   signalSyncCancelled;
 // - signalSyncFinished() follows success, an upload failure and an exceeded quota.
+//
+// The watchdog (ZRSyncWatchdog, setWatchdogInterval, five minutes by default) measures
+// only the time the server takes to answer the synchronisation's requests, never the
+// program's own work between them: it runs while a request is under way and starts
+// again with every byte that goes out or comes in. Its message names the step and says
+// whether the server had begun to answer.
+//
+// However a synchronisation ends, nothing of it is left behind: no connection to the
+// REST or the error service, no request still counted, no object held by a phase.
 // A synchronisation cannot start while one runs (isSyncRunning() covers the whole chain
 // from startSync() on); a second startSync() is ignored.
 //
@@ -62,6 +75,9 @@ public:
     // start.
     bool checkLegalDocuments();
     void startSync();
+    // Ends a running synchronisation at once, as a failure does, and answers it with
+    // signalSyncCancelled(); nothing while none runs.
+    void cancelSync();
     // Asks the learner to synchronise when more cards than the setting
     // maximum_changed_cards are changed and the last reminder is a day old or older;
     // true when the learner chose to synchronise now.
@@ -80,7 +96,8 @@ public:
 
     // The facade the phases use; the process's facade when none was set.
     void setDatabase(ZRDatabase* database) { m_pDatabase = database; }
-    // How long a synchronisation may hear nothing from the server before it fails.
+    // How long a request may wait for a sign of the server before the synchronisation
+    // fails.
     void setWatchdogInterval(int milliseconds) { m_watchdog.setInterval(milliseconds); }
     // The question of the reminder (title, text, yes, no); ZRInputDialog::question by
     // default.
@@ -90,6 +107,7 @@ public:
 
     ZRSynchronizerDownload* download() const { return m_pDownload.get(); }
     ZRSynchronizerUpload* upload() const { return m_pUpload.get(); }
+    const ZRSyncWatchdog& watchdog() const { return m_watchdog; }
 
 signals:
     void signalSyncSuccessful();
@@ -104,6 +122,7 @@ signals:
     void signalDLSyncSuccessful();
     void signalULSyncSuccessful();
     void signalSyncFinished();
+    void signalSyncCancelled();
     void signalQuotaExceeded(QString message, ZRSynchronizerUpload::ZRQuotaExceedType type);
 
 public slots:
@@ -130,6 +149,7 @@ private:
     void storeServerTime();
     void refreshTodaysLearningHistories();
     void endMediaWrites();
+    void serverSilent(int function, bool answerBegun);
 
     std::unique_ptr<ZRSynchronizerDownload> m_pDownload;
     std::unique_ptr<ZRSynchronizerUpload> m_pUpload;
@@ -149,6 +169,6 @@ private:
     QDateTime m_serverTime;
     bool m_succeeded = false;
     bool m_mediaWritesCounted = false;
-    QTimer m_watchdog;
+    ZRSyncWatchdog m_watchdog;
     Question m_question;
 };

@@ -212,6 +212,9 @@ void ZRSynchronizerDownload::sendStepRequest(Step step, quint64 run)
         break;
     }
     // An answer cannot have come yet: replies arrive from the event loop.
+    if (serial != 0) {
+        m_sentSerials.insert(serial);
+    }
     if (m_running && run == m_run && m_pendingStep == step) {
         m_pendingSerial = serial;
         if (serial == 0) {
@@ -280,7 +283,10 @@ bool ZRSynchronizerDownload::takeAnswer(Step step)
 
 bool ZRSynchronizerDownload::answerOfOtherRequest() const
 {
-    return sender() == ZRRestfulCommunicationService::instance();
+    // A late answer to a request of an earlier run (one that failed or was stopped while
+    // it waited) is nobody else's: it goes with the list.
+    const ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    return sender() == rest && !m_sentSerials.contains(rest->replyRequestSerial());
 }
 
 void ZRSynchronizerDownload::loadModifiedCategories()
@@ -393,6 +399,11 @@ void ZRSynchronizerDownload::failStore(const QString& what)
 void ZRSynchronizerDownload::cleanUp()
 {
     m_running = false;
+    // A list still on its way has no receiver once this run ends: another phase that
+    // listens for the same kind must not take it for its own answer.
+    if (m_pendingSerial != 0 && m_pendingFunction != ZRFunctionDownloadMediaContent) {
+        ZRRestfulCommunicationService::instance()->forsakeRequest(m_pendingSerial);
+    }
     m_pendingStep = StepCount;
     m_pendingFunction = -1;
     m_pendingSerial = 0;
@@ -420,7 +431,9 @@ void ZRSynchronizerDownload::slotDownloadFailed(ZRServiceAccessCode code, QStrin
     ZRLogger::instance()->error(text);
     cleanUp();
     ZRRestfulCommunicationService::instance()->clearAllLists();
-    emit signalDownloadSynchronizationFailed(ZRSyncTexts::kindMessage(m_currentKind));
+    // What fails here fails on this computer: a store, a file, a request not sent.
+    emit signalDownloadSynchronizationFailed(
+        ZRSyncTexts::localFailureMessage(ZRSyncTexts::kindStepName(m_currentKind, false)));
 }
 
 void ZRSynchronizerDownload::slotHandleError(ErrorObject* error_obj)
@@ -435,6 +448,7 @@ void ZRSynchronizerDownload::slotHandleError(ErrorObject* error_obj)
                                 error_obj->toString());
     const bool quotaExceeded =
         ZRErrorService::instance()->isServerError(ZRErrorService::QuotaExceeded);
+    const QString message = ZRSyncTexts::failureMessage(*error_obj);
     cleanUp();
     ZRRestfulCommunicationService::instance()->clearAllLists();
     if (quotaExceeded) {
@@ -443,6 +457,6 @@ void ZRSynchronizerDownload::slotHandleError(ErrorObject* error_obj)
         }
         emit signalDownloadSynchronizationFailed(ZRSyncTexts::quotaExceededMessage());
     } else {
-        emit signalDownloadSynchronizationFailed(ZRSyncTexts::kindMessage(m_currentKind));
+        emit signalDownloadSynchronizationFailed(message);
     }
 }

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -190,7 +191,7 @@ private:
     // ends the wait for that step. Direct calls (no REST service as sender) are taken.
     bool takeAnswer(Step step);
     // Whether the list being handled is another caller's: the REST service sent it, but
-    // not as the answer of the step under way. Such a list is left to its owner.
+    // not as the answer of a request of this phase. Such a list is left to its owner.
     bool answerOfOtherRequest() const;
     // Whether the object times compare as the server's being taken.
     static bool newerOrEqual(qlonglong server, qlonglong local) { return server >= local; }
@@ -232,6 +233,8 @@ private:
     int m_pendingFunction = -1;
     quint64 m_pendingSerial = 0;
     Step m_pendingStep = StepCount;
+    // The serials of the list requests this phase has sent, in every run.
+    QSet<quint64> m_sentSerials;
     // An attachment's bytes not yet deciphered, and the cipher of its units.
     QByteArray m_attachmentBuffer;
     std::unique_ptr<ZROpenSslAes> m_pAttachmentCipher;

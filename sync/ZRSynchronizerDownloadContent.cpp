@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 
@@ -284,6 +285,12 @@ void ZRSynchronizerDownload::slotModifiedFilecardsLoaded(ZRFilecardList list)
     }
 
     if (!store.isEmpty()) {
+        QSet<const ZRFileCard*> newRows;
+        for (const ZRFileCard* card : qAsConst(store)) {
+            if (card->id() == 0) {
+                newRows.insert(card);
+            }
+        }
         if (!m_pDatabase->storeFilecardSync(store, m_ids, m_times)) {
             failStore(QStringLiteral("the filecards"));
             return;
@@ -293,7 +300,7 @@ void ZRSynchronizerDownload::slotModifiedFilecardsLoaded(ZRFilecardList list)
         QList<ZRFileCard*> converted;
         for (ZRFileCard* card : qAsConst(store)) {
             const QStringList before = textsOf(*card);
-            card->processDownloadedTexts();
+            card->processDownloadedTexts(newRows.contains(card));
             if (textsOf(*card) != before) {
                 converted.append(card);
             }

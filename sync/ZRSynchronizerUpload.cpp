@@ -9,6 +9,7 @@
 #include "ZRMediaKeyChange.h"
 #include "ZRModelFolders.h"
 #include "ZRRestfulCommunicationService.h"
+#include "ZRStoredFormBatch.h"
 #include "ZRSyncTexts.h"
 #include "ZRTextTable.h"
 
@@ -258,34 +259,91 @@ void ZRSynchronizerUpload::startStep(Step step)
         m_purposes = {Update, Create};
     }
     m_nextPurpose = 0;
+    m_purposeUnderWay = -1;
+    m_partStart = m_partEnd = 0;
+    if (step == StepFilecards && !m_loaded.isEmpty()) {
+        // Every text of every card is converted before the first request reads them.
+        m_pStoredForms = std::make_unique<ZRStoredFormBatch>();
+        for (const ZRFileCard* card : typed<ZRFileCard>(m_loaded)) {
+            m_pStoredForms->add(*card);
+        }
+        ZRLogger::instance()->info(QStringLiteral("UL___ Converting %1 card texts for the upload.")
+                                       .arg(m_pStoredForms->pending()));
+        m_pStoredForms->run([this]() { storedFormsReady(); });
+        return;
+    }
     sendNext();
+}
+
+void ZRSynchronizerUpload::storedFormsReady()
+{
+    if (m_running && m_step == StepFilecards) {
+        sendNext();
+    }
 }
 
 void ZRSynchronizerUpload::sendNext()
 {
-    while (m_running && m_nextPurpose < m_purposes.size()) {
-        const Purpose purpose = m_purposes.at(m_nextPurpose++);
-        if (listOf(purpose).isEmpty()) {
-            continue;
+    while (m_running) {
+        if (m_purposeUnderWay >= 0) {
+            const Purpose purpose = m_purposes.at(m_purposeUnderWay);
+            const QList<ZRBusinessLogicObject*>& list = listOf(purpose);
+            if (m_partEnd < list.size()) {
+                m_partStart = m_partEnd;
+                m_partEnd = qMin(list.size(), m_partStart + m_partSize);
+                if (purpose == Create) {
+                    ZRLogger::instance()->info(
+                        QStringLiteral("UL___ Creating new objects on server (%1 to %2 of %3).")
+                            .arg(m_partStart + 1)
+                            .arg(m_partEnd)
+                            .arg(list.size()));
+                }
+                if (m_partStart > 0) {
+                    // A kind sent in parts counts down what is still to go.
+                    emit signalCurrentObjectCount(stepInfo(m_step).kind, list.size() - m_partStart);
+                }
+                m_pendingSerial =
+                    sendRequest(m_step, purpose, list.mid(m_partStart, m_partEnd - m_partStart));
+                if (m_pendingSerial == 0) {
+                    failRun(QStringLiteral("UL___ The request could not be sent."));
+                }
+                return;
+            }
+            m_purposeUnderWay = -1;
         }
-        if (purpose == Create) {
-            ZRLogger::instance()->info(QStringLiteral("UL___ Creating new objects on server."));
+        if (m_nextPurpose >= m_purposes.size()) {
+            break;
         }
-        m_pendingSerial = sendRequest(m_step, purpose);
-        if (m_pendingSerial == 0) {
-            failRun(QStringLiteral("UL___ The request could not be sent."));
-        }
-        return;
+        m_purposeUnderWay = m_nextPurpose++;
+        m_partStart = m_partEnd = 0;
     }
     if (m_running) {
         finishStep();
     }
 }
 
-quint64 ZRSynchronizerUpload::sendRequest(Step step, Purpose purpose)
+void ZRSynchronizerUpload::confirmPart()
+{
+    if (m_purposeUnderWay < 0 || m_step == StepMedia || m_step == StepAnswers) {
+        return;
+    }
+    const QString table = ZRTextTable::systemText(stepInfo(m_step).table);
+    const QList<ZRBusinessLogicObject*>& list = listOf(m_purposes.at(m_purposeUnderWay));
+    ParameterizedMultiMap part;
+    for (int i = m_partStart; i < m_partEnd && i < list.size(); ++i) {
+        part.insert(table, *list.at(i));
+    }
+    if (!m_pDatabase->disableChangedFlag(part)) {
+        ZRLogger::instance()->error(
+            QStringLiteral("UL___ The changed flags of an uploaded part could not be cleared; its "
+                           "objects are uploaded again next time."));
+    }
+}
+
+quint64 ZRSynchronizerUpload::sendRequest(Step step, Purpose purpose,
+                                          const QList<ZRBusinessLogicObject*>& list)
 {
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    const QList<ZRBusinessLogicObject*>& list = listOf(purpose);
     const bool create = purpose == Create;
     switch (step) {
     case StepCategories:
@@ -338,6 +396,7 @@ void ZRSynchronizerUpload::requestAnswered()
         finishUpload();
         return;
     default:
+        confirmPart();
         sendNext();
         return;
     }
@@ -353,6 +412,8 @@ void ZRSynchronizerUpload::finishStep()
 
 void ZRSynchronizerUpload::releaseLoaded()
 {
+    // First, so that no conversion still under way writes into the cards released below.
+    m_pStoredForms.reset();
     m_createList.clear();
     m_updateList.clear();
     m_contentQueue.clear();
@@ -376,6 +437,8 @@ void ZRSynchronizerUpload::reset()
     m_keepFlagMedia.clear();
     m_purposes.clear();
     m_nextPurpose = 0;
+    m_purposeUnderWay = -1;
+    m_partStart = m_partEnd = 0;
     m_pendingSerial = 0;
     m_step = StepCount;
     m_running = false;
@@ -417,7 +480,9 @@ void ZRSynchronizerUpload::failRun(const QString& logLine)
     ZRLogger::instance()->error(logLine);
     const int kind = m_currentKind;
     stopUpload();
-    emit signalUploadSynchronizationFailed(ZRSyncTexts::kindMessage(kind));
+    // A request that could not be sent fails on this computer.
+    emit signalUploadSynchronizationFailed(
+        ZRSyncTexts::localFailureMessage(ZRSyncTexts::kindStepName(kind, true)));
 }
 
 void ZRSynchronizerUpload::slotHandleError(ErrorObject* error_obj)
@@ -432,7 +497,7 @@ void ZRSynchronizerUpload::slotHandleError(ErrorObject* error_obj)
     ZRLogger::instance()->error(QStringLiteral("UL___ Upload synchronization failed: ") +
                                 error_obj->toString());
     ZRErrorService* errors = ZRErrorService::instance();
-    const int kind = m_currentKind;
+    const QString message = ZRSyncTexts::failureMessage(*error_obj);
     ZRDatabase* database = m_pDatabase;
     if (errors->isServerError(ZRErrorService::QuotaExceeded)) {
         stopUpload();
@@ -443,7 +508,7 @@ void ZRSynchronizerUpload::slotHandleError(ErrorObject* error_obj)
         emit signalQuotaExceeded(ZRSyncTexts::filecardsExceededMessage(), FILECARDS_EXCEEDED);
     } else {
         stopUpload();
-        emit signalUploadSynchronizationFailed(ZRSyncTexts::kindMessage(kind));
+        emit signalUploadSynchronizationFailed(message);
     }
 }
 
@@ -493,7 +558,7 @@ void ZRSynchronizerUpload::startMediaStep()
         return;
     }
     m_mediaStage = MediaUpdating;
-    m_pendingSerial = sendRequest(StepMedia, Update);
+    m_pendingSerial = sendRequest(StepMedia, Update, m_updateList);
     if (m_pendingSerial == 0) {
         failRun(QStringLiteral("UL___ The media update could not be sent."));
     }
@@ -538,7 +603,7 @@ void ZRSynchronizerUpload::mediaMetadataAnswered()
     ZRLogger::instance()->info(QStringLiteral("UL___ Creating new media on server."));
     if (!m_createList.isEmpty()) {
         m_mediaStage = MediaCreating;
-        m_pendingSerial = sendRequest(StepMedia, Create);
+        m_pendingSerial = sendRequest(StepMedia, Create, m_createList);
         if (m_pendingSerial == 0) {
             failRun(QStringLiteral("UL___ The media creation could not be sent."));
         }

@@ -15,6 +15,7 @@
 
 class ZRBusinessLogicObject;
 class ZRDatabase;
+class ZRStoredFormBatch;
 
 // The upload phase of a synchronisation: sends every locally changed object to the
 // cloud service, one kind after the other and parents before children, and clears the
@@ -30,10 +31,18 @@ class ZRDatabase;
 // Each kind is loaded from the database only once the kind before it has been answered,
 // so children carry the cloud ids that the creation of their parents has just written.
 //
-// Each step sends one request and returns to the event loop; the REST service's answer
-// to that very request (matched by its serial, replyRequestSerial()) starts the next
-// step. Empty lists send nothing: with nothing changed the whole run, answer statistics
+// Each request returns to the event loop; the REST service's answer to that very
+// request (matched by its serial, replyRequestSerial()) sends the next one. A kind's
+// objects of one purpose go in parts of at most partSize() objects (500 by default), one
+// request (for a creation: the creation and its update) after the other; each part, once
+// answered, clears the changed flags of its own objects (as disableChangedFlag does at
+// the end of a run), so a run stopped later sends those again only if they changed
+// again. Empty lists send nothing: with nothing changed the whole run, answer statistics
 // included, ends inside startUploadSync().
+//
+// Before the first part of the cards goes out, the stored forms of all their texts are
+// computed at once (ZRStoredFormBatch), without a wait of the run's own: the run goes on
+// when they are ready, and the requests then read them without converting anything.
 //
 // Change flags: every object loaded as changed is entered into the run's register with
 // the change time it had when it was read, right after loading. A successful run hands
@@ -84,6 +93,9 @@ public:
     ~ZRSynchronizerUpload() override;
 
     void setDatabase(ZRDatabase* database) { m_pDatabase = database; }
+    // The most objects one request of a kind carries.
+    void setPartSize(int objects) { m_partSize = objects > 0 ? objects : 1; }
+    int partSize() const { return m_partSize; }
     bool isRunning() const { return m_running; }
     // The ZRObjectType of the step under way; ZRObjectTypeNone before the first.
     int currentKind() const { return m_currentKind; }
@@ -144,7 +156,11 @@ private:
     // Sends the step's request of the purpose, or, when its list is empty, goes on at
     // once; answers false when the run ended.
     void sendNext();
-    quint64 sendRequest(Step step, Purpose purpose);
+    quint64 sendRequest(Step step, Purpose purpose, const QList<ZRBusinessLogicObject*>& list);
+    // Clears the changed flags of the part just answered.
+    void confirmPart();
+    // The cards' stored forms are ready: the first part goes out.
+    void storedFormsReady();
     // The answer of the request under way arrived.
     void requestAnswered();
     // Whether the answer being handled is that of the request under way.
@@ -188,6 +204,13 @@ private:
     // The requests of the step in their order, and the next to send.
     QList<Purpose> m_purposes;
     int m_nextPurpose = 0;
+    // The purpose whose parts go out, and the part under way: [m_partStart, m_partEnd).
+    int m_purposeUnderWay = -1;
+    int m_partStart = 0;
+    int m_partEnd = 0;
+    int m_partSize = 500;
+    // The cards' stored forms being computed (for the cards step only).
+    std::unique_ptr<ZRStoredFormBatch> m_pStoredForms;
     // The serial of the request under way (0 while none).
     quint64 m_pendingSerial = 0;
 

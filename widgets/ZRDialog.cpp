@@ -1,5 +1,6 @@
 #include "ZRDialog.h"
 
+#include "ZRApplicationIdentity.h"
 #include "ui_ZRDialog.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -9,6 +10,8 @@ ZRDialog::ZRDialog(QWidget* parent, const QColor& shadowColor, Qt::WindowFlags f
     : QDialog(parent, flags), m_pUi(new Ui::ZRDialog)
 {
     m_pUi->setupUi(this);
+    // The task bar names the window after the program until the dialog names it.
+    setWindowTitle(ZRApplicationIdentity::kApplicationName);
     setAttribute(Qt::WA_TranslucentBackground);
 
     m_pShadow = new QGraphicsDropShadowEffect(m_pUi->widgetContainer);

@@ -54,6 +54,8 @@ ZRInputDialog::ZRInputDialog(QWidget* parent)
     m_pUi->labelTicketInfoText->setText(QStringLiteral("<small>") +
                                         ZRTextTable::text(kTextTicketCaption) +
                                         QStringLiteral("</small>"));
+    // The ticket row shows only once a ticket is given, never the form's own text.
+    setTicketNumber(QString());
     m_pUi->pushButtonCopyTextToClipboard->hide();
 }
 
@@ -219,6 +221,7 @@ void ZRInputDialog::setSingleButton(const QString& yesText)
 void ZRInputDialog::setTitle(const QString& title)
 {
     m_pUi->title->setText(title);
+    setWindowTitle(title);
 }
 
 void ZRInputDialog::setText(const QString& text)

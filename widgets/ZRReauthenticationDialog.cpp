@@ -13,6 +13,8 @@ constexpr qint64 kTextMessage = 4891;
 // locked address would look editable; this greys it out while it is disabled.
 const char* const kLockedLineStyle =
     "QLineEdit:disabled { color: #5c5c5c; background-color: #b9b9b9; border-color: #b9b9b9; }";
+// What a line edit takes beside its text: its frame and the margins inside it.
+constexpr int kAddressFieldMargins = 16;
 } // namespace
 
 ZRReauthenticationDialog::ZRReauthenticationDialog(QWidget* parent, const QString& email,
@@ -20,13 +22,17 @@ ZRReauthenticationDialog::ZRReauthenticationDialog(QWidget* parent, const QStrin
     : ZRTranslucentDialog(parent), m_pForm(new Ui::ZRReauthenticationDialog)
 {
     setWindowTitle(ZRTextTable::text(kTextTitle));
-    contentPlaceholder()->setFixedSize(400, 200);
+    // At least the form's size; a larger desktop font makes it grow.
+    contentPlaceholder()->setMinimumSize(400, 200);
     m_pForm->setupUi(contentPlaceholder());
     m_pForm->lineEditEmail->setStyleSheet(QString::fromLatin1(kLockedLineStyle));
     if (!email.isEmpty()) {
         m_pForm->lineEditEmail->setEnabled(false);
     }
     m_pForm->lineEditEmail->setText(email);
+    // The address is shown whole.
+    m_pForm->lineEditEmail->setMinimumWidth(
+        m_pForm->lineEditEmail->fontMetrics().horizontalAdvance(email) + kAddressFieldMargins);
     m_pForm->lineEditPassword->setText(password);
     m_pForm->lineEditPassword->setFocus();
     m_pForm->lineEditPassword->selectAll();

@@ -1,5 +1,6 @@
 #include "ZRTranslucentDialog.h"
 
+#include "ZRApplicationIdentity.h"
 #include "ZRStyleSheets.h"
 #include "ZRTextTable.h"
 
@@ -14,6 +15,9 @@ constexpr qint64 kTextCancel = 18745;
 ZRTranslucentDialog::ZRTranslucentDialog(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint)
 {
     m_ui.setupUi(this);
+    // The task bar names the window after the program until the dialog names it; the
+    // heading stays as it is.
+    QDialog::setWindowTitle(ZRApplicationIdentity::kApplicationName);
     m_buttonRowMargins = m_ui.horizontalLayout_2->contentsMargins();
     setStyleSheet(ZRStyleSheets::read(QString::fromLatin1(ZRStyleSheets::kDialogStyleSheet)));
     retranslateUi();

@@ -1,6 +1,9 @@
-// Card storage at scale, each operation measured three ways on the same enciphered file:
+// Card storage at scale, each operation measured three ways on the same enciphered file
+// opened as a signed-in learner's is, the card texts as the editor and the CSV importer
+// write them:
 //   *_DAO             through the card DAO;
-//   *_BareSQL         the same rows written or read by bare SQL statements;
+//   *_BareSQL         the floor: the same rows written or read by bare SQL statements,
+//                     every value written computed beforehand;
 //   *_BareSQLObjects  the same bare SQL, taking the values from the cards or building the
 //                     cards from the rows by setting their fields directly: the
 //                     realistic limit of the DAO.
@@ -31,6 +34,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include "ZRBenchCardTexts.h"
 #include "ZRBenchDatabase.h"
 #include "ZRBenchObjects.h"
 
@@ -73,6 +77,25 @@ QString hardwareId()
     return id;
 }
 
+// The texts of card i as the editor (even cards) or the CSV importer (odd ones) write
+// them, and of its options.
+QString cardText(const QString& page, int i)
+{
+    return QString(page).replace(ZRBenchCardTexts::number(), QString::number(i));
+}
+
+const ZRBenchCardTexts::Texts& textsOf(int i)
+{
+    static const ZRBenchCardTexts::Texts edited = ZRBenchCardTexts::cardTexts(false);
+    static const ZRBenchCardTexts::Texts imported = ZRBenchCardTexts::cardTexts(true);
+    return i % 2 == 0 ? edited : imported;
+}
+
+QString optionText(int o)
+{
+    return ZRBenchCardTexts::editorPage(QStringLiteral("Antwort %1").arg(o + 1));
+}
+
 // New cards as the editor or an import makes them: a quarter multiple choice with three
 // options, the learning records a new card has.
 QList<ZRFileCard*> makeLesson()
@@ -83,14 +106,13 @@ QList<ZRFileCard*> makeLesson()
         auto* card = new ZRFileCard(nullptr);
         card->setTypeValue(i % 4 == 1 ? FILECARD_MULTIPLECHOICE : FILECARD_TEXT);
         card->setOrderID(i);
-        card->setQuestionHtml(
-            QStringLiteral("<p>Question %1 about <b>term%2</b></p>").arg(i).arg(i % 97));
-        card->setAnswerHtml(QStringLiteral("<p>Answer %1</p>").arg(i));
+        card->setQuestionHtml(cardText(textsOf(i).question, i));
+        card->setAnswerHtml(cardText(textsOf(i).answer, i));
         if (card->typeValue() == FILECARD_MULTIPLECHOICE) {
             for (int o = 0; o < 3; ++o) {
                 auto* option = new ZRMultipleChoiceOption(card);
                 option->setState(o == 0);
-                option->setAnswerHtml(QStringLiteral("<p>option %1</p>").arg(o));
+                option->setAnswerHtml(optionText(o));
                 card->addMultipleChoiceOption(option);
             }
         }
@@ -214,13 +236,15 @@ const BareValues& bareValues()
 {
     static const BareValues values = [] {
         BareValues made;
+        // The plain texts as the program derives them from the pages, worked out here.
+        ZRFileCard card(nullptr);
         for (int i = 0; i < kLessonCards; ++i) {
-            made.questions.append(
-                QStringLiteral("<p>Question %1 about <b>term%2</b></p>").arg(i).arg(i % 97));
-            made.answers.append(QStringLiteral("<p>Answer %1</p>").arg(i));
-            made.plainQuestions.append(
-                QStringLiteral("Question %1 about term%2").arg(i).arg(i % 97));
-            made.plainAnswers.append(QStringLiteral("Answer %1").arg(i));
+            card.setQuestionHtml(cardText(textsOf(i).question, i));
+            card.setAnswerHtml(cardText(textsOf(i).answer, i));
+            made.questions.append(card.questionHtml());
+            made.answers.append(card.answerHtml());
+            made.plainQuestions.append(card.plainQuestion());
+            made.plainAnswers.append(card.plainAnswer());
             std::array<QString, 3> times;
             for (int m = 0; m < 3; ++m) {
                 times[m] = QDateTime::fromMSecsSinceEpoch(
@@ -230,8 +254,10 @@ const BareValues& bareValues()
             made.lastLearned.append(times);
         }
         for (int o = 0; o < 3; ++o) {
-            made.options[o] = QStringLiteral("<p>option %1</p>").arg(o);
-            made.plainOptions[o] = QStringLiteral("option %1").arg(o);
+            ZRMultipleChoiceOption option(nullptr);
+            option.setAnswerHtml(optionText(o));
+            made.options[o] = option.answerHtml();
+            made.plainOptions[o] = option.plainAnswer();
         }
         made.neverLearned = QDateTime::fromMSecsSinceEpoch(0).toString(Qt::ISODateWithMs);
         return made;
@@ -929,16 +955,28 @@ bool fillManyCards()
                  .arg(id));
     }
     connection().transaction();
-    bool ok = exec(
+    // The texts as the editor and the CSV importer write them; the plain question names a
+    // word the search looks for in every 97th card.
+    QSqlQuery cards(connection());
+    cards.prepare(
         QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
             "INSERT INTO ZRFileCard (id, orderID, spec, title, question, answer, "
             "fk_lesson_filecard, plain_question, plain_answer, changed) SELECT 1000000 + i, i, 0, "
-            "'t', '<p>q</p>', '<p>a</p>', %2 + i % %3, 'Question ' || i || ' about word' || (i % "
-            "97), 'Answer ' || i, 0 FROM n")
+            "'', replace(CASE WHEN i % 2 = 0 THEN :q0 ELSE :q1 END, :n, i), replace(CASE WHEN i "
+            "% 2 = 0 THEN :a0 ELSE :a1 END, :n, i), %2 + i % %3, replace(:pq, :n, i) || ' word' "
+            "|| (i % 97), replace(:pa, :n, i), 0 FROM n")
             .arg(kManyCards)
             .arg(kFirstManyLesson)
             .arg(kManyLessons));
+    cards.bindValue(QStringLiteral(":q0"), textsOf(0).question);
+    cards.bindValue(QStringLiteral(":q1"), textsOf(1).question);
+    cards.bindValue(QStringLiteral(":a0"), textsOf(0).answer);
+    cards.bindValue(QStringLiteral(":a1"), textsOf(1).answer);
+    cards.bindValue(QStringLiteral(":pq"), textsOf(0).plainQuestion);
+    cards.bindValue(QStringLiteral(":pa"), textsOf(0).plainAnswer);
+    cards.bindValue(QStringLiteral(":n"), ZRBenchCardTexts::number());
+    bool ok = exec(cards);
     for (int method = 0; method < 3 && ok; ++method) {
         ok = exec(QStringLiteral("INSERT INTO ZRFilecardLearningMethod (fk_filecard, currentBox, "
                                  "lastLearned, fk_learning_method_id, activated) SELECT id, 1 + "

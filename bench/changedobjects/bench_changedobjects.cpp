@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "ZRBenchCardTexts.h"
 #include "ZRBenchDatabase.h"
 #include "ZRBenchObjects.h"
 
@@ -53,9 +54,13 @@ ZRFileCard* makeCard(int n)
     card->setTypeValue(type);
     card->setOrderID(n);
     card->setTitleHtml(QStringLiteral("Card %1").arg(n));
+    // The texts as the editor (even cards) and the CSV importer (odd ones) write them.
+    static const ZRBenchCardTexts::Texts texts[] = {ZRBenchCardTexts::cardTexts(false),
+                                                    ZRBenchCardTexts::cardTexts(true)};
+    const QString number = QString::number(n);
     card->setQuestionHtml(
-        QStringLiteral("<p>Question %1 about <b>word%2</b></p>").arg(n).arg(n % 97));
-    card->setAnswerHtml(QStringLiteral("<p>Answer %1</p>").arg(n));
+        QString(texts[n % 2].question).replace(ZRBenchCardTexts::number(), number));
+    card->setAnswerHtml(QString(texts[n % 2].answer).replace(ZRBenchCardTexts::number(), number));
     if (type == FILECARD_MULTIPLECHOICE) {
         for (int o = 0; o < 3; ++o) {
             auto* option = new ZRMultipleChoiceOption(card);
@@ -96,7 +101,7 @@ bool importTree()
     return stored;
 }
 
-void BM_LoadChangedObjects100k(benchmark::State& state)
+void BM_LoadChangedObjects100k_DAO(benchmark::State& state)
 {
     int objects = 0;
     for (auto _ : state) {
@@ -116,9 +121,9 @@ void BM_LoadChangedObjects100k(benchmark::State& state)
     }
     state.counters["objects"] = objects;
 }
-BENCHMARK(BM_LoadChangedObjects100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadChangedObjects100k_DAO)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_LoadChangedObjects100k_BareSql(benchmark::State& state)
+void BM_LoadChangedObjects100k_BareSQL(benchmark::State& state)
 {
     QStringList statements;
     for (const QString& table : kTables) {
@@ -141,7 +146,7 @@ void BM_LoadChangedObjects100k_BareSql(benchmark::State& state)
     }
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_LoadChangedObjects100k_BareSql)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadChangedObjects100k_BareSQL)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -160,13 +165,13 @@ int main(int argc, char** argv)
         !importTree()) {
         return 1;
     }
-    return ZRBenchDatabase::run(
+    return ZRBenchDatabase::runCompared(
         argc, argv, "100,000 imported cards in 100 lessons, all awaiting their first upload",
-        "*_BareSql: one bare SELECT of the changed rows per synchronised table, plus the "
+        "*_BareSQL: one bare SELECT of the changed rows per synchronised table, plus the "
         "options and gaps, every column read, on the same enciphered file",
         QStringLiteral("Scale: %1 cards (a quarter with three options, a quarter with two "
                        "gaps) in %2 lessons, stored by one import.\n"
-                       "BM_LoadChangedObjects100k loads the changed objects of all eleven "
+                       "BM_LoadChangedObjects100k_DAO loads the changed objects of all eleven "
                        "synchronised tables as the upload does (row readers, cards with their "
                        "options and gaps); it stands beside one bare query per table.")
             .arg(kCards)

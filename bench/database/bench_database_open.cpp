@@ -3,13 +3,16 @@
 // beside a bare sqlite3_open + PRAGMA key + one query on the same file.
 
 #include "ZDBSchema.h"
+#include "ZRBenchComparison.h"
 #include "ZRBenchDatabase.h"
 #include "ZRBenchSandbox.h"
 #include "ZRCryptoService.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRDatabaseTexts.h"
 #include "ZRInternalDatabaseController.h"
 #include "ZRNumberedCards.h"
+#include "ZRTextTable.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -29,6 +32,8 @@ QString g_key;
 void buildDatabase()
 {
     ZRDatabase* db = getDatabase();
+    // Opened as a signed-in learner's profile is, with its page cache and temporary store.
+    db->setOptimizationsEnabled(true);
     db->initDatabaseConnectionPrivate(g_path, g_key);
     if (!db->createTables()) {
         std::fprintf(stderr, "the tables could not all be created\n");
@@ -38,7 +43,7 @@ void buildDatabase()
     db->closeDatabaseConnection();
 }
 
-void BM_ProgramOpen(benchmark::State& state)
+void BM_Open_Program(benchmark::State& state)
 {
     ZRDatabase* db = getDatabase();
     for (auto _ : state) {
@@ -49,16 +54,21 @@ void BM_ProgramOpen(benchmark::State& state)
         db->closeDatabaseConnection();
     }
 }
-BENCHMARK(BM_ProgramOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open_Program)->Unit(benchmark::kMillisecond);
 
-void BM_BareSqlcipherOpen(benchmark::State& state)
+void BM_Open_BareSQL(benchmark::State& state)
 {
     const QByteArray path = g_path.toUtf8();
     const QByteArray keyStatement = QByteArrayLiteral("PRAGMA key = '") + g_key.toLatin1() + "';";
+    // The connection settings of a signed-in profile, which the program's open sets too.
+    const QByteArray settings = (ZRTextTable::systemText(ZRDatabaseTexts::Optimization1) +
+                                 ZRTextTable::systemText(ZRDatabaseTexts::Optimization2))
+                                    .toLatin1();
     for (auto _ : state) {
         sqlite3* handle = nullptr;
         sqlite3_open(path.constData(), &handle);
         sqlite3_exec(handle, keyStatement.constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(handle, settings.constData(), nullptr, nullptr, nullptr);
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(handle, "SELECT count(*) FROM sqlite_master;", -1, &statement, nullptr);
         benchmark::DoNotOptimize(sqlite3_step(statement));
@@ -66,7 +76,7 @@ void BM_BareSqlcipherOpen(benchmark::State& state)
         sqlite3_close(handle);
     }
 }
-BENCHMARK(BM_BareSqlcipherOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open_BareSQL)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -78,14 +88,12 @@ int main(int argc, char** argv)
     g_key = QString::fromLatin1(
         ZRCryptoService::buildKeyMaterial(QStringLiteral("BENCH"), QStringLiteral("MACHINE")));
     std::printf("Scale: one enciphered user database of %d cards.\n"
-                "BM_ProgramOpen: connection with the enciphering driver, key, check, schema "
+                "BM_Open_Program: connection with the enciphering driver, key, check, schema "
                 "version check.\n"
-                "BM_BareSqlcipherOpen (baseline): bare sqlite3_open + PRAGMA key + one query on "
-                "the same file.\n",
+                "BM_Open_BareSQL (the floor): bare sqlite3_open + PRAGMA key + the same "
+                "cache and temporary-store settings + one query on the same file.\n",
                 kCards);
     buildDatabase();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    ZRBenchComparison::run(argc, argv, {"_Program", "_BareSQL", nullptr, "bare open"});
     return 0;
 }

@@ -8,9 +8,11 @@
 #include "ZRCryptoService.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRDatabaseTexts.h"
 #include "ZRNumberedCards.h"
 #include "ZRRegistrationIdSource.h"
 #include "ZRSettingsService.h"
+#include "ZRTextTable.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,6 +44,8 @@ bool buildDatabase(const ZRBenchSandbox& sandbox)
         return false;
     }
     ZRDatabase* db = getDatabase();
+    // The settings of a signed-in learner's profile.
+    db->setOptimizationsEnabled(true);
     try {
         db->initDatabaseConnection(kUser);
         if (!db->createTables()) {
@@ -59,7 +63,7 @@ bool buildDatabase(const ZRBenchSandbox& sandbox)
     return QFile::copy(ZRSettingsService::getUserProfilePath(kUser), g_copyPath);
 }
 
-void BM_ChangeRegistrationID(benchmark::State& state)
+void BM_ChangeRegistrationID_Program(benchmark::State& state)
 {
     ZRDatabase* db = getDatabase();
     db->initDatabaseConnection(kUser);
@@ -72,9 +76,9 @@ void BM_ChangeRegistrationID(benchmark::State& state)
     }
     db->closeDatabaseConnection();
 }
-BENCHMARK(BM_ChangeRegistrationID)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeRegistrationID_Program)->Unit(benchmark::kMillisecond);
 
-void BM_BarePragmaRekey(benchmark::State& state)
+void BM_ChangeRegistrationID_BareSQL(benchmark::State& state)
 {
     // The copy has the key of the first id; the bare re-key goes back and forth between
     // that key and another one.
@@ -84,6 +88,11 @@ void BM_BarePragmaRekey(benchmark::State& state)
     sqlite3_open(QFile::encodeName(g_copyPath).constData(), &handle);
     const QByteArray key = QByteArrayLiteral("PRAGMA key = '") + keys[1 - g_nextKey] + "';";
     sqlite3_exec(handle, key.constData(), nullptr, nullptr, nullptr);
+    // The connection settings of a signed-in profile, which the program's connection has.
+    const QByteArray settings = (ZRTextTable::systemText(ZRDatabaseTexts::Optimization1) +
+                                 ZRTextTable::systemText(ZRDatabaseTexts::Optimization2))
+                                    .toLatin1();
+    sqlite3_exec(handle, settings.constData(), nullptr, nullptr, nullptr);
     // SQLCipher answers a re-key that rewrote nothing (a wrong key) with success too: the
     // file must read before the measurement starts.
     if (sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) !=
@@ -100,7 +109,7 @@ void BM_BarePragmaRekey(benchmark::State& state)
     }
     sqlite3_close(handle);
 }
-BENCHMARK(BM_BarePragmaRekey)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeRegistrationID_BareSQL)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -108,19 +117,18 @@ int main(int argc, char** argv)
 {
     ZRBenchSandbox sandbox;
     QCoreApplication app(argc, argv);
-    std::printf("Scale: one enciphered user database of %d cards.\n"
-                "BM_ChangeRegistrationID: the program's crash-safe change of the registration "
-                "id (ids written to the settings file, re-key, second connection proving the "
-                "new key, previous id removed).\n"
-                "BM_BarePragmaRekey (baseline): a bare PRAGMA rekey of a copy of the same "
-                "file.\n",
-                kCards);
+    std::printf(
+        "Scale: one enciphered user database of %d cards.\n"
+        "BM_ChangeRegistrationID_Program: the program's crash-safe change of the registration "
+        "id (ids written to the settings file, re-key, second connection proving the "
+        "new key, previous id removed).\n"
+        "BM_ChangeRegistrationID_BareSQL (the floor): a bare PRAGMA rekey of a copy of "
+        "the same file, with the same connection settings.\n",
+        kCards);
     if (!buildDatabase(sandbox)) {
         std::fprintf(stderr, "building the database failed\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    ZRBenchComparison::run(argc, argv, {"_Program", "_BareSQL", nullptr, "bare re-key"});
     return 0;
 }

@@ -1,11 +1,15 @@
-// A learning session over 100,000 cards, each step beside the same rows read or written
-// by bare SQL statements on the same enciphered file:
-// - loading the session (the learn controller with its engine and the cards' records);
-// - drawing the next card (the random method's draw with the card loaded whole);
-// - booking an answer (the answer statistic, the card's box and counts, and the day's
-//   learning history with its box counts).
+// A learning session over 100,000 cards in 20 lessons, each step of ours beside its
+// floor: bare SQL reading or writing the same rows on the same enciphered file, with every
+// value it writes computed beforehand.
+// - LoadSession/<method>: the learn controller with its engine and the cards' records;
+// - DrawNextCard: the random method's draw with the card loaded whole;
+// - BookAnswer/<method>: one answer booked in a running session of each method (the
+//   answer statistic, the card's box and counts, the day's learning history with its box
+//   counts), each in one transaction.
 // Every step reports the median and the worst single operation besides the mean.
+#include "ZRBenchCardTexts.h"
 #include "ZRBenchDatabase.h"
+#include "ZRBenchStatements.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRDefaultOptionsWriter.h"
@@ -26,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -36,6 +41,7 @@ const int kCards = 100000;
 const int kLessons = 20;
 const int kFirstLesson = 100;
 const int kFirstCard = 1000000;
+const int kAnswers = 100;
 const QString kKeyMaterial = QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567");
 
 using ZRBenchDatabase::connection;
@@ -73,8 +79,10 @@ private:
     std::vector<double> m_ms;
 };
 
-// 100,000 cards in 20 lessons, each with its three learning-method rows (boxes 1 to 6,
-// activated), this computer's statistics row and its user-data row, written in bulk.
+// 100,000 cards in 20 lessons, their texts as the editor (even cards) and the CSV importer
+// (odd cards) write them, each with its three learning-method rows (boxes 1 to 6, activated,
+// learned months ago), this computer's statistics row and its user-data row, written in
+// bulk.
 bool fillCards()
 {
     connection().transaction();
@@ -84,16 +92,15 @@ bool fillCards()
                                        "VALUES (%1, 'lesson %1', 1, %1)")
                             .arg(lesson));
     }
-    ok = ok && exec(QStringLiteral(
-                        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + "
-                        "1 < %1) INSERT INTO ZRFileCard (id, orderID, spec, title, question, "
-                        "answer, fk_lesson_filecard, plain_question, plain_answer, cloudID) SELECT "
-                        "%2 + i, i, 0, 't', '<p>Question ' || i || '</p>', '<p>Answer ' || i || "
-                        "'</p>', %3 + i % %4, 'Question ' || i, 'Answer ' || i, %2 + i FROM n")
+    ok = ok && exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                                   "WHERE i + 1 < %1) INSERT INTO ZRFileCard (id, orderID, spec, "
+                                   "title, fk_lesson_filecard, cloudID) SELECT %2 + i, i, 0, '', "
+                                   "%3 + i % %4, %2 + i FROM n")
                         .arg(kCards)
                         .arg(kFirstCard)
                         .arg(kFirstLesson)
                         .arg(kLessons));
+    ok = ok && ZRBenchCardTexts::writeTexts(connection());
     for (int method = 0; method < 3 && ok; ++method) {
         ok = exec(QStringLiteral("INSERT INTO ZRFilecardLearningMethod (fk_filecard, currentBox, "
                                  "lastLearned, fk_learning_method_id, activated) SELECT id, 1 + "
@@ -104,18 +111,18 @@ bool fillCards()
     return connection().commit() && ok;
 }
 
-std::unique_ptr<ZRLearnController>& session()
+// The running session of each method, started once.
+std::map<int, std::unique_ptr<ZRLearnController>>& sessions()
 {
-    static std::unique_ptr<ZRLearnController> controller;
-    return controller;
+    static std::map<int, std::unique_ptr<ZRLearnController>> controllers;
+    return controllers;
 }
 
-// The random-method session the draw and answer benchmarks share, started once.
-ZRLearnController& runningSession()
+ZRLearnController& runningSession(int method)
 {
-    std::unique_ptr<ZRLearnController>& controller = session();
+    std::unique_ptr<ZRLearnController>& controller = sessions()[method];
     if (!controller) {
-        controller = std::make_unique<ZRLearnController>(ZRLearningMethod::random(), lessonIds());
+        controller = std::make_unique<ZRLearnController>(ZRLearningMethod(method), lessonIds());
         controller->startLearning();
     }
     return *controller;
@@ -137,6 +144,8 @@ void BM_LoadSession_Controller(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCards);
 }
 
+// The rows the engines read: each card's record of the method, in the order of the
+// lessons and cards.
 void BM_LoadSession_BareSQL(benchmark::State& state)
 {
     Timings timings;
@@ -149,19 +158,7 @@ void BM_LoadSession_BareSQL(benchmark::State& state)
             .arg(ZRGenericDao::joinIds(lessonIds()))
             .arg(state.range(0));
     for (auto _ : state) {
-        timings.measure([&] {
-            QSqlQuery query(connection());
-            query.setForwardOnly(true);
-            query.exec(statement);
-            QVector<ZRFilecardRepresentation> cards;
-            while (query.next()) {
-                cards.append(ZRFilecardRepresentation(
-                    query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
-                    QDateTime::fromString(query.value(3).toString(), Qt::ISODateWithMs),
-                    query.value(4).toBool()));
-            }
-            benchmark::DoNotOptimize(cards.size());
-        });
+        timings.measure([&] { benchmark::DoNotOptimize(ZRBenchDatabase::readAll(statement, 5)); });
     }
     timings.report(state);
     state.SetItemsProcessed(state.iterations() * kCards);
@@ -169,7 +166,7 @@ void BM_LoadSession_BareSQL(benchmark::State& state)
 
 void BM_DrawNextCard_Controller(benchmark::State& state)
 {
-    ZRLearnController& controller = runningSession();
+    ZRLearnController& controller = runningSession(ZRLearningMethod::random().id());
     Timings timings;
     for (auto _ : state) {
         timings.measure([&] { controller.drawNextFileCard(); });
@@ -221,14 +218,20 @@ void BM_DrawNextCard_BareSQL(benchmark::State& state)
     timings.report(state);
 }
 
+// Arg: the learning method. Each iteration draws a card (untimed) and books an answer,
+// right and wrong by turns.
 void BM_BookAnswer_Controller(benchmark::State& state)
 {
-    ZRLearnController& controller = runningSession();
+    ZRLearnController& controller = runningSession(int(state.range(0)));
     Timings timings;
     bool right = true;
     for (auto _ : state) {
         state.PauseTiming();
         controller.drawNextFileCard();
+        if (controller.drawnFileCard() == nullptr) {
+            // A round of the sequence method ended: the next draw starts the repetitions.
+            controller.drawNextFileCard();
+        }
         state.ResumeTiming();
         timings.measure([&] {
             if (!(right ? controller.fileCardAnsweredRight()
@@ -241,84 +244,121 @@ void BM_BookAnswer_Controller(benchmark::State& state)
     timings.report(state);
 }
 
+// What one answer writes, made before the timing starts.
+struct BareAnswer
+{
+    int card = 0;
+    QString uuid;
+    qint64 startTime = 0;
+    qint64 answerTime = 0;
+    int box = 0;
+    QString lastLearned;
+    qint64 changed = 0;
+    QString device;
+};
+
+// The rows an answer writes, in one transaction, by bare SQL with values computed
+// beforehand: the answer statistic, the card's learning-method and statistics rows, the
+// day's history row with its counts (the one that ours stores for the method).
 void BM_BookAnswer_BareSQL(benchmark::State& state)
 {
-    // The rows an answer writes, in one transaction: the answer statistic, the card's
-    // learning-method and statistics rows and the day's history row. Arg 1 adds the two
-    // counts of cards per box that refresh the history row.
+    const int method = int(state.range(0));
     const QString hardwareId = ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString();
     exec(QStringLiteral("INSERT INTO ZRLearningHistory (fk_user, fk_learning_method_id, deviceID, "
-                        "dateTimestamp) VALUES (1, 0, 'bare', 0)"));
-    std::mt19937 random(11);
+                        "dateTimestamp) VALUES (1, %1, 'bare', 0)")
+             .arg(method));
+    std::mt19937 random(11 + method);
     std::uniform_int_distribution<int> cards(kFirstCard, kFirstCard + kCards - 1);
+    std::vector<BareAnswer> answers;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (int i = 0; i < kAnswers + 1; ++i) {
+        BareAnswer answer;
+        answer.card = cards(random);
+        answer.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        answer.startTime = now + i * 5000;
+        answer.answerTime = answer.startTime + 4000;
+        answer.box = 1 + i % 6;
+        answer.lastLearned =
+            QDateTime::fromMSecsSinceEpoch(answer.answerTime).toString(Qt::ISODateWithMs);
+        answer.changed = answer.answerTime;
+        answer.device = hardwareId;
+        answers.push_back(answer);
+    }
     QSqlQuery answer(connection());
     answer.prepare(QStringLiteral(
         "INSERT INTO ZRAnswerStatistics (uuid, card_cloudID, fk_filecard, rightAnswer, "
         "fk_learning_method_id, currentBox, hardwareID, startTime, answerTime) VALUES (?, ?, ?, "
-        "?, 0, ?, ?, ?, ?)"));
-    QSqlQuery method(connection());
-    method.prepare(QStringLiteral(
+        "?, ?, ?, ?, ?, ?)"));
+    QSqlQuery learningMethod(connection());
+    learningMethod.prepare(QStringLiteral(
         "UPDATE ZRFilecardLearningMethod SET currentBox = ?, lastLearned = ?, activated = 1, "
         "object_changed_timestamp = ?, changed = 1 WHERE fk_filecard = ? AND "
-        "fk_learning_method_id = 0"));
+        "fk_learning_method_id = ?"));
     QSqlQuery statistics(connection());
     statistics.prepare(QStringLiteral(
-        "UPDATE ZRFilecardStatistics SET rightAnswerCount = rightAnswerCount + 1, "
+        "UPDATE ZRFilecardStatistics SET rightAnswerCount = ?, wrongAnswerCount = ?, "
         "object_changed_timestamp = ?, changed = 1 WHERE fk_filecard = ? AND hardwareID = ?"));
     QSqlQuery history(connection());
     history.prepare(QStringLiteral(
-        "UPDATE ZRLearningHistory SET rightAnswers = rightAnswers + 1, cardsInBox1 = ?, "
-        "object_changed_timestamp = ?, changed = 1 WHERE deviceID = 'bare'"));
-    const QString boxCount = QStringLiteral(
-        "SELECT currentBox, count(currentBox) FROM ZRFileCard AS f CROSS JOIN ZRLesson AS l ON "
-        "(f.fk_lesson_filecard = l.id) CROSS JOIN ZRFilecardLearningMethod AS fclm ON "
-        "(fclm.fk_filecard = f.id) WHERE f.deleted = 0 AND fclm.fk_learning_method_id = 0 %1 "
-        "GROUP BY currentBox");
-    const QString today =
-        QStringLiteral("AND lastLearned >= '%1' AND lastLearned < '%2'")
-            .arg(QDateTime(QDate::currentDate(), QTime(0, 0)).toString(Qt::ISODate),
-                 QDateTime(QDate::currentDate().addDays(1), QTime(0, 0)).toString(Qt::ISODate));
+        "UPDATE ZRLearningHistory SET durationSecs = ?, rightAnswers = ?, wrongAnswers = ?, "
+        "numberOfCardsViewed = ?, cardsInBox1 = ?, cardsInBox2 = ?, cardsInBox3 = ?, "
+        "cardsInBox4 = ?, cardsInBox5 = ?, cardsInBox6 = ?, object_changed_timestamp = ?, "
+        "changed = 1 WHERE deviceID = 'bare' AND fk_learning_method_id = ?"));
     Timings timings;
+    std::size_t next = 0;
     for (auto _ : state) {
-        const int id = cards(random);
+        const BareAnswer& values = answers.at(next++ % answers.size());
         timings.measure([&] {
-            const qint64 now = QDateTime::currentMSecsSinceEpoch();
             connection().transaction();
-            answer.addBindValue(QUuid::createUuid().toString());
-            answer.addBindValue(id);
-            answer.addBindValue(id);
+            answer.addBindValue(values.uuid);
+            answer.addBindValue(values.card);
+            answer.addBindValue(values.card);
             answer.addBindValue(1);
-            answer.addBindValue(2);
-            answer.addBindValue(hardwareId);
-            answer.addBindValue(now - 4000);
-            answer.addBindValue(now);
+            answer.addBindValue(method);
+            answer.addBindValue(values.box);
+            answer.addBindValue(values.device);
+            answer.addBindValue(values.startTime);
+            answer.addBindValue(values.answerTime);
             answer.exec();
-            method.addBindValue(3);
-            method.addBindValue(QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
-            method.addBindValue(now);
-            method.addBindValue(id);
-            method.exec();
-            statistics.addBindValue(now);
-            statistics.addBindValue(id);
-            statistics.addBindValue(hardwareId);
+            learningMethod.addBindValue(values.box);
+            learningMethod.addBindValue(values.lastLearned);
+            learningMethod.addBindValue(values.changed);
+            learningMethod.addBindValue(values.card);
+            learningMethod.addBindValue(method);
+            learningMethod.exec();
+            statistics.addBindValue(int(next));
+            statistics.addBindValue(int(next / 2));
+            statistics.addBindValue(values.changed);
+            statistics.addBindValue(values.card);
+            statistics.addBindValue(values.device);
             statistics.exec();
-            int inBox1 = 0;
-            if (state.range(0) != 0) {
-                for (const QString& condition : {QString(), today}) {
-                    QSqlQuery counts(connection());
-                    counts.exec(boxCount.arg(condition));
-                    while (counts.next()) {
-                        inBox1 += counts.value(1).toInt();
-                    }
-                }
+            history.addBindValue(int(next * 4));
+            history.addBindValue(int(next));
+            history.addBindValue(int(next / 2));
+            history.addBindValue(int(next));
+            for (int box = 1; box <= 6; ++box) {
+                history.addBindValue(kCards / 6 + box);
             }
-            history.addBindValue(inBox1);
-            history.addBindValue(now);
+            history.addBindValue(values.changed);
+            history.addBindValue(method);
             history.exec();
             connection().commit();
         });
     }
     timings.report(state);
+}
+
+// The statements one answer of ours runs, printed once, so that the bare side can be
+// checked against them.
+void printStatementsOfOneAnswer()
+{
+    ZRLearnController controller(ZRLearningMethod::random(), lessonIds());
+    controller.startLearning();
+    controller.drawNextFileCard();
+    ZRBenchStatements statements;
+    controller.fileCardAnsweredRight();
+    std::printf("The statements of one answer of ours:\n");
+    statements.print();
 }
 
 } // namespace
@@ -338,9 +378,18 @@ BENCHMARK(BM_LoadSession_BareSQL)
     ->Iterations(5);
 BENCHMARK(BM_DrawNextCard_Controller)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 BENCHMARK(BM_DrawNextCard_BareSQL)->Unit(benchmark::kMicrosecond)->Iterations(1000);
-BENCHMARK(BM_BookAnswer_Controller)->Unit(benchmark::kMillisecond)->Iterations(100);
-// Arg 1: with the two box counts of the history.
-BENCHMARK(BM_BookAnswer_BareSQL)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_BookAnswer_Controller)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kAnswers);
+BENCHMARK(BM_BookAnswer_BareSQL)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kAnswers);
 
 int main(int argc, char** argv)
 {
@@ -351,23 +400,24 @@ int main(int argc, char** argv)
     if (!ZRBenchDatabase::open(dir, kKeyMaterial) || !fillCards()) {
         return 1;
     }
+    printStatementsOfOneAnswer();
     benchmark::AddCustomContext("scale", "a learning session of 100,000 cards in 20 lessons");
-    benchmark::AddCustomContext("compared with", "*_BareSQL: the same rows read or written by "
-                                                 "bare SQL statements on the same enciphered file");
+    benchmark::AddCustomContext("compared with",
+                                "*_BareSQL: the same rows read or written by bare SQL with "
+                                "values computed beforehand, on the same enciphered file");
     std::printf(
         "%s\n",
-        qPrintable(QStringLiteral(
-                       "Scale: a session of %1 cards in %2 lessons (boxes 1 to 6).\n"
-                       "Each *_Controller step stands beside the *_BareSQL statements reading or "
-                       "writing the same rows on the same enciphered file; median_ms and worst_ms "
-                       "are the median and the slowest single operation.")
+        qPrintable(QStringLiteral("Scale: sessions of %1 cards in %2 lessons (boxes 1 to 6), card "
+                                  "texts as the editor and the CSV importer write them.\n"
+                                  "Each *_Controller step stands beside the *_BareSQL statements "
+                                  "reading or writing the same rows on the same enciphered file; "
+                                  "median_ms and worst_ms are the median and the slowest single "
+                                  "operation.")
                        .arg(kCards)
                        .arg(kLessons)));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The session stores its learning history before the database closes.
-    session().reset();
+    ZRBenchComparison::run(argc, argv, {"_Controller", "_BareSQL", nullptr, "bare SQL"});
+    // The sessions store their learning histories before the database closes.
+    sessions().clear();
     getDatabase()->closeDatabaseConnection();
     ZRDefaultOptionsWriter::install(nullptr);
     return 0;

@@ -1,6 +1,7 @@
 // The lessons page at scale: one category of 1,000 lessons (100 top-level lessons with 9
 // sub-lessons each) and, in it, one lesson of 10,000 cards (the other lessons hold 10
-// each), on an enciphered file. Each page operation runs beside the storage load it
+// each; texts as the editor and the CSV importer write them), on an enciphered file opened
+// as a signed-in learner's is. Each page operation runs beside the storage load it
 // rests on, on the same file in the same run:
 // - Page_ChooseCategory1000: the page shown afresh with the category chosen (reload, the
 //   chooser, the lesson tree of 1,000 lessons, the learn selection), beside
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 
+#include "ZRBenchCardTexts.h"
 #include "ZRBenchDatabase.h"
 #include "ZRBenchLessonTree.h"
 
@@ -65,7 +67,8 @@ bool fillCategory()
         return false;
     }
     // The big lesson's cards, then ten for every other lesson; each card seen once (its
-    // user data), as after its first load.
+    // user data), as after its first load. The texts are those the editor and the CSV
+    // importer write.
     const bool filled =
         exec(QStringLiteral(
                  "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < "
@@ -85,7 +88,8 @@ bool fillCategory()
                  .arg(kCardsPerOtherLesson)
                  .replace(QStringLiteral("%%"), QStringLiteral("%"))) &&
         exec(QStringLiteral("INSERT INTO ZRFilecardUserdata (fk_filecard, is_favourite, changed) "
-                            "SELECT id, id % 10 = 0, 0 FROM ZRFileCard ORDER BY id"));
+                            "SELECT id, id % 10 = 0, 0 FROM ZRFileCard ORDER BY id")) &&
+        ZRBenchCardTexts::writeTexts(connection());
     return filled && db.commit();
 }
 

@@ -1,12 +1,14 @@
-// The statistics queries at scale, each beside one bare SQL query reading the same rows
-// from the same enciphered file: 100,000 cards in 20 lessons with their three
-// learning-method rows, and 1,000,000 learning-history rows (three methods, four
+// The statistics queries at scale, each beside its floor: one bare SQL query reading the
+// same rows from the same enciphered file, opened as a signed-in learner's is. 100,000
+// cards in 20 lessons (texts as the editor and the CSV importer write them) with their
+// three learning-method rows, and 1,000,000 learning-history rows (three methods, four
 // devices, about three years).
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRLearningHistory.h"
 #include "ZRStatistic.h"
 
+#include "ZRBenchCardTexts.h"
 #include "ZRBenchDatabase.h"
 #include "ZRBenchProgress.h"
 
@@ -56,6 +58,7 @@ bool fill()
                        .arg(kCards)
                        .arg(kFirstLesson)
                        .arg(kLessons));
+    ok = ok && ZRBenchCardTexts::writeTexts(connection());
     ok = ok && ZRBenchProgress::addLearningMethods();
     ok =
         ok && exec(QStringLiteral(
@@ -239,19 +242,6 @@ void BM_DueCardsHomePage_BareSQL(benchmark::State& state)
     }
 }
 
-// The same seven days counted as the outlook counts them: every row of the long-time method
-// read and its due day worked out here, one row at a time.
-void BM_DueCardsHomePage_RowByRow(benchmark::State& state)
-{
-    for (auto _ : state) {
-        QMap<QDate, int> due = nextSevenDays();
-        if (!getDatabase()->countCardsLearnedPerDayAndBox(due, {}, 1)) {
-            state.SkipWithError("query failed");
-        }
-        benchmark::DoNotOptimize(due.size());
-    }
-}
-
 // The least a count per day can do in bare SQL: the same rows grouped by the date written
 // in their last-learned text and their box, without working out a due day.
 void BM_DueCardsHomePage_BareSQLGrouped(benchmark::State& state)
@@ -307,7 +297,6 @@ BENCHMARK(BM_CardsNeverSeen_BareSQL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DueCardsHomePage_DAO)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DueCardsHomePage_BareSQL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DueCardsHomePage_BareSQLGrouped)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DueCardsHomePage_RowByRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DueCardsOutlook_DAO)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DueCardsOutlook_BareSQL)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FactorOfSuccess_DAO)->Unit(benchmark::kMillisecond);
@@ -333,7 +322,7 @@ int main(int argc, char** argv)
     if (!fill()) {
         return 1;
     }
-    return ZRBenchDatabase::run(
+    return ZRBenchDatabase::runCompared(
         argc, argv,
         "100,000 cards in 20 lessons with 3 learning-method rows each; 1,000,000 learning-history "
         "rows",

@@ -6,10 +6,14 @@
 //   overview   cards per box and cards never seen of the category's lessons;
 //   success    cards per box of the whole collection, the right/wrong factor of the
 //              whole history and the answers of the last 7 days;
-//   diligence  the learning time of the last 7 days;
+//   diligence  the learning time of the last 7 days (BM_Diligence: the tab's figures for
+//              each period, beside bare SQL summing the same minutes per local day);
 //   prospects  the last learning and box of every long-time row of the lessons.
+#include "ZRBenchCardTexts.h"
 #include "ZRBenchDatabase.h"
 #include "ZRBenchProgress.h"
+#include "ZRStatistic.h"
+#include "ZRStatisticsQueries.h"
 #include "ZRStatisticsView.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
@@ -96,6 +100,7 @@ bool fill()
                             return values.join(QLatin1Char(','));
                         }())
                         .arg(ids.size()));
+    ok = ok && ZRBenchCardTexts::writeTexts(connection());
     ok = ok && ZRBenchProgress::addLearningMethods();
     const qint64 dayMs = 86400000;
     const qint64 start = QDateTime::currentDateTimeUtc().toMSecsSinceEpoch() - kHistoryDays * dayMs;
@@ -193,6 +198,43 @@ void bareProspects()
                 2));
 }
 
+// The figures of the diligence tab for a period (arg: 0 seven days, 1 four weeks, 2 four
+// months, 3 twelve months): the minutes learned in each day, week or month.
+void BM_Diligence_DAO(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::unique_ptr<ZRStatistic> statistic(loadEffortData(int(state.range(0))));
+        benchmark::DoNotOptimize(statistic->periodDurations().size() +
+                                 statistic->dateDurations().size());
+    }
+}
+
+// The same minutes computed by bare SQL: the learning time of the same rows summed per
+// local day by SQLite, the few days then added into the same days, weeks or months.
+void BM_Diligence_BareSQL(benchmark::State& state)
+{
+    const int period = int(state.range(0));
+    const qint64 since = ZRStatistic(period).since().toMSecsSinceEpoch();
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT date(dateTimestamp / 1000, 'unixepoch', 'localtime'), "
+                                 "sum(durationSecs) FROM ZRLearningHistory WHERE dateTimestamp "
+                                 ">= ? AND deleted = 0 GROUP BY 1"));
+    for (auto _ : state) {
+        query.bindValue(0, since);
+        query.exec();
+        QMap<int, double> minutes;
+        while (query.next()) {
+            const QDate day = QDate::fromString(query.value(0).toString(), Qt::ISODate);
+            const int bucket = period == ZRStatistic::LAST_7_DAYS    ? int(day.toJulianDay())
+                               : period == ZRStatistic::LAST_4_WEEKS ? day.weekNumber()
+                                                                     : day.month();
+            minutes[bucket] += query.value(1).toDouble() / 60.0;
+        }
+        benchmark::DoNotOptimize(minutes.size());
+    }
+}
+
 // Arg 0..3: the tab shown; the tab before it is shown untimed.
 void BM_ShowTab_Page(benchmark::State& state)
 {
@@ -252,6 +294,8 @@ void BM_OpenPage_BareSQL(benchmark::State& state)
 // one (a minimum time would run a fast tab hundreds of times).
 BENCHMARK(BM_ShowTab_Page)->DenseRange(0, 3)->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowTab_BareSQL)->DenseRange(0, 3)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Diligence_DAO)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Diligence_BareSQL)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPage_Page)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPage_BareSQL)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
@@ -266,7 +310,7 @@ int main(int argc, char** argv)
     g_page = std::make_unique<ZRStatisticsView>();
     g_page->resize(983, 600);
     g_page->initialize(0);
-    const int result = ZRBenchDatabase::run(
+    const int result = ZRBenchDatabase::runCompared(
         argc, argv,
         "100,000 cards in 30 lessons of one category with 3 learning-method rows each; 21,900 "
         "learning-history rows (five years, one row a day for 3 methods on 4 devices)",
@@ -279,7 +323,8 @@ int main(int argc, char** argv)
             .arg(kCards)
             .arg(kCards * 3)
             .arg(kTopLessons + kSubLessons)
-            .arg(kHistoryRows));
+            .arg(kHistoryRows),
+        {"_Page,_DAO", "_BareSQL", nullptr, "bare SQL"});
     g_page.reset();
     return result;
 }

@@ -8,25 +8,38 @@
 #include <string>
 #include <vector>
 
-// Runs the benchmarks of a file that measures each operation three ways, named
+// Runs the benchmarks of a file that measures each operation two or three ways, named by
+// suffix; for the storage:
 //   <operation>_DAO<args>            our storage,
-//   <operation>_BareSQL<args>        the same rows read or written by bare SQL,
+//   <operation>_BareSQL<args>        the floor: the same rows read or written by bare SQL
+//                                    with every value computed beforehand,
 //   <operation>_BareSQLObjects<args> the same bare SQL that also builds (or reads) the
 //                                    same objects, setting their fields directly: the
 //                                    realistic limit of our storage,
-// and prints, after the usual table, one line per operation with the three medians and
-// the ratios of ours to both.
+// and prints, after the usual table, one line per operation with the medians and the
+// ratios of ours to the floor and to the realistic limit (Ways names other suffixes).
 //
 // Unless the command line says otherwise, every benchmark runs three times, the runs of
 // all benchmarks interleaved in random order, so that a machine whose load changes
-// during the run weighs on the three ways alike; the figures are the medians.
+// during the run weighs on all ways alike; the figures are the medians.
 namespace ZRBenchComparison {
+
+// The suffixes of the ways (ours may name several, separated by commas) and the floor's
+// name in the table; no realistic limit when null.
+struct Ways
+{
+    const char* ours = "_DAO";
+    const char* floor = "_BareSQL";
+    const char* realistic = "_BareSQLObjects";
+    const char* floorTitle = "bare SQL";
+};
 
 class Reporter : public benchmark::ConsoleReporter
 {
 public:
     // Plain text: the table often goes to a file.
-    Reporter() : benchmark::ConsoleReporter(OO_None) {}
+    explicit Reporter(const Ways& ways = Ways()) : benchmark::ConsoleReporter(OO_None), m_ways(ways)
+    {}
 
     void ReportRuns(const std::vector<Run>& reports) override
     {
@@ -43,11 +56,20 @@ public:
             std::string name = run.run_name.function_name;
             std::string args = run.run_name.args;
             std::string way;
-            for (const char* suffix : {"_BareSQLObjects", "_BareSQL", "_DAO"}) {
-                const std::size_t length = std::strlen(suffix);
-                if (name.size() > length &&
+            std::vector<std::pair<std::string, const char*>> suffixes = {
+                {m_ways.realistic ? m_ways.realistic : "", "realistic"},
+                {m_ways.floor ? m_ways.floor : "", "floor"}};
+            std::string ours = m_ways.ours ? m_ways.ours : "";
+            for (std::size_t comma; (comma = ours.find(',')) != std::string::npos;
+                 ours.erase(0, comma + 1)) {
+                suffixes.push_back({ours.substr(0, comma), "ours"});
+            }
+            suffixes.push_back({ours, "ours"});
+            for (const auto& [suffix, kind] : suffixes) {
+                const std::size_t length = suffix.size();
+                if (length > 0 && name.size() > length &&
                     name.compare(name.size() - length, length, suffix) == 0) {
-                    way = suffix + 1;
+                    way = kind;
                     name.erase(name.size() - length);
                     break;
                 }
@@ -73,19 +95,19 @@ public:
         }
         std::FILE* out = stdout;
         std::fflush(out);
-        std::fprintf(out, "\nMedians in ms; ours / bare SQL and ours / bare SQL with objects (the "
-                          "realistic limit):\n");
-        std::fprintf(out, "%-34s %10s %10s %14s %10s %14s\n", "operation", "ours", "bare SQL",
-                     "bare+objects", "ours/bare", "ours/objects");
+        std::fprintf(out, "\nMedians in ms; ours / %s (the floor)%s:\n", m_ways.floorTitle,
+                     m_ways.realistic ? " and ours / the realistic limit" : "");
+        std::fprintf(out, "%-40s %10s %12s %12s %11s %14s\n", "operation", "ours",
+                     m_ways.floorTitle, "realistic", "ours/floor", "ours/realistic");
         for (const std::string& key : m_order) {
             const std::map<std::string, double>& ways = m_figures[key];
             auto figure = [&](const char* way) {
                 const auto it = ways.find(way);
                 return it == ways.end() ? -1.0 : it->second;
             };
-            const double ours = figure("DAO");
-            const double bare = figure("BareSQL");
-            const double objects = figure("BareSQLObjects");
+            const double ours = figure("ours");
+            const double bare = figure("floor");
+            const double objects = figure("realistic");
             auto text = [](double value, const char* format) {
                 char buffer[32];
                 if (value < 0) {
@@ -96,7 +118,7 @@ public:
                 return std::string(buffer);
             };
             auto ratio = [](double a, double b) { return a < 0 || b <= 0 ? -1.0 : a / b; };
-            std::fprintf(out, "%-34s %10s %10s %14s %10s %14s\n", key.c_str(),
+            std::fprintf(out, "%-40s %10s %12s %12s %11s %14s\n", key.c_str(),
                          text(ours, "%.1f").c_str(), text(bare, "%.1f").c_str(),
                          text(objects, "%.1f").c_str(), text(ratio(ours, bare), "%.2fx").c_str(),
                          text(ratio(ours, objects), "%.2fx").c_str());
@@ -105,6 +127,7 @@ public:
     }
 
 private:
+    Ways m_ways;
     std::vector<std::string> m_order;
     std::map<std::string, std::map<std::string, double>> m_figures;
 };
@@ -142,6 +165,24 @@ inline bool otherFormat(int argc, char** argv)
         }
     }
     return false;
+}
+
+// Runs the benchmarks the command line selects, three interleaved repetitions unless it
+// names its own, and prints the table of medians and ratios at the end (unless the command
+// line asks for another output format).
+inline void run(int argc, char** argv, const Ways& ways = Ways())
+{
+    std::vector<std::string> added;
+    std::vector<char*> arguments = withRepetitions(argc, argv, added);
+    int count = static_cast<int>(arguments.size()) - 1;
+    benchmark::Initialize(&count, arguments.data());
+    if (otherFormat(argc, argv)) {
+        benchmark::RunSpecifiedBenchmarks();
+    } else {
+        Reporter reporter(ways);
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
+    benchmark::Shutdown();
 }
 
 } // namespace ZRBenchComparison

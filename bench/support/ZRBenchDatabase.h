@@ -84,12 +84,14 @@ inline int readAll(const QString& statement, int columns, const QVariantList& va
     return rows;
 }
 
-// Opens a database through the facade by openFile and brings its schema up to date;
-// false (printed) when that failed.
+// Opens a database through the facade by openFile, with the connection settings of a
+// signed-in learner's profile (page cache, temporary store), and brings its schema up to
+// date; false (printed) when that failed.
 template <typename OpenFile>
 bool openWithSchema(OpenFile openFile)
 {
     ZRDatabase* db = getDatabase();
+    db->setOptimizationsEnabled(true);
     try {
         openFile(db);
         if (!db->createTables()) {
@@ -104,7 +106,8 @@ bool openWithSchema(OpenFile openFile)
     return true;
 }
 
-// Creates and opens bench.zdb in the sandbox; false (printed) when that failed.
+// Creates and opens bench.zdb in the sandbox as a signed-in learner's profile is opened;
+// false (printed) when that failed.
 inline bool open(const ZRBenchSandbox& sandbox, const QString& keyMaterial)
 {
     return openWithSchema([&](ZRDatabase* db) {
@@ -151,26 +154,17 @@ inline int run(int argc, char** argv, const char* scale, const char* comparedWit
     return 0;
 }
 
-// As run(), for benchmarks that measure each operation three ways (ZRBenchComparison.h):
-// three interleaved repetitions unless the command line sets its own, and the table of
-// medians and ratios at the end.
+// As run(), for benchmarks that measure each operation two or three ways
+// (ZRBenchComparison.h): three interleaved repetitions unless the command line sets its
+// own, and the table of medians and ratios at the end.
 inline int runCompared(int argc, char** argv, const char* scale, const char* comparedWith,
-                       const QString& summary)
+                       const QString& summary,
+                       const ZRBenchComparison::Ways& ways = ZRBenchComparison::Ways())
 {
     benchmark::AddCustomContext("scale", scale);
     benchmark::AddCustomContext("compared with", comparedWith);
     std::printf("%s\n", qPrintable(summary));
-    std::vector<std::string> added;
-    std::vector<char*> arguments = ZRBenchComparison::withRepetitions(argc, argv, added);
-    int count = static_cast<int>(arguments.size()) - 1;
-    benchmark::Initialize(&count, arguments.data());
-    if (ZRBenchComparison::otherFormat(argc, argv)) {
-        benchmark::RunSpecifiedBenchmarks();
-    } else {
-        ZRBenchComparison::Reporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-    }
-    benchmark::Shutdown();
+    ZRBenchComparison::run(argc, argv, ways);
     getDatabase()->closeDatabaseConnection();
     return 0;
 }

@@ -111,18 +111,19 @@ inline void fillUserdata(ZRFileCard* card, const QSqlQuery& query)
     data.setCard_ref(card->cloudID());
 }
 
-// A note row (SELECT * FROM ZRFilecardUserdataNote) as a new note of the user data.
-inline void addNote(ZRFilecardUserdata& data, const QSqlQuery& query)
+// A note row (SELECT * FROM ZRFilecardUserdataNote, its columns from `first` on) as a new
+// note of the user data.
+inline void addNote(ZRFilecardUserdata& data, const QSqlQuery& query, int first = 0)
 {
     auto* note = new ZRFilecardUserdataNote(nullptr);
-    note->setId(query.value(0).toInt());
-    note->setCloudID(query.value(1).toLongLong());
-    note->setChanged(query.value(4).toInt() == 1);
-    note->setLastModified(query.value(2).toLongLong());
-    note->setStatusValue(query.value(3).toInt() == 1 ? REMOVED : ACTIVE);
-    note->setText(query.value(5).toString());
-    note->setOrderID(query.value(6).toInt());
-    note->setUserdataKey(query.value(7).toInt());
+    note->setId(query.value(first).toInt());
+    note->setCloudID(query.value(first + 1).toLongLong());
+    note->setChanged(query.value(first + 4).toInt() == 1);
+    note->setLastModified(query.value(first + 2).toLongLong());
+    note->setStatusValue(query.value(first + 3).toInt() == 1 ? REMOVED : ACTIVE);
+    note->setText(query.value(first + 5).toString());
+    note->setOrderID(query.value(first + 6).toInt());
+    note->setUserdataKey(query.value(first + 7).toInt());
     note->setUserdata_ref(data.cloudID());
     QList<ZRFilecardUserdataNote*> notes = data.notes();
     notes.append(note);

@@ -1,17 +1,21 @@
 // Clearing the changed flags of 400,000 uploaded cards through the change tracking
 // (the ids and change times the upload read go into a temporary table; one UPDATE
 // clears the rows whose change time is still the one read, in one transaction) beside
-// one bare UPDATE that clears all of them on the same enciphered file; and counting
-// what awaits upload in every synchronised table beside a bare count of the changed
-// cards.
+// its floor, one bare UPDATE that clears all of them; and counting what awaits upload in
+// every synchronised table beside the same count run as bare SQL. The cards carry texts
+// as the editor and the CSV importer write them, on an enciphered file opened as a
+// signed-in learner's is.
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRDatabaseTexts.h"
 #include "ZRSyncIdMaps.h"
+#include "ZRTextTable.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSqlQuery>
 #include <QVariant>
 
+#include "ZRBenchCardTexts.h"
 #include "ZRBenchDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -33,22 +37,17 @@ bool fillCards()
 {
     QSqlDatabase connection = ZRBenchDatabase::connection();
     connection.transaction();
-    QSqlQuery insert(connection);
-    insert.prepare(QStringLiteral(
-        "INSERT INTO ZRFileCard (id, orderID, title, question, answer, fk_lesson_filecard, "
-        "cloudID, object_changed_timestamp, changed) VALUES (?, ?, ?, ?, ?, 1, ?, ?, 1)"));
-    for (int id = 1; id <= kRows; ++id) {
-        insert.bindValue(0, id);
-        insert.bindValue(1, id);
-        insert.bindValue(2, QStringLiteral("Card %1").arg(id));
-        insert.bindValue(3, QStringLiteral("<p>What is %1 times 7?</p>").arg(id));
-        insert.bindValue(4, QStringLiteral("<p>%1</p>").arg(qlonglong(id) * 7));
-        insert.bindValue(5, qlonglong(1000000 + id));
-        insert.bindValue(6, changeTimeOf(id));
-        if (!ZRBenchDatabase::exec(insert)) {
-            connection.rollback();
-            return false;
-        }
+    const bool filled =
+        exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                            "i < %1) INSERT INTO ZRFileCard (id, orderID, title, "
+                            "fk_lesson_filecard, cloudID, object_changed_timestamp, changed) "
+                            "SELECT i, i, 'Card ' || i, 1, 1000000 + i, %2 + i, 1 FROM n")
+                 .arg(kRows)
+                 .arg(changeTimeOf(0))) &&
+        ZRBenchCardTexts::writeTexts(connection);
+    if (!filled) {
+        connection.rollback();
+        return false;
     }
     return connection.commit();
 }
@@ -69,7 +68,7 @@ int changedCards()
                : -1;
 }
 
-void BM_DisableChangedFlag400k(benchmark::State& state)
+void BM_DisableChangedFlag400k_DAO(benchmark::State& state)
 {
     // What the upload records as it loads the cards it sends.
     ParameterizedMultiMap sent;
@@ -84,9 +83,11 @@ void BM_DisableChangedFlag400k(benchmark::State& state)
     }
     state.counters["still changed"] = changedCards();
 }
-BENCHMARK(BM_DisableChangedFlag400k)->Unit(benchmark::kMillisecond)->Iterations(3);
+// One iteration a run: flagging and clearing rewrite the rows of 400,000 cards with their
+// texts (about 400 MB) each time.
+BENCHMARK(BM_DisableChangedFlag400k_DAO)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_DisableChangedFlag400k_BareUpdate(benchmark::State& state)
+void BM_DisableChangedFlag400k_BareSQL(benchmark::State& state)
 {
     for (auto _ : state) {
         flagAll(state);
@@ -94,9 +95,9 @@ void BM_DisableChangedFlag400k_BareUpdate(benchmark::State& state)
     }
     state.counters["still changed"] = changedCards();
 }
-BENCHMARK(BM_DisableChangedFlag400k_BareUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DisableChangedFlag400k_BareSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_ChangedObjectsCount400k(benchmark::State& state)
+void BM_ChangedObjectsCount400k_DAO(benchmark::State& state)
 {
     exec(QStringLiteral("UPDATE ZRFileCard SET changed = (id % 10 = 0)"));
     int count = 0;
@@ -108,37 +109,43 @@ void BM_ChangedObjectsCount400k(benchmark::State& state)
     }
     state.counters["changed"] = count;
 }
-BENCHMARK(BM_ChangedObjectsCount400k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangedObjectsCount400k_DAO)->Unit(benchmark::kMillisecond);
 
-void BM_ChangedObjectsCount400k_BareCount(benchmark::State& state)
+// The same count over every synchronised table, as one bare statement.
+void BM_ChangedObjectsCount400k_BareSQL(benchmark::State& state)
 {
     exec(QStringLiteral("UPDATE ZRFileCard SET changed = (id % 10 = 0)"));
+    const QString statement =
+        ZRTextTable::systemText(ZRDatabaseTexts::ChangeTracking::CountChangedObjects);
     int count = 0;
     for (auto _ : state) {
-        count = changedCards();
+        QSqlQuery query(ZRBenchDatabase::connection());
+        count = query.exec(statement) && query.next() ? query.value(0).toInt() : -1;
     }
     state.counters["changed"] = count;
 }
-BENCHMARK(BM_ChangedObjectsCount400k_BareCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangedObjectsCount400k_BareSQL)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     ZRBenchSandbox dir;
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     if (!ZRBenchDatabase::open(dir, kKeyMaterial) || !fillCards()) {
         return 1;
     }
-    return ZRBenchDatabase::run(
+    return ZRBenchDatabase::runCompared(
         argc, argv, "400,000 cards, all flagged changed",
-        "*_BareUpdate: one bare UPDATE clearing every flag; *_BareCount: one bare count of the "
-        "changed cards, on the same enciphered file",
-        QStringLiteral("Scale: %1 cards in one enciphered database.\n"
-                       "BM_DisableChangedFlag400k clears each card's flag while its change time "
-                       "is the one the upload read, one transaction for the table; it stands "
-                       "beside one bare UPDATE of all rows. BM_ChangedObjectsCount400k counts "
-                       "what awaits upload in all synchronised tables beside a bare count of the "
-                       "changed cards.")
-            .arg(kRows));
+        "*_BareSQL: one bare UPDATE clearing every flag, and the same count of what awaits "
+        "upload run as bare SQL, on the same enciphered file",
+        QStringLiteral("Scale: %1 cards in one enciphered database, texts as the editor and the "
+                       "CSV importer write them.\n"
+                       "BM_DisableChangedFlag400k_DAO clears each card's flag while its change "
+                       "time is the one the upload read, one transaction for the table; it "
+                       "stands beside one bare UPDATE of all rows. BM_ChangedObjectsCount400k_DAO "
+                       "counts what awaits upload in all synchronised tables beside the same "
+                       "count as one bare statement.")
+            .arg(kRows),
+        {"_DAO", "_BareSQL", nullptr, "bare SQL"});
 }

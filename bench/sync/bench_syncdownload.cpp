@@ -123,56 +123,17 @@ bool prepare(const ZRBenchSandbox& sandbox)
     return true;
 }
 
-bool clearDatabase()
-{
-    for (const char* table :
-         {"ZRCategory", "ZRLesson", "ZRFileCard", "ZRFileCardMC", "ZRAnswerInputItem", "ZRMedia",
-          "ZRFilecard_Media", "ZRFilecardUserdata", "ZRFilecardUserdataNote", "ZRLearnSelection",
-          "ZRLearnSelection_Lesson", "ZRFilecardLearningMethod", "ZRFilecardStatistics",
-          "ZRLearningHistory", "ZROption"}) {
-        if (!ZRBenchDatabase::exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Runs one measured step per iteration on the prepared database.
 template <typename Step>
 void measure(benchmark::State& state, Step step)
 {
-    ZRBenchCloud::measure(state, g_server, clearDatabase, step);
+    ZRBenchCloud::measure(state, g_server, ZRBenchSync::clearContent, step);
 }
 
 bool runPhase()
 {
-    ZRSynchronizerDownload phase;
-    phase.setDatabase(getDatabase());
-    QEventLoop loop;
-    bool succeeded = false;
-    QObject::connect(&phase, &ZRSynchronizerDownload::signalDownloadSynchronizationSuccessful,
-                     &loop, [&]() {
-                         succeeded = true;
-                         loop.quit();
-                     });
-    QObject::connect(&phase, &ZRSynchronizerDownload::signalDownloadSynchronizationFailed, &loop,
-                     [&](const QString& text) {
-                         std::fprintf(stderr, "download failed: %s\n", qPrintable(text));
-                         loop.quit();
-                     });
-    // Where the time goes: the moment each kind is announced, printed at the end.
-    QElapsedTimer clock;
-    QStringList steps;
-    QObject::connect(&phase, &ZRSynchronizerDownload::signalObjectTypeProcessed, &loop,
-                     [&](ZRObjectType kind) {
-                         steps.append(QStringLiteral("%1@%2ms").arg(kind).arg(clock.elapsed()));
-                     });
-    clock.start();
-    QTimer::singleShot(0, &phase, &ZRSynchronizerDownload::startDLSync);
-    loop.exec();
-    std::fprintf(stderr, "kinds announced (kind@elapsed): %s, end@%lldms\n",
-                 qPrintable(steps.join(QLatin1Char(' '))), static_cast<long long>(clock.elapsed()));
     QSqlQuery count(ZRBenchDatabase::connection());
+    const bool succeeded = ZRBenchSync::runDownloadPhase();
     count.exec(QStringLiteral("SELECT count(*) FROM ZRFileCard"));
     return succeeded && count.next() && count.value(0).toInt() == kCards;
 }
@@ -182,95 +143,9 @@ void BM_DownloadPhase(benchmark::State& state)
     measure(state, runPhase);
 }
 
-// The eleven list requests one after the other, each answer dropped.
-bool runRestOnly()
-{
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    using Rest = ZRRestfulCommunicationService;
-    QEventLoop loop;
-    bool failed = false;
-    int step = 0;
-    std::function<void()> next;
-    const auto drop = [&](auto list) {
-        qDeleteAll(list);
-        next();
-    };
-    QList<QMetaObject::Connection> connections{
-        QObject::connect(rest, &Rest::signalCategoriesModifiedDownloaded, &loop, drop),
-        QObject::connect(rest, &Rest::signalLessonListModifiedDownloaded, &loop, drop),
-        QObject::connect(rest, &Rest::signalFilecardListOnlyModifiedDownloaded, &loop, drop),
-        QObject::connect(rest, &Rest::signalFilecardUserdataListOnlyModifiedDownloaded, &loop,
-                         drop),
-        QObject::connect(rest, &Rest::signalFilecardUserdataNoteListOnlyModifiedDownloaded, &loop,
-                         drop),
-        QObject::connect(rest, &Rest::signalMediaListModifiedDownloaded, &loop, drop),
-        QObject::connect(rest, &Rest::signalLearnselectionListModifiedDownloaded, &loop, drop),
-        QObject::connect(rest, &Rest::signalFilecardLearningMethodListDownloadedOnlyModified, &loop,
-                         drop),
-        QObject::connect(rest, &Rest::signalLearningHistoryListDownloadedModified, &loop, drop),
-        QObject::connect(rest, &Rest::signalStatisticsDownloadedModified, &loop, drop),
-        QObject::connect(rest, &Rest::signalConfigListDownloaded, &loop, drop),
-        QObject::connect(ZRErrorService::instance(), &ZRErrorService::signalContentNotModified,
-                         &loop, [&]() { next(); }),
-        QObject::connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, &loop,
-                         [&](ErrorObject* error) {
-                             std::fprintf(stderr, "%s\n", qPrintable(error->toString()));
-                             error->setHandledBy("BenchSyncDownload", "runRestOnly", true);
-                             failed = true;
-                             loop.quit();
-                         })};
-    next = [&]() {
-        const QDateTime all;
-        switch (step++) {
-        case 0:
-            rest->downloadCategoryListOnlyModified(all);
-            break;
-        case 1:
-            rest->downloadLessonListOnlyModified(all);
-            break;
-        case 2:
-            rest->downloadFilecardListOnlyModified(all);
-            break;
-        case 3:
-            rest->downloadFilecardUserdataListOnlyModified(all);
-            break;
-        case 4:
-            rest->downloadFilecardUserdataNoteListOnlyModified(all);
-            break;
-        case 5:
-            rest->downloadMediaListOnlyModified(all, false);
-            break;
-        case 6:
-            rest->downloadLearnselectionListOnlyModified(all);
-            break;
-        case 7:
-            rest->downloadFilecardLearningMethodsOnlyModified(all);
-            break;
-        case 8:
-            rest->downloadLearningHistoryListOnlyModified(all);
-            break;
-        case 9:
-            rest->downloadStatisticsListOnlyModified(all);
-            break;
-        case 10:
-            rest->downloadConfigList();
-            break;
-        default:
-            loop.quit();
-            break;
-        }
-    };
-    QTimer::singleShot(0, &loop, [&]() { next(); });
-    loop.exec();
-    for (const QMetaObject::Connection& connection : connections) {
-        QObject::disconnect(connection);
-    }
-    return !failed;
-}
-
 void BM_RestOnly(benchmark::State& state)
 {
-    measure(state, runRestOnly);
+    measure(state, ZRBenchSync::runRestDownloads);
 }
 
 // The same rows by bare prepared statements in one transaction.

@@ -129,27 +129,7 @@ void measure(benchmark::State& state, Step step)
 
 bool runPhase()
 {
-    ZRSynchronizerUpload phase;
-    phase.setDatabase(getDatabase());
-    QEventLoop loop;
-    bool succeeded = false;
-    QObject::connect(&phase, &ZRSynchronizerUpload::signalUploadSynchronizationSuccessful, &loop,
-                     [&]() {
-                         succeeded = true;
-                         loop.quit();
-                     });
-    QObject::connect(&phase, &ZRSynchronizerUpload::signalUploadSynchronizationFailed, &loop,
-                     [&](const QString& text) {
-                         std::fprintf(stderr, "upload failed: %s\n", qPrintable(text));
-                         loop.quit();
-                     });
-    QObject::connect(&phase, &ZRSynchronizerUpload::signalQuotaExceeded, &loop,
-                     [&](const QString& text) {
-                         std::fprintf(stderr, "upload stopped: %s\n", qPrintable(text));
-                         loop.quit();
-                     });
-    QTimer::singleShot(0, &phase, &ZRSynchronizerUpload::startUploadSync);
-    loop.exec();
+    const bool succeeded = ZRBenchSync::runUploadPhase();
     QSqlQuery count(ZRBenchDatabase::connection());
     count.exec(
         QStringLiteral("SELECT count(*) FROM ZRFileCard WHERE changed = 0 AND cloudID <> 0"));

@@ -67,13 +67,13 @@ private:
 struct Run
 {
     int exitCode = -1;
-    // The event loop was reached, so both windows were built and wired.
+    // Both windows were built and wired (in the event loop).
     bool windowsBuilt = false;
 };
 
 // Runs the start-up with the program's own path as argv[0] followed by `arguments`. Once
-// the event loop runs, `work` (when given) runs inside it, then the loop ends with
-// `loopResult`.
+// both windows are built, `work` (when given) runs in the event loop, then the loop ends
+// with `loopResult`.
 inline Run runStartup(const QStringList& arguments, const QString& programFolder,
                       const std::function<void(ZRStartup&)>& work = {}, int loopResult = 0,
                       const QString& argv0 = QCoreApplication::applicationFilePath())
@@ -82,7 +82,7 @@ inline Run runStartup(const QStringList& arguments, const QString& programFolder
     auto* application = static_cast<SingleApplication*>(QCoreApplication::instance());
     ZRStartup startup(*application, QStringList{argv0} + arguments);
     startup.setProgramFolder(programFolder);
-    startup.setBeforeEventLoop([&run, &work, loopResult](ZRStartup& started) {
+    startup.setWindowsBuilt([&run, &work, loopResult](ZRStartup& started) {
         run.windowsBuilt = started.loginWindow() != nullptr && started.mainWindow() != nullptr;
         ZRStartup* running = &started;
         QTimer::singleShot(0, [running, &work, loopResult]() {

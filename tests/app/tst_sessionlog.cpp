@@ -212,17 +212,7 @@ void tst_SessionLog::signOnCardWithFormulaPasteSignOut()
     QStringList found = linesWith(log, {QStringLiteral("][ERROR ]"), QStringLiteral("I18N")});
     found += linesWith(log, refusals);
     found += linesWith(terminal, refusals);
-    // The pasted card reaches the store marked unchanged, which the store reports; that is
-    // mended where the clipboard stores the card, apart from this check.
-    const QStringList pastedCardState =
-        found.filter(QStringLiteral("A businessobject of type Filecard with cloudID=0, "
-                                    "changed=0 and deleted=0 will be stored."));
-    for (const QString& line : pastedCardState) {
-        found.removeAll(line);
-    }
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
-    QEXPECT_FAIL("", "the pasted card is stored marked unchanged", Continue);
-    QVERIFY2(pastedCardState.isEmpty(), qPrintable(pastedCardState.join(QLatin1Char('\n'))));
 }
 
 int main(int argc, char** argv)

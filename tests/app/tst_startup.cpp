@@ -63,10 +63,12 @@
 #include "ZRUserRegistrationIdSource.h"
 #include "ZRUserService.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QInputDialog>
 #include <QProcess>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -362,6 +364,7 @@ private slots:
     void failedStartIsLoggedAndShown_data();
     void failedStartIsLoggedAndShown();
     void styleAndStyleSheetOfTheRun();
+    void qtTextsAndDatesSpeakTheProgramLanguage();
     void pendingUpdateHandOver_data();
     void pendingUpdateHandOver();
     void theProgramItselfHandsOverToPatchwell();
@@ -476,17 +479,17 @@ void tst_Startup::commandLine_data()
         << 0 << true << none << none << standard << true << true;
     QTest::newRow("wrong password starts normally")
         << QStringList{QStringLiteral("--deleteuser=") + kLea} << program << WrongPassword << kLea
-        << "DE" << 0 << true << QStringList{QStringLiteral("Wrong password")} << none << standard
-        << true << true;
+        << "DE" << 0 << true << QStringList{ZRTextTable::text(32612)} << none << standard << true
+        << true;
     QTest::newRow("unknown user starts normally")
         << QStringList{QStringLiteral("--deleteuser=nobody@example.org")} << program
         << WrongPassword << "nobody@example.org"
-        << "DE" << 0 << true << QStringList{QStringLiteral("Wrong password")} << none << standard
-        << true << true;
+        << "DE" << 0 << true << QStringList{ZRTextTable::text(32612)} << none << standard << true
+        << true;
     QTest::newRow("right password removes the group")
         << QStringList{QStringLiteral("--deleteuser=") + kLea} << program << RightPassword << kLea
-        << "DE" << 0 << false << QStringList{QStringLiteral("User deleted")} << none << standard
-        << true << true;
+        << "DE" << 0 << false << QStringList{ZRTextTable::text(32614)} << none << standard << true
+        << true;
     QTest::newRow("stored FR becomes DE") << none << program << NoPrompt << QString() << "FR" << 0
                                           << true << none << none << standard << true << true;
     QTest::newRow("empty language becomes DE")
@@ -551,7 +554,7 @@ void tst_Startup::commandLine()
                 return;
             }
             promptLabel = input->labelText();
-            QCOMPARE(input->windowTitle(), QStringLiteral("Confirm Deletion"));
+            QCOMPARE(input->windowTitle(), ZRTextTable::text(32610));
             QCOMPARE(input->textEchoMode(), QLineEdit::Password);
             input->setTextValue(prompt == RightPassword ? kLeasPassword : kWrongPassword);
             if (prompt == Cancel) {
@@ -581,8 +584,7 @@ void tst_Startup::commandLine()
     QCOMPARE(run.windowsBuilt, windows);
     if (prompt != NoPrompt) {
         QVERIFY(responder->answered());
-        QCOMPARE(promptLabel,
-                 QStringLiteral("Please enter the password for account %1:").arg(promptedName));
+        QCOMPARE(promptLabel, ZRTextTable::text(32611).arg(promptedName));
     }
     QStringList titles;
     for (const ZRShownMessages::Message& message : shown.messages) {
@@ -743,7 +745,7 @@ void tst_Startup::failedStartIsLoggedAndShown()
     ZRStartup startup(*application, {QCoreApplication::applicationFilePath()});
     startup.setProgramFolder(folder.path());
     bool loopReached = false;
-    startup.setBeforeEventLoop([&loopReached](ZRStartup&) {
+    startup.setWindowsBuilt([&loopReached](ZRStartup&) {
         loopReached = true;
         throw ZRException(ZRTextTable::text(29811), ZRException::DatabaseOpenFailed);
     });
@@ -796,6 +798,31 @@ void tst_Startup::styleAndStyleSheetOfTheRun()
     QVERIFY(!sheet.isEmpty());
     QCOMPARE(sheet,
              ZRStyleSheets::read(QString::fromLatin1(ZRStyleSheets::kApplicationStyleSheet)));
+}
+
+// The system speaks C here; Qt's standard buttons, its file dialog and the dates of the
+// run speak the language of the program's texts, even after "English" was stored.
+void tst_Startup::qtTextsAndDatesSpeakTheProgramLanguage()
+{
+    ZRSettingsService::setLanguage(QStringLiteral("EN"));
+    ProgramFolder folder;
+    QString cancel;
+    QString fileName;
+    QString weekday;
+    QString month;
+    const Run run = runStartup({}, folder.path(), [&](ZRStartup&) {
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+        cancel = buttons.button(QDialogButtonBox::Cancel)->text();
+        fileName = QCoreApplication::translate("QFileDialog", "File &name:");
+        weekday = QLocale().dayName(1);
+        month = QLocale().monthName(1);
+    });
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QLocale::system().language(), QLocale::C);
+    QCOMPARE(cancel, QStringLiteral("Abbrechen"));
+    QCOMPARE(fileName, QStringLiteral("Datei&name:"));
+    QCOMPARE(weekday, QStringLiteral("Montag"));
+    QCOMPARE(month, QStringLiteral("Januar"));
 }
 
 void tst_Startup::pendingUpdateHandOver_data()

@@ -35,6 +35,8 @@ private slots:
     void cleanupTestCase();
     void connection_data();
     void connection();
+    void theLoginWindowComesFirst_data();
+    void theLoginWindowComesFirst();
 
 private:
     ZRCloudTestServer* m_pServer = nullptr;
@@ -176,6 +178,85 @@ void tst_StartupConnections::connection()
     });
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.windowsBuilt);
+}
+
+namespace {
+
+// Whether a main window exists among the top-level widgets.
+bool aMainWindowExists()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<ZRMainView*>(widget)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// At the first paint of the login window: notes whether a main window existed then and,
+// when asked, signs the learner in right away.
+class LoginPaint : public QObject
+{
+public:
+    explicit LoginPaint(bool signIn) : m_signIn(signIn)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~LoginPaint() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!painted && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            if (auto* login =
+                    qobject_cast<ZRLoginMainView*>(static_cast<QWidget*>(watched)->window())) {
+                painted = true;
+                mainWindowBefore = aMainWindowExists();
+                if (m_signIn) {
+                    emit login->signalUserSignedIn();
+                    mainWindowShown = aMainWindowExists() && !login->isVisible();
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    bool painted = false;
+    bool mainWindowBefore = false;
+    bool mainWindowShown = false;
+
+private:
+    bool m_signIn;
+};
+
+} // namespace
+
+void tst_StartupConnections::theLoginWindowComesFirst_data()
+{
+    QTest::addColumn<bool>("signInAtOnce");
+    QTest::newRow("the main window follows") << false;
+    QTest::newRow("signed in before it follows") << true;
+}
+
+// The login window paints before the main window is built; the main window follows in
+// the event loop, or at once when the login window asks for it first.
+void tst_StartupConnections::theLoginWindowComesFirst()
+{
+    QFETCH(bool, signInAtOnce);
+    ZRSettingsService::setAutologin(false);
+    ProgramFolder folder;
+    ZRShownMessages shown;
+    shown.autoAnswer = QStringLiteral("yes");
+    LoginPaint watch(signInAtOnce);
+    bool mainVisible = false;
+    const Run run = runStartup({m_pServer->baseUrl()}, folder.path(), [&](ZRStartup& startup) {
+        mainVisible = startup.mainWindow()->isVisible();
+    });
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.windowsBuilt);
+    QVERIFY(watch.painted);
+    QVERIFY(!watch.mainWindowBefore);
+    QCOMPARE(watch.mainWindowShown, signInAtOnce);
+    QCOMPARE(mainVisible, signInAtOnce);
 }
 
 int main(int argc, char** argv)

@@ -213,7 +213,7 @@ void TestErrorService::handledButNotShownIsShownHere()
     QCOMPARE(boxesWhenMarked, 1);
     QCOMPARE(m_dialog.shown.size(), 1);
     QCOMPARE(m_dialog.shown.first(),
-             (QStringList{"Handled Error", "Benutzername oder Passwort ist falsch!",
+             (QStringList{ZRTextTable::text(32630), "Benutzername oder Passwort ist falsch!",
                           ZRTextTable::text(16234)}));
 
     // The no-network error matches no table; its creator's text is what is shown.

@@ -73,6 +73,8 @@ private slots:
     void mediaNamesMustBePlainFileNames_data();
     void mediaNamesMustBePlainFileNames();
     void readersTolerateTheirInput();
+    void readersTellWhatIsNoList_data();
+    void readersTellWhatIsNoList();
     void omissionsOfTheWriter();
     void progressEveryTwentyObjects();
     void learnSelectionKnowsItsLocalLessons();
@@ -271,6 +273,42 @@ void TestJsonParser::readersTolerateTheirInput()
         R"([{"lesson":{"mediaName":"book.epub","xmlUniqueMediaName":"other.epub"}}])");
     QCOMPARE(lessons.first()->mediaName(), QStringLiteral("book.epub"));
     qDeleteAll(lessons);
+}
+
+void TestJsonParser::readersTellWhatIsNoList_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("isList");
+    QTest::addColumn<int>("objects");
+    QTest::newRow("empty array") << QByteArray("[]") << true << 0;
+    QTest::newRow("array of cards")
+        << QByteArray(R"([{"filecard":{"cloudID":5}},{"filecard":{"cloudID":6}}])") << true << 2;
+    QTest::newRow("bare object") << QByteArray(R"({"filecard":{"cloudID":5}})") << true << 1;
+    QTest::newRow("empty body") << QByteArray() << false << 0;
+    QTest::newRow("HTML page of a proxy")
+        << QByteArray("<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>") << false
+        << 0;
+    QTest::newRow("cut-off array")
+        << QByteArray(R"([{"filecard":{"cloudID":5}},{"fil)") << false << 0;
+    QTest::newRow("number") << QByteArray("42") << false << 0;
+    QTest::newRow("text") << QByteArray(R"("ok")") << false << 0;
+    QTest::newRow("null") << QByteArray("null") << false << 0;
+}
+
+void TestJsonParser::readersTellWhatIsNoList()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, isList);
+    QFETCH(int, objects);
+    // Every list reader says it alike; the cards' one stands for them.
+    bool read = !isList;
+    const ZRFilecardList cards = parser()->parseFilecardList(body, &read);
+    QCOMPARE(read, isList);
+    QCOMPARE(cards.size(), objects);
+    qDeleteAll(cards);
+    read = !isList;
+    qDeleteAll(parser()->parseConfigList(body, &read));
+    QCOMPARE(read, isList);
 }
 
 void TestJsonParser::omissionsOfTheWriter()

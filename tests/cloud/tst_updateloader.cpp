@@ -7,6 +7,7 @@
 #include "ZRTestLog.h"
 #include "ZRTestSupport.h"
 #include "ZRTestUpdateFeed.h"
+#include "ZRTextTable.h"
 #include "ZRUpdate.h"
 #include "ZRUpdateLoader.h"
 #include "ZRUpdatePackageDigest.h"
@@ -464,18 +465,29 @@ void tst_UpdateLoader::refusedPackageLeavesNothing_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("httpLink");
     QTest::addColumn<bool>("requested");
+    // What the learner reads, in the program's language; empty where the network's own
+    // text is passed on.
+    QTest::addColumn<qint64>("message");
 
+    constexpr qint64 network = 0;
+    constexpr qint64 noDigest = 32603;
+    constexpr qint64 mismatch = 32604;
+    constexpr qint64 insecure = 32605;
     const QByteArray other = packageBytes(100);
-    QTest::newRow("digest of other bytes") << hexDigest(other) << QString() << false << true;
-    QTest::newRow("no digest element") << QString() << QString() << false << false;
-    QTest::newRow("empty digest element") << QStringLiteral("") << QString() << false << false;
+    QTest::newRow("digest of other bytes")
+        << hexDigest(other) << QString() << false << true << mismatch;
+    QTest::newRow("no digest element") << QString() << QString() << false << false << noDigest;
+    QTest::newRow("empty digest element")
+        << QStringLiteral("") << QString() << false << false << noDigest;
     QTest::newRow("digest that is no digest")
-        << QStringLiteral("sha256:abc") << QString() << false << false;
+        << QStringLiteral("sha256:abc") << QString() << false << false << noDigest;
     QTest::newRow("connection dropped mid-way")
-        << QStringLiteral("*") << "truncate" << false << true;
-    QTest::newRow("connection dropped at once") << QStringLiteral("*") << "drop" << false << true;
-    QTest::newRow("server error") << QStringLiteral("*") << "status" << false << true;
-    QTest::newRow("package over plain http") << QStringLiteral("*") << QString() << true << false;
+        << QStringLiteral("*") << "truncate" << false << true << network;
+    QTest::newRow("connection dropped at once")
+        << QStringLiteral("*") << "drop" << false << true << network;
+    QTest::newRow("server error") << QStringLiteral("*") << "status" << false << true << network;
+    QTest::newRow("package over plain http")
+        << QStringLiteral("*") << QString() << true << false << insecure;
 }
 
 void tst_UpdateLoader::refusedPackageLeavesNothing()
@@ -484,13 +496,13 @@ void tst_UpdateLoader::refusedPackageLeavesNothing()
     QFETCH(QString, fault);
     QFETCH(bool, httpLink);
     QFETCH(bool, requested);
+    QFETCH(qint64, message);
 
     const QByteArray package = packageBytes(512 * 1024);
+    const QString plainLink =
+        QStringLiteral("http://127.0.0.1:%1/files/%2").arg(m_pServer->port()).arg(kPackagePath);
     publish(package, digest == QLatin1String("*") ? hexDigest(package) : digest,
-            httpLink ? QStringLiteral("http://127.0.0.1:%1/files/%2")
-                           .arg(m_pServer->port())
-                           .arg(kPackagePath)
-                     : QString());
+            httpLink ? plainLink : QString());
     if (!fault.isEmpty()) {
         // Qt sends a request again when a reused connection closes before the answer.
         m_pServer->addFault({{"kind", fault},
@@ -506,6 +518,13 @@ void tst_UpdateLoader::refusedPackageLeavesNothing()
     QCOMPARE(seen.last(), int(ZRUpdateLoader::Failed));
     QCOMPARE(seen.size(), requested ? 2 : 1);
     QVERIFY(!loader.errorText().isEmpty());
+    if (message != 0) {
+        QString expected = ZRTextTable::text(message);
+        if (httpLink) {
+            expected = expected.arg(plainLink);
+        }
+        QCOMPARE(loader.errorText(), expected);
+    }
     QCOMPARE(packageRequests(since) > 0, requested);
     // Nothing in the shared folder: no package, no digest, no temporary file.
     QCOMPARE(sharedFiles(), QStringList());
@@ -643,7 +662,7 @@ void tst_UpdateLoader::missingSharedFolderWritesNothing()
     qputenv("MINDORRA_SHARED_DATA", shared);
 
     QCOMPARE(statuses(status), QList<int>{1});
-    QCOMPARE(loader.errorText(), QStringLiteral("Update.pkg could not be opened for writing."));
+    QCOMPARE(loader.errorText(), ZRTextTable::text(32601));
     QVERIFY(!QFile::exists(rootPackage));
     QVERIFY(!QFile::exists(QStringLiteral("/Update.pkg.sha256")));
     QCOMPARE(packageRequests(since), 0);

@@ -73,6 +73,7 @@ private slots:
     void cleanupTestCase();
 
     void newProfileWaitsForItsRegistrationId();
+    void registrationOpensTheProfileAsASignInDoes();
     void localSignInCodes_data();
     void localSignInCodes();
     void earlierDigestIsReplacedAtSignIn();
@@ -174,6 +175,37 @@ void TestUserService::newProfileWaitsForItsRegistrationId()
     QVERIFY(answered.wait(15000));
     request = server->requests(before).first().toObject();
     QCOMPARE(ZRCloudTestServer::header(request, "registrationID"), kServerRegistration);
+}
+
+namespace {
+// The connection settings of the open profile: page cache and temporary store.
+QPair<int, int> connectionSettings()
+{
+    QSqlQuery query(QSqlDatabase::database(getDatabase()->connectionName()));
+    const auto pragma = [&query](const char* name) {
+        return query.exec(QStringLiteral("PRAGMA %1").arg(QLatin1String(name))) && query.next()
+                   ? query.value(0).toInt()
+                   : -1;
+    };
+    return {pragma("cache_size"), pragma("temp_store")};
+}
+} // namespace
+
+void TestUserService::registrationOpensTheProfileAsASignInDoes()
+{
+    const QString name = QStringLiteral("first-day@example.org");
+    ZRUserService::createUser(name, kPassword, QStringLiteral("1000001"));
+    const QPair<int, int> registered = connectionSettings();
+    QVERIFY(getDatabase()->setUserConfirmed(true));
+    getDatabase()->closeDatabaseConnection();
+    ZRUser user;
+    ZRUserService::loginWithPassword(user, name, kPassword);
+    QCOMPARE(user.username(), name);
+    const QPair<int, int> signedIn = connectionSettings();
+    QCOMPARE(registered, signedIn);
+    // Not SQLite's defaults (a 2 MB cache, temporary tables in files).
+    QVERIFY2(signedIn.first != -2000 && signedIn.second != 0,
+             qPrintable(QStringLiteral("%1 %2").arg(signedIn.first).arg(signedIn.second)));
 }
 
 void TestUserService::localSignInCodes_data()

@@ -230,23 +230,29 @@ void TestSettingsService::loginValues()
 void TestSettingsService::language_data()
 {
     QTest::addColumn<QString>("code");
-    QTest::addColumn<int>("locale");
+    QTest::addColumn<int>("codeLocale");
     QTest::newRow("EN") << QStringLiteral("EN") << int(QLocale::English);
     QTest::newRow("PT") << QStringLiteral("PT") << int(QLocale::Portuguese);
     QTest::newRow("DE") << QStringLiteral("DE") << int(QLocale::German);
-    QTest::newRow("FR keeps locale") << QStringLiteral("FR") << -1;
+    QTest::newRow("FR") << QStringLiteral("FR") << int(QLocale::C);
 }
 
+// Whatever language is chosen, the texts stay German, and so do the dates and weekdays of
+// the default locale (the home page's days, the news dates, the chart labels).
 void TestSettingsService::language()
 {
     QFETCH(QString, code);
-    QFETCH(int, locale);
+    QFETCH(int, codeLocale);
     QCOMPARE(ZRSettingsService::getAvailableLanguages(), QStringList({"DE", "EN", "PT"}));
+    QCOMPARE(int(ZRSettingsService::localeOfLanguage(code).language()), codeLocale);
     QLocale::setDefault(QLocale(QLocale::Italian));
     ZRSettingsService::setLanguage(code);
     QCOMPARE(store()->value(QStringLiteral("Language")).toString(), code);
     QCOMPARE(ZRSettingsService::getLanguage(), QStringLiteral("DE"));
-    QCOMPARE(int(QLocale().language()), locale < 0 ? int(QLocale::Italian) : locale);
+    QCOMPARE(int(QLocale().language()), int(QLocale::German));
+    QCOMPARE(QLocale().dayName(1), QStringLiteral("Montag"));
+    QCOMPARE(QLocale().toString(QDate(2024, 1, 1), QStringLiteral("dd.MMMM")),
+             QStringLiteral("01.Januar"));
     QLocale::setDefault(QLocale::c());
 }
 

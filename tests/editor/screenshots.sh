@@ -2,8 +2,9 @@
 # Photographs the card editor with a card of each type and the formula dialog on a
 # virtual X screen.
 #   tests/editor/screenshots.sh [BUILD_DIR [OUT_DIR]]
-# Writes OUT_DIR/cardeditor-text.png, cardeditor-multiplechoice.png,
-# cardeditor-cloze.png, cardeditor-vocabulary.png and formuladialog.png.
+# Writes OUT_DIR/cardeditor-text.png, cardeditor-charactertable.png,
+# cardeditor-multiplechoice.png, cardeditor-cloze.png, cardeditor-vocabulary.png and
+# formuladialog.png.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)

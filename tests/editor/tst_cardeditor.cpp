@@ -1,16 +1,21 @@
 #include "ZRAnswerInputItem.h"
+#include "ZRCharacterTable.h"
+#include "ZRCharacterTableClicks.h"
+#include "ZRComboBoxFontSize.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZREditToolbar.h"
 #include "ZRFileCard.h"
 #include "ZRFileCardEditView.h"
 #include "ZRFileDialogHandler.h"
+#include "ZRFilecardLearningMethod.h"
 #include "ZRFilecardUserdata.h"
 #include "ZRFilecardUserdataNote.h"
 #include "ZRFontMediaSource.h"
 #include "ZRFontService.h"
 #include "ZRHtmlProcessor.h"
 #include "ZRLatexFormulaDialog.h"
+#include "ZRLearningMethod.h"
 #include "ZRMedia.h"
 #include "ZRMediaContainer.h"
 #include "ZRMediaPlayer2.h"
@@ -18,28 +23,39 @@
 #include "ZRMultipleChoiceOption.h"
 #include "ZRMultipleChoiceWidget.h"
 #include "ZRNoteEditor.h"
+#include "ZRPixelCount.h"
+#include "ZRRegistryDAOAccessor.h"
+#include "ZRRegistryKeys.h"
+#include "ZRSettingsService.h"
+#include "ZRSystemRegistryDAO.h"
 #include "ZRTestDatabase.h"
+#include "ZRTestSql.h"
 #include "ZRTestSupport.h"
 #include "ZRTestUsers.h"
 #include "ZRTextEdit.h"
 #include "ZRTextObject.h"
 #include "ZRUserController.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -157,17 +173,28 @@ private slots:
     void cardDeletedElsewhereEmptiesEditor();
     void typeLayouts_data();
     void typeLayouts();
+    void vocabularyWordsKeepTheirLineAndTheirFont();
     void soundPlacementInTextAndVocabularyFields();
     void formulaDialogKeepsItsGeometry();
     void favouriteAndCrib();
     void readOnlyCardTakesNoEdits();
     void resetEmptiesAndLocks();
+    void showingACardStoresNothingOfIt_data();
+    void showingACardStoresNothingOfIt();
+    void insertedPictureShowsAtOnce_data();
+    void insertedPictureShowsAtOnce();
     void answeringEvaluatesTicks_data();
     void answeringEvaluatesTicks();
     void answeringShowsExplanations();
     void lessonFontsReplaceEachOther();
+    void characterTableWritesAtTheCursor();
+    void characterTableKeepsRecentCharactersPerLearner();
+    void characterTableGroups_data();
+    void characterTableGroups();
 
 private:
+    // Opens the character table with its tool bar button; the table shown.
+    ZRCharacterTable* openCharacterTable();
     // A new card of the lesson, stored as the lessons page stores a new card.
     ZRFileCard* newCard(int type = TextCard);
     // The card as storage holds it now.
@@ -200,6 +227,10 @@ void tst_CardEditor::cleanupTestCase()
 
 void tst_CardEditor::init()
 {
+    // Each case starts without characters used before.
+    ZRTestUsers::store(ZRRegistryDAOAccessor::PUBLIC_DAO)
+        ->remove(ZRRegistryKeys::userKey(ZRSettingsService::getUserGroup(kUser),
+                                         ZRRegistryKeys::kRecentCharacters));
     QVERIFY(ZRTestDatabase::clearContent());
     QVERIFY(ZRTestDatabase::addLesson(kLessonId, kCategoryId, 0));
     m_view = std::make_unique<ZRFileCardEditView>();
@@ -217,6 +248,21 @@ void tst_CardEditor::cleanup()
     }
     m_cards.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+ZRCharacterTable* tst_CardEditor::openCharacterTable()
+{
+    ZREditToolbar* toolbar = m_view->getEditToolbar();
+    QWidget* button = buttonOf(toolbar, toolbar->characterTableAction());
+    if (button == nullptr || !button->isEnabled()) {
+        return nullptr;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    ZRCharacterTable* table = toolbar->characterTable();
+    if (table == nullptr || !QTest::qWaitForWindowExposed(table)) {
+        return nullptr;
+    }
+    return table;
 }
 
 ZRFileCard* tst_CardEditor::newCard(int type)
@@ -676,6 +722,32 @@ void tst_CardEditor::typeLayouts()
     m_view->cribButton()->setChecked(false);
 }
 
+// A new vocabulary card's words are written large: their fields between the pictures and
+// the sounds keep the room of that line, and the next text card shows the default font in
+// its fields and in the tool bar's font boxes again.
+void tst_CardEditor::vocabularyWordsKeepTheirLineAndTheirFont()
+{
+    QFont standard(QStringLiteral("Liberation Sans"));
+    standard.setPointSizeF(12);
+    m_view->slotSetNewFont(standard);
+    ZRFileCard* vocabulary = newCard(Vocabulary);
+    m_view->slotCurrentFilecardChanged(vocabulary);
+    for (ZRTextEdit* word : {m_view->questionEdit(), m_view->answerEdit()}) {
+        QTRY_VERIFY(word->isVisible());
+        QVERIFY2(word->viewport()->height() >= word->fontMetrics().height(),
+                 qPrintable(QStringLiteral("%1 of %2")
+                                .arg(word->viewport()->height())
+                                .arg(word->fontMetrics().height())));
+    }
+    QVERIFY(m_view->questionEdit()->font().pixelSize() > 0);
+
+    ZRFileCard* text = newCard(TextCard);
+    m_view->slotCurrentFilecardChanged(text);
+    QCOMPARE(m_view->questionEdit()->font().family(), standard.family());
+    QCOMPARE(m_view->questionEdit()->font().pointSizeF(), 12.0);
+    QCOMPARE(m_view->getEditToolbar()->fontSizeBox()->currentFontSize(), 12.0f);
+}
+
 void tst_CardEditor::soundPlacementInTextAndVocabularyFields()
 {
     ZRFileCard* card = newCard(Vocabulary);
@@ -801,6 +873,266 @@ void tst_CardEditor::resetEmptiesAndLocks()
     QVERIFY(m_view->answerEdit()->toPlainText().isEmpty());
     // What was typed is not lost by the reset.
     QVERIFY(stored(card->id())->answerHtml().contains(QStringLiteral("kept")));
+}
+
+void tst_CardEditor::showingACardStoresNothingOfIt_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("text card") << int(TextCard);
+    QTest::newRow("cloze card") << int(Cloze);
+    QTest::newRow("vocabulary card") << int(Vocabulary);
+}
+
+// The lessons page keeps the card it showed in its editor while the learner learns it
+// on the learning page. Showing the card and laying out the editor is no edit: letting
+// the card go stores nothing of it, so neither the learning page's progress (box, last
+// learned) is written back with the editor's older copy, nor the card stamped changed.
+void tst_CardEditor::showingACardStoresNothingOfIt()
+{
+    QFETCH(int, type);
+    ZRFileCard* card = newCard(type);
+    // Texts as the editor writes them, style header and all.
+    ZRTextEdit writer;
+    writer.setPlainText(QStringLiteral("das Haus am See"));
+    card->setQuestionHtml(writer.toHtml());
+    writer.setPlainText(QStringLiteral("the house by the lake"));
+    card->setAnswerHtml(writer.toHtml());
+    card->setChanged(true);
+    QVERIFY(ZRTestDatabase::database()->storeFilecard(card, kLessonId));
+    QVERIFY(ZRTestSql::exec(
+        QStringLiteral("UPDATE ZRFileCard SET changed = 0, object_changed_timestamp = 1000 "
+                       "WHERE id = %1")
+            .arg(card->id())));
+    auto shown = stored(card->id());
+    m_view->slotCurrentFilecardChanged(shown.get());
+    for (const QSize& size : {QSize(900, 600), QSize(1100, 720)}) {
+        m_view->resize(size);
+        QTest::qWait(20);
+    }
+
+    // Meanwhile the learning page books an answer for the card.
+    auto learnt = stored(card->id());
+    ZRFilecardLearningMethod* record = nullptr;
+    QVERIFY(learnt->findLearningMethodRecord(ZRLearningMethod::sequence(), record));
+    const QDateTime answered(QDate(2026, 12, 27), QTime(21, 15), Qt::LocalTime);
+    record->setLastLearnedDateTime(answered);
+    record->setCurrentBox(4);
+    record->setChanged(true);
+    QVERIFY(ZRTestDatabase::database()->storeFilecardLearningMethod(record, card->id()));
+
+    QSignalSpy changed(m_view.get(), &ZRFileCardEditView::signalFileCardHasChanged);
+    m_view->resetEditView();
+    QCOMPARE(changed.count(), 0);
+    auto after = stored(card->id());
+    QDateTime lastLearned;
+    after->lastLearned(ZRLearningMethod::sequence(), lastLearned);
+    QCOMPARE(lastLearned, answered);
+    QCOMPARE(after->currentBoxForLearningMethod(ZRLearningMethod::sequence()), 4);
+    QCOMPARE(ZRTestSql::count(
+                 QStringLiteral("SELECT changed FROM ZRFileCard WHERE id = %1").arg(card->id())),
+             0);
+    QCOMPARE(ZRTestSql::count(
+                 QStringLiteral("SELECT object_changed_timestamp FROM ZRFileCard WHERE id = %1")
+                     .arg(card->id())),
+             1000);
+}
+
+// The tool bar's character table writes at the cursor of the text area the learner
+// writes in, which keeps the focus, of every card type; not into a card that cannot be
+// edited.
+void tst_CardEditor::characterTableWritesAtTheCursor()
+{
+    ZRFileCard* card = newCard();
+    m_view->slotFilecardCreated(card);
+    clickInto(m_view->answerEdit());
+    QTest::keyClicks(m_view->answerEdit(), QStringLiteral("Caf au lait"));
+    QTextCursor cursor = m_view->answerEdit()->textCursor();
+    cursor.setPosition(3);
+    m_view->answerEdit()->setTextCursor(cursor);
+
+    ZRCharacterTable* table = openCharacterTable();
+    QVERIFY(table);
+    QVERIFY(table->isVisible());
+    ZRCharacterTableClicks::click(table, ZRCharacterTable::AccentedLetters, QStringLiteral("é"));
+    QCOMPARE(m_view->answerEdit()->toPlainText(), QStringLiteral("Café au lait"));
+    // The text area keeps the focus of its window.
+    QCOMPARE(m_view->focusWidget(), static_cast<QWidget*>(m_view->answerEdit()));
+    QTest::keyClicks(m_view->answerEdit(), QStringLiteral("!"));
+    QCOMPARE(m_view->answerEdit()->toPlainText(), QStringLiteral("Café! au lait"));
+
+    // Another text area takes the next character.
+    clickInto(m_view->questionEdit());
+    QTest::keyClicks(m_view->questionEdit(), QStringLiteral("Strae"));
+    QTest::keyClick(m_view->questionEdit(), Qt::Key_Left);
+    ZRCharacterTableClicks::click(table, ZRCharacterTable::AccentedLetters, QStringLiteral("ß"));
+    QCOMPARE(m_view->questionEdit()->toPlainText(), QStringLiteral("Straße"));
+    m_view->slotQuitWorkaround();
+    auto copy = stored(card->id());
+    QVERIFY(copy->plainAnswer().contains(QStringLiteral("Café! au lait")));
+    QVERIFY(copy->plainQuestion().contains(QStringLiteral("Straße")));
+
+    // A vocabulary card's word takes them as well.
+    ZRFileCard* word = newCard(Vocabulary);
+    m_view->slotFilecardCreated(word);
+    clickInto(m_view->questionEdit());
+    QTest::keyClicks(m_view->questionEdit(), QStringLiteral("to "));
+    ZRCharacterTableClicks::click(table, ZRCharacterTable::GreekLetters, QStringLiteral("λ"));
+    QVERIFY(m_view->questionEdit()->toPlainText().contains(QStringLiteral("to λ")));
+
+    // A card that cannot be edited takes none, and the table closes with the editor.
+    m_view->slotSetTextEditsReadOnly(true);
+    QVERIFY(!buttonOf(m_view->getEditToolbar(), m_view->getEditToolbar()->characterTableAction())
+                 ->isEnabled());
+    QVERIFY(!ZRCharacterTable::insertInto(m_view->answerEdit(), QStringLiteral("λ")));
+    m_view->slotSetTextEditsReadOnly(false);
+    m_view->resetEditView();
+    QTRY_VERIFY(!table->isVisible());
+}
+
+// The characters used last come first, the last one first, once each and at most
+// kRecentCount; each learner has a list of their own, kept over the next start.
+void tst_CardEditor::characterTableKeepsRecentCharactersPerLearner()
+{
+    ZRFileCard* card = newCard();
+    m_view->slotFilecardCreated(card);
+    clickInto(m_view->questionEdit());
+    ZRCharacterTable* table = openCharacterTable();
+    QVERIFY(table);
+    ZRCharacterTableClicks::click(table, ZRCharacterTable::GreekLetters, QStringLiteral("λ"));
+    ZRCharacterTableClicks::click(table, ZRCharacterTable::PhoneticAlphabet, QStringLiteral("ʃ"));
+    ZRCharacterTableClicks::click(table, ZRCharacterTable::GreekLetters, QStringLiteral("λ"));
+    QCOMPARE(table->recentCharacters(), (QStringList{QStringLiteral("λ"), QStringLiteral("ʃ")}));
+
+    // Opened again, the table shows them first.
+    QTest::mouseClick(
+        buttonOf(m_view->getEditToolbar(), m_view->getEditToolbar()->characterTableAction()),
+        Qt::LeftButton);
+    QTRY_VERIFY(!table->isVisible());
+    QVERIFY(openCharacterTable() == table);
+    QCOMPARE(table->currentGroup(), int(ZRCharacterTable::RecentlyUsed));
+    QCOMPARE(table->table()->item(0, 0)->text(), QStringLiteral("λ"));
+    QCOMPARE(table->table()->item(0, 1)->text(), QStringLiteral("ʃ"));
+    QVERIFY(table->emptyHint()->isHidden());
+    ZRCharacterTableClicks::click(table, ZRCharacterTable::RecentlyUsed, QStringLiteral("ʃ"));
+    QCOMPARE(m_view->questionEdit()->toPlainText(), QStringLiteral("λʃλʃ"));
+
+    // The list keeps kRecentCount characters.
+    const QStringList letters = ZRCharacterTable::characters(ZRCharacterTable::AccentedLetters);
+    for (int i = 0; i < ZRCharacterTable::kRecentCount + 2; ++i) {
+        ZRCharacterTableClicks::click(table, ZRCharacterTable::AccentedLetters, letters.at(i));
+    }
+    QCOMPARE(table->recentCharacters().size(), int(ZRCharacterTable::kRecentCount));
+    QCOMPARE(table->recentCharacters().first(), letters.at(ZRCharacterTable::kRecentCount + 1));
+
+    // Another learner starts with none; the first learner's come back with the next
+    // table (the next start of the program).
+    const QString other = QStringLiteral("jo@example.org");
+    ZRTestUsers::addUser(other, QString());
+    ZRUserController::instance()->getCurrentUser()->setUsername(other);
+    ZRCharacterTable otherTable;
+    otherTable.toggleBelow(nullptr);
+    QVERIFY(otherTable.recentCharacters().isEmpty());
+    QCOMPARE(otherTable.currentGroup(), int(ZRCharacterTable::AccentedLetters));
+    otherTable.showGroup(ZRCharacterTable::RecentlyUsed);
+    QVERIFY(!otherTable.emptyHint()->isHidden());
+    ZRUserController::instance()->getCurrentUser()->setUsername(kUser);
+    ZRCharacterTable nextStart;
+    QCOMPARE(nextStart.recentCharacters(), table->recentCharacters());
+    QCOMPARE(nextStart.currentGroup(), int(ZRCharacterTable::RecentlyUsed));
+}
+
+void tst_CardEditor::characterTableGroups_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QString>("samples");
+    QTest::addColumn<QString>("absent");
+    // Letters of French, Spanish, Portuguese, German, the Nordic languages.
+    QTest::newRow("letters with accents")
+        << int(ZRCharacterTable::AccentedLetters) << QStringLiteral("éèêëàçñãõßøåæÿÞ")
+        << QStringLiteral("×÷ł");
+    // Polish, Czech, Hungarian, Turkish, Romanian, Vietnamese, Pinyin.
+    QTest::newRow("more Latin letters")
+        << int(ZRCharacterTable::MoreLatinLetters) << QStringLiteral("łŁąęžčřőűğışțơưǎǚə")
+        << QStringLiteral("é");
+    QTest::newRow("Greek letters") << int(ZRCharacterTable::GreekLetters)
+                                   << QStringLiteral("ΑΩαωλςάώΐ") << QStringLiteral("΢");
+    QTest::newRow("phonetic alphabet")
+        << int(ZRCharacterTable::PhoneticAlphabet) << QStringLiteral("ʃʒŋθðəɛɔæʊɪˈˌː") << QString();
+    QTest::newRow("symbols") << int(ZRCharacterTable::Symbols)
+                             << QStringLiteral("€£„“”«»–—…°±×÷≠≤≥∞→") << QStringLiteral("a");
+}
+
+// Every group offers the characters its learners need, one per cell, and the table
+// shows each with its code as the tool tip.
+void tst_CardEditor::characterTableGroups()
+{
+    QFETCH(int, group);
+    QFETCH(QString, samples);
+    QFETCH(QString, absent);
+    const QStringList characters = ZRCharacterTable::characters(ZRCharacterTable::Group(group));
+    for (const QChar sample : samples) {
+        QVERIFY2(characters.contains(QString(sample)), qPrintable(QString(sample)));
+    }
+    for (const QChar missing : absent) {
+        QVERIFY2(!characters.contains(QString(missing)), qPrintable(QString(missing)));
+    }
+    QCOMPARE(QSet<QString>(characters.begin(), characters.end()).size(), characters.size());
+    ZRCharacterTable table;
+    table.showGroup(group);
+    QTableWidget* cells = table.table();
+    QCOMPARE(cells->rowCount(),
+             (characters.size() + ZRCharacterTable::kColumns - 1) / ZRCharacterTable::kColumns);
+    QTableWidgetItem* first = cells->item(0, 0);
+    QCOMPARE(first->text(), characters.first());
+    QCOMPARE(first->toolTip(), QStringLiteral("U+%1")
+                                   .arg(characters.first().at(0).unicode(), 4, 16, QLatin1Char('0'))
+                                   .toUpper());
+    // Every character has a glyph in the table's font.
+    const QFontMetrics metrics(cells->font());
+    for (const QString& character : characters) {
+        QVERIFY2(metrics.inFont(character.at(0)), qPrintable(character));
+    }
+}
+
+void tst_CardEditor::insertedPictureShowsAtOnce_data()
+{
+    QTest::addColumn<bool>("question");
+    QTest::newRow("into the question") << true;
+    QTest::newRow("into the answer") << false;
+}
+
+// A stored card shown in the editor takes a picture at the cursor: it shows in the text
+// area at once, before any other card is shown, and lands in the stored card.
+void tst_CardEditor::insertedPictureShowsAtOnce()
+{
+    QFETCH(bool, question);
+    ZRFileCard* card = newCard(TextCard);
+    ZRTextEdit writer;
+    writer.setPlainText(QStringLiteral("Welche Farbe hat die Flagge von Portugal?"));
+    card->setQuestionHtml(writer.toHtml());
+    writer.setPlainText(QStringLiteral("Grün und Rot, mit dem Wappen in der Mitte."));
+    card->setAnswerHtml(writer.toHtml());
+    card->setChanged(true);
+    QVERIFY(ZRTestDatabase::database()->storeFilecard(card, kLessonId));
+    auto shown = stored(card->id());
+    m_view->slotCurrentFilecardChanged(shown.get());
+    ZRTextEdit* area = question ? m_view->questionEdit() : m_view->answerEdit();
+    clickInto(area);
+    QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
+    const QColor red(0xc0, 0x10, 0x10);
+    ZRFileDialogHandler::setNextFileName(
+        writeFile(QStringLiteral("flagge.png"), pngBytes(QSize(90, 60), red)));
+    ZREditToolbar* toolbar = m_view->getEditToolbar();
+    click(buttonOf(toolbar, toolbar->pictureAction()));
+
+    QTRY_COMPARE(area->documentObjects().size(), 1);
+    QTRY_VERIFY(area->documentObjects().first()->widget()->isVisible());
+    QVERIFY(ZRPixelCount::of(area->viewport(), red) > 2000);
+    m_view->slotQuitWorkaround();
+    auto copy = stored(card->id());
+    QVERIFY((question ? copy->questionHtml() : copy->answerHtml())
+                .contains(QStringLiteral("zrimage_")));
+    m_view->resetEditView();
 }
 
 void tst_CardEditor::answeringEvaluatesTicks_data()

@@ -9,12 +9,16 @@
 #include "ZRLearningFixture.h"
 #include "ZRLearningHistory.h"
 #include "ZRLearningHistoryManager.h"
+#include "ZRLesson.h"
 #include "ZRLogger.h"
+#include "ZRModelClock.h"
 #include "ZRTestClock.h"
 #include "ZRTestLog.h"
 #include "ZRTestSql.h"
+#include "ZRTestTimeZone.h"
 #include "ZRTextTable.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <memory>
@@ -66,6 +70,47 @@ public:
     }
     QList<int> ids;
 };
+
+// The stored history row of a method and exam (0: the day record), latest first: boxes 1
+// to 6 and the cards learned today.
+QList<int> storedCounts(int method, qlonglong exam)
+{
+    QSqlQuery query(ZRTestDatabase::connection());
+    if (!query.exec(QStringLiteral("SELECT cardsInBox1, cardsInBox2, cardsInBox3, cardsInBox4, "
+                                   "cardsInBox5, cardsInBox6, numberOfCardsViewed FROM "
+                                   "ZRLearningHistory WHERE fk_learning_method_id = %1 AND exam "
+                                   "= %2 ORDER BY id DESC LIMIT 1")
+                        .arg(method)
+                        .arg(exam)) ||
+        !query.next()) {
+        return {};
+    }
+    QList<int> counts;
+    for (int column = 0; column < 7; ++column) {
+        counts.append(query.value(column).toInt());
+    }
+    return counts;
+}
+
+// The same figures counted over the whole collection now.
+QList<int> fullCounts(int method, qlonglong exam)
+{
+    QMap<int, int> boxes;
+    QMap<int, int> today;
+    if (!getDatabase()->retrieveNumberOfFilecardsInBoxes(boxes, method, QDateTime(), exam) ||
+        !getDatabase()->retrieveNumberOfFilecardsInBoxes(today, method, ZRModelClock::currentUtc(),
+                                                         exam)) {
+        return {};
+    }
+    QList<int> counts;
+    int learnedToday = 0;
+    for (int box = 1; box <= 6; ++box) {
+        counts.append(boxes.value(box));
+        learnedToday += today.value(box);
+    }
+    counts.append(learnedToday);
+    return counts;
+}
 
 } // namespace
 
@@ -310,7 +355,9 @@ private slots:
         ZRLearnController controller(ZRLearningMethod::sequence(), {1});
         controller.startLearning();
         const qint64 logStart = ZRTestLog::size();
-        QVERIFY(controller.fileCardAnsweredRight());
+        // The card has no statistics row of this computer: the engine books nothing and
+        // the card stays in its box, which the answer tells.
+        QVERIFY(!controller.fileCardAnsweredRight());
         QVERIFY(ZRTestLog::since(logStart).contains(ZRTextTable::text(9498)));
         QCOMPARE(answerRows(), 1);
         QCOMPARE(F::storedBox(10, 2), 1);
@@ -327,8 +374,9 @@ private slots:
         QTest::newRow("transaction lost at the statistic") << "ZRAnswerStatistics"
                                                            << "INSERT"
                                                            << "ROLLBACK";
+        // The card's box is stored over its row: an update.
         QTest::newRow("transaction lost at the box") << "ZRFilecardLearningMethod"
-                                                     << "INSERT"
+                                                     << "UPDATE"
                                                      << "ROLLBACK";
         QTest::newRow("transaction lost at the history") << "ZRLearningHistory"
                                                          << "INSERT"
@@ -387,19 +435,19 @@ private slots:
     {
         QTest::addColumn<int>("method");
         QTest::addColumn<QString>("raise");
-        QTest::addColumn<bool>("answered");
+        QTest::addColumn<int>("statistics");
         // ROLLBACK at the history: the transaction lost after the engine moved the card.
         // ABORT at the box: the engine's store of the box refused, the rest of the answer
-        // committed.
+        // (its statistic) committed. Neither answer moved the card: both answer false.
         const QList<QPair<QByteArray, ZRLearningMethod>> methods{
             {"sequence", ZRLearningMethod::sequence()},
             {"random", ZRLearningMethod::random()},
             {"long-time", ZRLearningMethod::longTime()}};
         for (const auto& [name, method] : methods) {
             QTest::newRow(("transaction lost, " + name).constData())
-                << method.id() << QStringLiteral("ZRLearningHistory:ROLLBACK") << false;
+                << method.id() << QStringLiteral("ZRLearningHistory:ROLLBACK") << 0;
             QTest::newRow(("box refused, " + name).constData())
-                << method.id() << QStringLiteral("ZRFilecardLearningMethod:ABORT") << true;
+                << method.id() << QStringLiteral("ZRFilecardLearningMethod:ABORT") << 1;
         }
     }
 
@@ -409,7 +457,7 @@ private slots:
     {
         QFETCH(int, method);
         QFETCH(QString, raise);
-        QFETCH(bool, answered);
+        QFETCH(int, statistics);
         QVERIFY(F::addCard(10, 1, 2, F::epoch(), false, true, 0, 1));
         QVERIFY(F::addCard(11, 1, 2, F::epoch(), false, true, 0, 2));
         ZRLearnController controller(ZRLearningMethod(method), {1});
@@ -419,12 +467,17 @@ private slots:
         const QList<int> boxes = controller.fileCardsPerBox();
         QCOMPARE(boxes, QList<int>({0, 2, 0, 0, 0, 0}));
         const int toRepeat = controller.numberOfFileCardsToRepeat();
-        QVERIFY(ZRTestSql::exec(
-            QStringLiteral("CREATE TRIGGER forced BEFORE INSERT ON %1 BEGIN "
-                           "SELECT RAISE(%2, 'forced failure'); END")
-                .arg(raise.section(QLatin1Char(':'), 0, 0), raise.section(QLatin1Char(':'), 1))));
-        QCOMPARE(controller.fileCardAnsweredWrong(), answered);
+        // A history is written as a new row, the card's box over its stored row.
+        const QString table = raise.section(QLatin1Char(':'), 0, 0);
+        const QString operation = table == QLatin1String("ZRFilecardLearningMethod")
+                                      ? QStringLiteral("UPDATE")
+                                      : QStringLiteral("INSERT");
+        QVERIFY(ZRTestSql::exec(QStringLiteral("CREATE TRIGGER forced BEFORE %1 ON %2 BEGIN "
+                                               "SELECT RAISE(%3, 'forced failure'); END")
+                                    .arg(operation, table, raise.section(QLatin1Char(':'), 1))));
+        QVERIFY(!controller.fileCardAnsweredWrong());
         QVERIFY(ZRTestSql::exec(QStringLiteral("DROP TRIGGER forced")));
+        QCOMPARE(answerRows(), statistics);
         QCOMPARE(F::storedBox(first, method), 2);
         QCOMPARE(controller.fileCardsPerBox(), boxes);
         QCOMPARE(controller.numberOfFileCardsToRepeat(), toRepeat);
@@ -460,6 +513,112 @@ private slots:
         QCOMPARE(answerRows(), 0);
         // The engine and its counts stay.
         QCOMPARE(controller.numberOfFileCards(), 1);
+    }
+
+    void keptBoxCountsMatchAFullCount_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<quint32>("seed");
+        QTest::newRow("random") << ZRLearningMethod::random().id() << 11u;
+        QTest::newRow("long-time") << ZRLearningMethod::longTime().id() << 12u;
+        QTest::newRow("sequence") << ZRLearningMethod::sequence().id() << 13u;
+    }
+
+    // A session of random answers over a collection with an exam, cards learned today and
+    // before, cards outside the session, a deleted card and a card without a lesson, across
+    // local midnight and through an answer whose transaction is lost: after every answer the
+    // day record and the exam record hold what a full count of the collection gives.
+    void keptBoxCountsMatchAFullCount()
+    {
+        QFETCH(int, method);
+        QFETCH(quint32, seed);
+        const ZRTestTimeZone zone("Europe/Berlin");
+        // 23:30 in Berlin; every answer a minute later.
+        ZRTestClock clock(QDateTime(QDate(2026, 3, 10), QTime(22, 30), Qt::UTC));
+        QVERIFY(F::addLesson(3, 7));
+        QVERIFY(F::addLesson(4, 8));
+        const QDateTime yesterday = F::local(QStringLiteral("2026-03-09T10:00:00"));
+        const QDateTime today = F::local(QStringLiteral("2026-03-10T20:00:00.250"));
+        const QDateTime learned[] = {F::epoch(), yesterday, today};
+        int id = 100;
+        for (const auto& [lesson, cards] : {std::pair<int, int>{1, 90}, {3, 30}, {4, 6}}) {
+            for (int i = 0; i < cards; ++i, ++id) {
+                QVERIFY(F::addCard(id, lesson, 1 + i % 6, learned[i % 3], i % 2 == 0, true, 0, i));
+            }
+        }
+        QVERIFY(F::addCard(id, 1, 4, today, true));
+        QVERIFY(ZRTestSql::exec(
+            QStringLiteral("UPDATE ZRFileCard SET deleted = 1 WHERE id = %1").arg(id)));
+        QVERIFY(F::addCard(id + 1, 99, 2, today, true));
+
+        ZRLearnController controller{ZRLearningMethod(method), {1, 3}};
+        controller.startLearning();
+        QRandomGenerator random(seed);
+        int answered = 0;
+        for (int answer = 0; answer < 60; ++answer) {
+            if (!controller.drawnFileCard()) {
+                // A sequence round ended: the next draw starts the round of repetitions.
+                controller.drawNextFileCard();
+                if (!controller.drawnFileCard()) {
+                    break;
+                }
+            }
+            const bool exam = controller.drawnFileCard()->lessonKey() == 3;
+            const bool right = random.bounded(3) != 0;
+            const bool lost = answer == 17;
+            if (lost) {
+                QVERIFY(ZRTestSql::exec(QStringLiteral(
+                    "CREATE TRIGGER forced BEFORE INSERT ON ZRLearningHistory BEGIN SELECT "
+                    "RAISE(ROLLBACK, 'forced failure'); END")));
+            }
+            const bool stored =
+                right ? controller.fileCardAnsweredRight() : controller.fileCardAnsweredWrong();
+            QCOMPARE(stored, !lost);
+            if (lost) {
+                QVERIFY(ZRTestSql::exec(QStringLiteral("DROP TRIGGER forced")));
+                // The next answer stores what the lost one took back.
+            } else {
+                ++answered;
+                const QString where = QStringLiteral("answer %1 at %2")
+                                          .arg(answer)
+                                          .arg(ZRModelClock::currentUtc().toString(Qt::ISODate));
+                QVERIFY2(storedCounts(method, 0) == fullCounts(method, 0), qPrintable(where));
+                if (exam) {
+                    QVERIFY2(storedCounts(method, 7) == fullCounts(method, 7), qPrintable(where));
+                }
+            }
+            clock.set(ZRModelClock::currentUtc().addSecs(60));
+            controller.drawNextFileCard();
+        }
+        QVERIFY2(answered >= 20, qPrintable(QString::number(answered)));
+        controller.stopLearning();
+        // Midnight lies behind: the last record is the new day's.
+        QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT count(*) FROM ZRLearningHistory WHERE "
+                                                 "exam = 0")),
+                 2);
+        QCOMPARE(storedCounts(method, 0), fullCounts(method, 0));
+    }
+
+    // The learning page asks for the lesson of every card it shows: a session reads each
+    // lesson once, with its card count, and the next session reads it anew.
+    void lessonsAreReadOncePerSession()
+    {
+        QVERIFY(F::addCard(10, 1));
+        QVERIFY(F::addCard(11, 1));
+        QVERIFY(F::addCard(12, 2));
+        ZRLearnController first(ZRLearningMethod::sequence(), {1, 2});
+        first.startLearning();
+        const ZRLesson* lesson = first.sessionLesson(1);
+        QVERIFY(lesson != nullptr);
+        QCOMPARE(lesson->filecardCount(), 2);
+        QVERIFY(F::addCard(13, 1));
+        QVERIFY(first.sessionLesson(1) == lesson);
+        QCOMPARE(first.sessionLesson(1)->filecardCount(), 2);
+        QCOMPARE(first.sessionLesson(2)->filecardCount(), 1);
+        QVERIFY(first.sessionLesson(42) == nullptr);
+
+        ZRLearnController next(ZRLearningMethod::sequence(), {1, 2});
+        QCOMPARE(next.sessionLesson(1)->filecardCount(), 3);
     }
 
     void unusableOptionsRefuseTheSession()

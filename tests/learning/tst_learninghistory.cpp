@@ -249,10 +249,10 @@ private slots:
 
     void answersAreBookedIntoTheDayRecord()
     {
+        // Card 12 was learned today in the random method.
+        QVERIFY(F::addCard(12, 1, 3, F::local(QStringLiteral("2026-03-10T09:30:00"))));
         startManager();
         work(3);
-        // Card 10 was learned today in the random method.
-        QVERIFY(F::addCard(12, 1, 3, F::local(QStringLiteral("2026-03-10T09:30:00"))));
         m_pManager->filecardAnswered(true);
         m_pManager->filecardAnswered(true);
         m_pManager->filecardAnswered(false);

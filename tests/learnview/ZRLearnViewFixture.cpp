@@ -10,10 +10,12 @@
 #include "ZRMedia.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRTestSql.h"
+#include "ZRTestSupport.h"
 #include "ZRUser.h"
 
 #include <QBuffer>
 #include <QDebug>
+#include <QFont>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -22,9 +24,16 @@
 namespace {
 constexpr int kUserKey = 1;
 
+// Card texts as the card editor stores them: the whole page of its text area, with the
+// style header and the learner's standard font.
+QString editorPage(const QString& body)
+{
+    return ZRTestSupport::editorPage(body, QFont(QStringLiteral("Liberation Sans"), 14));
+}
+
 QString paragraph(const QString& text)
 {
-    return QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped());
+    return editorPage(QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()));
 }
 } // namespace
 
@@ -129,6 +138,13 @@ ZRFileCard* ZRLearnViewFixture::addClozeCard(ZRLesson* lesson, const QString& te
     card->setDisplayType(DISPLAY_CLOZE);
     card->setPretendPossibleAnswers(chips);
     card->setCasesensitive(caseSensitive);
+    const QString html = addClozeGaps(card, text);
+    card->setAnswerHtml(editorPage(QStringLiteral("<p>%1</p>").arg(html)));
+    return storeCard(lesson, card);
+}
+
+QString ZRLearnViewFixture::addClozeGaps(ZRFileCard* card, const QString& text)
+{
     static const QRegularExpression gap(QStringLiteral("\\[([^\\]]*)\\]"));
     QString html;
     int last = 0;
@@ -148,8 +164,7 @@ ZRFileCard* ZRLearnViewFixture::addClozeCard(ZRLesson* lesson, const QString& te
         last = match.capturedEnd();
     }
     html += text.mid(last).toHtmlEscaped();
-    card->setAnswerHtml(QStringLiteral("<p>%1</p>").arg(html));
-    return storeCard(lesson, card);
+    return html;
 }
 
 ZRFileCard* ZRLearnViewFixture::addVocabularyCard(ZRLesson* lesson, const QString& question,

@@ -44,6 +44,9 @@ public:
     // items in their order. With chips the answers are offered for dragging.
     ZRFileCard* addClozeCard(ZRLesson* lesson, const QString& text, bool chips,
                              bool caseSensitive = false);
+    // The paragraph content of a cloze text whose gaps are written "[answer]" (escaped text
+    // and gap images); the gaps' answers become the card's input items in their order.
+    static QString addClozeGaps(ZRFileCard* card, const QString& text);
     // A vocabulary card; with pictures it gets a question and an answer picture.
     ZRFileCard* addVocabularyCard(ZRLesson* lesson, const QString& question, const QString& answer,
                                   bool withPictures = false);

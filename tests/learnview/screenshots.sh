@@ -11,4 +11,5 @@ here=$(cd "$(dirname "$0")" && pwd)
 zr_webengine
 SCREENSHOT_PROGRAM=$build/tests/zrlearnviewshots \
     exec "$here/../widgets/screenshots.sh" "$build" "$out" \
-    ${*:-text multiplechoice cloze clozeanswer vocabulary result}
+    ${*:-text multiplechoicequestion multiplechoice cloze clozeanswer vocabulary charactertable
+        clozeaftervocabulary result}

@@ -168,6 +168,8 @@ private slots:
         QFETCH(bool, escape);
         ZRPostOnFacebookDialog dialog;
         Ui::ZRPostOnFacebookDialog* form = dialog.form();
+        // The window is named in the program's language, not by a form's placeholder.
+        QCOMPARE(dialog.windowTitle(), ZRTextTable::text(2518));
         QCOMPARE(form->pushButtonProceedNormal->text(), ZRTextTable::text(16677));
         const QStringList invitations = {ZRTextTable::text(10488), ZRTextTable::text(14802),
                                          ZRTextTable::text(11805)};

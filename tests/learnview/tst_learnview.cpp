@@ -1,11 +1,16 @@
 #include "ZRAnswerInputItem.h"
 #include "ZRCategory.h"
+#include "ZRCharacterTable.h"
+#include "ZRCharacterTableClicks.h"
 #include "ZRClozeGaps.h"
 #include "ZRClozeLineEdit.h"
 #include "ZRCurrentSelection.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
 #include "ZREditToolbar.h"
 #include "ZRFileCard.h"
 #include "ZRFileCardEditView.h"
+#include "ZRFileDialogHandler.h"
 #include "ZRHtmlProcessor.h"
 #include "ZRInputTextObject.h"
 #include "ZRInternalEventDialog.h"
@@ -24,10 +29,12 @@
 #include "ZRMultipleChoiceOption.h"
 #include "ZRMultipleChoiceWidget.h"
 #include "ZRPieWidget.h"
+#include "ZRPixelCount.h"
 #include "ZRPostOnFacebookDialog.h"
 #include "ZRTestSql.h"
 #include "ZRTestUsers.h"
 #include "ZRTextEdit.h"
+#include "ZRTextObject.h"
 #include "ZRTextTable.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
@@ -35,9 +42,14 @@
 #include "ZrLearnAnswerDiffView.h"
 #include "ui_ZRLearnView.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -46,11 +58,18 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace {
 
 using F = ZRLearnViewFixture;
+
+// The colour of a picture a test inserts; the fixture's pictures have others.
+const QColor kPictureRed(0xc0, 0x10, 0x10);
 
 // Turns of the event loop a responder waits for a dialog that a shortcut opens: the
 // shortcut clicks its button animated, a tenth of a second later.
@@ -203,6 +222,66 @@ private slots:
         }
     }
 
+    // Every type after every type: the second card shows the areas of its own type,
+    // whatever the first card left on screen, and can be answered right. A text or
+    // vocabulary card may be judged with its answer hidden; multiple-choice and cloze
+    // cards are judged by the page only once their answer is shown.
+    void cardAfterEveryCard_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<bool>("firstRevealed");
+        QTest::addColumn<int>("second");
+        const char* names[] = {"text", "multiple choice", "cloze", "vocabulary"};
+        for (int first = FILECARD_TEXT; first <= FILECARD_VOCABULARY; ++first) {
+            for (bool revealed : {true, false}) {
+                if (!revealed && (first == FILECARD_MULTIPLECHOICE || first == FILECARD_CLOZE)) {
+                    continue;
+                }
+                for (int second = FILECARD_TEXT; second <= FILECARD_VOCABULARY; ++second) {
+                    QTest::addRow("%s %s, then %s", names[first],
+                                  revealed ? "revealed" : "judged unrevealed", names[second])
+                        << first << revealed << second;
+                }
+            }
+        }
+    }
+
+    void cardAfterEveryCard()
+    {
+        QFETCH(int, first);
+        QFETCH(bool, firstRevealed);
+        QFETCH(int, second);
+        QVERIFY(F::clearLessons());
+        m_lesson = m_fixture.addLesson(m_category, QStringLiteral("Zwei Karten"));
+        addCardOfType(first, 0);
+        const int secondId = addCardOfType(second, 1);
+        selectLesson();
+        start(2);
+        ZRFileCard* card = m_view->currentFileCard();
+        QVERIFY(card && card->typeValue() == first);
+        if (firstRevealed) {
+            answerCard(card, true);
+        } else {
+            press(Qt::Key_T);
+        }
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        card = m_view->currentFileCard();
+        QVERIFY(card && card->id() == secondId);
+        checkVisibility(card);
+        checkTypeAreas(card);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        // The round ends with the second card: finish it.
+        ZRModalResponder finish([](QWidget* dialog) { clickButton(dialog, QStringLiteral("no")); },
+                                kPressTurns);
+        answerCard(card, true);
+        QVERIFY(finish.answered());
+        QCOMPARE(F::bookedAnswers(secondId), QList<bool>{true});
+    }
+
     // A typed vocabulary answer is compared word by word: exact is right at once, one
     // difference or many is wrong with the right button relabelled, an empty answer
     // leaves the learner's own judgement; the next card has the normal label again.
@@ -272,6 +351,255 @@ private slots:
         QVERIFY(m_view->currentFileCard()->id() != cardId);
         QCOMPARE(m_ui->pushButtonTrue->text(), text(24800));
         QCOMPARE(m_ui->pushButtonTrue->shortcut(), QKeySequence(Qt::ALT | Qt::Key_T));
+    }
+
+    // A learner who judges a typed vocabulary answer with the right button before its
+    // comparison is in goes on to the next card: the late comparison judges nothing.
+    void lateComparisonJudgesNothing()
+    {
+        QVERIFY(F::clearLessons());
+        m_lesson = m_fixture.addLesson(m_category, QStringLiteral("Wörter"));
+        const int vocabularyId = addCardOfType(FILECARD_VOCABULARY, 0);
+        const int textId = addCardOfType(FILECARD_TEXT, 1);
+        selectLesson();
+        start(2);
+        QCOMPARE(m_view->currentFileCard()->id(), vocabularyId);
+        QTest::keyClicks(m_ui->textEditAnswer, QStringLiteral("falsch"));
+        QSignalSpy compared(m_view->vocabAnswerView(),
+                            &ZrLearnAnswerDiffView::signalDiffMatchPatchFinished);
+        // Shown and judged in one go, before the event loop brings the comparison.
+        QTest::mouseClick(m_ui->pushButtonShowAnswer, Qt::LeftButton);
+        QTest::mouseClick(m_ui->pushButtonTrue, Qt::LeftButton);
+        QVERIFY(compared.isEmpty());
+        QCOMPARE(m_view->currentFileCard()->id(), textId);
+        QVERIFY(compared.wait(10000));
+        QCoreApplication::processEvents();
+        // The text card is still the learner's to judge.
+        QVERIFY(m_ui->pushButtonTrue->isVisibleTo(m_view));
+        QVERIFY(m_ui->pushButtonFalse->isVisibleTo(m_view));
+        QCOMPARE(m_ui->pushButtonTrue->text(), text(24800));
+        QVERIFY(!m_ui->pushButtonGetNextFileCardAfterMC->isVisibleTo(m_view));
+        QCOMPARE(F::bookedAnswers(vocabularyId), QList<bool>{true});
+        ZRModalResponder finish([](QWidget* dialog) { clickButton(dialog, QStringLiteral("no")); },
+                                kPressTurns);
+        answerCard(m_view->currentFileCard(), false);
+        QCOMPARE(F::bookedAnswers(textId), QList<bool>{false});
+    }
+
+    // The card editor marks a right option by making its stored text bold. Until the
+    // page has judged the ticks every option looks the same; judged, each row is
+    // marked right or wrong by its tick and the options show as stored.
+    void multipleChoiceOptionsLookAlikeUntilJudged()
+    {
+        QVERIFY(F::clearLessons());
+        m_lesson = m_fixture.addLesson(m_category, QStringLiteral("Nachbarn"));
+        ZRFileCard* card = m_fixture.addMultipleChoiceCard(
+            m_lesson, QStringLiteral("Welches Land grenzt an Portugal?"),
+            {{QStringLiteral("Spanien"), false},
+             {QStringLiteral("Italien"), false},
+             {QStringLiteral("Frankreich"), false}});
+        {
+            // The author ticks the right option in the card editor's answer table.
+            ZRMultipleChoiceWidget editor;
+            editor.setEditMode(true);
+            editor.setFileCard(card);
+            editor.resize(500, 300);
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+            QTest::mouseClick(editor.checkBoxAt(0), Qt::LeftButton);
+            QVERIFY(editor.checkBoxAt(0)->isChecked());
+            QVERIFY(editor.storeOptions());
+            card->setChanged(true);
+            QVERIFY(getDatabase()->storeFilecard(card, m_lesson->id()));
+        }
+        QVERIFY(card->multipleChoiceOptionAt(0)->answerHtml().contains(
+            QStringLiteral("font-weight:600")));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        selectLesson();
+        start(2);
+        ZRMultipleChoiceWidget* options = m_ui->widgetMCAnswers;
+        QCOMPARE(options->rowCount(), 3);
+        const QSet<QString> look = textLook(options->answerEditAt(0));
+        QCOMPARE(look.size(), 1);
+        for (int row = 1; row < 3; ++row) {
+            QCOMPARE(textLook(options->answerEditAt(row)), look);
+        }
+
+        // The right option and a wrong one ticked.
+        tickRow(0);
+        tickRow(1);
+        press(Qt::Key_A);
+        QVERIFY(!m_view->isAnswerRight());
+        QCOMPARE(options->rowState(0), 1);
+        QCOMPARE(options->rowState(1), 2);
+        QCOMPARE(options->rowState(2), 1);
+        QVERIFY(textLook(options->answerEditAt(0)) != look);
+        QCOMPARE(textLook(options->answerEditAt(1)), look);
+        QVERIFY(options->answerEditAt(0)->toPlainText().contains(QStringLiteral("Spanien")));
+        ZRModalResponder finish(
+            [](QWidget* dialog) { clickButton(dialog, QStringLiteral("cancel")); }, kPressTurns);
+        press(Qt::Key_G);
+        QCOMPARE(F::bookedAnswers(card->id()), QList<bool>{false});
+    }
+
+    // When the database refuses to move the card to its new box the learner is told
+    // that the answer was not stored, and learns on: the card stayed in its box.
+    void refusedBoxMoveIsToldToTheLearner()
+    {
+        onlyCards({FILECARD_TEXT});
+        start(2);
+        ZRFileCard* card = m_view->currentFileCard();
+        const int cardId = card->id();
+        QCOMPARE(ZRLearningFixture::storedBox(cardId, 2), 1);
+        QVERIFY(ZRTestSql::exec(
+            QStringLiteral("CREATE TRIGGER forced BEFORE INSERT ON ZRFilecardLearningMethod "
+                           "BEGIN SELECT RAISE(ABORT, 'forced failure'); END")));
+        press(Qt::Key_T);
+        QVERIFY(ZRTestSql::exec(QStringLiteral("DROP TRIGGER forced")));
+        QTRY_COMPARE(visibleMessage(), text(17510));
+        QCOMPARE(ZRLearningFixture::storedBox(cardId, 2), 1);
+        QCOMPARE(m_ui->labelBox2->text(), QStringLiteral("00"));
+        // The next card is there to learn; a stored answer tells nothing.
+        QVERIFY(m_view->currentFileCard());
+        QVERIFY(m_view->currentFileCard()->id() != cardId);
+        emit m_view->signalViewChanged();
+        QTRY_VERIFY(!openMessage());
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        press(Qt::Key_T);
+        QCoreApplication::processEvents();
+        QVERIFY(!openMessage());
+        QCOMPARE(m_ui->labelBox2->text(), QStringLiteral("01"));
+    }
+
+    // The learner edits the card on screen, the second of the session, and inserts a
+    // picture: the card editor shows that card (the engine draws every card into one
+    // object), the picture lands in it and shows on the page at once, and the first card
+    // keeps its own texts and pictures.
+    void pictureInsertedWhileLearningShowsAtOnce_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("text card") << int(FILECARD_TEXT);
+        QTest::newRow("vocabulary card") << int(FILECARD_VOCABULARY);
+    }
+
+    void pictureInsertedWhileLearningShowsAtOnce()
+    {
+        QFETCH(int, type);
+        QVERIFY(F::clearLessons());
+        m_lesson = m_fixture.addLesson(m_category, QStringLiteral("Bilder"));
+        const int firstId = addCardOfType(type, 0);
+        const int secondId = addCardOfType(type, 1);
+        selectLesson();
+        start(2);
+        const QString firstQuestion = m_view->currentFileCard()->plainQuestion();
+        press(Qt::Key_T);
+        ZRFileCard* card = m_view->currentFileCard();
+        QCOMPARE(card->id(), secondId);
+        const QString secondQuestion = card->plainQuestion();
+        const int firstMedia = mediaRows(firstId);
+
+        m_view->slotStartEditing(true);
+        ZRFileCardEditView* editor = m_ui->widgetEditFileCard;
+        QTRY_VERIFY(editor->isVisible());
+        QCOMPARE(editor->questionEdit()->toPlainText().trimmed(), secondQuestion.trimmed());
+        ZRTextEdit* question = editor->questionEdit();
+        QTest::mouseClick(question->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTRY_VERIFY(question->hasFocus());
+        QTest::keyClick(question, Qt::Key_End, Qt::ControlModifier);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("rot.png"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(F::pictureBytes(kPictureRed));
+        file.close();
+        ZRFileDialogHandler::setNextFileName(path);
+        ZREditToolbar* toolbar = editor->getEditToolbar();
+        QTest::mouseClick(toolbar->widgetForAction(toolbar->pictureAction()), Qt::LeftButton);
+        m_view->slotStartEditing(false);
+        QTRY_VERIFY(m_ui->widgetLearnPure->isVisible());
+
+        // On the page, in the card shown.
+        ZRTextEdit* area =
+            type == FILECARD_VOCABULARY ? m_ui->textEditQuestionImage : m_ui->textEditQuestion;
+        QTRY_COMPARE(area->documentObjects().size(), 1);
+        QTRY_VERIFY(area->documentObjects().first()->widget()->isVisible());
+        QVERIFY(ZRPixelCount::of(area->viewport(), kPictureRed) > 1000);
+        if (type != FILECARD_VOCABULARY) {
+            QVERIFY(m_ui->textEditQuestion->toPlainText().contains(secondQuestion.trimmed()));
+        }
+        ZRFileCard stored;
+        QVERIFY(getDatabase()->loadFilecard(firstId, stored));
+        QCOMPARE(stored.plainQuestion(), firstQuestion);
+        QCOMPARE(mediaRows(firstId), firstMedia);
+    }
+
+    // The character table of the learning page writes into the typed answer: the answer
+    // area of a vocabulary card, the gap of a cloze card the learner typed into last;
+    // the answer so written is checked like a typed one.
+    void characterTableWritesIntoTheTypedAnswer_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("vocabulary card") << int(FILECARD_VOCABULARY);
+        QTest::newRow("cloze card without chips") << int(FILECARD_CLOZE);
+    }
+
+    void characterTableWritesIntoTheTypedAnswer()
+    {
+        QFETCH(int, type);
+        QVERIFY(F::clearLessons());
+        m_lesson = m_fixture.addLesson(m_category, QStringLiteral("Portugiesisch"));
+        ZRFileCard* stored = type == FILECARD_VOCABULARY
+                                 ? m_fixture.addVocabularyCard(m_lesson, QStringLiteral("das Brot"),
+                                                               QStringLiteral("o pão"))
+                                 : m_fixture.addClozeCard(m_lesson,
+                                                          QStringLiteral("Ich esse [Brot], auf "
+                                                                         "Portugiesisch [pão]."),
+                                                          false);
+        selectLesson();
+        start(2);
+        QPushButton* button = m_ui->pushButtonCharacterTable;
+        QVERIFY(button->isEnabled());
+        QLineEdit* gap = nullptr;
+        if (type == FILECARD_VOCABULARY) {
+            QTest::keyClicks(m_ui->textEditAnswer, QStringLiteral("o p"));
+        } else {
+            const QList<ZRInputTextObject*> gaps = gapsOnScreen();
+            QCOMPARE(gaps.size(), 2);
+            QTest::keyClicks(gaps.at(0)->lineEdit(), QStringLiteral("Brot"));
+            gap = gaps.at(1)->lineEdit();
+            QTest::mouseClick(gap, Qt::LeftButton);
+            QTest::keyClicks(gap, QStringLiteral("p"));
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        ZRCharacterTable* table = m_view->characterTable();
+        QVERIFY(table);
+        QVERIFY(QTest::qWaitForWindowExposed(table));
+        ZRCharacterTableClicks::click(table, ZRCharacterTable::AccentedLetters,
+                                      QStringLiteral("ã"));
+        QWidget* typing =
+            type == FILECARD_VOCABULARY ? static_cast<QWidget*>(m_ui->textEditAnswer) : gap;
+        QCOMPARE(m_view->focusWidget(), typing);
+        QTest::keyClicks(typing, QStringLiteral("o"));
+        if (type == FILECARD_VOCABULARY) {
+            QCOMPARE(m_ui->textEditAnswer->toPlainText().trimmed(), QStringLiteral("o pão"));
+            QSignalSpy compared(m_view->vocabAnswerView(),
+                                &ZrLearnAnswerDiffView::signalDiffMatchPatchFinished);
+            press(Qt::Key_A);
+            QVERIFY(compared.wait(10000));
+        } else {
+            QCOMPARE(gap->text(), QStringLiteral("pão"));
+            press(Qt::Key_A);
+        }
+        QVERIFY(m_view->isAnswerRight());
+        // With the answer shown there is nothing to type: the table closes.
+        QVERIFY(!button->isEnabled());
+        QVERIFY(!table->isVisible());
+        ZRModalResponder finish([](QWidget* dialog) { clickButton(dialog, QStringLiteral("no")); },
+                                kPressTurns);
+        press(Qt::Key_G);
+        QCOMPARE(F::bookedAnswers(stored->id()), QList<bool>{true});
     }
 
     // Cloze gaps: chips are dropped into the gaps; gaps compare without regard to case
@@ -759,14 +1087,15 @@ private slots:
 
     // What the style sheets and the page's code select on: class names, object names
     // and the dynamic properties of the form.
-    // Beside the banner at the main window's form width the page is narrower than the
-    // strip: the strip scrolls sideways, and its whole height stays above the scroll bar.
+    // Beside the banner at the main window's form width the strip fits the page whole,
+    // box 6 and the pie included; a narrower page scrolls it sideways, and its whole height
+    // stays above the scroll bar.
     void progressStripStaysWholeWhenItScrolls_data()
     {
         QTest::addColumn<int>("pageWidth");
         QTest::addColumn<bool>("scrolls");
         QTest::newRow("wide page") << 1180 << false;
-        QTest::newRow("page beside the banner") << 899 << true;
+        QTest::newRow("page beside the banner") << 899 << false;
         QTest::newRow("narrow page") << 600 << true;
     }
 
@@ -832,8 +1161,8 @@ private slots:
         QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
         for (QLabel* box : {m_ui->labelBox1, m_ui->labelBox6}) {
             QVERIFY(box->property("isBox").toBool());
-            QCOMPARE(box->minimumSize(), QSize(96, 65));
-            QCOMPARE(box->maximumSize(), QSize(96, 65));
+            QCOMPARE(box->minimumSize(), QSize(64, 65));
+            QCOMPARE(box->maximumSize(), QSize(64, 65));
         }
         QVERIFY(m_ui->labelBoxDuration4->property("isBoxLabel").toBool());
         for (QPushButton* button :
@@ -1056,6 +1385,126 @@ private:
                  card->typeValue() == FILECARD_TEXT || card->typeValue() == FILECARD_VOCABULARY);
         QCOMPARE(m_view->vocabQuestionViewWrapper()->isVisibleTo(m_view),
                  card->typeValue() == FILECARD_VOCABULARY);
+    }
+
+    // The weight and colour of every visible character of the text, as "weight/colour".
+    static QSet<QString> textLook(QTextEdit* edit)
+    {
+        QSet<QString> looks;
+        QTextCursor cursor(edit->document());
+        const int end = edit->document()->characterCount() - 1;
+        for (int position = 0; position < end; ++position) {
+            cursor.setPosition(position);
+            cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+            if (cursor.selectedText().trimmed().isEmpty()) {
+                continue;
+            }
+            const QTextCharFormat format = cursor.charFormat();
+            const QColor colour = format.foreground().style() == Qt::NoBrush
+                                      ? edit->palette().color(QPalette::Text)
+                                      : format.foreground().color();
+            looks.insert(QStringLiteral("%1/%2").arg(format.fontWeight()).arg(colour.name()));
+        }
+        return looks;
+    }
+
+    void tickRow(int row)
+    {
+        QCheckBox* box = m_ui->widgetMCAnswers->checkBoxAt(row);
+        QTRY_VERIFY(box->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(box->isChecked());
+    }
+
+    static int mediaRows(int cardId)
+    {
+        return ZRTestSql::count(
+            QStringLiteral("SELECT count(*) FROM ZRMedia WHERE fk_filecard = %1 AND deleted = 0")
+                .arg(cardId));
+    }
+
+    // A card of the type in the lesson; a cloze card offers its answers as chips and a
+    // vocabulary card has pictures, so that every area of the type has something to show.
+    int addCardOfType(int type, int number)
+    {
+        const QString n = QString::number(number + 1);
+        ZRFileCard* card = nullptr;
+        switch (type) {
+        case FILECARD_TEXT:
+            card = m_fixture.addTextCard(m_lesson, QStringLiteral("Hauptstadt %1?").arg(n),
+                                         QStringLiteral("Antwort %1").arg(n));
+            break;
+        case FILECARD_MULTIPLECHOICE:
+            card = m_fixture.addMultipleChoiceCard(
+                m_lesson, QStringLiteral("Welche Stadt liegt am Meer (%1)?").arg(n),
+                {{QStringLiteral("Lissabon"), true}, {QStringLiteral("Madrid"), false}});
+            break;
+        case FILECARD_CLOZE:
+            card = m_fixture.addClozeCard(
+                m_lesson, QStringLiteral("Die %1. Stadt am Tejo ist [Lissabon].").arg(n), true);
+            break;
+        default:
+            card = m_fixture.addVocabularyCard(m_lesson, QStringLiteral("das Haus %1").arg(n),
+                                               QStringLiteral("the house %1").arg(n), true);
+            break;
+        }
+        return card ? card->id() : -1;
+    }
+
+    // The text areas, views and media areas of the card's type, right after the draw.
+    void checkTypeAreas(ZRFileCard* card)
+    {
+        const int type = card->typeValue();
+        const bool vocabulary = type == FILECARD_VOCABULARY;
+        const auto shown = [this](QWidget* widget) { return widget->isVisibleTo(m_view); };
+        QCOMPARE(shown(m_ui->textEditQuestion), !vocabulary);
+        QCOMPARE(shown(m_view->vocabQuestionViewWrapper()), vocabulary);
+        QCOMPARE(shown(m_view->vocabAnswerViewWrapper()), false);
+        QCOMPARE(shown(m_ui->widgetQuestionImage), vocabulary);
+        QCOMPARE(shown(m_ui->widgetAnswerImage), false);
+        QCOMPARE(shown(m_ui->widgetAnswerAudio), false);
+        QVERIFY(m_ui->pushButtonShowAnswer->isEnabled());
+        QCOMPARE(m_ui->pushButtonTrue->text(), text(24800));
+        // Only a typed answer takes special characters (this cloze card offers chips).
+        QCOMPARE(m_ui->pushButtonCharacterTable->isEnabled(), vocabulary);
+        switch (type) {
+        case FILECARD_TEXT:
+        case FILECARD_MULTIPLECHOICE:
+            QVERIFY(
+                m_ui->textEditQuestion->toPlainText().contains(card->plainQuestion().trimmed()));
+            break;
+        case FILECARD_CLOZE: {
+            const QList<ZRClozeLineEdit*> chips =
+                m_ui->textEditQuestion->findChildren<ZRClozeLineEdit*>();
+            QVERIFY(!chips.isEmpty());
+            for (ZRClozeLineEdit* chip : chips) {
+                QTRY_VERIFY(chip->isVisible());
+            }
+            QVERIFY(m_ui->textEditAnswer->toPlainText().contains(QStringLiteral("Tejo")));
+            const QList<ZRInputTextObject*> gaps = gapsOnScreen();
+            QVERIFY(!gaps.isEmpty());
+            for (ZRInputTextObject* gap : gaps) {
+                QTRY_VERIFY(gap->lineEdit()->isVisible());
+            }
+            break;
+        }
+        default:
+            // The typing area, with the question in the question view.
+            QVERIFY(m_ui->textEditAnswer->isVisible());
+            QVERIFY(!m_ui->textEditAnswer->isReadOnly());
+            break;
+        }
+        if (type != FILECARD_MULTIPLECHOICE) {
+            QVERIFY(m_ui->textEditAnswer->isVisible());
+        }
+        if (!vocabulary) {
+            // Not the vocabulary card's typing font.
+            QCOMPARE(m_ui->textEditAnswer->font().pixelSize(),
+                     m_ui->textEditQuestion->font().pixelSize());
+            QCOMPARE(m_ui->textEditAnswer->font().family(),
+                     m_ui->textEditQuestion->font().family());
+        }
     }
 
     static int storedFavourite(int cardId)

@@ -19,6 +19,8 @@
 #include "ZRTableViewFilecards.h"
 #include "ZRTableViewItem.h"
 #include "ZRTestDatabase.h"
+#include "ZRTestLog.h"
+#include "ZRTestSql.h"
 #include "ZRTextTable.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
@@ -77,6 +79,8 @@ private slots:
     void pasteIsRefusedLikeAdding();
     void clipboardSkipsVanishedCardsAndForgetsOtherUsers();
     void addAndRemoveCards();
+    void onlyCardsWhosePlaceChangedAreStamped_data();
+    void onlyCardsWhosePlaceChangedAreStamped();
     void mouseSelectsAndTogglesFavourites();
     void dropFromAnotherSourceIsIgnored();
 
@@ -410,13 +414,17 @@ void tst_CardTable::columnWidths_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<QList<int>>("expected");
-    const QList<int> standard{50, 30, 30, 255, 255, 60, 170, 170, 85};
+    // A lesson's table hides the open-card (0) and type (8) columns: the shown columns fill
+    // the width, a hidden one keeps the width it would have.
+    const QList<int> standard{50, 30, 30, 264, 264, 60, 176, 176, 88};
     QTest::newRow("1000") << 1000 << standard;
     QTest::newRow("never set") << -1 << standard;
     QTest::newRow("100") << 100 << standard;
     QTest::newRow("120 gives no negative widths")
         << 120 << QList<int>{50, 30, 30, 0, 0, 60, 0, 0, 0};
-    QTest::newRow("1150") << 1150 << QList<int>{50, 30, 30, 300, 300, 60, 200, 200, 100};
+    QTest::newRow("1150") << 1150 << QList<int>{50, 30, 30, 309, 309, 60, 206, 206, 103};
+    QTest::newRow("724, beside the card editor")
+        << 724 << QList<int>{50, 30, 30, 181, 181, 60, 120, 120, 60};
 }
 
 void tst_CardTable::columnWidths()
@@ -430,9 +438,13 @@ void tst_CardTable::columnWidths()
     table.setRememberedSize(QSize(width, 300));
     table.adjustColumnWidths();
     QList<int> widths;
+    int shown = 0;
     for (int column = 0; column < 9; ++column) {
         widths << table.horizontalHeader()->sectionSize(column);
+        shown += table.isColumnHidden(column) ? 0 : table.columnWidth(column);
     }
+    // The shown columns fit the width: no horizontal scrolling.
+    QVERIFY(shown <= (width > 100 ? width : 1000));
     // Hidden sections report 0: compare what the header keeps for each one.
     QList<int> kept;
     for (int column = 0; column < 9; ++column) {
@@ -617,6 +629,95 @@ void tst_CardTable::addAndRemoveCards()
     table.selectWholeRow(1);
     table.nextOrNewFileCard(true);
     QCOMPARE(m_pLesson->filecards().size(), 3);
+}
+
+void tst_CardTable::onlyCardsWhosePlaceChangedAreStamped_data()
+{
+    // What the learner does on the lesson A..E (synchronised: unchanged, with cloud ids),
+    // the lesson's questions afterwards, and the cards stored as changed then (a pasted
+    // copy counts as the question it copies, "" as a new card).
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QStringList>("stamped");
+    QTest::newRow("remove the second")
+        << "remove B" << QStringList{"A", "C", "D", "E"} << QStringList{"B"};
+    QTest::newRow("paste a copy of the last at the end")
+        << "paste E" << QStringList{"A", "B", "C", "D", "E", "E"} << QStringList{"E"};
+    QTest::newRow("drag the last onto the fourth")
+        << "drag 4 3" << QStringList{"A", "B", "C", "E", "D"} << QStringList{"D"};
+    // No place is left between D and E: one of them makes room.
+    QTest::newRow("drag the first onto the last")
+        << "drag 0 4" << QStringList{"B", "C", "D", "A", "E"} << QStringList{"A", "E"};
+    QTest::newRow("show the favourites and all again")
+        << "filter" << QStringList{"A", "B", "C", "D", "E"} << QStringList{};
+    QTest::newRow("add a card at the end")
+        << "add" << QStringList{"A", "B", "C", "D", "E", ""} << QStringList{""};
+    QTest::newRow("save an unchanged order")
+        << "save" << QStringList{"A", "B", "C", "D", "E"} << QStringList{};
+}
+
+void tst_CardTable::onlyCardsWhosePlaceChangedAreStamped()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, after);
+    QFETCH(QStringList, stamped);
+    buildLesson({"A", "B", "C", "D", "E"});
+    const qlonglong synced = 1600000000000LL;
+    QVERIFY(ZRTestSql::exec(QStringLiteral("UPDATE ZRFileCard SET changed = 0, cloudID = 5000 "
+                                           "+ id, object_changed_timestamp = %1")
+                                .arg(synced)));
+    for (ZRFileCard* card : m_pLesson->filecards()) {
+        card->setCloudID(5000 + card->id());
+        card->setLastModified(synced);
+        card->setChanged(false);
+    }
+    ZRTableViewFilecards table;
+    table.setModel(table.fileCardsModel());
+    table.showLesson(m_pLesson);
+    ZRFileCardsTableModel* model = table.fileCardsModel();
+    const qint64 logged = ZRTestLog::size();
+    const QStringList words = action.split(QLatin1Char(' '));
+    if (words.first() == QLatin1String("remove")) {
+        table.selectWholeRow(1);
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns));
+        table.menuActionRemoveFilecard();
+        QVERIFY(watch.shown());
+    } else if (words.first() == QLatin1String("paste")) {
+        table.selectWholeRow(4);
+        table.menuActionCopyFilecardSelection();
+        table.menuActionPasteFilecard();
+    } else if (words.first() == QLatin1String("drag")) {
+        QMimeData data;
+        data.setData(ZRFileCardsTableModel::fileCardMimeType(),
+                     ZRLessonsTestWidgets::cardRows({words.at(1).toInt()}));
+        QVERIFY(model->dropMimeData(&data, Qt::MoveAction, -1, 0,
+                                    model->index(words.at(2).toInt(), 0)));
+    } else if (words.first() == QLatin1String("filter")) {
+        model->currentModelModeChanged(FAVOURITE_FILECARDS);
+        model->currentModelModeChanged(ALL_FILECARDS);
+    } else if (words.first() == QLatin1String("add")) {
+        table.clearSelection();
+        table.menuActionAddFileCard();
+    } else {
+        table.slotSaveSortOrder();
+    }
+    QCOMPARE(lessonQuestions(), after);
+    QCOMPARE(storedOrder(), after);
+    QCOMPARE(rowQuestions(*model).size(), after.size());
+    QCOMPARE(model->index(after.size() - 1, ZRFileCardsTableModel::ColumnPosition).data().toInt(),
+             after.size());
+    QSqlQuery changed(QSqlDatabase::database(ZRGenericDao::defaultConnectionName()));
+    QVERIFY(changed.exec(QStringLiteral("SELECT plain_question FROM ZRFileCard WHERE changed = 1 "
+                                        "OR object_changed_timestamp <> %1 ORDER BY id")
+                             .arg(synced)));
+    QStringList found;
+    while (changed.next()) {
+        found << changed.value(0).toString();
+    }
+    QCOMPARE(found, stamped);
+    // A pasted card is stored as the change it is.
+    QVERIFY2(!ZRTestLog::since(logged).contains(QStringLiteral("illegal state")),
+             qPrintable(ZRTestLog::since(logged)));
 }
 
 void tst_CardTable::mouseSelectsAndTogglesFavourites()

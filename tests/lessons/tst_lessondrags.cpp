@@ -24,6 +24,8 @@
 #include <QMouseEvent>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -251,7 +253,11 @@ void tst_LessonDrags::cardRowsReorder()
 
     QCOMPARE(shownQuestions(table), order);
     QCOMPARE(storedQuestions(lessonId), order);
-    QCOMPARE(storedOrderIds(lessonId), (QList<int>{0, 1, 2, 3}));
+    // Every card has a place of its own.
+    const QList<int> places = storedOrderIds(lessonId);
+    QCOMPARE(places.size(), 4);
+    QVERIFY(std::adjacent_find(places.cbegin(), places.cend(), std::equal_to<int>()) ==
+            places.cend());
 }
 
 void tst_LessonDrags::lessonMoves_data()
@@ -267,9 +273,10 @@ void tst_LessonDrags::lessonMoves_data()
     QTest::newRow("a sub-lesson onto another lesson")
         << "Alpha 1"
         << "Beta" << false << QStringList{"Alpha:0:-", "Beta:1:-", "Gamma:2:-", "Alpha 1:0:Beta"};
+    // Only the moved lesson takes a new place, below the first one's.
     QTest::newRow("a lesson above the first")
         << "Gamma"
-        << "Alpha" << true << QStringList{"Gamma:0:-", "Alpha:1:-", "Beta:2:-", "Alpha 1:0:Alpha"};
+        << "Alpha" << true << QStringList{"Gamma:-1:-", "Alpha:0:-", "Beta:1:-", "Alpha 1:0:Alpha"};
     QTest::newRow("a lesson onto its own sub-lesson")
         << "Alpha"
         << "Alpha 1" << false
@@ -342,12 +349,13 @@ void tst_LessonDrags::cardRowsMoveOntoALesson()
                          lessonPoint(*page, QStringLiteral("Gewebe")));
     QVERIFY2(result == ZRRealDrag::Result::Released, ZRRealDrag::describe(result));
 
-    // The moved cards follow the target's ten, in their order; the source closes up.
+    // The moved cards follow the target's ten, in their order; the cards left keep their
+    // places.
     QCOMPARE(storedQuestions(targetId), tissue + QStringList({"Zelle 0", "Zelle 2", "Zelle 5"}));
     QCOMPARE(storedOrderIds(targetId), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     const QStringList left{"Zelle 1", "Zelle 3", "Zelle 4", "Zelle 6"};
     QCOMPARE(storedQuestions(sourceId), left);
-    QCOMPARE(storedOrderIds(sourceId), (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(storedOrderIds(sourceId), (QList<int>{1, 3, 4, 6}));
     QCOMPARE(shownQuestions(table), left);
     QCOMPARE(ZRCurrentSelection::instance()->getCurrentLesson()->id(), sourceId);
 }

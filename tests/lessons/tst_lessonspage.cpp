@@ -312,11 +312,12 @@ void tst_LessonsPage::dropOfChosenRowsOntoALesson()
     QCOMPARE(moved.at(10), qMakePair(QStringLiteral("Zelle question 0"), 10));
     QCOMPARE(moved.at(11), qMakePair(QStringLiteral("Zelle question 2"), 11));
     QCOMPARE(moved.at(12), qMakePair(QStringLiteral("Zelle question 5"), 12));
+    // The cards left keep their places.
     const auto left = storedCards(sourceId);
     QCOMPARE(left.size(), 4);
     QStringList order;
     for (int i = 0; i < left.size(); ++i) {
-        QCOMPARE(left.at(i).second, i);
+        QCOMPARE(left.at(i).second, QList<int>({1, 3, 4, 6}).at(i));
         order << left.at(i).first;
     }
     QCOMPARE(order, (QStringList{"Zelle question 1", "Zelle question 3", "Zelle question 4",

@@ -430,8 +430,9 @@ void tst_LessonTreeModels::addsAndRemovesLessons()
     QCOMPARE(shownTree(*model), (QStringList{"B", "C"}));
     QCOMPARE(titlesOf(m_pCategory->lessons()), (QStringList{"B", "C", "D"}));
     QVERIFY(!m_pA->hasSublessons());
-    QCOMPARE(m_fixture.storedOrderId(m_pB->id()), 0);
-    QCOMPARE(m_fixture.storedOrderId(m_pC->id()), 1);
+    // The lessons after it keep their places.
+    QCOMPARE(m_fixture.storedOrderId(m_pB->id()), 1);
+    QCOMPARE(m_fixture.storedOrderId(m_pC->id()), 2);
     // Once the lesson is deleted, the look-ups no longer meet it.
     delete m_pA;
     m_pA = nullptr;
@@ -647,13 +648,14 @@ void tst_LessonTreeModels::reorderingStoresTheTreeOrder()
     QVERIFY(!movedA1.isValid());
 
     QCOMPARE(shownTree(*model), (QStringList{"C", "A", "  A2", "  A1", "B"}));
+    // Only the moved lessons took new places: C below A, A1 after A2.
     QCOMPARE(m_fixture.storedLessons(m_pCategory->id()),
-             (QStringList{"C:0:-", "A:1:-", "B:2:-", "A2:0:A", "A1:1:A"}));
+             (QStringList{"C:-1:-", "A:0:-", "B:1:-", "A2:1:A", "A1:2:A"}));
     QCOMPARE(ZRCurrentSelection::instance()->getCurrentLesson(), m_pA1);
     // The business objects follow, so the next rebuild shows the same tree.
     QCOMPARE(titlesOf(m_pCategory->lessons()), (QStringList{"C", "A", "B"}));
     QCOMPARE(titlesOf(m_pA->sublessons()), (QStringList{"A2", "A1"}));
-    QCOMPARE(m_pC->orderID(), 0);
+    QCOMPARE(m_pC->orderID(), -1);
     model->setLessons(m_pCategory, false);
     QCOMPARE(shownTree(*model), (QStringList{"C", "A", "  A2", "  A1", "B"}));
     QCOMPARE(m_pA1->parent(), m_pA);

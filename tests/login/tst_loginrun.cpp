@@ -6,6 +6,7 @@
 #include "ZRSSOSettings.h"
 #include "ZRShownMessages.h"
 #include "ZRSyncService.h"
+#include "ZRTextTable.h"
 
 #include <QCheckBox>
 #include <QProcess>
@@ -211,9 +212,8 @@ void TestLoginRun::signOnRunsTheLogin()
     if (messageTitle == -1) {
         // The "Single Sign-On" message, and the sign-on window again.
         QCOMPARE(messages.messages.size(), 1);
-        QCOMPARE(messages.messages.first().title, QStringLiteral("Single Sign-On"));
-        QCOMPARE(messages.messages.first().text,
-                 QStringLiteral("Authentification error. Restart Application and try again."));
+        QCOMPARE(messages.messages.first().title, ZRTextTable::text(32640));
+        QCOMPARE(messages.messages.first().text, ZRTextTable::text(32641));
         QVERIFY(sso->window()->isVisible());
         QVERIFY(!window->ssoButton()->isEnabled());
         QVERIFY(sso->getCookieValue().isEmpty());

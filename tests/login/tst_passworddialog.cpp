@@ -181,14 +181,14 @@ void TestPasswordDialog::variants()
     QFETCH(qint64, tabText);
     m_pDialog = makeDialog(Variant(variant));
     QVERIFY(QTest::qWaitForWindowExposed(m_pDialog.get()));
+    // The form's size, which a larger desktop font may only make larger.
     QCOMPARE(m_pDialog->size(), size);
     QCOMPARE(m_pDialog->minimumSize(), size);
-    QCOMPARE(m_pDialog->maximumSize(), size);
     auto* tabs = child<QTabWidget>("tabWidget");
     QCOMPARE(tabs->count(), 1);
     QCOMPARE(tabs->widget(0)->objectName(), tab);
     QCOMPARE(tabs->tabText(0), "   " + text(tabText) + "   ");
-    QVERIFY(m_pDialog->windowTitle().isEmpty());
+    QCOMPARE(m_pDialog->windowTitle(), text(tabText));
     for (const char* name : {"lineEditAffectedEmail1", "lineEditAffectedMail"}) {
         QCOMPARE(child<QLineEdit>(name)->text(), kUser);
         QVERIFY(!child<QLineEdit>(name)->isEnabled());

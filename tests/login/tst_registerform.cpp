@@ -223,6 +223,14 @@ void TestRegisterForm::repetitionsAreMarkedWhileTyped()
     QLineEdit* password = edit("lineEditPass");
     QLineEdit* passwordAgain = edit("lineEditPass2");
     QCOMPARE(emailAgain->property("mode").toString(), QStringLiteral("normal"));
+    // An empty repetition shows its hint paler than typed text, so it does not look filled.
+    for (QLineEdit* again : {emailAgain, passwordAgain}) {
+        QVERIFY(again->text().isEmpty());
+        QVERIFY(!again->placeholderText().isEmpty());
+        QVERIFY2(again->palette().color(QPalette::PlaceholderText) !=
+                     again->palette().color(QPalette::Text),
+                 qPrintable(again->objectName()));
+    }
 
     QTest::keyClicks(email, "a@b.de");
     QTest::keyClicks(emailAgain, "a@b.d");

@@ -88,15 +88,19 @@ void tst_AboutDialog::labelsTellNameVersionAndBuild()
              ZRTextTable::text(5112) + QStringLiteral(": 2.9.2.4482"));
 
     const QString build = labelText(dialog, "labelBuildNumber");
-    QVERIFY2(build.startsWith(ZRTextTable::text(30316) + QStringLiteral(": 4482  RELEASE BUILD ")),
-             qPrintable(build));
-    QVERIFY2(QRegularExpression(
-                 QStringLiteral(": 4482  RELEASE BUILD (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|"
-                                "Nov|Dec) [1-9][0-9]? [0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-5][0-9]$"))
+    // The build stamp speaks German too: the day in its short German form.
+    QVERIFY(ZRBuildStamp::day().isValid());
+    QCOMPARE(
+        build,
+        ZRTextTable::text(30316) + QStringLiteral(": 4482  ") +
+            ZRTextTable::text(32660).arg(
+                QLocale(QLocale::German).toString(ZRBuildStamp::day(), QStringLiteral("dd.MM.yy")),
+                ZRBuildStamp::time()));
+    QVERIFY2(QRegularExpression(QStringLiteral(": 4482  Release-Build vom [0-3][0-9]\\.[01][0-9]\\."
+                                               "[0-9]{2} um [0-2][0-9]:[0-5][0-9]:[0-5][0-9]$"))
                  .match(build)
                  .hasMatch(),
              qPrintable(build));
-    QVERIFY(build.endsWith(ZRBuildStamp::date() + QLatin1Char(' ') + ZRBuildStamp::time()));
 
     // No OK or Cancel; the form's placeholders are all replaced.
     QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("ok"))->isHidden());

@@ -138,7 +138,7 @@ QStringList titles(ZRHomeViewColumn* column)
 
 // The home page: its layout and buttons, the greeting, the to-do list from a test database
 // under an injected date, and the news cycle against the local cloud test server, with
-// stored news, the "No News" placeholder, maintenance, errors of its own and of others.
+// stored news, the placeholder without news, maintenance, errors of its own and of others.
 class TestHomeView : public QObject
 {
     Q_OBJECT
@@ -270,7 +270,7 @@ void TestHomeView::pageHoldsTwoColumnsAndForwardsTheirButtons()
     QVERIFY2(qAbs(left - right) <= 1, qPrintable(QStringLiteral("%1 %2").arg(left).arg(right)));
     // The learn column holds the placeholder until news are shown.
     QCOMPARE(titles(learn), QStringList{QString()});
-    QCOMPARE(learn->items().first()->body(), QStringLiteral("No News"));
+    QCOMPARE(learn->items().first()->body(), ZRTextTable::text(32650));
 
     QSignalSpy learning(page.get(), &ZRNewHomeview::signalLearningRequested);
     QSignalSpy lessons(page.get(), &ZRNewHomeview::signalMylessonsviewRequested);
@@ -531,7 +531,7 @@ void TestHomeView::todoListWithoutDatabaseShowsZeros()
     // Nor are news read: the placeholder stays.
     page->fillNewsFromDB();
     QCOMPARE(page->learnColumn()->items().size(), 1);
-    QCOMPARE(page->learnColumn()->items().first()->body(), QStringLiteral("No News"));
+    QCOMPARE(page->learnColumn()->items().first()->body(), ZRTextTable::text(32650));
     QVERIFY(m_database.open());
 }
 
@@ -705,12 +705,12 @@ void TestHomeView::noNewsPlaceholder()
     const QList<ZRHomeviewContentWidget*> items = page->learnColumn()->items();
     QCOMPARE(items.size(), 1);
     ZRHomeviewContentWidget* placeholder = items.first();
-    QCOMPARE(placeholder->body(), QStringLiteral("No News"));
+    QCOMPARE(placeholder->body(), ZRTextTable::text(32650));
     QVERIFY(placeholder->title().isEmpty());
     auto* body = placeholder->findChild<QLabel*>(QStringLiteral("bodyLabel"));
     QVERIFY(body->alignment() & Qt::AlignHCenter);
     body->ensurePolished();
-    QCOMPARE(body->font().pixelSize(), 50);
+    QCOMPARE(body->font().pixelSize(), 36);
     QCOMPARE(body->palette().color(QPalette::WindowText), QColor(QStringLiteral("lightgray")));
     QVERIFY(!placeholder->showMoreEnabled());
     QCOMPARE(placeholder->cursor().shape(), Qt::ArrowCursor);

@@ -9,6 +9,8 @@
 #include "ZRCardEditorPane.h"
 #include "ZRCategory.h"
 #include "ZRCategoryLessonModel.h"
+#include "ZRComboBoxClicks.h"
+#include "ZRComboBoxLearningMethods.h"
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
@@ -16,6 +18,7 @@
 #include "ZRErrorBoxAnswerer.h"
 #include "ZRFileCard.h"
 #include "ZRFileCardClipboard.h"
+#include "ZRFileCardsTableModel.h"
 #include "ZRGlobalObjectNotifier.h"
 #include "ZRLearnSelectionModel.h"
 #include "ZRLearnView.h"
@@ -41,6 +44,8 @@
 #include "ZRSyncDialog.h"
 #include "ZRSyncService.h"
 #include "ZRTableViewFilecards.h"
+#include "ZRTestClock.h"
+#include "ZRTestSql.h"
 #include "ZRTestUsers.h"
 #include "ZRTextTable.h"
 #include "ZRTreeViewCategoryLesson.h"
@@ -50,7 +55,9 @@
 #include "ZRWebEngineTestMain.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QItemSelectionModel>
@@ -156,6 +163,7 @@ private slots:
     void boxMenusMoveSelectedCardsOrTheWholeLesson();
     void learningMethodMenuChecksTheStoredMethod_data();
     void learningMethodMenuChecksTheStoredMethod();
+    void optionsBoxAndLearningMethodMenuShareOneMethod();
     void printActsOnlyOnTheLessonsPage();
     void pageSwitchesCallIntoTheLessonsPage();
     void syncReminderWaitsUntilTheWindowIsShown();
@@ -186,6 +194,12 @@ private:
         QObject::connect(sender, signal, receiver, slot);
         return true;
     }
+    // Opens the box's list with a click and clicks the entry.
+    void chooseInBox(QComboBox* box, int index);
+    // The entry the learning-method menu checks when it opens; closes it again.
+    QAction* checkedMenuEntry();
+    // Opens the learning-method menu with a click and clicks the entry.
+    void chooseInMenu(QAction* entry);
     // The same for connections made by name.
     static bool wiredByName(QObject* sender, const char* signal, QObject* receiver,
                             const char* slot);
@@ -1156,6 +1170,94 @@ void tst_MainViewWiring::learningMethodMenuChecksTheStoredMethod()
     QTest::mouseClick(ui().pushButtonLearnMode, Qt::LeftButton);
     QTRY_VERIFY(responder.shown());
     QVERIFY(w.longTimeAction()->isChecked());
+}
+
+// The options page's box and the learning-method menu show and set one method, both
+// ways, and both show it again after the next start.
+void tst_MainViewWiring::optionsBoxAndLearningMethodMenuShareOneMethod()
+{
+    openLesson(m_pZelle);
+    // The method in use is long-time (init): the options page opens on it.
+    auto* box = ui().optionView->findChild<ZRComboBoxLearningMethods*>(
+        QStringLiteral("comboBoxLearningMethods"));
+    QVERIFY(box);
+    window().mainToolBar()->m_pOptionsAction->trigger();
+    QTRY_COMPARE(window().currentPage(), int(ZRMainView::OptionsPage));
+    QCOMPARE(box->currentLearningMethod(), ZRLearningMethod::longTime());
+
+    // Chosen on the options page, the method is the one the menu checks and the card
+    // table shows.
+    chooseInBox(box, ZRLearningMethod::sequence().id());
+    QCOMPARE(currentLearningMethod(), ZRLearningMethod::sequence());
+    QCOMPARE(lessons()->cardTable()->fileCardsModel()->learningMethod(),
+             ZRLearningMethod::sequence());
+    QCOMPARE(checkedMenuEntry(), window().sequenceAction());
+
+    // Chosen in the menu, it is the one the options page opens on; chosen again, it is
+    // not written again.
+    ZRTestClock clock(QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC));
+    chooseInMenu(window().randomAction());
+    QCOMPARE(currentLearningMethod(), ZRLearningMethod::random());
+    const auto changeTime = []() {
+        return ZRTestSql::value(QStringLiteral("SELECT object_changed_timestamp FROM ZROption "
+                                               "WHERE option_key = 'current_learnengine'"))
+            .toLongLong();
+    };
+    const qint64 chosenAt = changeTime();
+    clock.set(QDateTime(QDate(2026, 12, 1), QTime(9, 5), Qt::UTC));
+    chooseInMenu(window().randomAction());
+    QCOMPARE(changeTime(), chosenAt);
+    window().mainToolBar()->m_pOptionsAction->trigger();
+    QTRY_COMPARE(window().currentPage(), int(ZRMainView::OptionsPage));
+    QCOMPARE(box->currentLearningMethod(), ZRLearningMethod::random());
+
+    // The next start shows it in both.
+    chooseInBox(box, ZRLearningMethod::longTime().id());
+    m_pWindow.reset();
+    ZRCurrentSelection::deleteInstance();
+    m_pWindow = std::make_unique<ZRMainView>(nullptr, new RecordingPane(m_pPaneCalls));
+    window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    window().mainToolBar()->m_pOptionsAction->trigger();
+    QTRY_COMPARE(window().currentPage(), int(ZRMainView::OptionsPage));
+    box = ui().optionView->findChild<ZRComboBoxLearningMethods*>(
+        QStringLiteral("comboBoxLearningMethods"));
+    QCOMPARE(box->currentLearningMethod(), ZRLearningMethod::longTime());
+    openLesson(m_pZelle);
+    QCOMPARE(checkedMenuEntry(), window().longTimeAction());
+}
+
+void tst_MainViewWiring::chooseInBox(QComboBox* box, int index)
+{
+    window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window()));
+    ZRComboBoxClicks::choose(box, index);
+}
+
+QAction* tst_MainViewWiring::checkedMenuEntry()
+{
+    QAction* checked = nullptr;
+    ZRPopupResponder responder([&checked](QMenu* menu) {
+        for (QAction* entry : menu->actions()) {
+            if (entry->isChecked()) {
+                checked = entry;
+            }
+        }
+        menu->close();
+    });
+    QTest::mouseClick(ui().pushButtonLearnMode, Qt::LeftButton);
+    [&]() { QTRY_VERIFY(responder.shown()); }();
+    return checked;
+}
+
+void tst_MainViewWiring::chooseInMenu(QAction* entry)
+{
+    ZRPopupResponder responder([entry](QMenu* menu) {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    });
+    QTest::mouseClick(ui().pushButtonLearnMode, Qt::LeftButton);
+    QTRY_VERIFY(responder.shown());
+    QTRY_VERIFY(!responder.menu() || !responder.menu()->isVisible());
 }
 
 void tst_MainViewWiring::printActsOnlyOnTheLessonsPage()

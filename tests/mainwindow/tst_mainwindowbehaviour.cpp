@@ -165,6 +165,7 @@ private slots:
     void syncFromTheLearnPage_data();
     void syncFromTheLearnPage();
     void failedSyncTakesTheDisplayDownAndANewOneStartsAtOnce();
+    void closingTheDialogStopsTheSyncAtAnyMoment();
     void firstSynchronisationClearsItsFlags();
     void outcomesOfAnInterruptedSync_data();
     void outcomesOfAnInterruptedSync();
@@ -172,6 +173,8 @@ private slots:
     void signOutByMouseForgetsLoginAndServiceCookies();
     void signOutCompletesWhenTheGeometryCannotBeStored();
     void twoSignOutsLeaveOnePairOfConnections();
+    void signingInAgainShowsTheWindowWhereItWas_data();
+    void signingInAgainShowsTheWindowWhereItWas();
     void logoutTakesOnlyItsOwnErrors();
 
 private:
@@ -653,6 +656,44 @@ void tst_MainWindowBehaviour::syncFromTheLearnPage()
     }
 }
 
+void tst_MainWindowBehaviour::closingTheDialogStopsTheSyncAtAnyMoment()
+{
+    window().QWidget::show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    // The lessons' download waits on the server while the learner presses Escape.
+    const int hold = m_pServer->addFault(QJsonObject{{"kind", "hold"}, {"function", 15}});
+    QSignalSpy cancelled(ZRSyncService::instance(), &ZRSyncService::signalSyncCancelled);
+    QSignalSpy failed(ZRSyncService::instance(), &ZRSyncService::signalSyncFailed);
+    ZRMainToolBar* bar = window().mainToolBar();
+    ZRSyncDialog* dialog = window().syncDialog();
+    bar->m_pSyncAction->trigger();
+    QVERIFY(dialog->isVisible());
+    QVERIFY(QTest::qWaitFor(
+        [this, hold]() {
+            const QJsonArray held =
+                m_pServer->control("GET", "/_control/faults/held").object().value("held").toArray();
+            return !held.isEmpty() && held.first().toObject().value("id").toInt() == hold;
+        },
+        kWait));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QCOMPARE(cancelled.count(), 1);
+    QVERIFY(!ZRSyncService::instance()->isSyncRunning());
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(!window().overlay()->isVisible());
+    QVERIFY(bar->m_pSyncAction->isEnabled());
+    // The held answer comes after the end and changes nothing; no message is shown.
+    m_pServer->control("POST", "/_control/faults/release", QJsonObject());
+    QTest::qWait(300);
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    QSignalSpy succeeded(ZRSyncService::instance(), &ZRSyncService::signalSyncSuccessful);
+    bar->m_pSyncAction->trigger();
+    QVERIFY(succeeded.wait(kWait));
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QVERIFY(!dialog->isVisible());
+}
+
 void tst_MainWindowBehaviour::failedSyncTakesTheDisplayDownAndANewOneStartsAtOnce()
 {
     window().QWidget::show();
@@ -888,6 +929,34 @@ void tst_MainWindowBehaviour::twoSignOutsLeaveOnePairOfConnections()
     QCOMPARE(
         ZRTestLog::since(logSize).count(QLatin1String("Server-side logout of user is complete.")),
         1);
+}
+
+void tst_MainWindowBehaviour::signingInAgainShowsTheWindowWhereItWas_data()
+{
+    QTest::addColumn<QPoint>("corner");
+    QTest::newRow("at the top of the screen") << QPoint(0, 0);
+    QTest::newRow("below the top") << QPoint(0, 12);
+    QTest::newRow("further in") << QPoint(40, 60);
+}
+
+void tst_MainWindowBehaviour::signingInAgainShowsTheWindowWhereItWas()
+{
+    QFETCH(QPoint, corner);
+    window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    window().move(corner);
+    QTRY_COMPARE(window().pos(), corner);
+    const QSize size = window().size();
+    QSignalSpy signedOut(&window(), &ZRMainView::signalUserSignedOut);
+    window().slotSignoutUser();
+    QCOMPARE(signedOut.count(), 1);
+    QVERIFY(!window().isVisible());
+    QVERIFY(QTest::qWaitFor([this]() { return !window().isWaitingForLogout(); }, kWait));
+
+    window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    QCOMPARE(window().pos(), corner);
+    QCOMPARE(window().size(), size);
 }
 
 void tst_MainWindowBehaviour::logoutTakesOnlyItsOwnErrors()

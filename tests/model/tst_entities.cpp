@@ -16,6 +16,7 @@
 #include "ZRModelTestDoubles.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRNews.h"
+#include "ZRRowOrder.h"
 #include "ZRServerAccountData.h"
 #include "ZRStatistic.h"
 #include "ZRSyncTimestampObject.h"
@@ -60,7 +61,9 @@ private slots:
     void movedChildrenBelongToTheirNewOwner();
     void uniqueLessonTitles();
     void droppedLessonGetsUniqueTitle();
-    void removingLessonRenumbersAndStores();
+    void removingLessonStoresOnlyMovedPlaces();
+    void placesChangeAsLittleAsTheyCan_data();
+    void placesChangeAsLittleAsTheyCan();
     void sublessonsAndCards();
     void readOnlyCategories();
     void mediaLessonNames();
@@ -489,36 +492,82 @@ void TestEntities::droppedLessonGetsUniqueTitle()
     QCOMPARE(droppedSub->orderID(), 1);
 }
 
-void TestEntities::removingLessonRenumbersAndStores()
+void TestEntities::removingLessonStoresOnlyMovedPlaces()
 {
     ZRRecordingStore store;
     ZRCategory category;
     QList<ZRLesson*> lessons;
     for (const char* title : {"A", "B", "C", "D"}) {
         lessons << category.createLesson(title);
+        lessons.last()->setId(lessons.size());
         lessons.last()->setCategoryKey(3);
         lessons.last()->setChanged(false);
     }
+    // The lessons after the removed one still follow each other: nothing is stored, and
+    // none of them will win over another computer's edit of it.
     category.removeLesson(lessons.at(1));
     QCOMPARE(category.lessons().size(), 3);
-    QCOMPARE(store.calls,
-             QStringList({"storeLesson A 0 3 0", "storeLesson C 1 3 0", "storeLesson D 2 3 0"}));
+    QCOMPARE(store.calls, QStringList());
     for (ZRLesson* lesson : category.lessons()) {
-        QVERIFY(lesson->isChanged());
+        QVERIFY(!lesson->isChanged());
     }
-    QVERIFY(!lessons.at(1)->isChanged());
+    QCOMPARE(category.lessons().at(2)->orderID(), 3);
     delete lessons.at(1);
+    // A lesson added afterwards goes after the last place, not onto it.
+    ZRLesson* added = category.createLesson("E");
+    QCOMPARE(added->orderID(), 4);
 
+    // A new sub-lesson at the front takes the one place below the first: only it changes.
     store.calls.clear();
     ZRLesson parent;
-    ZRLesson* s1 = parent.createSublesson("1");
-    parent.createSublesson("2");
-    parent.createSublesson("3");
-    parent.removeSublesson(s1);
-    delete s1;
-    QCOMPARE(store.calls.size(), 2);
-    QCOMPARE(parent.sublessons().at(0)->orderID(), 0);
+    for (const char* title : {"1", "2", "3"}) {
+        ZRLesson* sub = parent.createSublesson(title);
+        sub->setId(10 + parent.sublessons().size());
+        sub->setOrderID(parent.sublessons().size());
+        sub->setChanged(false);
+    }
+    ZRLesson* front = parent.createSublesson("0");
+    parent.sublessons().removeOne(front);
+    parent.sublessons().prepend(front);
+    parent.renumberSublessons();
+    QCOMPARE(store.calls, QStringList({"storeLesson 0 0 0 0"}));
+    QVERIFY(front->isChanged());
     QCOMPARE(parent.sublessons().at(1)->orderID(), 1);
+    QVERIFY(!parent.sublessons().at(1)->isChanged());
+}
+
+void TestEntities::placesChangeAsLittleAsTheyCan_data()
+{
+    // The stored places in the new order (n: never stored), and the places after.
+    QTest::addColumn<QVector<int>>("stored");
+    QTest::addColumn<QVector<int>>("places");
+    const int n = ZRRowOrder::kNoPlace;
+    QTest::newRow("empty") << QVector<int>{} << QVector<int>{};
+    QTest::newRow("unchanged") << QVector<int>{0, 1, 2, 3} << QVector<int>{0, 1, 2, 3};
+    QTest::newRow("one removed: the gap stays")
+        << QVector<int>{0, 1, 3, 4} << QVector<int>{0, 1, 3, 4};
+    QTest::newRow("new at the end") << QVector<int>{0, 1, 2, n} << QVector<int>{0, 1, 2, 3};
+    QTest::newRow("new into a gap") << QVector<int>{0, n, 2} << QVector<int>{0, 1, 2};
+    QTest::newRow("new in the middle: the ones after make room")
+        << QVector<int>{0, 1, n, 2, 3} << QVector<int>{0, 1, 2, 3, 4};
+    QTest::newRow("last two swapped: one moves")
+        << QVector<int>{0, 1, 3, 2} << QVector<int>{0, 1, 3, 4};
+    QTest::newRow("last to the front: only it moves, below the first")
+        << QVector<int>{3, 0, 1, 2} << QVector<int>{-1, 0, 1, 2};
+    QTest::newRow("new at the front") << QVector<int>{n, 0, 1} << QVector<int>{-1, 0, 1};
+    QTest::newRow("first to the end: only it moves")
+        << QVector<int>{1, 2, 3, 0} << QVector<int>{1, 2, 3, 4};
+    QTest::newRow("third before the first: the others keep theirs")
+        << QVector<int>{5, 2, 4, 8} << QVector<int>{1, 2, 4, 8};
+    QTest::newRow("a place taken twice") << QVector<int>{0, 0, 1} << QVector<int>{-1, 0, 1};
+    QTest::newRow("none stored yet") << QVector<int>{n, n, n} << QVector<int>{0, 1, 2};
+}
+
+void TestEntities::placesChangeAsLittleAsTheyCan()
+{
+    QFETCH(QVector<int>, stored);
+    QFETCH(QVector<int>, places);
+    QCOMPARE(ZRRowOrder::renumbered(stored), places);
 }
 
 void TestEntities::sublessonsAndCards()
@@ -882,8 +931,8 @@ void TestEntities::pastedClozeCardGetsNewGapIds()
     QCOMPARE(target.displayTypeValue(), 1);
     QVERIFY(target.casesensitive());
     QVERIFY(target.userdata().is_favourite());
-    QCOMPARE(store.calls, QStringList({"storeFilecard 12 0", "storeFilecardUserdata 1 77",
-                                       "storeFilecard 12 0"}));
+    // Without media to copy the texts stay as stored: the card is stored once, as changed.
+    QCOMPARE(store.calls, QStringList({"storeFilecard 12 0", "storeFilecardUserdata 1 77"}));
 }
 
 void TestEntities::pastedCardDropsVideosAndKeepsVocabularyPrefixes()
@@ -1535,8 +1584,11 @@ void TestEntities::smallRecords()
     news.setBody("<p>new</p>");
     QVERIFY(news.isValid());
     news.setCreatedDate(QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC));
-    const QString month = QLocale::system().monthName(3);
-    QCOMPARE(news.dateText(), "05." + month + ", Update");
+    // The month speaks the language of the texts (the default locale), not the system's
+    // (C here).
+    QLocale::setDefault(QLocale(QLocale::German));
+    QCOMPARE(news.dateText(), QStringLiteral("05.März, Update"));
+    QLocale::setDefault(QLocale::c());
     QCOMPARE(news.heading(), news.dateText());
     const ZRNews newsCopy(news);
     QCOMPARE(newsCopy.body(), QStringLiteral("<p>new</p>"));

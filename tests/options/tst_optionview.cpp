@@ -1,4 +1,5 @@
 #include "ZRAutostartEntry.h"
+#include "ZRComboBoxClicks.h"
 #include "ZRComboBoxFontSize.h"
 #include "ZRComboBoxLearningMethods.h"
 #include "ZRCryptoService.h"
@@ -16,7 +17,9 @@
 #include "ZRTextTable.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFontComboBox>
 #include <QFontDatabase>
@@ -174,6 +177,9 @@ private slots:
     void autostartFollowsTheCheckBox();
 
     void learningMethodShowsItsPageOnly();
+    void learningMethodBoxIsTheMethodInUse_data();
+    void learningMethodBoxIsTheMethodInUse();
+    void learningMethodCaptionsShowWhole();
     void explanationIconsShowTheirHelp_data();
     void explanationIconsShowTheirHelp();
     void testTextHeightFollowsItsLines();
@@ -900,6 +906,80 @@ void TestOptionView::learningMethodShowsItsPageOnly()
     QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("pageSequence"));
 }
 
+void TestOptionView::learningMethodBoxIsTheMethodInUse_data()
+{
+    QTest::addColumn<int>("inUse");
+    QTest::addColumn<int>("chosen");
+    const char* pages[] = {"pageRandom", "pageLongTime", "pageSequence"};
+    for (int inUse = 0; inUse < 3; ++inUse) {
+        const int chosen = (inUse + 1) % 3;
+        QTest::addRow("%s, then %s", pages[inUse], pages[chosen]) << inUse << chosen;
+    }
+}
+
+// The box opens on the method in use with its settings, and the learner's choice there
+// becomes the method in use, once: choosing it again writes nothing. A page made anew
+// (the next start) opens on it.
+void TestOptionView::learningMethodBoxIsTheMethodInUse()
+{
+    QFETCH(int, inUse);
+    QFETCH(int, chosen);
+    const char* pages[] = {"pageRandom", "pageLongTime", "pageSequence"};
+    m_pClock->set(kStored);
+    storeCurrentLearnEngine(inUse);
+    m_pClock->set(kLater);
+    const Rows before = optionRows();
+    m_pPage->slotLoadAllOptions();
+    auto* combo = child<ZRComboBoxLearningMethods>("comboBoxLearningMethods");
+    auto* stack = child<ZRResizingStackedWidget>("stackedWidgetLearningMethods");
+    QCOMPARE(combo->currentLearningMethod().id(), inUse);
+    QCOMPARE(stack->currentWidget()->objectName(), QString::fromLatin1(pages[inUse]));
+    QCOMPARE(optionRows(), before);
+
+    QSignalSpy changed(m_pPage.get(), &ZROptionViewNew::signalLearningMethodChanged);
+    ZRComboBoxClicks::choose(combo, chosen);
+    QCOMPARE(stack->currentWidget()->objectName(), QString::fromLatin1(pages[chosen]));
+    QCOMPARE(currentLearningMethod().id(), chosen);
+    QCOMPARE(changed.count(), 1);
+    const QString row = optionRows().value(QStringLiteral("current_learnengine"));
+    QCOMPARE(row, QStringLiteral("%1|%2|1").arg(chosen).arg(kLater.toMSecsSinceEpoch()));
+    m_pClock->set(kLater.addSecs(60));
+    ZRComboBoxClicks::choose(combo, chosen);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(optionRows().value(QStringLiteral("current_learnengine")), row);
+
+    ZROptionViewNew next;
+    next.slotLoadAllOptions();
+    auto* nextCombo =
+        next.findChild<ZRComboBoxLearningMethods*>(QStringLiteral("comboBoxLearningMethods"));
+    QCOMPARE(nextCombo->currentLearningMethod().id(), chosen);
+    QCOMPARE(
+        next.findChild<ZRResizingStackedWidget*>(QStringLiteral("stackedWidgetLearningMethods"))
+            ->currentWidget()
+            ->objectName(),
+        QString::fromLatin1(pages[chosen]));
+}
+
+// The captions of the method pages are one line high: each shows its whole text on
+// that line.
+void TestOptionView::learningMethodCaptionsShowWhole()
+{
+    auto* combo = child<ZRComboBoxLearningMethods>("comboBoxLearningMethods");
+    const QList<QPair<int, const char*>> captions{{0, "labelNumberOfFileCardsInASession"},
+                                                  {0, "labelProbabilities"},
+                                                  {1, "labelNumberOfCardsADay"},
+                                                  {1, "labelDurations"}};
+    for (const auto& caption : captions) {
+        combo->setCurrentIndex(caption.first);
+        auto* label = child<QLabel>(caption.second);
+        QTRY_VERIFY(label->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // As high at its width as it would be on a line of any length.
+        QVERIFY2(label->heightForWidth(label->width()) == label->heightForWidth(QWIDGETSIZE_MAX),
+                 caption.second);
+    }
+}
+
 void TestOptionView::explanationIconsShowTheirHelp_data()
 {
     QTest::addColumn<QString>("icon");
@@ -959,8 +1039,16 @@ void TestOptionView::testTextHeightFollowsItsLines()
     QCOMPARE(testText->maximumHeight(), line + 10);
     testText->setPlainText(QStringLiteral("eins\nzwei\ndrei"));
     QCOMPARE(testText->document()->blockCount(), 3);
-    QCOMPARE(testText->minimumHeight(), line + 10);
+    QCOMPARE(testText->minimumHeight(), 3 * line + 10);
     QCOMPARE(testText->maximumHeight(), 3 * line + 10);
+    // One long line wraps at the field's width: the field is as high as its lines, also
+    // when it gets narrower.
+    const QString sample =
+        QStringLiteral("So sieht der Text Ihrer Karten aus, auch wenn er länger ist.");
+    testText->setPlainText(sample);
+    testText->resize(testText->fontMetrics().horizontalAdvance(sample) / 2, testText->height());
+    QTRY_VERIFY(testText->minimumHeight() >= 2 * line + 10);
+    QCOMPARE(testText->maximumHeight(), testText->minimumHeight());
     QCOMPARE(testText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(testText->contextMenuPolicy(), Qt::NoContextMenu);
     QVERIFY(testText->tabChangesFocus());

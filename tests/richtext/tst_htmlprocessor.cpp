@@ -1,4 +1,6 @@
+#include "ZRCardHtmlSafety.h"
 #include "ZRDatabase.h"
+#include "ZREditorDocument.h"
 #include "ZRFileCard.h"
 #include "ZRHtmlProcessor.h"
 #include "ZRLatexSvgRenderer.h"
@@ -23,13 +25,7 @@ namespace {
 // An editor-form document around a body content, as the editor writes it.
 QString editorDocument(const QString& body)
 {
-    return QStringLiteral(
-               "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\" "
-               "\"http://www.w3.org/TR/REC-html40/strict.dtd\">\n<html><head><meta "
-               "name=\"qrichtext\" content=\"1\" /><style type=\"text/css\">\np, li { white-space: "
-               "pre-wrap; }\n</style></head><body style=\" font-family:'Arial'; font-size:12pt; "
-               "font-weight:400; font-style:normal;\">\n%1</body></html>")
-        .arg(body);
+    return ZREditorDocument::around(body);
 }
 
 } // namespace
@@ -270,21 +266,20 @@ private slots:
         QTest::newRow("two styles")
             << "<p><span style=\"color:#ff0000\" style=\"font-size:14pt;\">x</span></p>"
             << "<span style=\"color:#ff0000;font-size: 19px;\">x</span>";
-        // Quotes and the word style inside another attribute's value are no markup.
+        // Quotes and the word style inside another attribute's value are no markup: the
+        // other attribute stays as it was written.
         QTest::newRow("style words in a title after the style")
             << "<p><span style=\"color:red\" title='style=\"x\" "
                "onmouseover=\"alert(1)\"'>x</span></p>"
-            << "<span style=\"color:red\" title=\"style=&quot;x&quot; "
-               "onmouseover=&quot;alert(1)&quot;\">x</span>";
+            << "<span style=\"color:red\" title='style=\"x\" onmouseover=\"alert(1)\"'>x</span>";
         QTest::newRow("style words in a title before the style")
             << "<p><span title='style=\"x\" onmouseover=\"alert(1)\"' "
                "style=\"color:red\">x</span></p>"
-            << "<span title=\"style=&quot;x&quot; onmouseover=&quot;alert(1)&quot;\" "
-               "style=\"color:red\">x</span>";
+            << "<span title='style=\"x\" onmouseover=\"alert(1)\"' style=\"color:red\">x</span>";
         QTest::newRow("two styles around a title with quotes")
             << "<p><span style=\"color:red\" title='a style=\"b\"' "
                "STYLE=font-size:14pt>x</span></p>"
-            << "<span style=\"color:red;font-size: 19px\" title=\"a style=&quot;b&quot;\">x</span>";
+            << "<span style=\"color:red;font-size: 19px\" title='a style=\"b\"'>x</span>";
     }
     void duplicateStylesMerge()
     {
@@ -293,7 +288,8 @@ private slots:
         QString text = editorDocument(paragraph);
         m_processor->prepareHtmlForStorage(text, false, true);
         QVERIFY2(text.contains(stored), qPrintable(text));
-        QVERIFY2(!text.contains(QLatin1String(" onmouseover=\"")), qPrintable(text));
+        // No event handler came out of the title's text.
+        QVERIFY2(!ZRCardHtmlSafety::holdsActiveContent(text), qPrintable(text));
     }
 
     void gapIdsAndVideos()
@@ -532,6 +528,123 @@ private slots:
         QSqlQuery query(m_db.connection());
         QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM ZRMedia")) && query.next());
         QCOMPARE(query.value(0).toInt(), 0);
+    }
+
+    // Many texts at once: each gets what the conversion one by one gives it, the texts
+    // that need a script share one run of the batch page per script, those that need
+    // none never reach a page, and nothing waits in an event loop of its own.
+    void batchConversionMatchesOneByOne()
+    {
+        ZRMedia media;
+        media.setTypeValue(1);
+        media.setLatexFormula(QStringLiteral("x^2"));
+        media.setIsWebFormula(true);
+        media.setMediaName(QStringLiteral("fb.svg"));
+        media.setData(QByteArray("<svg/>"));
+        QVERIFY(m_db.database()->storeMedia(&media));
+        const QString page = QStringLiteral(
+            "<p style=\" margin-top:0px; margin-bottom:0px; -qt-block-indent:0; "
+            "text-indent:0px;\"><span style=\" font-size:14pt; font-weight:600;\">Fuchs</span> "
+            "&amp; Hase<br />Wald</p>");
+        const QVector<ZRCardHtmlConverter::StorageText> texts{
+            {editorDocument(page), false},
+            {editorDocument(QStringLiteral("<p>a <img src=\"zrimage_{8a}.png\" width=\"9\" /> "
+                                           "b</p>")),
+             false},
+            {editorDocument(QStringLiteral("<p><img src=\"zraudio_s.mp3\" /><!--StartFragment-->"
+                                           "c<!--EndFragment--></p>")),
+             false},
+            {editorDocument(QStringLiteral("<p>x <img src=\"zrformula_fb.svg\" /> y</p>")), false},
+            {editorDocument(QStringLiteral("<p><span style=\" font-weight:600; "
+                                           "background-color:#d3d3d3;\">Haus</span>&nbsp;x</p>")),
+             true},
+            {editorDocument(QStringLiteral("<p>Wort</p>")), true},
+            {QString(), false},
+            {editorDocument(QStringLiteral("<p><!--StartFragment-->kopiert<!--EndFragment--></p>")),
+             false},
+        };
+        QStringList oneByOne;
+        for (const auto& text : texts) {
+            QString copy = text.html;
+            m_processor->prepareHtmlForStorage(copy, text.vocabularyCard, true);
+            oneByOne << copy;
+        }
+        const int steps = m_processor->pageStepCount();
+        const int runs = m_processor->batchRunCount();
+        QObject context;
+        QStringList batched;
+        bool answered = false;
+        m_processor->prepareTextsForStorage(texts, &context, [&](const QStringList& stored) {
+            batched = stored;
+            answered = true;
+        });
+        QTRY_VERIFY(answered);
+        QCOMPARE(batched, oneByOne);
+        QCOMPARE(m_processor->pageStepCount(), steps);
+        // The find and the convert script of the formula, the server-use script of the
+        // three texts with placeholders, the vocabulary script of the marked word.
+        QCOMPARE(m_processor->batchRunCount(), runs + 4);
+
+        // Texts without placeholders, formulas or marked words are done before the call
+        // returns; a context gone meanwhile gets no answer.
+        const QVector<ZRCardHtmlConverter::StorageText> plain(300, {editorDocument(page), false});
+        answered = false;
+        m_processor->prepareTextsForStorage(plain, &context,
+                                            [&](const QStringList&) { answered = true; });
+        QVERIFY(answered);
+        QCOMPARE(m_processor->batchRunCount(), runs + 4);
+        auto gone = std::make_unique<QObject>();
+        answered = false;
+        m_processor->prepareTextsForStorage(texts.mid(1, 1), gone.get(),
+                                            [&](const QStringList&) { answered = true; });
+        gone.reset();
+        QTest::qWait(300);
+        QVERIFY(!answered);
+    }
+
+    // A lesson's worth of texts that need the page goes in runs of bounded size, each
+    // text with its own result.
+    void batchRunsAreBounded()
+    {
+        QVector<ZRCardHtmlConverter::StorageText> texts;
+        for (int i = 0; i < 25; ++i) {
+            texts.append(
+                {editorDocument(QStringLiteral("<p>%1 <img src=\"zrimage_p%1.png\" /></p>").arg(i)),
+                 false});
+        }
+        m_processor->setBatchRunSize(10);
+        const int runs = m_processor->batchRunCount();
+        QStringList stored;
+        QObject context;
+        m_processor->prepareTextsForStorage(texts, &context,
+                                            [&](const QStringList& result) { stored = result; });
+        QTRY_COMPARE(stored.size(), 25);
+        m_processor->setBatchRunSize(200);
+        QCOMPARE(m_processor->batchRunCount(), runs + 3);
+        for (int i = 0; i < 25; ++i) {
+            QVERIFY2(stored.at(i).contains(QStringLiteral("%1 <img src=\"p%1.png\"/>").arg(i)),
+                     qPrintable(stored.at(i)));
+        }
+    }
+
+    // A card reads each stored form once, however often its properties are read, until a
+    // text or its type changes.
+    void cardsKeepTheirStoredForms()
+    {
+        ZRFileCard card;
+        card.setQuestionHtml(
+            editorDocument(QStringLiteral("<p><img src=\"zrimage_k.png\" /></p>")));
+        const int steps = m_processor->pageStepCount();
+        const QString first = card.question();
+        QCOMPARE(card.question(), first);
+        QCOMPARE(m_processor->pageStepCount(), steps + 1);
+        card.setQuestionHtml(
+            editorDocument(QStringLiteral("<p><img src=\"zrimage_l.png\" /></p>")));
+        QVERIFY(card.question().contains(QStringLiteral("l.png")));
+        QCOMPARE(m_processor->pageStepCount(), steps + 2);
+        card.setTypeValue(3);
+        card.question();
+        QCOMPARE(m_processor->pageStepCount(), steps + 3);
     }
 
 private:

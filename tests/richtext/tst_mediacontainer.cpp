@@ -68,6 +68,8 @@ private slots:
     void vocabularyFinders();
     void findsMediaByName_data();
     void findsMediaByName();
+    void deletedRowsAreNeverHandedOut_data();
+    void deletedRowsAreNeverHandedOut();
     void cardThatIsGoneLeavesNothing();
     void storesPictures();
     void storesSoundWithItsFile();
@@ -202,6 +204,44 @@ void tst_MediaContainer::findsMediaByName()
         QVERIFY(media->id() > 0);
     }
     QCOMPARE(container.getMediaByName(name), media);
+}
+
+void tst_MediaContainer::deletedRowsAreNeverHandedOut_data()
+{
+    QTest::addColumn<bool>("byNumber");
+    QTest::addColumn<bool>("liveElsewhere"); // another card holds a live row of the name
+    QTest::newRow("by name") << false << false;
+    QTest::newRow("by name, another card's live row") << false << true;
+    QTest::newRow("by number") << true << false;
+}
+
+// A picture the card gave up stays given up: its row is marked deleted, and no look-up
+// brings it back into the card's text.
+void tst_MediaContainer::deletedRowsAreNeverHandedOut()
+{
+    QFETCH(bool, byNumber);
+    QFETCH(bool, liveElsewhere);
+    auto shown = card(kCard);
+    ZRMediaContainer container;
+    container.setCurrentFilecard(shown.get());
+    ZRMedia* removed = storedMedia(QStringLiteral("gone.png"), IMAGE, kCard, &m_fixtures);
+    QVERIFY(
+        ZRTestSql::exec(QStringLiteral("UPDATE ZRMedia SET deleted = 1, changed = 1 WHERE id = %1")
+                            .arg(removed->id())));
+    if (liveElsewhere) {
+        storedMedia(QStringLiteral("gone.png"), IMAGE, kOtherCard, &m_fixtures);
+    }
+    const QString name = byNumber ? QString::number(removed->id()) : QStringLiteral("gone.png");
+    ZRMedia* media = container.getMediaByName(name);
+    if (!liveElsewhere) {
+        QVERIFY(media == nullptr);
+        return;
+    }
+    // The other card's live medium comes as a copy for this card, not the deleted row.
+    QVERIFY(media);
+    QCOMPARE(media->statusValue(), int(ACTIVE));
+    QVERIFY(media->id() != removed->id());
+    QCOMPARE(media->fileCardKey(), kCard);
 }
 
 void tst_MediaContainer::cardThatIsGoneLeavesNothing()

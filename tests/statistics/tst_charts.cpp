@@ -358,10 +358,10 @@ void TestCharts::effortViewLabelsTheBuckets_data()
                                << QStringList{"Apr", "May", "Jun", "Jul", "Aug", "Sep",
                                               "Oct", "Nov", "Dec", "Jan", "Feb", "Mar"};
     // Under a column the weekday stands above the date (the tests run in the C locale).
-    const QStringList days{QStringLiteral("Fri,<br>26 Dec"), QStringLiteral("Sat,<br>27 Dec"),
-                           QStringLiteral("Sun,<br>28 Dec"), QStringLiteral("Mon,<br>29 Dec"),
-                           QStringLiteral("Tue,<br>30 Dec"), QStringLiteral("Wed,<br>31 Dec"),
-                           QStringLiteral("Thu,<br>1 Jan")};
+    const QStringList days{QStringLiteral("Fri,<br>26.12."), QStringLiteral("Sat,<br>27.12."),
+                           QStringLiteral("Sun,<br>28.12."), QStringLiteral("Mon,<br>29.12."),
+                           QStringLiteral("Tue,<br>30.12."), QStringLiteral("Wed,<br>31.12."),
+                           QStringLiteral("Thu,<br>01.01.")};
     QTest::newRow("7 days") << QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC)
                             << int(ZRStatistic::LAST_7_DAYS) << days;
 }

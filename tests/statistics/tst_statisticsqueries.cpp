@@ -185,6 +185,11 @@ void TestStatisticsQueries::successFactor_data()
     QTest::newRow("only box 6") << QList<int>{0, 0, 0, 0, 0, 3} << 30 << 10 << 0.875;
     QTest::newRow("no cards") << QList<int>{0, 0, 0, 0, 0, 0} << 1 << 0 << 0.5;
     QTest::newRow("boxes 2 and 5") << QList<int>{0, 1, 0, 0, 1, 0} << 0 << 4 << 0.25;
+    // 3 right of 12 answers is a share of 25 %; the cards' boxes make the other half.
+    QTest::newRow("3 right of 12, three cards one box up")
+        << QList<int>{7, 3, 0, 0, 0, 0} << 3 << 9 << 0.155;
+    QTest::newRow("3 right of 12, cards up to box 4")
+        << QList<int>{6, 2, 0, 2, 0, 0} << 3 << 9 << 0.205;
 }
 
 void TestStatisticsQueries::successFactor()
@@ -213,6 +218,9 @@ void TestStatisticsQueries::successFactor()
     double success = -1;
     calculateFactorOfSuccess(success, 1);
     QCOMPARE(success, factor);
+    // Its halves make the same figure (the page shows them, with literal shares in its
+    // own test).
+    QCOMPARE(successFactorParts(1).successFactor(), factor);
     for (int kind : {0, 3}) {
         double fromSuccessData = -1;
         const std::unique_ptr<ZRStatistic> statistic(loadSuccessData(1, fromSuccessData, kind));

@@ -77,6 +77,7 @@ private slots:
     void tabsKeepTheTreeInitializeRereadsIt();
     void effortPeriods();
     void successFactorLabel();
+    void successFactorSaysWhatItIsMadeOf();
     void chartKindButtons();
     void clearShowsTheOverviewWithoutLoading();
     void boxesKeepTheirChoiceOverRetranslation();
@@ -614,6 +615,35 @@ void TestStatisticsView::successFactorLabel()
              text(T::FactorOfSuccess).arg(text(T::LongTimeMethod), "45.67") + QStringLiteral("%"));
     auto* chart = page.view->findChild<ZRSuccessChartView*>(QStringLiteral("chartWidgetSuccess"));
     QCOMPARE(chart->successChart()->barSeries()->barSets().first()->at(5), 9134.0);
+}
+
+// 3 right of 12 answers read 20.50 %: the factor is half the boxes and half the share of
+// right answers, and the page says so with both shares.
+void TestStatisticsView::successFactorSaysWhatItIsMadeOf()
+{
+    QVERIFY(m_db.clearContent());
+    const int lesson = addLesson(m_languages, QStringLiteral("Portugiesisch"));
+    const int boxes[] = {1, 1, 1, 1, 1, 1, 2, 2, 4, 4};
+    int card = 200;
+    for (int box : boxes) {
+        QVERIFY(
+            addCard(card++, lesson, box, QDateTime(QDate(2026, 6, 9), QTime(12, 0), Qt::UTC), 2));
+    }
+    QVERIFY(addHistory(QDateTime(QDate(2026, 6, 9), QTime(8, 0), Qt::UTC), 2, 600, 3, 9));
+    Page page;
+    makePage(page);
+    page.view->initialize(0);
+    auto* methods = page.view->findChild<ZRComboBoxLearningMethods*>(
+        QStringLiteral("comboBoxLearningMethodSuccess"));
+    page.tabs->setCurrentIndex(ZRStatisticsView::SuccessTab);
+    methods->setCurrentIndex(2);
+    auto* factor = page.view->findChild<QLabel*>(QStringLiteral("labelFactorOfSuccess"));
+    QCOMPARE(factor->text(),
+             text(T::FactorOfSuccess).arg(methods->currentText(), "20.50") + QStringLiteral("%"));
+    auto* parts = page.view->findChild<QLabel*>(QStringLiteral("labelFactorOfSuccessParts"));
+    QVERIFY(parts);
+    QCOMPARE(parts->text(), text(T::FactorOfSuccessParts).arg("16.00", "25.00"));
+    QVERIFY(parts->wordWrap());
 }
 
 void TestStatisticsView::chartKindButtons()

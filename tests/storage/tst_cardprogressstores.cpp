@@ -7,6 +7,7 @@
 #include "ZRTestDatabase.h"
 #include "ZRTestSql.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -31,6 +32,8 @@ private slots:
     void lastLearnedTextForms();
     void statisticsRoundTripAndMaps();
     void statisticsListStoreRollsBack();
+    void storedRecordsAreUpdatedInPlace_data();
+    void storedRecordsAreUpdatedInPlace();
 
 private:
     ZRDatabase* db() const { return m_db.database(); }
@@ -284,6 +287,104 @@ void TestCardProgressStores::statisticsListStoreRollsBack()
     QVERIFY(m_db.connection().commit());
     QCOMPARE(value(QStringLiteral("SELECT count(*) FROM ZRFilecardStatistics")).toInt(), 1);
     QVERIFY(trigger.exec(QStringLiteral("DROP TRIGGER refuse_statistics")));
+}
+
+void TestCardProgressStores::storedRecordsAreUpdatedInPlace_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("changedColumn");
+    QTest::addColumn<int>("changedValue");
+    QTest::addColumn<QString>("keptColumn");
+    QTest::addColumn<QString>("keptValue");
+    QTest::newRow("learning methods")
+        << QStringLiteral("ZRFilecardLearningMethod") << QStringLiteral("currentBox") << 4
+        << QStringLiteral("cloudID") << QStringLiteral("4711");
+    QTest::newRow("statistics") << QStringLiteral("ZRFilecardStatistics")
+                                << QStringLiteral("rightAnswerCount") << 9
+                                << QStringLiteral("hardwareID") << QStringLiteral("BBBB");
+}
+
+// A stored record's row is updated where it stands (a replacing insert would delete and
+// insert it again, with a statement journal per row), with every column and the change
+// stamp it carries; a record whose row has gone is written anew under its id.
+void TestCardProgressStores::storedRecordsAreUpdatedInPlace()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, changedColumn);
+    QFETCH(int, changedValue);
+    QFETCH(QString, keptColumn);
+    QFETCH(QString, keptValue);
+    const QStringList kinds{QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+                            QStringLiteral("DELETE")};
+    QVERIFY(ZRTestSql::exec(QStringLiteral("CREATE TEMP TABLE writes (kind TEXT, row INTEGER)")));
+    auto dropCounting = qScopeGuard([&kinds]() {
+        for (const QString& kind : kinds) {
+            ZRTestSql::exec(QStringLiteral("DROP TRIGGER count_%1").arg(kind));
+        }
+        ZRTestSql::exec(QStringLiteral("DROP TABLE writes"));
+    });
+    for (const QString& kind : kinds) {
+        const QString row =
+            kind == QLatin1String("DELETE") ? QStringLiteral("OLD") : QStringLiteral("NEW");
+        QVERIFY(ZRTestSql::exec(
+            QStringLiteral("CREATE TEMP TRIGGER count_%1 AFTER %1 ON %2 BEGIN INSERT INTO "
+                           "writes VALUES ('%1', %3.id); END")
+                .arg(kind, table, row)));
+    }
+    auto writes = [](const QString& kind) {
+        return value(QStringLiteral("SELECT count(*) FROM writes WHERE kind = '%1'").arg(kind))
+            .toInt();
+    };
+
+    const bool methodsTable = table == QLatin1String("ZRFilecardLearningMethod");
+    ZRFilecardLearningMethod method(2, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC),
+                                    ZRLearningMethod(1), false);
+    method.setFilecardKey(7);
+    ZRFilecardStatistics statistic(1, 2, QDateTime::fromMSecsSinceEpoch(777));
+    statistic.device().setHardwareID(QStringLiteral("AAAA"));
+    ZRBusinessLogicObject& record =
+        methodsTable ? static_cast<ZRBusinessLogicObject&>(method) : statistic;
+    auto store = [&]() {
+        if (methodsTable) {
+            QList<ZRFilecardLearningMethod*> list{&method};
+            return methods()->storeFilecardLearningMethod(list);
+        }
+        ZRFilecardStatisticsMap map{{&statistic, 7}};
+        return db()->storeFilecardStatistics(map);
+    };
+    auto column = [&](const QString& name) {
+        return value(
+            QStringLiteral("SELECT %1 FROM %2 WHERE id = %3").arg(name, table).arg(record.id()));
+    };
+    QVERIFY(store());
+    const int id = record.id();
+    QVERIFY(id > 0);
+    QCOMPARE(writes(QStringLiteral("INSERT")), 1);
+
+    method.setCurrentBox(4);
+    method.setCloudID(4711);
+    statistic.setRightAnswerCount(9);
+    statistic.device().setHardwareID(QStringLiteral("BBBB"));
+    record.setLastModified(1600000000000LL);
+    QVERIFY(store());
+    QCOMPARE(record.id(), id);
+    QCOMPARE(writes(QStringLiteral("UPDATE")), 1);
+    QCOMPARE(writes(QStringLiteral("INSERT")), 1);
+    QCOMPARE(writes(QStringLiteral("DELETE")), 0);
+    QCOMPARE(column(changedColumn).toInt(), changedValue);
+    QCOMPARE(column(keptColumn).toString(), keptValue);
+    QCOMPARE(column(QStringLiteral("object_changed_timestamp")).toLongLong(), 1600000000000LL);
+    QCOMPARE(column(QStringLiteral("fk_filecard")).toInt(), 7);
+
+    // The row has gone: the record is written again under its id.
+    QVERIFY(ZRTestSql::exec(QStringLiteral("DELETE FROM %1").arg(table)));
+    record.setLastModified(1600000000001LL);
+    QVERIFY(store());
+    QCOMPARE(record.id(), id);
+    QCOMPARE(value(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(), 1);
+    QCOMPARE(column(QStringLiteral("object_changed_timestamp")).toLongLong(), 1600000000001LL);
+    QCOMPARE(column(changedColumn).toInt(), changedValue);
+    QCOMPARE(column(keptColumn).toString(), keptValue);
 }
 
 QTEST_MAIN(TestCardProgressStores)

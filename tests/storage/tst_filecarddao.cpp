@@ -1221,6 +1221,39 @@ void TestFilecardDao::boxCountsByDayAndExam()
     QCOMPARE(boxes, (QMap<int, int>{{1, 1}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 1}}));
     QVERIFY(db()->retrieveNumberOfFilecardsInBoxes(boxes, 1, QDateTime(), -3));
     QCOMPARE(boxes.value(1) + boxes.value(3) + boxes.value(6), 5);
+
+    // Both counts in one pass, for the collection and for the exam.
+    QMap<int, int> onDay;
+    QVERIFY(db()->countFilecardsInBoxesAndLearnedOnDay(boxes, onDay, 1, day, 0));
+    QCOMPARE(boxes, (QMap<int, int>{{1, 2}, {2, 0}, {3, 2}, {4, 0}, {5, 0}, {6, 1}}));
+    QCOMPARE(onDay, (QMap<int, int>{{1, 1}, {2, 0}, {3, 1}, {4, 0}, {5, 0}, {6, 1}}));
+    QVERIFY(db()->countFilecardsInBoxesAndLearnedOnDay(boxes, onDay, 1, day, 77));
+    QCOMPARE(boxes, (QMap<int, int>{{1, 1}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 1}}));
+    QCOMPARE(onDay, (QMap<int, int>{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 1}}));
+
+    // Where single cards stand in them: box, exam, learned on the day; a deleted card
+    // nowhere.
+    const auto places = [&](int id, const QDate& of) {
+        QVector<ZRFilecardDao::BoxPlace> read;
+        QStringList text;
+        ZRFilecardDao::BoxPlaceReader reader(*db()->filecardDao(), 1, of);
+        if (!reader.read(id, read)) {
+            return QStringList{QStringLiteral("failed")};
+        }
+        for (const ZRFilecardDao::BoxPlace& place : read) {
+            text << QStringLiteral("%1/%2/%3")
+                        .arg(place.box)
+                        .arg(place.exam)
+                        .arg(place.learnedOnDay);
+        }
+        return text;
+    };
+    QCOMPARE(places(ids[0], day), QStringList{"3/0/1"});
+    QCOMPARE(places(ids[1], day), QStringList{"3/0/0"});
+    QCOMPARE(places(ids[1], day.addDays(1)), QStringList{"3/0/1"});
+    QCOMPARE(places(ids[3], day), QStringList{"6/77/1"});
+    QCOMPARE(places(ids[4], day), QStringList{"1/77/0"});
+    QCOMPARE(places(removed->id(), day), QStringList());
 }
 
 void TestFilecardDao::moveAndDeactivate()

@@ -66,8 +66,8 @@ private slots:
     void checksWhetherALessonCanBeRenamed();
     void renameCheckRefusesWhenItCannotCheck();
     void countsCardsAndLessons();
-    void categoryStoresTheLessonsItTakesInAndRenumbers();
-    void lessonStoresTheSublessonsItRenumbers();
+    void categoryStoresTheLessonsItTakesInAndKeepsTheirPlaces();
+    void lessonKeepsThePlacesOfTheSublessonsLeft();
 
 private:
     ZRLessonDao* lessonDao() { return m_pLessonDao; }
@@ -967,7 +967,7 @@ void tst_LessonDao::countsCardsAndLessons()
     Q_UNUSED(sub);
 }
 
-void tst_LessonDao::categoryStoresTheLessonsItTakesInAndRenumbers()
+void tst_LessonDao::categoryStoresTheLessonsItTakesInAndKeepsTheirPlaces()
 {
     const int categoryId = storeCategory(QStringLiteral("K"));
     ZRCategory category;
@@ -990,21 +990,31 @@ void tst_LessonDao::categoryStoresTheLessonsItTakesInAndRenumbers()
                        .arg(dropped->id())),
              1);
 
+    // The lessons after a removed one keep their places and stay unchanged: none of them
+    // is uploaded over another computer's edit of it.
     QVERIFY(exec(QStringLiteral("UPDATE ZRLesson SET changed = 0")));
     category.removeLesson(created.at(1));
-    for (ZRLesson* lesson : {created.at(0), created.at(2), created.at(3), dropped}) {
-        QCOMPARE(count(QStringLiteral("SELECT orderID FROM ZRLesson WHERE id = %1 AND changed = 1")
-                           .arg(lesson->id())),
-                 lesson->orderID());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE changed = 1")), 0);
+    const QList<int> places{0, 2, 3, 4};
+    const QList<ZRLesson*> kept{created.at(0), created.at(2), created.at(3), dropped};
+    for (int i = 0; i < kept.size(); ++i) {
+        QCOMPARE(kept.at(i)->orderID(), places.at(i));
+        QCOMPARE(
+            count(
+                QStringLiteral("SELECT orderID FROM ZRLesson WHERE id = %1").arg(kept.at(i)->id())),
+            places.at(i));
     }
-    QCOMPARE(
-        count(
-            QStringLiteral("SELECT orderID FROM ZRLesson WHERE id = %1").arg(created.at(3)->id())),
-        2);
+    // One that has to move for the order of the list is stored with its new place.
+    category.lessons().move(0, 3);
+    category.renumberLessons();
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE changed = 1")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT orderID FROM ZRLesson WHERE id = %1 AND changed = 1")
+                       .arg(created.at(0)->id())),
+             5);
     delete created.at(1);
 }
 
-void tst_LessonDao::lessonStoresTheSublessonsItRenumbers()
+void tst_LessonDao::lessonKeepsThePlacesOfTheSublessonsLeft()
 {
     const int categoryId = storeCategory(QStringLiteral("K"));
     ZRLesson* top = storeLesson(nullptr, categoryId, 0, QStringLiteral("Top"));
@@ -1014,10 +1024,11 @@ void tst_LessonDao::lessonStoresTheSublessonsItRenumbers()
         QVERIFY(m_pLessonDao->storeLesson(sub, categoryId, top->id()));
         subs << sub;
     }
+    QVERIFY(exec(QStringLiteral("UPDATE ZRLesson SET changed = 0")));
     top->removeSublesson(subs.first());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE id IN (%1, %2) AND "
-                                  "fk_parent_lesson = %3 AND orderID = CASE id WHEN %1 THEN 0 "
-                                  "ELSE 1 END")
+                                  "fk_parent_lesson = %3 AND changed = 0 AND orderID = CASE id "
+                                  "WHEN %1 THEN 1 ELSE 2 END")
                        .arg(subs.at(1)->id())
                        .arg(subs.at(2)->id())
                        .arg(top->id())),

@@ -5,6 +5,7 @@
 #include "ZRFilecardLearningMethod.h"
 #include "ZRLearningHistory.h"
 #include "ZRLearningHistoryDao.h"
+#include "ZRLocalDayOfStamp.h"
 #include "ZRLogger.h"
 #include "ZRModelClock.h"
 #include "ZRStatistic.h"
@@ -18,6 +19,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <algorithm>
+#include <random>
 
 using ZRTestSql::count;
 using ZRTestSql::exec;
@@ -45,6 +49,8 @@ private slots:
     void historyRoundTrip();
     void historyKeepsOneRowPerLocalDay_data();
     void historyKeepsOneRowPerLocalDay();
+    void localDayOfManyStamps_data();
+    void localDayOfManyStamps();
     void historyDayLookUpKeys_data();
     void historyDayLookUpKeys();
     void historyListStores();
@@ -418,6 +424,46 @@ void TestProgressStores::historyKeepsOneRowPerLocalDay()
     const qint64 stamp =
         value(QStringLiteral("SELECT max(dateTimestamp) FROM ZRLearningHistory")).toLongLong();
     QCOMPARE(ZRLearningHistoryDao::dayOfTimestamp(stamp), local(second).date());
+}
+
+void TestProgressStores::localDayOfManyStamps_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("from");
+    QTest::newRow("Berlin, into summer time") << QByteArray("Europe/Berlin") << "2026-03-27";
+    QTest::newRow("Berlin, out of summer time") << QByteArray("Europe/Berlin") << "2026-10-23";
+    QTest::newRow("Sao Paulo") << QByteArray("America/Sao_Paulo") << "2026-02-12";
+    QTest::newRow("Kathmandu, 5:45 ahead") << QByteArray("Asia/Kathmandu") << "2026-06-01";
+    QTest::newRow("New York, into summer time") << QByteArray("America/New_York") << "2026-03-06";
+    // Santiago changes its clocks at midnight: 00:00 back to 23:00, 00:00 on to 01:00.
+    QTest::newRow("Santiago, midnight repeated") << QByteArray("America/Santiago") << "2026-04-02";
+    QTest::newRow("Santiago, midnight skipped") << QByteArray("America/Santiago") << "2026-09-04";
+    QTest::newRow("Lord Howe, half an hour") << QByteArray("Australia/Lord_Howe") << "2026-04-03";
+}
+
+// The day cache of the statistics queries gives every stamp the day dayOfTimestamp()
+// gives it: stamps in ascending order (days in a row, gaps of several days, the hours
+// around a change of daylight saving time) and the same stamps shuffled.
+void TestProgressStores::localDayOfManyStamps()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, from);
+    ZRTestTimeZone inZone(zone);
+    const qint64 start = QDate::fromString(from, Qt::ISODate).startOfDay().toMSecsSinceEpoch();
+    QList<qint64> stamps;
+    for (qint64 ms = start; ms < start + 5 * 86400000LL; ms += 17 * 60000 + 999) {
+        stamps.append(ms);
+    }
+    stamps << start + 9 * 86400000LL << start + 9 * 86400000LL + 1 << start + 30 * 86400000LL
+           << -86400000LL * 3 - 1;
+    QList<qint64> shuffled = stamps;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+    for (const QList<qint64>& order : {stamps, shuffled}) {
+        ZRLocalDayOfStamp dayOf;
+        for (qint64 ms : order) {
+            QCOMPARE(dayOf(ms), ZRLearningHistoryDao::dayOfTimestamp(ms));
+        }
+    }
 }
 
 void TestProgressStores::historyDayLookUpKeys_data()

@@ -69,7 +69,7 @@ const char* const kDamagedRows[] = {
     // 3: card 2 is active in the deleted lesson 3. Card 3 is deleted but keeps
     // active children (4-7). Card 4 is a multiple-choice card without options
     // (11, first), card 5 a text card with a stale option (11, second). Card 7
-    // is active with deleted children (13-15), card 8 has a deleted note (12),
+    // is active with deleted children (13-15), card 8 has a note the learner deleted (12),
     // card 9 embeds the deleted media m16 (16).
     "INSERT INTO ZRFileCard (id, spec, question, answer, fk_lesson_filecard, deleted, "
     "object_changed_timestamp) VALUES (2, 0, 'q', 'a', 3, 0, 100), (3, 0, 'q', 'a', 1, 1, 100), "
@@ -84,8 +84,11 @@ const char* const kDamagedRows[] = {
     "VALUES (2, 3, 0, 100), (3, 7, 1, 100)",
     "INSERT INTO ZRFilecardUserdata (id, fk_filecard, deleted, object_changed_timestamp) "
     "VALUES (2, 3, 0, 100), (3, 7, 1, 100), (4, 8, 0, 100)",
+    // 12: note 3 went with the user data 3 that 15 revives; note 2 was deleted by the
+    // learner under the active user data 4 and stays deleted.
     "INSERT INTO ZRFilecardUserdataNote (id, fk_filecardUserdata_note, text, deleted, "
-    "object_changed_timestamp) VALUES (2, 4, 'revived', 1, 100)",
+    "object_changed_timestamp) VALUES (2, 4, 'deleted by the learner', 1, 100), "
+    "(3, 3, 'revived', 1, 100)",
     // 7: m3 of the deleted card; 16: m16 deleted but embedded, m16b deleted and
     // not embedded (stays); 17: m17 of the deleted lesson 3; 18: m18 deleted in
     // the active lesson 6.
@@ -312,9 +315,14 @@ private slots:
             << QStringLiteral(
                    "SELECT group_concat(id) FROM (SELECT id FROM ZRFileCardMC ORDER BY id)")
             << QVariant(QStringLiteral("3,4"));
-        QTest::newRow("deleted note of active user data")
-            << "repairUserDataActiveButNoticeDeleted" << 1 << revived("ZRFilecardUserdataNote", 2)
+        QTest::newRow("note deleted with its user data")
+            << "repairUserDataActiveButNoticeDeleted" << 1 << revived("ZRFilecardUserdataNote", 3)
             << QVariant(1);
+        QTest::newRow("note the learner deleted")
+            << "repairUserDataActiveButNoticeDeleted" << 1
+            << QStringLiteral("SELECT deleted || '/' || object_changed_timestamp FROM "
+                              "ZRFilecardUserdataNote WHERE id = 2")
+            << QVariant(QStringLiteral("1/100"));
         QTest::newRow("deleted learning method of active card")
             << "repairFilecardActiveButFCLMDeleted" << 1 << revived("ZRFilecardLearningMethod", 3)
             << QVariant(1);

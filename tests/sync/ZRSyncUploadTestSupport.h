@@ -22,8 +22,9 @@ public:
         // Whether the run had ended before startUploadSync() returned.
         bool endedInsideStart = false;
     };
-    // One run; ends exactly once. during runs in the event loop while the run waits.
-    UploadOutcome upload(const std::function<void()>& during = {});
+    // One run; ends exactly once. during runs in the event loop while the run waits;
+    // partSize 0 keeps the phase's own.
+    UploadOutcome upload(const std::function<void()>& during = {}, int partSize = 0);
 
     // The local tree, every row new and changed (cloud id 0): a category, a lesson with
     // a sub-lesson, a card of the sub-lesson with user data and a note, an image of the
@@ -64,12 +65,15 @@ using namespace ZRSyncTestFixture;
 using namespace ZRSyncDownloadTestSupport;
 
 inline ZRSyncUploadTestBase::UploadOutcome
-ZRSyncUploadTestBase::upload(const std::function<void()>& during)
+ZRSyncUploadTestBase::upload(const std::function<void()>& during, int partSize)
 {
     UploadOutcome outcome;
     outcome.firstRequest = m_pServer->nextRequestSeq();
     ZRSynchronizerUpload phase;
     phase.setDatabase(ZRTestDatabase::database());
+    if (partSize > 0) {
+        phase.setPartSize(partSize);
+    }
     QSignalSpy succeeded(&phase, &ZRSynchronizerUpload::signalUploadSynchronizationSuccessful);
     QSignalSpy failed(&phase, &ZRSynchronizerUpload::signalUploadSynchronizationFailed);
     QSignalSpy quota(&phase, &ZRSynchronizerUpload::signalQuotaExceeded);

@@ -7,16 +7,20 @@
 #include <QMovie>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QtTest>
 
-// The sync dialog: it cannot be closed, confirms only once the confirmation is enabled,
+// The sync dialog: closing it confirms the end or asks to stop the synchronisation under
+// way, it confirms only once the confirmation is enabled,
 // keeps at most one animation, and names the kinds and the finished picture as the
 // learner's language says. With MINDORRA_SCREENSHOTS set it photographs a run and its end.
 class TestSyncDialog : public QObject
 {
     Q_OBJECT
 private slots:
-    void cannotBeClosed();
+    void closingAsksTheMainWindow_data();
+    void closingAsksTheMainWindow();
     void confirmsOnlyWhenEnabled_data();
     void confirmsOnlyWhenEnabled();
     void oneAnimationAtATime();
@@ -24,6 +28,8 @@ private slots:
     void detailLines();
     void finishedPictureFollowsTheLanguage();
     void successIsSpelledOut();
+    void theEndOffersAButton_data();
+    void theEndOffersAButton();
     void screenshots();
 
 private:
@@ -33,17 +39,38 @@ private:
     }
 };
 
-void TestSyncDialog::cannotBeClosed()
+void TestSyncDialog::closingAsksTheMainWindow_data()
 {
+    QTest::addColumn<bool>("ended");
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("closed while running") << false << false;
+    QTest::newRow("escape while running") << false << true;
+    QTest::newRow("closed at the end") << true << false;
+    QTest::newRow("escape at the end") << true << true;
+}
+
+void TestSyncDialog::closingAsksTheMainWindow()
+{
+    QFETCH(bool, ended);
+    QFETCH(bool, byEscape);
     ZRSyncDialog dialog;
     dialog.show();
-    dialog.enableConfirmButton();
-    QVERIFY(!dialog.close());
-    QVERIFY(dialog.isVisible());
+    dialog.disableConfirmButton();
+    if (ended) {
+        dialog.enableConfirmButton();
+    }
     QSignalSpy confirmed(&dialog, &ZRSyncDialog::signalDialogConfirmed);
-    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QSignalSpy cancel(&dialog, &ZRSyncDialog::signalCancelRequested);
+    if (byEscape) {
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    } else {
+        QVERIFY(!dialog.close());
+    }
+    // The dialog stays until the main window takes it down: at the end confirmed, while
+    // the synchronisation runs with the request to stop it.
     QVERIFY(dialog.isVisible());
-    QCOMPARE(confirmed.count(), 0);
+    QCOMPARE(confirmed.count(), ended ? 1 : 0);
+    QCOMPARE(cancel.count(), ended ? 0 : 1);
 }
 
 void TestSyncDialog::confirmsOnlyWhenEnabled_data()
@@ -183,6 +210,49 @@ void TestSyncDialog::successIsSpelledOut()
     QVERIFY(dialog.rect().contains(
         shown->geometry().translated(shown->parentWidget()->mapTo(&dialog, QPoint(0, 0)))));
     QCOMPARE(label(dialog, "processLabel")->text(), message);
+}
+
+void TestSyncDialog::theEndOffersAButton_data()
+{
+    QTest::addColumn<bool>("success");
+    QTest::newRow("success") << true;
+    QTest::newRow("interrupted") << false;
+}
+
+// At the end the learner sees how to go on: the confirmation is a button with its text in
+// full inside the dialog; while the synchronisation runs there is none.
+void TestSyncDialog::theEndOffersAButton()
+{
+    QFETCH(bool, success);
+    ZRSyncDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.disableConfirmButton();
+    dialog.setDownloadMode();
+    auto* button = dialog.findChild<QPushButton*>(QStringLiteral("confirmButton"));
+    QVERIFY(button);
+    QVERIFY(!button->isVisible());
+
+    dialog.enableConfirmButton();
+    if (success) {
+        dialog.setSuccessState();
+    } else {
+        dialog.setInterruptedState();
+    }
+    QVERIFY(button->isVisible());
+    QCOMPARE(button->text(), ZRTextTable::text(16234));
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect contents =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    QVERIFY(contents.width() >= button->fontMetrics().horizontalAdvance(button->text()));
+    QVERIFY(dialog.rect().contains(QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size())));
+
+    QSignalSpy confirmed(&dialog, &ZRSyncDialog::signalDialogConfirmed);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(confirmed.count(), 1);
+    QVERIFY(!dialog.animation());
 }
 
 void TestSyncDialog::screenshots()

@@ -280,30 +280,39 @@ void TestSyncDownload::modifiedSinceOfEachStep()
 void TestSyncDownload::failureMessages_data()
 {
     QTest::addColumn<QJsonObject>("fault");
-    QTest::addColumn<QString>("message");
+    // What the message must say: the step and what went wrong there.
+    QTest::addColumn<QStringList>("says");
     QTest::addColumn<int>("lastFunction");
 
-    const QString interrupted = ZRTextTable::text(11641);
-    QTest::newRow("no answer to the first request")
-        << QJsonObject{{"kind", "drop"}, {"function", 12}, {"count", 10}} << ZRTextTable::text(6959)
+    const QString broke = ZRTextTable::text(32313);
+    const QString reported = ZRTextTable::text(32314);
+    QTest::newRow("the connection drops at the first request")
+        << QJsonObject{{"kind", "drop"}, {"function", 12}, {"count", 10}}
+        << QStringList{broke.left(broke.indexOf(QLatin1Char('%'))), ZRSyncTexts::stepName(12)}
         << 12;
-    QTest::newRow("card user data: the cards' name")
+    QTest::newRow("card user data refused")
         << QJsonObject{{"kind", "error"}, {"key", "ENTITY_NOT_VALID"}, {"function", 21}}
-        << interrupted.arg(ZRTextTable::text(28115), "Mindorra") << 21;
-    QTest::newRow("notes: no name")
+        << QStringList{ZRSyncTexts::stepName(21), ZRTextTable::text(32311), "ENTITY_NOT_VALID",
+                       ZRTextTable::text(32317).arg("T-")}
+        << 21;
+    QTest::newRow("notes refused")
         << QJsonObject{{"kind", "error"}, {"key", "ENTITY_NOT_VALID"}, {"function", 24}}
-        << interrupted.arg(QString(), "Mindorra") << 24;
-    QTest::newRow("statistics") << QJsonObject{{"kind", "bare401"}, {"function", 47}}
-                                << interrupted.arg(ZRTextTable::text(16249), "Mindorra") << 47;
+        << QStringList{ZRSyncTexts::stepName(24), ZRTextTable::text(32312), "ENTITY_NOT_VALID"}
+        << 24;
+    QTest::newRow("statistics answered without authentication")
+        << QJsonObject{{"kind", "bare401"}, {"function", 47}}
+        << QStringList{reported.left(reported.indexOf(QLatin1Char('%'))), ZRSyncTexts::stepName(47),
+                       "HTTP 401"}
+        << 47;
     QTest::newRow("quota used up")
         << QJsonObject{{"kind", "error"}, {"key", "QUOTA_EXCEEDED"}, {"function", 15}}
-        << ZRTextTable::text(12659) << 15;
+        << QStringList{ZRTextTable::text(12659)} << 15;
 }
 
 void TestSyncDownload::failureMessages()
 {
     QFETCH(QJsonObject, fault);
-    QFETCH(QString, message);
+    QFETCH(QStringList, says);
     QFETCH(int, lastFunction);
     // A changed local category, whose change time QUOTA_EXCEEDED moves on.
     QVERIFY(ZRTestSql::exec("INSERT INTO ZRCategory (id, title, fk_user, cloudID, "
@@ -312,15 +321,19 @@ void TestSyncDownload::failureMessages()
     m_pServer->addFault(fault);
     const Outcome outcome = download();
     QVERIFY(outcome.failed);
-    QVERIFY(!message.isEmpty());
-    QCOMPARE(outcome.message, message);
+    for (const QString& part : says) {
+        QVERIFY2(!part.isEmpty() && outcome.message.contains(part),
+                 qPrintable(outcome.message + QStringLiteral(" lacks ") + part));
+    }
+    // Never the text that blames the learner's connection for a server's answer.
+    QVERIFY(outcome.message != ZRTextTable::text(6959));
     // The phase stopped at the failing request.
     const QList<QJsonObject> requests = requestsOf(outcome.firstRequest, -1);
     QVERIFY(!requests.isEmpty());
     QCOMPARE(requests.last().value("function").toInt(), lastFunction);
     const qlonglong categoryTime =
         cell("SELECT object_changed_timestamp FROM ZRCategory WHERE id = 5").toLongLong();
-    if (message == ZRTextTable::text(12659)) {
+    if (outcome.message == ZRTextTable::text(12659)) {
         QVERIFY(categoryTime > 1000);
     } else {
         QCOMPARE(categoryTime, 1000LL);
@@ -352,7 +365,9 @@ void TestSyncDownload::failedStoreEndsTheDownload()
     const Outcome outcome = download();
     QVERIFY(ZRTestSql::exec(QStringLiteral("DROP TRIGGER refuse")));
     QVERIFY(outcome.failed);
-    QCOMPARE(outcome.message, ZRSyncTexts::kindMessage(kind));
+    // A store that fails here is this computer's failure, at the kind's step.
+    QCOMPARE(outcome.message,
+             ZRSyncTexts::localFailureMessage(ZRSyncTexts::kindStepName(kind, false)));
     QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT count(*) FROM %1").arg(table)), 0);
     // The steps after it never ran; what came before stays.
     QVERIFY(localId("ZRCategory", tree.category) > 0);

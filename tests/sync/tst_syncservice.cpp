@@ -1,4 +1,5 @@
 #include "ZRApplicationSettings.h"
+#include "ZRCardHtmlConverter.h"
 #include "ZRModelClock.h"
 #include "ZRSyncLegalCheck.h"
 #include "ZRSyncService.h"
@@ -6,6 +7,9 @@
 #include "ZRSyncTimestampObject.h"
 #include "ZRSyncUploadTestSupport.h"
 #include "ZRTextTable.h"
+
+#include <QPointer>
+#include <QTimer>
 
 // The whole synchronisation against the local test server: the chain of maintenance
 // query, user id, pre-sync, download and upload; one synchronisation at a time; every
@@ -21,9 +25,15 @@ private slots:
 
     void successStoresTheServerTime();
     void cannotStartTwice();
-    void failureInEachPhase_data();
-    void failureInEachPhase();
+    void failureAtEachStep_data();
+    void failureAtEachStep();
+    void silentServerEndsTheSync_data();
     void silentServerEndsTheSync();
+    void ownWorkNeverCountsAsTheServersSilence();
+    void cancelledAtAnyMoment_data();
+    void cancelledAtAnyMoment();
+    void malformedListFailsItsStep_data();
+    void malformedListFailsItsStep();
     void reminder_data();
     void reminder();
     void legalCheckIsAskedOfTheInstalledOne();
@@ -147,44 +157,59 @@ void TestSyncService::cannotStartTwice()
     QCOMPARE(functionsOf(m_pServer->requests(first)).count(12), 1);
 }
 
-void TestSyncService::failureInEachPhase_data()
+void TestSyncService::failureAtEachStep_data()
 {
     QTest::addColumn<QJsonObject>("fault");
-    QTest::addColumn<QString>("message");
+    // What the failure message must say (besides nothing of "check your connection" when
+    // the server answered), and how often signalSyncFinished came.
+    QTest::addColumn<QStringList>("says");
     QTest::addColumn<int>("finished");
-    const QString product = ZRSyncTexts::productName();
+    const auto head = [](qint64 id) {
+        const QString text = ZRTextTable::text(id);
+        return text.left(text.indexOf(QLatin1Char('%')));
+    };
+    const auto refused = [](int function) {
+        return QJsonObject{
+            {"kind", "error"}, {"key", "ENTITY_NOT_VALID"}, {"function", function}, {"count", 1}};
+    };
     QTest::newRow("maintenance query dropped")
         << QJsonObject{{"kind", "drop"}, {"function", 51}, {"count", 6}}
-        << ZRTextTable::text(14674).arg(product) << 0;
-    QTest::newRow("user id refused") << QJsonObject{{"kind", "error"},
-                                                    {"key", "ENTITY_NOT_VALID"},
-                                                    {"function", 3},
-                                                    {"count", 1}}
-                                     << ZRSyncTexts::kindMessage(ZRObjectTypeNone) << 0;
+        << QStringList{head(32313), ZRSyncTexts::stepName(51)} << 0;
+    QTest::newRow("user id refused")
+        << refused(3) << QStringList{ZRSyncTexts::stepName(3), "ENTITY_NOT_VALID"} << 0;
     QTest::newRow("account locked")
         << QJsonObject{{"kind", "error"}, {"key", "ACCOUNT_LOCKED"}, {"function", 3}, {"count", 1}}
-        << ZRTextTable::text(4908) << 0;
-    QTest::newRow("pre-sync refused") << QJsonObject{{"kind", "error"},
-                                                     {"key", "ENTITY_NOT_VALID"},
-                                                     {"function", 38},
-                                                     {"count", 1}}
-                                      << QString() << 0;
-    QTest::newRow("download refused") << QJsonObject{{"kind", "error"},
-                                                     {"key", "ENTITY_NOT_VALID"},
-                                                     {"function", 15},
-                                                     {"count", 1}}
-                                      << ZRSyncTexts::kindMessage(ZRObjectTypeLesson) << 0;
-    QTest::newRow("upload refused") << QJsonObject{{"kind", "error"},
-                                                   {"key", "ENTITY_NOT_VALID"},
-                                                   {"function", 20},
-                                                   {"count", 1}}
-                                    << ZRSyncTexts::kindMessage(ZRObjectTypeFilecard) << 1;
+        << QStringList{ZRTextTable::text(4908)} << 0;
+    QTest::newRow("pre-sync refused") << refused(38) << QStringList{head(13600).left(20)} << 0;
+    // Every download step, every upload step and its creation, every content.
+    for (int function : {12, 15, 18, 21, 24, 27, 43, 45, 6, 47, 52}) {
+        QTest::addRow("download %d refused", function)
+            << refused(function) << QStringList{ZRSyncTexts::stepName(function), "ENTITY_NOT_VALID"}
+            << 0;
+    }
+    for (int function : {14, 13, 17, 16, 20, 19, 23, 22, 26, 25, 29, 28, 44, 46, 48, 53}) {
+        // An update that completes a creation answers for the creation.
+        const int named =
+            QList<int>{13, 16, 19, 22, 25, 28}.contains(function) ? function + 1 : function;
+        QTest::addRow("upload %d refused", function)
+            << refused(function) << QStringList{ZRSyncTexts::stepName(named), "ENTITY_NOT_VALID"}
+            << 1;
+    }
+    QTest::newRow("media content answered 500")
+        << QJsonObject{{"kind", "status"}, {"status", 500}, {"function", 31}, {"count", 1}}
+        << QStringList{ZRSyncTexts::stepName(31), "HTTP 500"} << 1;
+    QTest::newRow("card download no JSON")
+        << QJsonObject{{"kind", "notjson"}, {"function", 18}, {"count", 1}}
+        << QStringList{head(32315), ZRSyncTexts::stepName(18)} << 0;
+    QTest::newRow("card update lost on its way back")
+        << QJsonObject{{"kind", "lost"}, {"function", 19}, {"count", 8}}
+        << QStringList{head(32313), ZRSyncTexts::stepName(20)} << 1;
 }
 
-void TestSyncService::failureInEachPhase()
+void TestSyncService::failureAtEachStep()
 {
     QFETCH(QJsonObject, fault);
-    QFETCH(QString, message);
+    QFETCH(QStringList, says);
     QFETCH(int, finished);
     writeLocalTree();
     // Something deleted locally that the server knows, so the pre-sync sends a report.
@@ -194,6 +219,7 @@ void TestSyncService::failureInEachPhase()
                                 .arg(kLocalEdit)));
     const QDateTime earlier = QDateTime::fromMSecsSinceEpoch(kSeeded, Qt::UTC);
     storeSyncTime(earlier);
+    const qlonglong first = m_pServer->nextRequestSeq();
     m_pServer->addFault(fault);
     ZRSyncService service;
     service.setDatabase(ZRTestDatabase::database());
@@ -201,35 +227,212 @@ void TestSyncService::failureInEachPhase()
     QCOMPARE(run.failed, 1);
     QCOMPARE(run.succeeded, 0);
     QCOMPARE(run.finished, finished);
-    QVERIFY(!run.message.isEmpty());
-    if (!message.isEmpty()) {
-        QCOMPARE(run.message, message);
+    // The fault was met: the step was reached and failed there.
+    bool met = false;
+    for (const QJsonValue& request : m_pServer->requests(first)) {
+        met = met || !request.toObject().value("fault").toString().isEmpty();
+    }
+    QVERIFY(met);
+    for (const QString& part : says) {
+        QVERIFY2(!part.isEmpty() && run.message.contains(part),
+                 qPrintable(run.message + QStringLiteral(" lacks ") + part));
     }
     QVERIFY(!service.isSyncRunning());
     // The next synchronisation asks from the same time again.
     QCOMPARE(storedSyncTime(), earlier);
     QVERIFY(!service.upload()->isRunning());
     QVERIFY(!service.download()->isRunning());
+    QVERIFY(!service.watchdog().isRunning());
     // And the next one goes through.
+    m_pServer->control("DELETE", "/_control/faults");
     const Run again = sync(service);
-    QCOMPARE(again.succeeded, 1);
+    QVERIFY2(again.succeeded == 1, qPrintable(again.message));
     QVERIFY(storedSyncTime() > earlier);
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRFileCard WHERE changed = 1 AND deleted = 0"),
+             0);
+}
+
+void TestSyncService::silentServerEndsTheSync_data()
+{
+    // The request the server keeps waiting, and whether it began to answer it.
+    QTest::addColumn<QJsonObject>("fault");
+    QTest::addColumn<int>("function");
+    QTest::addColumn<bool>("begun");
+    for (int function : {51, 3, 12, 18, 20, 19, 31, 53}) {
+        QTest::addRow("no answer to %d", function)
+            << QJsonObject{{"kind", "hold"}, {"function", function}, {"count", 1}} << function
+            << false;
+    }
+    QTest::newRow("the cards' answer stops half-way") << QJsonObject{{"kind", "chunks"},
+                                                                     {"function", 18},
+                                                                     {"sizes", QJsonArray{40}},
+                                                                     {"pauseMs", 4000},
+                                                                     {"count", 1}}
+                                                      << 18 << true;
 }
 
 void TestSyncService::silentServerEndsTheSync()
 {
-    m_pServer->addFault({{"kind", "delay"}, {"ms", 3000}, {"function", 12}, {"count", 1}});
+    QFETCH(QJsonObject, fault);
+    QFETCH(int, function);
+    QFETCH(bool, begun);
+    writeLocalTree();
+    // A card on the server, so that its download has something to answer.
+    seedTree(false);
+    m_pServer->addFault(fault);
     ZRSyncService service;
     service.setDatabase(ZRTestDatabase::database());
-    service.setWatchdogInterval(300);
+    service.setWatchdogInterval(400);
     const Run run = sync(service);
     QCOMPARE(run.failed, 1);
-    QCOMPARE(run.message, ZRSyncTexts::kindMessage(ZRObjectTypeNone));
+    QCOMPARE(run.message, ZRSyncTexts::timeoutMessage(function, begun, 1));
     QVERIFY(!service.download()->isRunning());
-    // The late answer changes nothing.
-    QTest::qWait(3200);
+    QVERIFY(!service.upload()->isRunning());
+    // The held answer comes late and changes nothing.
+    m_pServer->control("POST", "/_control/faults/release", QJsonObject());
+    QTest::qWait(600);
     QCOMPARE(run.succeeded, 0);
     QCOMPARE(storedSyncTime().toMSecsSinceEpoch(), 1);
+    m_pServer->control("DELETE", "/_control/faults");
+    const Run again = sync(service);
+    QCOMPARE(again.succeeded, 1);
+}
+
+void TestSyncService::ownWorkNeverCountsAsTheServersSilence()
+{
+    // The cards' texts take longer to convert than the watchdog waits for the server.
+    class SlowConverter : public ZRCardHtmlConverter
+    {
+    public:
+        void prepareTextsForStorage(const QVector<StorageText>& texts, const QObject* context,
+                                    std::function<void(const QStringList&)> done) override
+        {
+            QStringList stored;
+            for (const StorageText& text : texts) {
+                stored << text.html;
+            }
+            const QPointer<const QObject> alive(context);
+            QTimer::singleShot(1200, [alive, done, stored]() {
+                if (alive) {
+                    done(stored);
+                }
+            });
+        }
+    } converter;
+    ZRCardHtmlConverter::install(&converter);
+    writeLocalTree();
+    ZRSyncService service;
+    service.setDatabase(ZRTestDatabase::database());
+    service.setWatchdogInterval(400);
+    const Run run = sync(service);
+    ZRCardHtmlConverter::install(nullptr);
+    QCOMPARE(run.failed, 0);
+    QCOMPARE(run.succeeded, 1);
+}
+
+void TestSyncService::cancelledAtAnyMoment_data()
+{
+    // The sign of progress after which the learner closes the dialog, by its count.
+    QTest::addColumn<int>("kindsAnnounced");
+    for (int kinds : {0, 1, 3, 6, 11, 12, 14, 17}) {
+        QTest::addRow("after %d kinds", kinds) << kinds;
+    }
+}
+
+void TestSyncService::cancelledAtAnyMoment()
+{
+    QFETCH(int, kindsAnnounced);
+    writeLocalTree();
+    seedTree(false);
+    ZRSyncService service;
+    service.setDatabase(ZRTestDatabase::database());
+    QSignalSpy cancelled(&service, &ZRSyncService::signalSyncCancelled);
+    int announced = 0;
+    connect(&service, &ZRSyncService::signalObjectTypeProcessed, this, [&]() {
+        if (announced++ == kindsAnnounced) {
+            service.cancelSync();
+        }
+    });
+    if (kindsAnnounced == 0) {
+        QTimer::singleShot(0, &service, &ZRSyncService::cancelSync);
+    }
+    const Run run = sync(service);
+    disconnect(&service, nullptr, this, nullptr);
+    QCOMPARE(cancelled.count(), 1);
+    QCOMPARE(run.succeeded + run.failed, 0);
+    QVERIFY(!service.isSyncRunning());
+    QVERIFY(!service.upload()->isRunning());
+    QVERIFY(!service.download()->isRunning());
+    QVERIFY(!service.watchdog().isRunning());
+    // Late answers of the cancelled synchronisation change nothing; the next one runs.
+    QTest::qWait(300);
+    QCOMPARE(cancelled.count(), 1);
+    const Run again = sync(service);
+    QCOMPARE(again.succeeded, 1);
+    service.cancelSync();
+    QCOMPARE(cancelled.count(), 1);
+}
+
+void TestSyncService::malformedListFailsItsStep_data()
+{
+    // Each download step, by the function it asks, and a row of its table that the
+    // other device's changes put there.
+    QTest::addColumn<int>("function");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("categories") << 12 << "ZRCategory";
+    QTest::newRow("lessons") << 15 << "ZRLesson";
+    QTest::newRow("cards") << 18 << "ZRFileCard";
+    QTest::newRow("card user data") << 21 << "ZRFilecardUserdata";
+    QTest::newRow("notes") << 24 << "ZRFilecardUserdataNote";
+    QTest::newRow("media") << 27 << "ZRMedia";
+    QTest::newRow("learn selections") << 43 << "ZRLearnSelection";
+    QTest::newRow("learning methods") << 45 << "ZRFilecardLearningMethod";
+    QTest::newRow("learning histories") << 6 << "ZRLearningHistory";
+    QTest::newRow("card statistics") << 47 << "ZRFilecardStatistics";
+    QTest::newRow("options") << 52 << "ZROption";
+}
+
+void TestSyncService::malformedListFailsItsStep()
+{
+    QFETCH(int, function);
+    QFETCH(QString, table);
+    // What the other device uploaded since this computer's last synchronisation.
+    seedTree(false);
+    const QDateTime earlier = QDateTime::fromMSecsSinceEpoch(kSeeded - 1000, Qt::UTC);
+    storeSyncTime(earlier);
+    // A readable reply that is no list: the HTML page of a proxy, enciphered as a reply.
+    m_pServer->addFault({{"kind", "notjson"}, {"function", function}, {"count", 1}});
+    ZRSyncService service;
+    service.setDatabase(ZRTestDatabase::database());
+    const qlonglong first = m_pServer->nextRequestSeq();
+    const Run run = sync(service);
+    QCOMPARE(run.failed, 1);
+    QCOMPARE(run.succeeded, 0);
+    QVERIFY(!run.message.isEmpty());
+    QCOMPARE(storedSyncTime(), earlier);
+    const QList<QJsonObject> failed = requestsOf(first, function);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().value("fault").toString(), QStringLiteral("notjson"));
+    // Nothing after the failed step was asked for.
+    QVERIFY(!functionsOf(m_pServer->requests(first)).contains(14));
+
+    // The next synchronisation asks from the same time and takes everything.
+    const qlonglong second = m_pServer->nextRequestSeq();
+    const Run again = sync(service);
+    QCOMPARE(again.succeeded, 1);
+    QVERIFY(storedSyncTime() > earlier);
+    const QList<QJsonObject> asked = requestsOf(second, function);
+    QCOMPARE(asked.size(), 1);
+    const auto sinceOf = [](const QJsonObject& request) {
+        return ZRCloudTestServer::header(request, "If-Modified-Since");
+    };
+    QCOMPARE(sinceOf(asked.first()), sinceOf(failed.first()));
+    if (function != 52) {
+        QCOMPARE(sinceOf(asked.first()), QString::number(earlier.toMSecsSinceEpoch()));
+    }
+    QVERIFY2(ZRTestSql::count(QStringLiteral("SELECT count(*) FROM %1").arg(table)) > 0,
+             qPrintable(table));
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRFileCard WHERE cloudID > 0"), 1);
 }
 
 void TestSyncService::reminder_data()

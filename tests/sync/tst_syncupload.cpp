@@ -1,11 +1,15 @@
 #include "ZRAnswerStatistics.h"
+#include "ZRCardHtmlConverter.h"
 #include "ZRSyncTexts.h"
 #include "ZRSyncUploadTestSupport.h"
 #include "ZRTestLog.h"
 #include "ZRTextTable.h"
 
+#include <QPointer>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
+#include <QUrlQuery>
 
 // The upload phase against the local test server: new trees reach the server in order
 // with their parents' cloud ids, counts are reported as the learner sees them, flags are
@@ -25,8 +29,10 @@ private slots:
     void nothingChangedEndsInsideStart();
     void newTreeReachesTheServerInOrder();
     void countsOf120Cards();
-    void quotaStopsWithNothingCleared_data();
-    void quotaStopsWithNothingCleared();
+    void cardsGoInPartsThatConfirmThemselves();
+    void cardTextsAreConvertedOnceBeforeTheRequests();
+    void quotaStopsKeepingTheFlagsOfWhatWasNotSent_data();
+    void quotaStopsKeepingTheFlagsOfWhatWasNotSent();
     void failureMessages_data();
     void failureMessages();
     void unreadableChangesFailTheRun_data();
@@ -193,7 +199,89 @@ void TestSyncUpload::countsOf120Cards()
     QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRFileCard WHERE cloudID = 0"), 0);
 }
 
-void TestSyncUpload::quotaStopsWithNothingCleared_data()
+void TestSyncUpload::cardsGoInPartsThatConfirmThemselves()
+{
+    writeLocalTree();
+    QVERIFY(addCards(100, 119, 3));
+    // The second part's update is refused: the first part stays confirmed.
+    m_pServer->addFault({{"kind", "error"},
+                         {"key", "DEFAULT_MASKED_ERROR_MESSAGE"},
+                         {"function", 19},
+                         {"skip", 1},
+                         {"count", 1}});
+    const auto partsOf = [this](qlonglong first, int function) {
+        QList<int> sizes;
+        for (const QJsonValue& request : m_pServer->requests(first)) {
+            if (request.toObject().value("function").toInt() != function) {
+                continue;
+            }
+            const QString body = request.toObject().value("body").toString();
+            const QUrlQuery query(QUrl(request.toObject().value("url").toString()));
+            sizes << (function == 20 ? query.queryItemValue("number").toInt()
+                                     : QJsonDocument::fromJson(body.toUtf8()).array().size());
+        }
+        return sizes;
+    };
+    const int partSize = 50;
+    const UploadOutcome stopped = upload({}, partSize);
+    QVERIFY(stopped.failed);
+    QCOMPARE(partsOf(stopped.firstRequest, 20), (QList<int>{50, 50}));
+    QCOMPARE(changedCount("ZRFileCard"), 70);
+    QCOMPARE(storedObjects("filecard").size(), 50);
+    // The next run sends only what is left, in parts again.
+    const UploadOutcome again = upload({}, partSize);
+    QVERIFY2(again.succeeded, qPrintable(again.message));
+    QCOMPARE(partsOf(again.firstRequest, 19), (QList<int>{50, 20}));
+    QCOMPARE(partsOf(again.firstRequest, 20), (QList<int>{20}));
+    QCOMPARE(changedCount("ZRFileCard"), 0);
+    QCOMPARE(storedObjects("filecard").size(), 120);
+}
+
+void TestSyncUpload::cardTextsAreConvertedOnceBeforeTheRequests()
+{
+    // A converter whose batch answers later from the event loop, as the card HTML
+    // processor's does for texts that need its page.
+    class BatchConverter : public ZRCardHtmlConverter
+    {
+    public:
+        void prepareHtmlForStorage(QString& html, bool, bool) override
+        {
+            ++single;
+            html = QStringLiteral("one:") + html;
+        }
+        void prepareTextsForStorage(const QVector<StorageText>& texts, const QObject* context,
+                                    std::function<void(const QStringList&)> done) override
+        {
+            ++batches;
+            QStringList stored;
+            for (const StorageText& text : texts) {
+                stored << QStringLiteral("batch:") + text.html;
+            }
+            const QPointer<const QObject> alive(context);
+            QTimer::singleShot(10, [alive, done, stored]() {
+                if (alive) {
+                    done(stored);
+                }
+            });
+        }
+        int single = 0;
+        int batches = 0;
+    } converter;
+    ZRCardHtmlConverter::install(&converter);
+    writeLocalTree();
+    QVERIFY(addCards(100, 119, 3));
+    const UploadOutcome outcome = upload({}, 50);
+    ZRCardHtmlConverter::install(nullptr);
+    QVERIFY2(outcome.succeeded, qPrintable(outcome.message));
+    QCOMPARE(converter.batches, 1);
+    QCOMPARE(converter.single, 0);
+    for (const QJsonValue& card : storedObjects("filecard")) {
+        QVERIFY2(card.toObject().value("question").toString().startsWith("batch:"),
+                 qPrintable(card.toObject().value("question").toString()));
+    }
+}
+
+void TestSyncUpload::quotaStopsKeepingTheFlagsOfWhatWasNotSent_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("type");
@@ -205,7 +293,7 @@ void TestSyncUpload::quotaStopsWithNothingCleared_data()
                            << ZRSyncTexts::filecardsExceededMessage() << false;
 }
 
-void TestSyncUpload::quotaStopsWithNothingCleared()
+void TestSyncUpload::quotaStopsKeepingTheFlagsOfWhatWasNotSent()
 {
     QFETCH(QString, key);
     QFETCH(int, type);
@@ -218,13 +306,15 @@ void TestSyncUpload::quotaStopsWithNothingCleared()
     QCOMPARE(outcome.quotaType, type);
     QCOMPARE(outcome.message, message);
     QVERIFY(!message.isEmpty());
-    // The categories and lessons reached the server but keep their flags.
+    // The categories and lessons reached the server: each part that was answered
+    // cleared its own flags. The card that was refused keeps its flag.
     QVERIFY(cloudIdOf("ZRCategory", 1) > 0);
-    QCOMPARE(changedCount("ZRCategory"), 1);
-    QCOMPARE(changedCount("ZRLesson"), 2);
+    QCOMPARE(changedCount("ZRCategory"), 0);
+    QCOMPARE(changedCount("ZRLesson"), 0);
     QCOMPARE(changedCount("ZRFileCard"), 1);
-    QCOMPARE(cell("SELECT object_changed_timestamp FROM ZRCategory").toLongLong() > kLocalEdit,
+    QCOMPARE(cell("SELECT object_changed_timestamp FROM ZRFileCard").toLongLong() > kLocalEdit,
              timesMoved);
+    QCOMPARE(cell("SELECT object_changed_timestamp FROM ZRCategory").toLongLong(), kLocalEdit);
     // No kind after the cards was sent.
     QVERIFY(!functionsOf(m_pServer->requests(outcome.firstRequest)).contains(23));
 }
@@ -233,34 +323,49 @@ void TestSyncUpload::failureMessages_data()
 {
     QTest::addColumn<QJsonObject>("fault");
     QTest::addColumn<int>("kind");
-    QTest::newRow("categories refused") << QJsonObject{{"kind", "error"},
-                                                       {"key", "ENTITY_NOT_VALID"},
-                                                       {"function", 14},
-                                                       {"count", 1}}
-                                        << int(ZRObjectTypeCategory);
-    QTest::newRow("notes dropped") << QJsonObject{{"kind", "drop"}, {"function", 26}, {"count", 6}}
-                                   << int(ZRObjectTypeFilecardUserdataNote);
+    // What the message must say besides the step of the failing request.
+    QTest::addColumn<QStringList>("says");
+    QTest::addColumn<int>("function");
+    const auto head = [](qint64 id) {
+        const QString text = ZRTextTable::text(id);
+        return text.left(text.indexOf(QLatin1Char('%')));
+    };
+    QTest::newRow("categories refused")
+        << QJsonObject{{"kind", "error"},
+                       {"key", "ENTITY_NOT_VALID"},
+                       {"function", 14},
+                       {"count", 1}}
+        << int(ZRObjectTypeCategory) << QStringList{"ENTITY_NOT_VALID"} << 14;
+    QTest::newRow("notes dropped")
+        << QJsonObject{{"kind", "drop"}, {"function", 26}, {"count", 6}}
+        << int(ZRObjectTypeFilecardUserdataNote) << QStringList{head(32313)} << 26;
     QTest::newRow("media content refused")
         << QJsonObject{{"kind", "status"}, {"status", 500}, {"function", 31}, {"count", 1}}
-        << int(ZRObjectTypeMedia);
-    QTest::newRow("options refused") << QJsonObject{{"kind", "error"},
-                                                    {"key", "DEFAULT_MASKED_ERROR_MESSAGE"},
-                                                    {"function", 53},
-                                                    {"count", 1}}
-                                     << int(ZRObjectTypeOptions);
+        << int(ZRObjectTypeMedia) << QStringList{head(32314), "HTTP 500"} << 31;
+    QTest::newRow("options refused")
+        << QJsonObject{{"kind", "error"},
+                       {"key", "DEFAULT_MASKED_ERROR_MESSAGE"},
+                       {"function", 53},
+                       {"count", 1}}
+        << int(ZRObjectTypeOptions) << QStringList{"DEFAULT_MASKED_ERROR_MESSAGE"} << 53;
 }
 
 void TestSyncUpload::failureMessages()
 {
     QFETCH(QJsonObject, fault);
     QFETCH(int, kind);
+    QFETCH(QStringList, says);
+    QFETCH(int, function);
     writeLocalTree();
     m_pServer->addFault(fault);
     const UploadOutcome outcome = upload();
     QVERIFY(outcome.failed);
-    QCOMPARE(outcome.message, ZRSyncTexts::kindMessage(kind));
-    // No flag is cleared by a stopped run.
-    QCOMPARE(changedCount("ZRCategory"), 1);
+    for (const QString& part : says + QStringList{ZRSyncTexts::stepName(function)}) {
+        QVERIFY2(!part.isEmpty() && outcome.message.contains(part),
+                 qPrintable(outcome.message + QStringLiteral(" lacks ") + part));
+    }
+    // A stopped run cleared the flags of what the server confirmed before, no others.
+    QCOMPARE(changedCount("ZRCategory"), kind == ZRObjectTypeCategory ? 1 : 0);
     QCOMPARE(changedCount("ZROption"), 1);
     // The next run finishes what was left.
     const UploadOutcome again = upload();

@@ -407,13 +407,28 @@ class CloudServerTest(unittest.TestCase):
 
     def test_cards_limit_and_quota(self):
         self.server.control("POST", "accounts", {"username": USER, "filecards": 3})
-        self.create(20, "filecard", 3)
+        lesson = self.server.control("POST", "objects", {
+            "username": USER, "kind": "lesson",
+            "objects": [{"title": "Zelle", "status": "ACTIVE"}]})["ids"][0]
+        # Reserved ids that were never updated (a creation reply lost on its way) do not
+        # count: the same three can be asked for again.
+        lost = self.create(20, "filecard", 3)
+        reserved = self.create(20, "filecard", 3)
+        self.assertEqual(self.client.request("POST", 19, "User/%s/filecard" % USER_ID,
+                                             [self.card(cloud_id, lesson)
+                                              for cloud_id in reserved])[0], 200)
         status, data = self.client.json("POST", 20, "User/%s/filecard/create?number=1"
                                         % USER_ID)
         self.assertEqual((status, error_key(data)), (500, "FILECARDS_EXCEEDED"))
         status, quota = self.client.json("GET", 39, "User/%s/quota" % USER_ID, enciphered=False)
         self.assertEqual(quota, {"quota": 104857600, "quotaUsed": 0, "filecards": 3,
                                  "filecardsUsed": 3})
+        # A removed card frees its place; the lapsing reservations never held one.
+        removed = self.card(reserved[0], lesson)
+        removed["filecard"]["status"] = "REMOVED"
+        self.client.request("POST", 19, "User/%s/filecard" % USER_ID, [removed])
+        self.assertEqual(len(self.create(20, "filecard", 1)), 1)
+        self.assertEqual(len(lost), 3)
 
     def test_sign_on_sessions(self):
         status, headers, page = self.server.exchange(
@@ -504,6 +519,45 @@ class CloudServerTest(unittest.TestCase):
         status, data = self.client.json("GET", 57, "Share/%s/lesson/%d" % (USER_ID, lesson + 99),
                                         enciphered=False)
         self.assertEqual((status, error_key(data)), (400, "INVALID_LESSON"))
+
+    def test_not_json_faults_answer_an_enciphered_page(self):
+        category, = self.create(14, "category", 1)
+        self.client.request("POST", 13, "User/%s/category" % USER_ID, [self.category(category)])
+        later = str(self.server.control("GET", "time")["now"] + 60000)
+        cases = [
+            # A list, a not-modified answer and a plain success: each a 200 page instead.
+            ({"If-Modified-Since": "0"}, None),
+            ({"If-Modified-Since": later}, None),
+            ({}, "<html><body>Wartung</body></html>"),
+        ]
+        for headers, text in cases:
+            fault = {"kind": "notjson", "function": 12}
+            if text is not None:
+                fault["text"] = text
+            self.server.control("POST", "faults", fault)
+            status, data = self.client.request("GET", 12, "User/%s/category" % USER_ID,
+                                               headers=headers)
+            self.assertEqual(status, 200)
+            self.assertTrue(data.startswith(b"<"), data)
+            self.assertEqual(data.decode(), text or data.decode())
+            self.assertIn(b"html", data.lower())
+            entry = self.server.control("GET", "requests")["requests"][-1]
+            self.assertEqual((entry["fault"], entry["replyEnciphered"]), ("notjson", True))
+        # An error that is no "not modified" stays the error.
+        self.server.control("POST", "faults", {"kind": "notjson", "function": 13})
+        status, data = self.client.json("POST", 13, "User/%s/category" % USER_ID,
+                                        [self.category(424242)])
+        self.assertEqual((status, error_key(data)), (404, "ENTITY_DOES_NOT_EXIST"))
+
+    def test_lost_replies_are_processed(self):
+        category, = self.create(14, "category", 1)
+        self.server.control("POST", "faults", {"kind": "lost", "function": 13})
+        with self.assertRaises((http.client.RemoteDisconnected, ConnectionError)):
+            self.client.request("POST", 13, "User/%s/category" % USER_ID,
+                                [self.category(category, title="Chemie")])
+        status, listed = self.client.json("GET", 12, "User/%s/category" % USER_ID)
+        self.assertEqual([element["category"]["title"] for element in listed], ["Chemie"])
+        self.assertEqual(self.server.control("GET", "requests")["requests"][-2]["fault"], "lost")
 
     def test_held_requests_wait_for_their_release(self):
         self.server.exchange("PUT", "/_control/files/held", b"x",

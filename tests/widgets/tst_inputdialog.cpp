@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 // How a test ends a dialog: a button by name, or a key to the focused widget.
 struct Ending
@@ -92,6 +94,7 @@ private slots:
     void yesSignalsBeforeAccepting();
     void viewChangeClosesWithCancel();
     void nonModalErrorDeletesItselfOnClose();
+    void dialogBuiltByItsSettersShowsNoTicketRow();
 };
 
 void TestInputDialog::buildErrorText_data()
@@ -572,6 +575,27 @@ void TestInputDialog::nonModalErrorDeletesItselfOnClose()
     QVERIFY(dialog.isNull());
 }
 
+// A question put together by its setters (as the learning page's notices are) has no
+// ticket: the row with the form's English sample text stays hidden.
+void TestInputDialog::dialogBuiltByItsSettersShowsNoTicketRow()
+{
+    const std::unique_ptr<ZRInputDialog> dialog(ZRInputDialog::create(nullptr));
+    dialog->setTitle(QStringLiteral("Lektion löschen?"));
+    dialog->setText(QStringLiteral("Soll die Lektion gelöscht werden?"));
+    dialog->setInputHidden(true);
+    dialog->setYesButtonText(ZRTextTable::text(2696));
+    dialog->setNoButtonText(ZRTextTable::text(24188));
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QVERIFY(!isShownIn(dialog.get(), "widget"));
+    QVERIFY(!isShownIn(dialog.get(), "labelTicket"));
+
+    dialog->setTicketNumber(QStringLiteral("MND-7"));
+    QVERIFY(isShownIn(dialog.get(), "labelTicket"));
+    QVERIFY2(labelText(dialog.get(), "labelTicket").contains(QStringLiteral(">MND-7<")),
+             qPrintable(labelText(dialog.get(), "labelTicket")));
+}
+
 // An error that a receiver marks handled without telling the user reaches the user
 // in this dialog, from the cloud client's error service below the widgets.
 void TestInputDialog::errorServiceShowsItsMessagesHere()
@@ -598,7 +622,7 @@ void TestInputDialog::errorServiceShowsItsMessagesHere()
     ZRErrorService::instance()->handleError(new ZRErrorObj(
         401, QStringLiteral("BAD_CREDENTIALS"), QStringLiteral("T-20260101-000001"), QString()));
     QVERIFY(responder.answered());
-    QCOMPARE(title, QStringLiteral("Handled Error"));
+    QCOMPARE(title, ZRTextTable::text(32630));
     QCOMPARE(message, QStringLiteral("Benutzername oder Passwort ist falsch!"));
     QCOMPARE(button, ZRTextTable::text(16234));
     QVERIFY(!ticketShown);

@@ -77,7 +77,8 @@ void TestLoadingSymbol::dialogRunsItsSymbolBeforeItIsShown()
 {
     ZRLoadingDialog dialog;
     QCOMPARE(dialog.objectName(), QStringLiteral("ZRLoadingDialog"));
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("Dialog"));
+    // The task bar names it after the program, not the form's placeholder.
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Mindorra"));
     QVERIFY(!dialog.isVisible());
     QVERIFY(dialog.loadingSymbol()->isRunning());
     QCOMPARE(dialog.loadingSymbol()->objectName(), QStringLiteral("widget"));

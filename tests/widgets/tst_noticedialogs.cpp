@@ -139,7 +139,9 @@ void TestNoticeDialogs::reauthenticationWithKnownAddress()
     ZRReauthenticationDialog dialog(nullptr, QStringLiteral("anna@example.org"),
                                     QStringLiteral("geheim"));
     QCOMPARE(dialog.windowTitle(), ZRTextTable::text(7523));
-    QCOMPARE(dialog.contentPlaceholder()->size(), QSize(400, 200));
+    // The form's size at least; its texts may need more.
+    QCOMPARE(dialog.contentPlaceholder()->minimumSize(), QSize(400, 200));
+    QVERIFY(dialog.contentPlaceholder()->sizeHint().height() >= 200);
     auto* email = dialog.findChild<QLineEdit*>(QStringLiteral("lineEditEmail"));
     auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("lineEditPassword"));
     QCOMPARE(email->text(), QStringLiteral("anna@example.org"));

@@ -431,7 +431,8 @@ void tst_UpdaterUi::refusedPackageFromTheServerIsReported()
     QTRY_VERIFY_WITH_TIMEOUT(responder.answered(), 20000);
     QTRY_VERIFY(shown(dialog, "pushButtonDownload"));
 
-    QVERIFY(warning.startsWith(ZRTextTable::text(8708) + QStringLiteral(": ")));
+    // The whole warning in the program's language: the reason comes from the text table.
+    QCOMPARE(warning, ZRTextTable::text(8708) + QStringLiteral(": ") + ZRTextTable::text(32604));
     QVERIFY(warning.contains(QStringLiteral("SHA-256")));
     QVERIFY(dialog.isVisible());
     QVERIFY(!QFile::exists(sharedFile("Update.pkg")));

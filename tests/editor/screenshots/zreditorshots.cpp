@@ -1,10 +1,12 @@
 // Photographs the card editor with a card of each type and the formula dialog for
 // tests/editor/screenshots.sh:
 //   zreditorshots OUT_DIR
-// Writes OUT_DIR/cardeditor-text.png, -multiplechoice.png, -cloze.png,
-// -vocabulary.png and formuladialog.png, then ends.
+// Writes OUT_DIR/cardeditor-text.png, -charactertable.png, -multiplechoice.png,
+// -cloze.png, -vocabulary.png and formuladialog.png, then ends.
 #include "ZRAnswerInputItem.h"
+#include "ZRCharacterTable.h"
 #include "ZRDatabase.h"
+#include "ZREditToolbar.h"
 #include "ZRFileCard.h"
 #include "ZRFileCardEditView.h"
 #include "ZRFileDialogHandler.h"
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -45,6 +48,21 @@ bool shoot(QWidget* widget, const QString& path)
 {
     settle(400);
     const bool saved = widget->grab().save(path);
+    std::printf("%s\n", qPrintable(path));
+    return saved;
+}
+
+// The window with the tool window of the character table over it, where the screen
+// shows it.
+bool shootWithTable(QWidget* window, QWidget* table, const QString& path)
+{
+    settle(400);
+    QImage picture = window->grab().toImage();
+    QPainter painter(&picture);
+    painter.drawImage(table->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)),
+                      table->grab().toImage());
+    painter.end();
+    const bool saved = picture.save(path);
     std::printf("%s\n", qPrintable(path));
     return saved;
 }
@@ -164,6 +182,20 @@ int main(int argc, char* argv[])
     }
     view->commitModifiedTexts();
     shoot(&window, out + QStringLiteral("/cardeditor-text.png"));
+
+    // The character table opened from the tool bar, its accented letters shown, and a
+    // word of the answer written with it.
+    view->answerEdit()->setFocus();
+    view->answerEdit()->moveCursor(QTextCursor::End);
+    view->answerEdit()->insertPlainText(QStringLiteral(" Fl"));
+    ZREditToolbar* toolbar = view->getEditToolbar();
+    toolbar->slotToggleCharacterTable();
+    ZRCharacterTable* characters = toolbar->characterTable();
+    characters->showGroup(ZRCharacterTable::AccentedLetters);
+    ZRCharacterTable::insertInto(view->answerEdit(), QStringLiteral("ä"));
+    view->answerEdit()->insertPlainText(QStringLiteral("che"));
+    shootWithTable(&window, characters, out + QStringLiteral("/cardeditor-charactertable.png"));
+    characters->hide();
     view->cribButton()->setChecked(false);
 
     // A multiple-choice card with two right answers, one with an explanation.

@@ -4,18 +4,26 @@
 //   zrlearnviewshots NAME READY_FILE [WINDOW_PNG]
 // NAME is one of:
 //   text            a text card with its answer shown and the crib open (long-time);
+//   multiplechoicequestion  a multiple-choice card before its options are judged (the
+//                   right ones stored bold, as the card editor marks them);
 //   multiplechoice  a multiple-choice card with ticked options evaluated;
 //   cloze           a cloze card with its answer chips, one dropped into a gap;
 //   clozeanswer     the same card checked, one gap right and one wrong;
 //   vocabulary      a vocabulary card with its pictures and a typed answer compared;
+//   charactertable  a vocabulary card whose answer is typed with the character table;
+//   clozeaftervocabulary  a cloze card drawn after a vocabulary card whose answer was
+//                   shown;
 //   result          the result dialog after twelve answers.
 // READY_FILE is created once the page has settled; the script then takes the picture and
 // ends the program. WINDOW_PNG, when given, receives the window alone.
 
 #include "ZRAnswerInputItem.h"
 #include "ZRCategory.h"
+#include "ZRCharacterTable.h"
 #include "ZRClozeGaps.h"
 #include "ZRClozeLineEdit.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
 #include "ZRFileCard.h"
 #include "ZRHtmlProcessor.h"
 #include "ZRInputTextObject.h"
@@ -67,8 +75,9 @@ int main(int argc, char* argv[])
     const QString& name = arguments.name;
     const QString& readyFile = arguments.readyFile;
     const QString& windowPicture = arguments.extra;
-    const QStringList names{"text",        "multiplechoice", "cloze",
-                            "clozeanswer", "vocabulary",     "result"};
+    const QStringList names{
+        "text",       "multiplechoicequestion", "multiplechoice",       "cloze", "clozeanswer",
+        "vocabulary", "charactertable",         "clozeaftervocabulary", "result"};
     if (!names.contains(name)) {
         std::fprintf(stderr, "unknown picture %s\n", qPrintable(name));
         return 2;
@@ -85,7 +94,10 @@ int main(int argc, char* argv[])
     ZRHtmlProcessor processor;
     ZRCategory* category = fixture.addCategory(QStringLiteral("Erdkunde"));
     ZRLesson* lesson = fixture.addLesson(category, QStringLiteral("Europa"));
-    const int method = name == QLatin1String("result") ? 0 : 1;
+    // A cloze card after a vocabulary card: the sequence method keeps their order.
+    const int method = name == QLatin1String("result")                 ? 0
+                       : name == QLatin1String("clozeaftervocabulary") ? 2
+                                                                       : 1;
     if (name == QLatin1String("text") || name == QLatin1String("result")) {
         fixture.addTextCard(lesson, QStringLiteral("Wie heißt die Hauptstadt von Frankreich?"),
                             QStringLiteral("Paris, an der Seine"),
@@ -97,12 +109,33 @@ int main(int argc, char* argv[])
             }
         }
         ZRLearningFixture::setOption(QStringLiteral("always_show_crib"), QStringLiteral("1"));
-    } else if (name == QLatin1String("multiplechoice")) {
-        fixture.addMultipleChoiceCard(lesson, QStringLiteral("Welche Städte liegen an der Donau?"),
-                                      {{QStringLiteral("Wien"), true},
-                                       {QStringLiteral("Budapest"), true},
-                                       {QStringLiteral("Prag"), false},
-                                       {QStringLiteral("Belgrad"), true}});
+    } else if (name.startsWith(QLatin1String("multiplechoice"))) {
+        ZRFileCard* card = fixture.addMultipleChoiceCard(
+            lesson, QStringLiteral("Welche Städte liegen an der Donau?"),
+            {{QStringLiteral("Wien"), true},
+             {QStringLiteral("Budapest"), true},
+             {QStringLiteral("Prag"), false},
+             {QStringLiteral("Belgrad"), true}});
+        // The card editor's tick makes a right option's text bold.
+        for (ZRMultipleChoiceOption* option : card->multipleChoiceOptions()) {
+            if (option->state()) {
+                option->setAnswerHtml(
+                    QStringLiteral("<p><b>%1</b></p>").arg(option->plainAnswer()));
+                option->setChanged(true);
+            }
+        }
+        card->setChanged(true);
+        getDatabase()->storeFilecard(card, lesson->id());
+    } else if (name == QLatin1String("clozeaftervocabulary")) {
+        fixture.addVocabularyCard(lesson, QStringLiteral("das Haus"), QStringLiteral("the house"),
+                                  true);
+        fixture.addClozeCard(lesson,
+                             QStringLiteral("Die Hauptstadt von Spanien ist [Madrid], die von "
+                                            "Italien ist [Rom] und die von Portugal [Lissabon]."),
+                             true);
+    } else if (name == QLatin1String("charactertable")) {
+        fixture.addVocabularyCard(lesson, QStringLiteral("das Brot"), QStringLiteral("o pão"),
+                                  true);
     } else if (name.startsWith(QLatin1String("cloze"))) {
         fixture.addClozeCard(lesson,
                              QStringLiteral("Die Hauptstadt von Spanien ist [Madrid], die von "
@@ -151,7 +184,7 @@ int main(int argc, char* argv[])
             options->checkBoxAt(0)->setChecked(true);
             options->checkBoxAt(2)->setChecked(true);
             ui->pushButtonShowAnswer->click();
-        } else if (name.startsWith(QLatin1String("cloze"))) {
+        } else if (name == QLatin1String("cloze") || name == QLatin1String("clozeanswer")) {
             const QList<ZRInputTextObject*> all = ZRClozeGaps::gaps(ui->textEditAnswer);
             if (!all.isEmpty()) {
                 ZRClozeGaps::drop(all.first()->lineEdit(),
@@ -166,6 +199,26 @@ int main(int argc, char* argv[])
             ui->textEditAnswer->selectAll();
             ui->textEditAnswer->insertPlainText(QStringLiteral("the hause"));
             ui->pushButtonShowAnswer->click();
+        } else if (name == QLatin1String("charactertable")) {
+            ui->textEditAnswer->setFocus();
+            ui->textEditAnswer->selectAll();
+            ui->textEditAnswer->insertPlainText(QStringLiteral("o p"));
+            ui->pushButtonCharacterTable->click();
+            if (ZRCharacterTable* characters = view->characterTable()) {
+                characters->showGroup(ZRCharacterTable::AccentedLetters);
+                ZRCharacterTable::insertInto(ui->textEditAnswer, QStringLiteral("ã"));
+            }
+        } else if (name == QLatin1String("clozeaftervocabulary")) {
+            ui->textEditAnswer->setFocus();
+            ui->textEditAnswer->selectAll();
+            ui->textEditAnswer->insertPlainText(QStringLiteral("the house"));
+            ui->pushButtonShowAnswer->click();
+            // The comparison comes in, then the learner goes on.
+            QTimer::singleShot(1500, [&]() {
+                ui->pushButtonGetNextFileCardAfterMC->click();
+                markReadyLater(&window, readyFile, windowPicture);
+            });
+            return;
         } else if (name == QLatin1String("result")) {
             for (int i = 0; i < 12 && view->currentFileCard(); ++i) {
                 ui->pushButtonShowAnswer->click();

@@ -28,6 +28,13 @@ LOG_LIMIT = 2000
 LOGGED_BODY_LIMIT = 256 * 1024
 
 
+
+# The body of a notjson fault unless it names its own: what a proxy or a web server in
+# front of the service might answer.
+NOT_JSON_PAGE = ("<!DOCTYPE html><html><head><title>502 Bad Gateway</title></head><body>"
+                 "<h1>Bad Gateway</h1><p>The upstream server sent an invalid reply.</p>"
+                 "</body></html>")
+
 class Request:
     def __init__(self, method, target, headers, body, client):
         self.method = method
@@ -215,6 +222,12 @@ class App:
                     raise ProtocolError("DEFAULT_MASKED_ERROR_MESSAGE", code=400)
                 response, context = self.service.handle(request, route, values)
                 body_for_log = context.body
+                if fault is not None and fault["kind"] == "lost":
+                    # Handled and stored, but the reply never reaches the client.
+                    self.log_request(request, function, body_for_log, response, "lost")
+                    return handler.DROPPED
+                if fault is not None and fault["kind"] == "notjson":
+                    response = self.not_json_reply(response, fault, context)
                 self.alter_reply(response, fault, context.cipher if response.enciphered else None)
                 if fault is not None and fault["kind"] == "tamper" and response.enciphered:
                     body = bytearray(response.body)
@@ -229,6 +242,9 @@ class App:
                     response.segment = None
         except ProtocolError as error:
             response = self.error_response(error)
+            context = getattr(error, "context", None)
+            if fault is not None and fault["kind"] == "notjson" and context is not None:
+                response = self.not_json_reply(response, fault, context)
         except Exception:  # noqa: BLE001 - every failure answers as the protocol says
             traceback.print_exc(file=sys.stderr)
             response = self.error_response(ProtocolError("DEFAULT_MASKED_ERROR_MESSAGE"))
@@ -242,6 +258,26 @@ class App:
         except ValueError:
             return default
         return size if size > 0 else default
+
+    @staticmethod
+    def not_json_reply(response, fault, context):
+        """What a notjson fault makes of a handled request: a 200 reply whose body is the
+        fault's text (an HTML error page by default), enciphered under the request's key
+        when the request was enciphered, in place of a success or a not-modified answer.
+        Other errors stay as they are."""
+        if response.error_key is not None and response.error_key != "ENTITY_NOT_MODIFIED_SINCE":
+            return response
+        if response.error_key is None and response.status >= 400:
+            return response
+        text = str(fault.get("text", NOT_JSON_PAGE)).encode("utf-8")
+        replaced = Response(200, text, TEXT_TYPE)
+        if context.cipher is not None and context.enciphered and text:
+            replaced.body = context.cipher.encrypt(text)
+            replaced.content_type = OCTETS
+            replaced.enciphered = True
+        else:
+            replaced.content_type = "text/html; charset=utf-8"
+        return replaced
 
     @staticmethod
     def alter_reply(response, fault, cipher=None):
@@ -519,8 +555,9 @@ class App:
                 with self.fault_lock:
                     return {"faults": list(self.faults)}
             fault = dict(value)
-            if fault.get("kind") not in ("error", "bare401", "delay", "hold", "drop", "status",
-                                         "body", "truncate", "tamper", "chunks"):
+            if fault.get("kind") not in ("error", "bare401", "delay", "hold", "drop", "lost",
+                                         "status", "body", "notjson", "truncate", "tamper",
+                                         "chunks"):
                 raise ValueError("unknown fault kind")
             fault["remaining"] = int(fault.get("count", 1))
             fault["skip"] = int(fault.get("skip", 0))

@@ -182,6 +182,16 @@ class Service:
     def handle(self, request, route, values):
         """The reply of a routed request (the function number is already checked)."""
         context = Context(request, route, values)
+        try:
+            return self.handle_checked(context)
+        except ProtocolError as error:
+            # The fault harness answers some errors otherwise, under the request's key.
+            error.context = context
+            raise
+
+    def handle_checked(self, context):
+        request, route = context.request, context.route
+        values = context.values
         store = self.store
         fn = route.function
         with store.transaction():

@@ -356,9 +356,11 @@ class Store:
         return total
 
     def cards_used(self, user_id):
+        # Reserved ids that were never updated do not count: a creation whose reply was
+        # lost must not block the account until the reservation lapses.
         row = self.db.execute(
             "SELECT count(*) AS n FROM objects WHERE user_id = ? AND kind = 'filecard' AND "
-            "(reserved = 1 OR status != 'REMOVED')", (user_id,)).fetchone()
+            "reserved = 0 AND status != 'REMOVED'", (user_id,)).fetchone()
         return row["n"]
 
     # --- dump --------------------------------------------------------------------------
