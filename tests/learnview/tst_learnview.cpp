@@ -452,11 +452,16 @@ private slots:
         ZRFileCard* card = m_view->currentFileCard();
         const int cardId = card->id();
         QCOMPARE(ZRLearningFixture::storedBox(cardId, 2), 1);
-        QVERIFY(ZRTestSql::exec(
-            QStringLiteral("CREATE TRIGGER forced BEFORE INSERT ON ZRFilecardLearningMethod "
-                           "BEGIN SELECT RAISE(ABORT, 'forced failure'); END")));
+        // The box is stored over the card's row, or as a new row where it has none.
+        for (const char* operation : {"UPDATE", "INSERT"}) {
+            QVERIFY(ZRTestSql::exec(
+                QStringLiteral("CREATE TRIGGER forced_%1 BEFORE %1 ON ZRFilecardLearningMethod "
+                               "BEGIN SELECT RAISE(ABORT, 'forced failure'); END")
+                    .arg(QLatin1String(operation))));
+        }
         press(Qt::Key_T);
-        QVERIFY(ZRTestSql::exec(QStringLiteral("DROP TRIGGER forced")));
+        QVERIFY(ZRTestSql::exec(QStringLiteral("DROP TRIGGER forced_UPDATE")));
+        QVERIFY(ZRTestSql::exec(QStringLiteral("DROP TRIGGER forced_INSERT")));
         QTRY_COMPARE(visibleMessage(), text(17510));
         QCOMPARE(ZRLearningFixture::storedBox(cardId, 2), 1);
         QCOMPARE(m_ui->labelBox2->text(), QStringLiteral("00"));
