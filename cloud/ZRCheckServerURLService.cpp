@@ -1,51 +1,48 @@
 #include "ZRCheckServerURLService.h"
 
 #include "ZRCommunicationUserService.h"
-#include "ZRErrorService.h"
 #include "ZRRestfulCommunicationService.h"
 
 ZRCheckServerURLService::ZRCheckServerURLService(QObject* parent) : QObject(parent) {}
 
+ZRCheckServerURLService::~ZRCheckServerURLService() = default;
+
 void ZRCheckServerURLService::startCheck()
 {
-    disconnectWatched();
+    stopWatching();
     m_userIdReceived = false;
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    connect(rest, SIGNAL(signalUserIDDownloaded()), this, SLOT(slotUserIDDownloaded()));
-    connect(ZRErrorService::instance(), SIGNAL(signalErrorOccured(ErrorObject*)), this,
-            SLOT(slotHandleError(ErrorObject*)));
-    m_requestSerial = rest->loadUserIDByName(ZRCommunicationUserService::instance()->getUsername());
-    if (m_requestSerial == 0) {
-        disconnectWatched();
+    m_pReply = ZRRestfulCommunicationService::instance()->loadUserIDByName(
+        ZRCommunicationUserService::instance()->getUsername());
+    if (!m_pReply) {
         emit signalCheckFinished(false);
+        return;
     }
+    m_pReply->setAsker(this);
+    connect(m_pReply, &ZRCloudReply::finished, this,
+            &ZRCheckServerURLService::slotUserIDDownloaded);
+    connect(m_pReply, &ZRCloudReply::failed, this, &ZRCheckServerURLService::slotHandleError);
 }
 
 void ZRCheckServerURLService::slotUserIDDownloaded()
 {
-    if (ZRRestfulCommunicationService::instance()->replyRequestSerial() != m_requestSerial) {
-        return;
-    }
+    m_pReply = nullptr;
     m_userIdReceived = true;
-    disconnectWatched();
     emit signalCheckFinished(true);
 }
 
 void ZRCheckServerURLService::slotHandleError(ErrorObject* error)
 {
-    if (error == nullptr || !error->isCausedBy(ZRFunctionUserIdByName, m_requestSerial)) {
-        return;
+    m_pReply = nullptr;
+    if (error != nullptr) {
+        error->setHandledBy(QStringLiteral("ZRMainView"), QStringLiteral("slotHandleError"), true);
     }
-    error->setHandledBy(QStringLiteral("ZRMainView"), QStringLiteral("slotHandleError"), true);
-    disconnectWatched();
     emit signalCheckFinished(false);
 }
 
-void ZRCheckServerURLService::disconnectWatched()
+void ZRCheckServerURLService::stopWatching()
 {
-    disconnect(ZRRestfulCommunicationService::instance(), SIGNAL(signalUserIDDownloaded()), this,
-               SLOT(slotUserIDDownloaded()));
-    disconnect(ZRErrorService::instance(), SIGNAL(signalErrorOccured(ErrorObject*)), this,
-               SLOT(slotHandleError(ErrorObject*)));
-    m_requestSerial = 0;
+    if (m_pReply) {
+        m_pReply->abort();
+    }
+    m_pReply = nullptr;
 }

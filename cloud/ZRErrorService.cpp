@@ -1,5 +1,6 @@
 #include "ZRErrorService.h"
 
+#include "ZRCloudReply.h"
 #include "ZRErrorDialog.h"
 #include "ZRLogger.h"
 #include "ZRServiceTypes.h"
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr qint64 kTextOkButton = 16234;
+constexpr qint64 kTextServerMessageTitle = 18137;
 constexpr qint64 kTextErrorTitle = 32630;
 
 struct ServerErrorRow
@@ -165,18 +167,42 @@ void ZRErrorService::handleError(ZRErrorObj* error)
             .arg(error->toString()));
     error->setStatus(ZRErrorObj::StatusInHandling);
 
-    if (isServerError(EntityNotModifiedSince)) {
+    const quint64 serial = error->getRequestSerial();
+    ZRCloudReply* const reply = ZRCloudReply::runningReply(serial);
+    if (reply == nullptr && ZRCloudReply::isAbandoned(serial)) {
+        // Its asker gave the request up: nobody hears of it any more.
+        ZRCloudReply::forgetAbandoned(serial);
+        error->setStatus(ZRErrorObj::StatusIdle);
+        ZRLogger::instance()->info(
+            QStringLiteral("ZRErrorService::handleError - Dropped, its request was abandoned: %1")
+                .arg(error->toString()));
+    } else if (isServerError(EntityNotModifiedSince)) {
         error->setStatus(ZRErrorObj::StatusIdle);
         ZRLogger::instance()->info(
             QStringLiteral("ZRErrorService::handleError - End handle Error: %1")
                 .arg(error->toString()));
-        ZRLogger::instance()->info(QStringLiteral("Send Signal signalContentNotModified"));
-        emit signalContentNotModified();
+        if (reply != nullptr && reply->isObservedForResult()) {
+            reply->finishNotModified();
+        } else {
+            ZRLogger::instance()->info(QStringLiteral("Send Signal signalContentNotModified"));
+            emit signalContentNotModified();
+            if (reply != nullptr) {
+                reply->finishNotModified();
+            }
+        }
     } else {
+        showServerUserMessage(error);
         const QMetaObject::Connection handled =
             connect(error, &ZRErrorObj::signalErrorHandled, this, &ZRErrorService::slotErrorHandled,
                     Qt::DirectConnection);
-        emit signalErrorOccured(error);
+        if (reply != nullptr && reply->isObserved()) {
+            reply->fail(error);
+        } else {
+            emit signalErrorOccured(error);
+            if (reply != nullptr) {
+                reply->fail(error);
+            }
+        }
         disconnect(handled);
         // A reply dispatched inside a receiver's event loop resets the current error.
         m_pCurrentError = error;
@@ -221,6 +247,16 @@ void ZRErrorService::checkError(ZRErrorObj* error)
                                            error->getUserMessage(),
                                            ZRTextTable::text(kTextOkButton));
     error->setStatus(ZRErrorObj::StatusHandledAndShown);
+}
+
+void ZRErrorService::showServerUserMessage(const ZRErrorObj* error)
+{
+    if (error->getServerUserMessage().isEmpty()) {
+        return;
+    }
+    ZRErrorDialog::instance()->showMessage(ZRTextTable::text(kTextServerMessageTitle),
+                                           error->getServerUserMessage(),
+                                           ZRTextTable::text(kTextOkButton));
 }
 
 void ZRErrorService::resetCurrentError()

@@ -9,9 +9,13 @@
 
 // The one place every server and network error passes through. Whoever detects a
 // failed call creates a ZRErrorObj on the heap and hands it to handleError, which
-// takes it over: it is logged, dispatched synchronously to every receiver of
-// signalErrorOccured and deleted afterwards. The server's report that nothing
-// changed since the given time becomes signalContentNotModified() instead.
+// takes it over: it is logged, dispatched synchronously and deleted afterwards. The
+// error of a request whose ZRCloudReply someone watches goes to that reply alone
+// (ZRCloudReply::failed); any other error to every receiver of signalErrorOccured. The
+// server's report that nothing changed since the given time finishes the request's
+// watched reply as not modified, or becomes signalContentNotModified() instead. An
+// error of an aborted request reaches nobody. A server error that carries a user message
+// of the server's own shows that message first, through ZRErrorDialog.
 //
 // Receivers classify the error they were given with isServerError and
 // isNetworkError while they handle the signal, and mark it with
@@ -101,6 +105,9 @@ private:
     void buildServerErrorTable();
     void buildNetworkErrorTable();
     void checkError(ZRErrorObj* error);
+    // The server's own user message of the error (the maintenance note among them), shown
+    // once, before the error is dispatched.
+    void showServerUserMessage(const ZRErrorObj* error);
 
     ZRErrorObj* m_pCurrentError = nullptr;
     std::unique_ptr<ZRErrorObj> m_pDefaultError;

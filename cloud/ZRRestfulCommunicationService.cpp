@@ -1,6 +1,5 @@
 #include "ZRRestfulCommunicationService.h"
 
-#include "ZRErrorDialog.h"
 #include "ZRErrorService.h"
 #include "ZRLogger.h"
 #include "ZRServerUrlProvider.h"
@@ -18,8 +17,6 @@
 namespace {
 
 constexpr qint64 kTextUnknownFunction = 10398;
-constexpr qint64 kTextServerMessageTitle = 18137;
-constexpr qint64 kTextOkButton = 16234;
 
 const char* handlerName(int method)
 {
@@ -49,8 +46,6 @@ ZRRestfulCommunicationService::ZRRestfulCommunicationService(QObject* parent)
     qRegisterMetaType<QMap<ZRQuotaStatistic, qlonglong>>("QMap<ZRQuotaStatistic,qlonglong>");
     qRegisterMetaType<ZRServiceAuthenticationCode>("ZRServiceAuthenticationCode");
     qDebug() << "Restful communication service instantiated.";
-    connect(ZRErrorService::instance(), SIGNAL(signalErrorOccured(ErrorObject*)), this,
-            SLOT(processServerUserMessage(ErrorObject*)));
 
     // Each family of operations registers its reply handlers here.
     registerAccountReplies();
@@ -171,16 +166,6 @@ void ZRRestfulCommunicationService::setServiceState(int state)
     m_serviceState = state;
 }
 
-void ZRRestfulCommunicationService::processServerUserMessage(ErrorObject* eo)
-{
-    if (eo == nullptr || eo->getServerUserMessage().isEmpty()) {
-        return;
-    }
-    ZRErrorDialog::instance()->showMessage(ZRTextTable::text(kTextServerMessageTitle),
-                                           eo->getServerUserMessage(),
-                                           ZRTextTable::text(kTextOkButton));
-}
-
 void ZRRestfulCommunicationService::slotNetworkAccessCompleted(
     ZRServiceAccessor* accessor, ZRHttpAttribute httpCode, QByteArray bytes,
     ZRFunctionType functionType, QList<QNetworkReply::RawHeaderPair> rawHeaderPairs)
@@ -232,9 +217,29 @@ void ZRRestfulCommunicationService::handleReply(
     reply.requestFunction =
         accessor != nullptr ? accessor->getRequestFunction() : int(functionType);
 
+    const bool block =
+        functionType == ZRFunctionMediaContentBlock || functionType == ZRFunctionExportBlock;
+    if (ZRCloudReply::runningReply(reply.requestSerial) == nullptr &&
+        ZRCloudReply::isAbandoned(reply.requestSerial)) {
+        // Its asker gave the request up: the answer changes nothing and reaches nobody.
+        if (!block) {
+            ZRCloudReply::forgetAbandoned(reply.requestSerial);
+        }
+        ZRLogger::instance()->info(
+            QStringLiteral("ZRRestfulCommunicationService: dropped the answer of abandoned "
+                           "request %1 of function %2")
+                .arg(reply.requestSerial)
+                .arg(reply.requestFunction));
+        return;
+    }
     const auto route = m_routes.constFind(routeKey(method, functionType));
     if (route == m_routes.constEnd() || route->handler == nullptr) {
         ZRLogger::instance()->error(ZRTextTable::text(kTextUnknownFunction).arg(int(functionType)));
+        // A request someone waits for on its reply does not wait for ever.
+        if (!block && ZRCloudReply::runningReply(reply.requestSerial) != nullptr) {
+            reportReplyError(reply, new ZRErrorObj(httpCode, QStringLiteral("UNKNOWN_FUNCTION"),
+                                                   ZRErrorObj::SourceNetwork, QString()));
+        }
         return;
     }
     if (!route->statuses.isEmpty() && !route->statuses.contains(httpCode)) {
@@ -247,6 +252,67 @@ void ZRRestfulCommunicationService::handleReply(
     m_pCurrentReply = &reply;
     (this->*(route->handler))(reply);
     m_pCurrentReply = outer;
+    if (!block) {
+        settleReply(reply);
+    }
+}
+
+void ZRRestfulCommunicationService::settleReply(const Reply& reply)
+{
+    ZRCloudReply* const cloudReply = ZRCloudReply::runningReply(reply.requestSerial);
+    if (cloudReply == nullptr) {
+        return;
+    }
+    for (ZRServiceAccessor* pending : pendingAccessors()) {
+        if (pending != reply.accessor && pending->getRequestSerial() == reply.requestSerial) {
+            // A further exchange continues the request (a creation's update).
+            return;
+        }
+    }
+    // A handler that neither answered nor failed its request leaves no asker waiting.
+    ZRLogger::instance()->error(
+        QStringLiteral("ZRRestfulCommunicationService: function %1 ended without an answer")
+            .arg(reply.requestFunction));
+    reportReplyError(reply, new ZRErrorObj(reply.httpCode, QStringLiteral("NO_ANSWER"),
+                                           ZRErrorObj::SourceNetwork, QString()));
+}
+
+ZRCloudReply* ZRRestfulCommunicationService::replyTo(ZRServiceAccessor* accessor)
+{
+    if (accessor == nullptr) {
+        return nullptr;
+    }
+    ZRCloudReply* reply = ZRCloudReply::runningReply(accessor->getRequestSerial());
+    if (reply == nullptr) {
+        reply =
+            new ZRCloudReply(accessor->getRequestFunction(), accessor->getRequestSerial(), this);
+    }
+    reply->setExchange(accessor);
+    // The network layer reports 0 of 0 bytes once an exchange is over; that says nothing.
+    connect(accessor, &ZRServiceAccessor::signalDownloadProgress, reply,
+            [reply](qlonglong done, qlonglong total) {
+                if (done != 0 || total != 0) {
+                    emit reply->progress(done, total);
+                }
+            });
+    return reply;
+}
+
+void ZRRestfulCommunicationService::finishReply(const Reply& reply, const QVariant& result)
+{
+    if (ZRCloudReply* cloudReply = ZRCloudReply::runningReply(reply.requestSerial)) {
+        cloudReply->finish(result);
+    }
+}
+
+void ZRRestfulCommunicationService::relayBlock(
+    const Reply& reply, void (ZRRestfulCommunicationService::*signal)(QByteArray),
+    const QByteArray& bytes)
+{
+    if (ZRCloudReply* cloudReply = ZRCloudReply::runningReply(reply.requestSerial)) {
+        emit cloudReply->blockReceived(bytes);
+    }
+    (this->*signal)(bytes);
 }
 
 void ZRRestfulCommunicationService::reportReplyError(const Reply& reply, ZRErrorObj* error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRCloudReply.h"
 #include "ZRCommunicationAccessorService.h"
 #include "ZREntityLists.h"
 #include "ZRErrorObj.h"
@@ -20,6 +21,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <initializer_list>
@@ -29,19 +31,24 @@ class ZRDeviceEntity;
 class ZRServerAccountData;
 
 // The one object through which the program talks to the cloud account. Every
-// operation of the cloud service is a slot of this class and every result comes back
-// as a typed signal of this class.
+// operation of the cloud service is a method of this class.
 //
-// Calling convention, for every caller: call the operation's slot on instance(); it
-// starts the request and returns at once with the request's serial (0 when nothing
-// could be sent). Then wait, in the event loop, for the operation's result signal or
-// for a failure from ZRErrorService (signalErrorOccured, or signalContentNotModified
-// for a download that found nothing changed). A failure names its request:
-// ZRErrorObj::isCausedBy(function, serial) tells a caller whether an error is its
-// own. While a result signal is emitted, replyRequestSerial() and replyFunction() name
-// the request it answers, so a caller that has several requests of one kind under way
-// (a login step entered again while an earlier call still waits) takes only its own
-// answer. No result signal is emitted for a request that failed.
+// Calling convention, for every caller: call the operation on instance(); it starts the
+// request and returns at once with the request's ZRCloudReply (nullptr when nothing
+// could be sent), a child of this service until it ends. Connect to the reply, with the
+// asker as the receiver, and tell the reply its asker (ZRCloudReply::setAsker): the reply
+// then emits finished(result) with what the operation's result signal carries, or
+// failed(error), once, to that asker alone; an asker that gives up calls abort(), and
+// one destroyed first aborts the reply, so neither ever hears of it again. Nothing else
+// needs to be compared: the reply is the request.
+//
+// The operation's result signals of this class stay as the design names them: each
+// relays its reply's result right after the reply finished, for receivers that listen
+// to the whole service (while one is emitted, replyRequestSerial() and replyFunction()
+// name the request it answers). The errors of a request that nobody watches on its reply
+// go to ZRErrorService::signalErrorOccured, or signalContentNotModified for a download
+// that found nothing changed. No result signal is emitted for a request that failed,
+// none for one that was aborted.
 //
 // Replies: the accessor hands every reply that ended without a network or server
 // error to slotNetworkAccessCompleted, which resets the error service's current error,
@@ -86,8 +93,8 @@ class ZRServerAccountData;
 // "[]" the one id 0).
 //
 // Errors of the server that carry a user message of the server's own (the
-// maintenance note among them) are shown to the user by processServerUserMessage, once
-// per error, through ZRErrorDialog.
+// maintenance note among them) are shown to the user by the error service, once per
+// error, through ZRErrorDialog.
 //
 // GUI thread only. Replies are dispatched one at a time from the event loop; a handler
 // may start new requests.
@@ -148,9 +155,6 @@ public slots:
     // 0 after construction; callers read 2 as a busy service.
     int getServiceState();
     void setServiceState(int state);
-    // Shows the server's own user message of an error, if it has one.
-    void processServerUserMessage(ErrorObject* eo);
-
     void slotNetworkAccessCompleted(ZRServiceAccessor* accessor, ZRHttpAttribute httpCode,
                                     QByteArray bytes, ZRFunctionType functionType,
                                     QList<QNetworkReply::RawHeaderPair> rawHeaderPairs) override;
@@ -160,46 +164,47 @@ public slots:
     // accessor service base adds them, unless a comment says otherwise.
 
     // 0, service kind 2: the server time. No "userID".
-    quint64 ping();
+    ZRCloudReply* ping();
     // 1: a new account from the record (JSON without the ignored properties). No
     // "userID". The reply (201) stores the user id and token in the account holder and
     // gives the signed-in user the user id.
-    quint64 registerUser(ZRServerAccountData& userData,
-                         QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
+    ZRCloudReply* registerUser(ZRServerAccountData& userData,
+                               QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 2: the end of the account's session.
-    quint64 logOut();
+    ZRCloudReply* logOut();
     // 3: the user id of a user name ("username" and "hardwareID" parameters, no
     // "userID"); stored in the account holder and given to the signed-in user.
-    quint64 loadUserIDByName(QString username);
+    ZRCloudReply* loadUserIDByName(QString username);
     // 4: the account record; it replaces the held one, keeping the held password when
     // the record has none.
-    quint64 downloadUser();
+    ZRCloudReply* downloadUser();
     // 5: this device's registration id, stored in the account holder only.
-    quint64 downloadUserRegistrationID();
+    ZRCloudReply* downloadUserRegistrationID();
     // 8: the new password, sent as UTF-8 text.
-    quint64 updateUserpassword(QString password);
+    ZRCloudReply* updateUserpassword(QString password);
     // 9: a password-reset mail for the address ("username").
-    quint64 resendUserpassword(QString email);
+    ZRCloudReply* resendUserpassword(QString email);
     // 10: stores the device record ("hardwareID" also as a parameter).
-    quint64 createOrUpdateDevice(ZRDeviceEntity& device,
-                                 QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
+    ZRCloudReply*
+    createOrUpdateDevice(ZRDeviceEntity& device,
+                         QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 34: confirms the latest legal documents.
-    quint64 confirmUserForLegals();
+    ZRCloudReply* confirmUserForLegals();
     // 35: whether the account confirmed the latest legal version; when not, the
     // documents of the reply replace the stored ones in the user's database.
-    quint64 checkCurrentLegalConfirmation(int confirmedVersion);
+    ZRCloudReply* checkCurrentLegalConfirmation(int confirmedVersion);
     // 36: the latest legal documents, handed to ZRLegalDocumentService. Neither "userID"
     // nor "hardwareID".
-    quint64 getLatestLegalDocuments();
+    ZRCloudReply* getLatestLegalDocuments();
     // 39: the account's quota figures.
-    quint64 getUserQuotaStatistic();
+    ZRCloudReply* getUserQuotaStatistic();
     // 50: confirms the e-mail address with the token of the registration.
-    quint64 confirmUser(QString token);
+    ZRCloudReply* confirmUser(QString token);
     // 51: whether the server is in maintenance.
-    quint64 isServerInMaintenanceMode();
+    ZRCloudReply* isServerInMaintenanceMode();
     // 59: the user name of the sign-on cookie ("hardwareID" parameter, no "userID", no
     // Authorization); stored in the account holder.
-    quint64 loadUserNameByCookie();
+    ZRCloudReply* loadUserNameByCookie();
     // ---- end of account, device and legal operations ----------------------------
 
     // ---- Downloads of changed learning objects ----------------------------------
@@ -210,28 +215,28 @@ public slots:
     // signalContentNotModified instead.
 
     // 6: learning histories.
-    quint64 downloadLearningHistoryListOnlyModified(QDateTime modifiedSince);
+    ZRCloudReply* downloadLearningHistoryListOnlyModified(QDateTime modifiedSince);
     // 12: categories.
-    quint64 downloadCategoryListOnlyModified(QDateTime modifiedSince);
+    ZRCloudReply* downloadCategoryListOnlyModified(QDateTime modifiedSince);
     // 15: lessons.
-    quint64 downloadLessonListOnlyModified(QDateTime modifiedSince);
+    ZRCloudReply* downloadLessonListOnlyModified(QDateTime modifiedSince);
     // 18: cards.
-    quint64 downloadFilecardListOnlyModified(QDateTime modifiedSince);
+    ZRCloudReply* downloadFilecardListOnlyModified(QDateTime modifiedSince);
     // 21: card user data.
-    quint64 downloadFilecardUserdataListOnlyModified(QDateTime modifiedSince);
+    ZRCloudReply* downloadFilecardUserdataListOnlyModified(QDateTime modifiedSince);
     // 24: card notes.
-    quint64 downloadFilecardUserdataNoteListOnlyModified(QDateTime modifiedSince);
+    ZRCloudReply* downloadFilecardUserdataNoteListOnlyModified(QDateTime modifiedSince);
     // 27: media records ("brief" = "true" or "false"; brief records carry only cloud id,
     // change time, type and status); brief false unless asked.
-    quint64 downloadMediaListOnlyModified(QDateTime modifiedSince, bool brief = false);
+    ZRCloudReply* downloadMediaListOnlyModified(QDateTime modifiedSince, bool brief = false);
     // 43: learn selections.
-    quint64 downloadLearnselectionListOnlyModified(QDateTime modifiedSince);
+    ZRCloudReply* downloadLearnselectionListOnlyModified(QDateTime modifiedSince);
     // 45: card learning methods.
-    quint64 downloadFilecardLearningMethodsOnlyModified(QDateTime modifiedSince);
+    ZRCloudReply* downloadFilecardLearningMethodsOnlyModified(QDateTime modifiedSince);
     // 47: card statistics.
-    quint64 downloadStatisticsListOnlyModified(QDateTime modifiedSince);
+    ZRCloudReply* downloadStatisticsListOnlyModified(QDateTime modifiedSince);
     // 52: every option row, always whole.
-    quint64 downloadConfigList();
+    ZRCloudReply* downloadConfigList();
     // ---- end of downloads ---------------------------------------------------------
 
     // ---- Updates, creation and pre-deletion of learning objects --------------------
@@ -247,26 +252,28 @@ public slots:
     // its errors name the creation's request (replyRequestSerial, ZRErrorObj::isCausedBy).
 
     // 7: learning histories; one whose exam_ref is 0 is sent without it.
-    quint64
+    ZRCloudReply*
     updateLearningHistoryList(ZRLearningHistoryList l,
                               QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 13: categories.
-    quint64 updateCategoryList(ZRCategoryList categories,
-                               QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
+    ZRCloudReply*
+    updateCategoryList(ZRCategoryList categories,
+                       QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 16: lessons. A top-level lesson (parent key 0) is sent without parent_ref; a
     // sub-lesson whose parent_ref is not set yet gets its parent's cloud id from the
     // user's database.
-    quint64 updateLessonList(ZRLessonList lessons,
-                             QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
+    ZRCloudReply* updateLessonList(ZRLessonList lessons,
+                                   QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 19: cards.
-    quint64 updateFilecardList(ZRFilecardList filecards,
-                               QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
+    ZRCloudReply*
+    updateFilecardList(ZRFilecardList filecards,
+                       QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 22: card user data.
-    quint64
+    ZRCloudReply*
     updateFilecardUserdataList(ZRFilecardUserdataList list,
                                QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 25: card notes.
-    quint64
+    ZRCloudReply*
     updateFilecardUserdataNoteList(ZRFilecardUserdataNoteList list,
                                    QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 28: media records. A medium of no card (card key below 1) is sent without
@@ -274,47 +281,49 @@ public slots:
     // the server stored: those come back in signalMediaUpdatedOrCreated, the others in
     // signalMediaUpdateUnconfirmed, emitted first. Both lists hold the caller's media,
     // alive; nothing is deleted here.
-    quint64 updateMediaList(ZRMediaList mediaEntities,
-                            QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
+    ZRCloudReply* updateMediaList(ZRMediaList mediaEntities,
+                                  QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 44: learn selections.
-    quint64
+    ZRCloudReply*
     updateLearnselectionList(ZRLearnselectionList list,
                              QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 46: card learning methods.
-    quint64 updateFilecardLearningMethodList(
+    ZRCloudReply* updateFilecardLearningMethodList(
         ZRFilecardLearningMethodList list,
         QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 48: card statistics.
-    quint64 updateStatisticsList(ZRFilecardStatisticList list,
-                                 QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
+    ZRCloudReply*
+    updateStatisticsList(ZRFilecardStatisticList list,
+                         QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 49: answer statistics; kept in no pending list, the reply emits an empty list.
-    quint64
+    ZRCloudReply*
     updateAllAnswerStatisticsList(ZRAnswerStatisticsList list,
                                   QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
     // 53: option rows.
-    quint64 updateConfigValuesOfKey(ZRConfigList list,
-                                    QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
+    ZRCloudReply*
+    updateConfigValuesOfKey(ZRConfigList list,
+                            QStringList ignoredProperties = ZRJsonParser::defaultIgnored());
 
     // 14, then 13: new categories.
-    quint64 createCategories(ZRCategoryList categories);
+    ZRCloudReply* createCategories(ZRCategoryList categories);
     // 17, then 16: new lessons. A sub-lesson created together with its parent gets the
     // parent's new cloud id straight from the reply; one whose parent has no cloud id
     // at all fails the request (CREATION_OF_OBJECTS_FAILED, code 500) and nothing is
     // stored or sent.
-    quint64 createLessons(ZRLessonList lessons);
+    ZRCloudReply* createLessons(ZRLessonList lessons);
     // 20, then 19: new cards.
-    quint64 createFilecards(ZRFilecardList filecards);
+    ZRCloudReply* createFilecards(ZRFilecardList filecards);
     // 23, then 22: new card user data.
-    quint64 createFilecardUserdata(ZRFilecardUserdataList filecardUserdataList);
+    ZRCloudReply* createFilecardUserdata(ZRFilecardUserdataList filecardUserdataList);
     // 26, then 25: new card notes.
-    quint64 createFilecardUserdataNotes(ZRFilecardUserdataNoteList filecardUserdataNoteList);
+    ZRCloudReply* createFilecardUserdataNotes(ZRFilecardUserdataNoteList filecardUserdataNoteList);
     // 29, then 28: new media records; their content state becomes 0 (not on the server).
-    quint64 createMediaEntities(ZRMediaList mediaEntities);
+    ZRCloudReply* createMediaEntities(ZRMediaList mediaEntities);
 
     // 38: reports the objects deleted locally, by kind key ("categories", "lessons",
     // "filecards", "medias"), each entry its cloud id and change time. An empty map
     // sends "{}".
-    quint64 predeleteObjectsOnServer(ZRDeletedSyncObjectsMap& map);
+    ZRCloudReply* predeleteObjectsOnServer(ZRDeletedSyncObjectsMap& map);
     // ---- end of updates, creation and pre-deletion ----------------------------------
 
     // ---- Media content transfer and the video streaming address ---------------------
@@ -323,40 +332,40 @@ public slots:
     // signalSingleMediaDownloadedAsOctet with the rest (usually empty). Without, the
     // whole content comes in signalSingleMediaDownloadedAsOctet. An empty content is
     // status 204 and empty bytes.
-    quint64 downloadMediaEntityAsOctet(qlonglong mediaID, qlonglong blocksize = 0);
+    ZRCloudReply* downloadMediaEntityAsOctet(qlonglong mediaID, qlonglong blocksize = 0);
     // 31 or 32: the content of a medium. Images, fonts and e-books send their bytes in
     // memory (31); audio and video the media file unchanged, in its stored block form
     // (31); streaming videos and attachments the file unchanged (32). The file is read
     // as it goes out, never whole into memory. The reply emits signalSingleMediaUpdated
     // with the medium. Answers 0 and sends nothing for another media type, a media name
     // that is not one plain file name, or when there is no media folder.
-    quint64 updateMediaEntityAsOctet(ZRMedia* media, qlonglong blocksize = 0);
+    ZRCloudReply* updateMediaEntityAsOctet(ZRMedia* media, qlonglong blocksize = 0);
     // 37: the address under which the server streams a video.
-    quint64 getVideostreamingUrl(qlonglong mediaCloudID);
+    ZRCloudReply* getVideostreamingUrl(qlonglong mediaCloudID);
     // ---- end of media content transfer ----------------------------------------------
 
     // ---- News, lesson sharing, package export and import ---------------------------
     // 54, service kind 3: the latest news; they replace the stored news.
-    quint64 loadLatestNews(int amount);
+    ZRCloudReply* loadLatestNews(int amount);
     // 55, service kind 3: all news; they replace the stored news.
-    quint64 loadAllNews();
+    ZRCloudReply* loadAllNews();
     // 57, service kind 4: a sharing code for the lesson.
-    quint64 createLessonSharingToken(qlonglong lessonCloudID);
+    ZRCloudReply* createLessonSharingToken(qlonglong lessonCloudID);
     // 60, 61, 62: a package of the whole account, of a category or of a lesson,
     // streamed: signalCloudExportPartDownloaded per block in arrival order and
     // signalCloudExportProgress with the bytes received, then signalCloudExportDone.
-    quint64 cloudExportAll(qlonglong blocksize);
-    quint64 cloudExportCategory(qlonglong categoryId, qlonglong blocksize);
-    quint64 cloudExportLesson(qlonglong lessonId, qlonglong blocksize);
+    ZRCloudReply* cloudExportAll(qlonglong blocksize);
+    ZRCloudReply* cloudExportCategory(qlonglong categoryId, qlonglong blocksize);
+    ZRCloudReply* cloudExportLesson(qlonglong lessonId, qlonglong blocksize);
     // 64, 65, 66: the package file at path, sent unchanged as it is read, into the
     // account (with "reimport" and "deleteNonUpdated"), a category or a lesson;
     // signalCloudImportProgress with the bytes sent and their total, then
     // signalCloudImportDone(true) on status 200. Every failure comes from the error
     // service, a file that cannot be read among them.
-    quint64 cloudImportRoot(QString path, qlonglong blocksize, bool reimport,
-                            bool deleteNonUpdated);
-    quint64 cloudImportCategory(qlonglong categoryId, QString path, qlonglong blocksize);
-    quint64 cloudImportLesson(qlonglong lessonId, QString path, qlonglong blocksize);
+    ZRCloudReply* cloudImportRoot(QString path, qlonglong blocksize, bool reimport,
+                                  bool deleteNonUpdated);
+    ZRCloudReply* cloudImportCategory(qlonglong categoryId, QString path, qlonglong blocksize);
+    ZRCloudReply* cloudImportLesson(qlonglong lessonId, QString path, qlonglong blocksize);
     // Forward an accessor's transfer counts.
     void slotCloudExportProgress(qlonglong a, qlonglong b);
     void slotCloudImportProgress(qlonglong a, qlonglong b);
@@ -478,8 +487,38 @@ protected:
                                           int fields = StandardFields);
 
     // Hands a failure of the reply's request to the error service, stamped with its
-    // request; the service takes the error over.
+    // request; the service takes the error over, and it ends the request's ZRCloudReply.
     void reportReplyError(const Reply& reply, ZRErrorObj* error);
+
+    // The ZRCloudReply of a started request, nullptr for none. An exchange that continues
+    // an earlier request (a creation's update) carries that request's reply on.
+    ZRCloudReply* replyTo(ZRServiceAccessor* accessor);
+    // Finishes the ZRCloudReply of the reply's request with the result.
+    void finishReply(const Reply& reply, const QVariant& result);
+    // Finishes the reply's request with the values, then relays them on the service's
+    // result signal.
+    template <typename... Params, typename... Args>
+    void answer(const Reply& reply, void (ZRRestfulCommunicationService::*signal)(Params...),
+                const Args&... values)
+    {
+        finishReply(reply, packResult(values...));
+        (this->*signal)(values...);
+    }
+    // A block of a streamed reply: on the request's ZRCloudReply, then on the signal.
+    void relayBlock(const Reply& reply, void (ZRRestfulCommunicationService::*signal)(QByteArray),
+                    const QByteArray& bytes);
+    static QVariant packResult() { return QVariant(); }
+    template <typename T>
+    static QVariant packResult(const T& value)
+    {
+        return QVariant::fromValue(value);
+    }
+    template <typename T, typename U, typename... Rest>
+    static QVariant packResult(const T& first, const U& second, const Rest&... rest)
+    {
+        return QVariantList{QVariant::fromValue(first), QVariant::fromValue(second),
+                            QVariant::fromValue(rest)...};
+    }
 
     // ---- Pending object lists ------------------------------------------------------
     ZRPendingObjectList<ZRCategory> m_categoriesToCreate;
@@ -510,6 +549,9 @@ private:
     void handleReply(int method, ZRServiceAccessor* accessor, ZRHttpAttribute httpCode,
                      const QByteArray& bytes, ZRFunctionType functionType,
                      const QList<QNetworkReply::RawHeaderPair>& rawHeaderPairs);
+    // After a final reply: fails the request's ZRCloudReply when its handler left it
+    // running and no exchange continues it.
+    void settleReply(const Reply& reply);
 
     // ---- Reply handlers of the account, device and legal operations ----------------
     void registerAccountReplies();
@@ -533,8 +575,8 @@ private:
 
     // ---- Reply handlers of the downloads -------------------------------------------
     void registerDownloadReplies();
-    quint64 startDownload(ZRFunctionType function, const QDateTime& modifiedSince,
-                          QMap<QString, QString> parameters = {});
+    ZRCloudReply* startDownload(ZRFunctionType function, const QDateTime& modifiedSince,
+                                QMap<QString, QString> parameters = {});
     // Reads the reply's list and emits it with the signal; a body that is no JSON list
     // fails the request (as ENCRYPTION_FAILED, code 400) instead, and a list whose signal
     // has no receiver is deleted.
@@ -558,12 +600,12 @@ private:
     // Sends the objects as an update list, the names that ignoredFor gives an object
     // left out of it in addition, and keeps them pending in the list (unless null).
     template <typename T>
-    quint64 sendUpdate(ZRFunctionType function, const QList<T*>& objects,
-                       const QStringList& ignoredProperties, ZRPendingObjectList<T>* pending,
-                       const std::function<QStringList(T*)>& ignoredFor = nullptr);
+    ZRCloudReply* sendUpdate(ZRFunctionType function, const QList<T*>& objects,
+                             const QStringList& ignoredProperties, ZRPendingObjectList<T>* pending,
+                             const std::function<QStringList(T*)>& ignoredFor = nullptr);
     template <typename T>
-    quint64 sendCreation(ZRFunctionType function, const QList<T*>& objects,
-                         ZRPendingObjectList<T>& pending);
+    ZRCloudReply* sendCreation(ZRFunctionType function, const QList<T*>& objects,
+                               ZRPendingObjectList<T>& pending);
     // Gives the reply's ids to the request's pending objects in order and stores the
     // pairs in the table; the objects that got an id.
     template <typename T>
@@ -605,10 +647,10 @@ private:
 
     // ---- Reply handlers of news, sharing, export and import ------------------------
     void registerPackageReplies();
-    quint64 startExport(ZRFunctionType function, QMap<QString, QString> parameters,
-                        qlonglong blocksize);
-    quint64 startImport(ZRFunctionType function, QMap<QString, QString> parameters,
-                        const QString& path, qlonglong blocksize);
+    ZRCloudReply* startExport(ZRFunctionType function, QMap<QString, QString> parameters,
+                              qlonglong blocksize);
+    ZRCloudReply* startImport(ZRFunctionType function, QMap<QString, QString> parameters,
+                              const QString& path, qlonglong blocksize);
     void replyNews(const Reply& reply);
     void replySharingCode(const Reply& reply);
     void replyExportBlock(const Reply& reply);

@@ -61,66 +61,66 @@ void ZRRestfulCommunicationService::registerAccountReplies()
 
 // ---- Requests ------------------------------------------------------------------------
 
-quint64 ZRRestfulCommunicationService::ping()
+ZRCloudReply* ZRRestfulCommunicationService::ping()
 {
-    return serialOf(startRequest(ZRAccessorGet, ZRServiceKindPing, ZRFunctionPing, {}, {},
-                                 QByteArray(), HardwareIdHeader));
+    return replyTo(startRequest(ZRAccessorGet, ZRServiceKindPing, ZRFunctionPing, {}, {},
+                                QByteArray(), HardwareIdHeader));
 }
 
-quint64 ZRRestfulCommunicationService::registerUser(ZRServerAccountData& userData,
-                                                    QStringList ignoredProperties)
+ZRCloudReply* ZRRestfulCommunicationService::registerUser(ZRServerAccountData& userData,
+                                                          QStringList ignoredProperties)
 {
     const QByteArray body =
         ZRJsonParser::getInstance()->convertObjectToJson(&userData, ignoredProperties);
-    return serialOf(startRequest(ZRAccessorPost, ZRServiceKindUser, ZRFunctionRegisterUser, {}, {},
-                                 body, HardwareIdHeader));
+    return replyTo(startRequest(ZRAccessorPost, ZRServiceKindUser, ZRFunctionRegisterUser, {}, {},
+                                body, HardwareIdHeader));
 }
 
-quint64 ZRRestfulCommunicationService::logOut()
+ZRCloudReply* ZRRestfulCommunicationService::logOut()
 {
-    return serialOf(
+    return replyTo(
         startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionLogout, {}, {}, QByteArray()));
 }
 
-quint64 ZRRestfulCommunicationService::loadUserIDByName(QString username)
+ZRCloudReply* ZRRestfulCommunicationService::loadUserIDByName(QString username)
 {
     QMap<QString, QString> headers;
     addHardwareID(headers);
     const QMap<QString, QString> parameters{
         {QStringLiteral("username"), username},
         {QStringLiteral("hardwareID"), headers.value(QStringLiteral("hardwareID"))}};
-    return serialOf(startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionUserIdByName,
-                                 parameters, headers, QByteArray(), NoStandardFields));
+    return replyTo(startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionUserIdByName,
+                                parameters, headers, QByteArray(), NoStandardFields));
 }
 
-quint64 ZRRestfulCommunicationService::downloadUser()
+ZRCloudReply* ZRRestfulCommunicationService::downloadUser()
 {
-    return serialOf(startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionDownloadUser, {}, {},
-                                 QByteArray()));
+    return replyTo(startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionDownloadUser, {}, {},
+                                QByteArray()));
 }
 
-quint64 ZRRestfulCommunicationService::downloadUserRegistrationID()
+ZRCloudReply* ZRRestfulCommunicationService::downloadUserRegistrationID()
 {
-    return serialOf(startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionDownloadRegistrationId,
-                                 {}, {}, QByteArray()));
+    return replyTo(startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionDownloadRegistrationId,
+                                {}, {}, QByteArray()));
 }
 
-quint64 ZRRestfulCommunicationService::updateUserpassword(QString password)
+ZRCloudReply* ZRRestfulCommunicationService::updateUserpassword(QString password)
 {
     // The protocol's texts are UTF-8; a local 8-bit encoding would change any password
     // outside ASCII on its way.
-    return serialOf(startRequest(ZRAccessorPut, ZRServiceKindUser, ZRFunctionUpdatePassword, {}, {},
-                                 password.toUtf8()));
+    return replyTo(startRequest(ZRAccessorPut, ZRServiceKindUser, ZRFunctionUpdatePassword, {}, {},
+                                password.toUtf8()));
 }
 
-quint64 ZRRestfulCommunicationService::resendUserpassword(QString email)
+ZRCloudReply* ZRRestfulCommunicationService::resendUserpassword(QString email)
 {
-    return serialOf(startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionResendPassword,
-                                 {{QStringLiteral("username"), email}}, {}, QByteArray()));
+    return replyTo(startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionResendPassword,
+                                {{QStringLiteral("username"), email}}, {}, QByteArray()));
 }
 
-quint64 ZRRestfulCommunicationService::createOrUpdateDevice(ZRDeviceEntity& device,
-                                                            QStringList ignoredProperties)
+ZRCloudReply* ZRRestfulCommunicationService::createOrUpdateDevice(ZRDeviceEntity& device,
+                                                                  QStringList ignoredProperties)
 {
     QMap<QString, QString> headers;
     addHardwareID(headers);
@@ -129,58 +129,58 @@ quint64 ZRRestfulCommunicationService::createOrUpdateDevice(ZRDeviceEntity& devi
     addUserID(parameters);
     const QByteArray body =
         ZRJsonParser::getInstance()->convertObjectToJson(&device, ignoredProperties);
-    return serialOf(startRequest(ZRAccessorPut, ZRServiceKindUser, ZRFunctionCreateOrUpdateDevice,
-                                 parameters, headers, body, NoStandardFields));
+    return replyTo(startRequest(ZRAccessorPut, ZRServiceKindUser, ZRFunctionCreateOrUpdateDevice,
+                                parameters, headers, body, NoStandardFields));
 }
 
-quint64 ZRRestfulCommunicationService::confirmUserForLegals()
+ZRCloudReply* ZRRestfulCommunicationService::confirmUserForLegals()
 {
-    return serialOf(startRequest(ZRAccessorPut, ZRServiceKindUser, ZRFunctionConfirmLegals, {}, {},
-                                 QByteArray()));
+    return replyTo(startRequest(ZRAccessorPut, ZRServiceKindUser, ZRFunctionConfirmLegals, {}, {},
+                                QByteArray()));
 }
 
-quint64 ZRRestfulCommunicationService::checkCurrentLegalConfirmation(int confirmedVersion)
+ZRCloudReply* ZRRestfulCommunicationService::checkCurrentLegalConfirmation(int confirmedVersion)
 {
-    return serialOf(startRequest(
+    return replyTo(startRequest(
         ZRAccessorGet, ZRServiceKindUser, ZRFunctionCheckLegalConfirmation,
         {{QStringLiteral("legalVersion"), QString::number(confirmedVersion)}}, {}, QByteArray()));
 }
 
-quint64 ZRRestfulCommunicationService::getLatestLegalDocuments()
+ZRCloudReply* ZRRestfulCommunicationService::getLatestLegalDocuments()
 {
-    return serialOf(startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionLatestLegalDocuments,
-                                 {}, {}, QByteArray(), NoStandardFields));
+    return replyTo(startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionLatestLegalDocuments,
+                                {}, {}, QByteArray(), NoStandardFields));
 }
 
-quint64 ZRRestfulCommunicationService::getUserQuotaStatistic()
+ZRCloudReply* ZRRestfulCommunicationService::getUserQuotaStatistic()
 {
-    return serialOf(
+    return replyTo(
         startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionQuota, {}, {}, QByteArray()));
 }
 
-quint64 ZRRestfulCommunicationService::confirmUser(QString token)
+ZRCloudReply* ZRRestfulCommunicationService::confirmUser(QString token)
 {
-    return serialOf(
+    return replyTo(
         startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionConfirmUser,
                      {{QStringLiteral("token"), token},
                       {QStringLiteral("registrationType"), QStringLiteral("REGISTRATION")}},
                      {}, QByteArray()));
 }
 
-quint64 ZRRestfulCommunicationService::isServerInMaintenanceMode()
+ZRCloudReply* ZRRestfulCommunicationService::isServerInMaintenanceMode()
 {
-    return serialOf(startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionMaintenance, {}, {},
-                                 QByteArray()));
+    return replyTo(startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionMaintenance, {}, {},
+                                QByteArray()));
 }
 
-quint64 ZRRestfulCommunicationService::loadUserNameByCookie()
+ZRCloudReply* ZRRestfulCommunicationService::loadUserNameByCookie()
 {
     QMap<QString, QString> headers;
     addHardwareID(headers);
     const QMap<QString, QString> parameters{
         {QStringLiteral("hardwareID"), headers.value(QStringLiteral("hardwareID"))}};
-    return serialOf(startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionUserNameByCookie,
-                                 parameters, headers, QByteArray(), NoStandardFields));
+    return replyTo(startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionUserNameByCookie,
+                                parameters, headers, QByteArray(), NoStandardFields));
 }
 
 // ---- Replies -------------------------------------------------------------------------
@@ -188,7 +188,8 @@ quint64 ZRRestfulCommunicationService::loadUserNameByCookie()
 void ZRRestfulCommunicationService::replyPing(const Reply& reply)
 {
     const qlonglong milliseconds = ZRJsonParser::getInstance()->parseServerTimeUTC(reply.bytes);
-    emit signalServerTimeUTCReceived(QDateTime::fromMSecsSinceEpoch(milliseconds).toUTC());
+    answer(reply, &ZRRestfulCommunicationService::signalServerTimeUTCReceived,
+           QDateTime::fromMSecsSinceEpoch(milliseconds).toUTC());
 }
 
 void ZRRestfulCommunicationService::replyRegistration(const Reply& reply)
@@ -199,13 +200,13 @@ void ZRRestfulCommunicationService::replyRegistration(const Reply& reply)
     ZRCommunicationUserService::instance()->setUserID(userId);
     ZRCommunicationUserService::instance()->setToken(token);
     ZRUserController::instance()->getCurrentUser()->setUserid(userId);
-    emit signalRegistrationSuccessful();
+    answer(reply, &ZRRestfulCommunicationService::signalRegistrationSuccessful);
 }
 
-void ZRRestfulCommunicationService::replyLogout(const Reply&)
+void ZRRestfulCommunicationService::replyLogout(const Reply& reply)
 {
     ZRLogger::instance()->debug(ZRTextTable::text(kTextLoggedOut));
-    emit signalUserLoggedOut();
+    answer(reply, &ZRRestfulCommunicationService::signalUserLoggedOut);
 }
 
 void ZRRestfulCommunicationService::replyUserId(const Reply& reply)
@@ -213,7 +214,7 @@ void ZRRestfulCommunicationService::replyUserId(const Reply& reply)
     const QString userId = ZRJsonParser::getInstance()->parseUserID(reply.bytes);
     ZRCommunicationUserService::instance()->setUserID(userId);
     ZRUserController::instance()->getCurrentUser()->setUserid(userId);
-    emit signalUserIDDownloaded();
+    answer(reply, &ZRRestfulCommunicationService::signalUserIDDownloaded);
 }
 
 void ZRRestfulCommunicationService::replyUser(const Reply& reply)
@@ -226,38 +227,41 @@ void ZRRestfulCommunicationService::replyUser(const Reply& reply)
         account.setPassword(heldPassword);
     }
     holder->setAccountData(account);
-    emit signalUserDownloaded();
+    answer(reply, &ZRRestfulCommunicationService::signalUserDownloaded);
 }
 
 void ZRRestfulCommunicationService::replyRegistrationId(const Reply& reply)
 {
     ZRCommunicationUserService::instance()->setRegistrationID(
         ZRJsonParser::getInstance()->parseUserRegistrationID(reply.bytes));
-    emit signalUserRegistrationIDDownloaded();
+    answer(reply, &ZRRestfulCommunicationService::signalUserRegistrationIDDownloaded);
 }
 
-void ZRRestfulCommunicationService::replyPasswordUpdated(const Reply&)
+void ZRRestfulCommunicationService::replyPasswordUpdated(const Reply& reply)
 {
-    emit signalUserpasswordSuccessfullyUpdated();
+    answer(reply, &ZRRestfulCommunicationService::signalUserpasswordSuccessfullyUpdated);
 }
 
-void ZRRestfulCommunicationService::replyPasswordResent(const Reply&)
+void ZRRestfulCommunicationService::replyPasswordResent(const Reply& reply)
 {
-    emit signalUserpasswordSuccessfullyResend();
+    answer(reply, &ZRRestfulCommunicationService::signalUserpasswordSuccessfullyResend);
 }
 
-void ZRRestfulCommunicationService::replyDeviceStored(const Reply&)
+void ZRRestfulCommunicationService::replyDeviceStored(const Reply& reply)
 {
-    emit signalDeviceCreatedOrUpdated();
+    answer(reply, &ZRRestfulCommunicationService::signalDeviceCreatedOrUpdated);
 }
 
 void ZRRestfulCommunicationService::replyLegalsConfirmed(const Reply& reply)
 {
     const int version = ZRJsonParser::getInstance()->parseCurrentLegalVersion(reply.bytes);
     if (version == -1) {
+        // The reply names no confirmed version: its asker learns the request did not
+        // confirm anything from the result -1.
+        finishReply(reply, QVariant(version));
         emit signalLegalConfirmationFailed();
     } else {
-        emit signalLegalsSuccessfullyConfirmed(version);
+        answer(reply, &ZRRestfulCommunicationService::signalLegalsSuccessfullyConfirmed, version);
     }
 }
 
@@ -287,38 +291,39 @@ void ZRRestfulCommunicationService::replyLegalState(const Reply& reply)
                 "confirm could not be stored; the stored ones stay"));
         }
     }
-    emit signalUserHasConfirmedLatestLegalVersion(confirmed, version);
+    answer(reply, &ZRRestfulCommunicationService::signalUserHasConfirmedLatestLegalVersion,
+           confirmed, version);
 }
 
 void ZRRestfulCommunicationService::replyLatestLegalDocuments(const Reply& reply)
 {
     ZRLegalDocumentService::instance()->setLegalDocuments(
         ZRJsonParser::getInstance()->parseLegalDocuments(reply.bytes));
-    emit signalLatestLegalDocumentsLoaded();
+    answer(reply, &ZRRestfulCommunicationService::signalLatestLegalDocumentsLoaded);
 }
 
 void ZRRestfulCommunicationService::replyQuota(const Reply& reply)
 {
     QMap<ZRQuotaStatistic, qlonglong> statistic;
     ZRJsonParser::getInstance()->parseUserQuotaStatistic(reply.bytes, statistic);
-    emit signalQuotaStatisticReceived(statistic);
+    answer(reply, &ZRRestfulCommunicationService::signalQuotaStatisticReceived, statistic);
 }
 
-void ZRRestfulCommunicationService::replyEmailConfirmed(const Reply&)
+void ZRRestfulCommunicationService::replyEmailConfirmed(const Reply& reply)
 {
-    emit signalEmailVerificated();
+    answer(reply, &ZRRestfulCommunicationService::signalEmailVerificated);
 }
 
 void ZRRestfulCommunicationService::replyMaintenance(const Reply& reply)
 {
     bool inMaintenance = false;
     ZRJsonParser::getInstance()->parseServerMaintenanceState(reply.bytes, inMaintenance);
-    emit signalMaintenanceModeReceived(inMaintenance);
+    answer(reply, &ZRRestfulCommunicationService::signalMaintenanceModeReceived, inMaintenance);
 }
 
 void ZRRestfulCommunicationService::replyUserName(const Reply& reply)
 {
     ZRCommunicationUserService::instance()->setUsername(
         ZRJsonParser::getInstance()->parseUserName(reply.bytes));
-    emit signalUserNameDownloaded();
+    answer(reply, &ZRRestfulCommunicationService::signalUserNameDownloaded);
 }

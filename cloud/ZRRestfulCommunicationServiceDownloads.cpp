@@ -26,73 +26,76 @@ void ZRRestfulCommunicationService::registerDownloadReplies()
 
 // ---- Requests ------------------------------------------------------------------------
 
-quint64 ZRRestfulCommunicationService::startDownload(ZRFunctionType function,
-                                                     const QDateTime& modifiedSince,
-                                                     QMap<QString, QString> parameters)
+ZRCloudReply* ZRRestfulCommunicationService::startDownload(ZRFunctionType function,
+                                                           const QDateTime& modifiedSince,
+                                                           QMap<QString, QString> parameters)
 {
-    return serialOf(startRequest(ZRAccessorGet, ZRServiceKindUser, function, parameters, {},
-                                 QByteArray(), StandardFields, modifiedSince));
+    return replyTo(startRequest(ZRAccessorGet, ZRServiceKindUser, function, parameters, {},
+                                QByteArray(), StandardFields, modifiedSince));
 }
 
-quint64
+ZRCloudReply*
 ZRRestfulCommunicationService::downloadLearningHistoryListOnlyModified(QDateTime modifiedSince)
 {
     return startDownload(ZRFunctionDownloadHistory, modifiedSince);
 }
 
-quint64 ZRRestfulCommunicationService::downloadCategoryListOnlyModified(QDateTime modifiedSince)
+ZRCloudReply*
+ZRRestfulCommunicationService::downloadCategoryListOnlyModified(QDateTime modifiedSince)
 {
     return startDownload(ZRFunctionDownloadCategories, modifiedSince);
 }
 
-quint64 ZRRestfulCommunicationService::downloadLessonListOnlyModified(QDateTime modifiedSince)
+ZRCloudReply* ZRRestfulCommunicationService::downloadLessonListOnlyModified(QDateTime modifiedSince)
 {
     return startDownload(ZRFunctionDownloadLessons, modifiedSince);
 }
 
-quint64 ZRRestfulCommunicationService::downloadFilecardListOnlyModified(QDateTime modifiedSince)
+ZRCloudReply*
+ZRRestfulCommunicationService::downloadFilecardListOnlyModified(QDateTime modifiedSince)
 {
     return startDownload(ZRFunctionDownloadFilecards, modifiedSince);
 }
 
-quint64
+ZRCloudReply*
 ZRRestfulCommunicationService::downloadFilecardUserdataListOnlyModified(QDateTime modifiedSince)
 {
     return startDownload(ZRFunctionDownloadUserdata, modifiedSince);
 }
 
-quint64
+ZRCloudReply*
 ZRRestfulCommunicationService::downloadFilecardUserdataNoteListOnlyModified(QDateTime modifiedSince)
 {
     return startDownload(ZRFunctionDownloadNotes, modifiedSince);
 }
 
-quint64 ZRRestfulCommunicationService::downloadMediaListOnlyModified(QDateTime modifiedSince,
-                                                                     bool brief)
+ZRCloudReply* ZRRestfulCommunicationService::downloadMediaListOnlyModified(QDateTime modifiedSince,
+                                                                           bool brief)
 {
     return startDownload(
         ZRFunctionDownloadMedia, modifiedSince,
         {{QStringLiteral("brief"), brief ? QStringLiteral("true") : QStringLiteral("false")}});
 }
 
-quint64
+ZRCloudReply*
 ZRRestfulCommunicationService::downloadLearnselectionListOnlyModified(QDateTime modifiedSince)
 {
     return startDownload(ZRFunctionDownloadSelections, modifiedSince);
 }
 
-quint64
+ZRCloudReply*
 ZRRestfulCommunicationService::downloadFilecardLearningMethodsOnlyModified(QDateTime modifiedSince)
 {
     return startDownload(ZRFunctionDownloadMethodInfo, modifiedSince);
 }
 
-quint64 ZRRestfulCommunicationService::downloadStatisticsListOnlyModified(QDateTime modifiedSince)
+ZRCloudReply*
+ZRRestfulCommunicationService::downloadStatisticsListOnlyModified(QDateTime modifiedSince)
 {
     return startDownload(ZRFunctionDownloadStatistics, modifiedSince);
 }
 
-quint64 ZRRestfulCommunicationService::downloadConfigList()
+ZRCloudReply* ZRRestfulCommunicationService::downloadConfigList()
 {
     // The option rows are always asked for whole.
     return startDownload(ZRFunctionDownloadConfig, QDateTime());
@@ -124,13 +127,17 @@ void ZRRestfulCommunicationService::deliverList(
             reply, new ZRErrorObj(400, QStringLiteral("ENCRYPTION_FAILED"), QString(), QString()));
         return;
     }
-    // The receivers own the objects; an answer nobody waits for any more (its caller has
-    // given up) goes here.
-    if (forsaken || !isSignalConnected(QMetaMethod::fromSignal(signal))) {
+    // The receivers own the objects: the signal's, or else the asker watching the request's
+    // reply. An answer nobody waits for any more (its caller has given up) goes here.
+    ZRCloudReply* const cloudReply = ZRCloudReply::runningReply(reply.requestSerial);
+    const bool signalTaken = isSignalConnected(QMetaMethod::fromSignal(signal));
+    const bool replyTaken = cloudReply != nullptr && cloudReply->isObservedForResult();
+    if (forsaken || (!signalTaken && !replyTaken)) {
         qDeleteAll(list);
+        finishReply(reply, QVariant());
         return;
     }
-    (this->*signal)(list);
+    answer(reply, signal, list);
 }
 
 void ZRRestfulCommunicationService::forsakeRequest(quint64 serial)

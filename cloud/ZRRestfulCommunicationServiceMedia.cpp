@@ -34,23 +34,24 @@ void ZRRestfulCommunicationService::registerMediaReplies()
 
 // ---- Requests ------------------------------------------------------------------------
 
-quint64 ZRRestfulCommunicationService::downloadMediaEntityAsOctet(qlonglong mediaID,
-                                                                  qlonglong blocksize)
+ZRCloudReply* ZRRestfulCommunicationService::downloadMediaEntityAsOctet(qlonglong mediaID,
+                                                                        qlonglong blocksize)
 {
     QMap<QString, QString> parameters{{kMediaId, QString::number(mediaID)}};
     if (blocksize > 0) {
         parameters.insert(kBlockSize, QString::number(blocksize));
     }
-    return serialOf(startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionDownloadMediaContent,
-                                 parameters, {}, QByteArray()));
+    return replyTo(startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionDownloadMediaContent,
+                                parameters, {}, QByteArray()));
 }
 
-quint64 ZRRestfulCommunicationService::updateMediaEntityAsOctet(ZRMedia* media, qlonglong blocksize)
+ZRCloudReply* ZRRestfulCommunicationService::updateMediaEntityAsOctet(ZRMedia* media,
+                                                                      qlonglong blocksize)
 {
     if (media == nullptr) {
         ZRLogger::instance()->error(
             QStringLiteral("ZRRestfulCommunicationService::updateMediaEntityAsOctet: no media"));
-        return 0;
+        return nullptr;
     }
     QMap<QString, QString> parameters{{kMediaId, QString::number(media->cloudID())}};
     if (blocksize > 0) {
@@ -79,14 +80,14 @@ quint64 ZRRestfulCommunicationService::updateMediaEntityAsOctet(ZRMedia* media, 
                 QStringLiteral("ZRRestfulCommunicationService::updateMediaEntityAsOctet: the "
                                "media name \"%1\" is no plain file name; nothing is sent")
                     .arg(media->mediaName()));
-            return 0;
+            return nullptr;
         }
         const QString folder = ZRModelFolders::mediaDirectory();
         if (folder.isEmpty()) {
             ZRLogger::instance()->error(
                 QStringLiteral("ZRRestfulCommunicationService::updateMediaEntityAsOctet: Could "
                                "not get the default media directory path!"));
-            return 0;
+            return nullptr;
         }
         const QString path = QStringLiteral("%1/%2").arg(folder, media->mediaName());
         if (type == STREAMINGVIDEO || type == ATTACHMENT) {
@@ -118,31 +119,30 @@ quint64 ZRRestfulCommunicationService::updateMediaEntityAsOctet(ZRMedia* media, 
                            "has type %2, whose content is not sent")
                 .arg(media->cloudID())
                 .arg(type));
-        return 0;
+        return nullptr;
     }
-    const quint64 serial = serialOf(accessor);
-    if (serial != 0) {
-        m_mediaToUpdate.add(serial, media);
+    if (accessor != nullptr) {
+        m_mediaToUpdate.add(serialOf(accessor), media);
     }
-    return serial;
+    return replyTo(accessor);
 }
 
-quint64 ZRRestfulCommunicationService::getVideostreamingUrl(qlonglong mediaCloudID)
+ZRCloudReply* ZRRestfulCommunicationService::getVideostreamingUrl(qlonglong mediaCloudID)
 {
-    return serialOf(startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionStreamingAddress,
-                                 {{kMediaId, QString::number(mediaCloudID)}}, {}, QByteArray()));
+    return replyTo(startRequest(ZRAccessorGet, ZRServiceKindUser, ZRFunctionStreamingAddress,
+                                {{kMediaId, QString::number(mediaCloudID)}}, {}, QByteArray()));
 }
 
 // ---- Replies -------------------------------------------------------------------------
 
 void ZRRestfulCommunicationService::replyMediaBlock(const Reply& reply)
 {
-    emit signalMediaPartDownloaded(reply.bytes);
+    relayBlock(reply, &ZRRestfulCommunicationService::signalMediaPartDownloaded, reply.bytes);
 }
 
 void ZRRestfulCommunicationService::replyMediaContent(const Reply& reply)
 {
-    emit signalSingleMediaDownloadedAsOctet(reply.bytes);
+    answer(reply, &ZRRestfulCommunicationService::signalSingleMediaDownloadedAsOctet, reply.bytes);
 }
 
 void ZRRestfulCommunicationService::replyMediaContentUploaded(const Reply& reply)
@@ -152,13 +152,14 @@ void ZRRestfulCommunicationService::replyMediaContentUploaded(const Reply& reply
         ZRLogger::instance()->warn(
             QStringLiteral("ZRRestfulCommunicationService::handlePutResponse "
                            "UpdateMediaAsOctet: No media object found"));
-        emit signalSingleMediaUpdated(nullptr);
+        answer(reply, &ZRRestfulCommunicationService::signalSingleMediaUpdated, nullptr);
         return;
     }
-    emit signalSingleMediaUpdated(uploaded.first());
+    answer(reply, &ZRRestfulCommunicationService::signalSingleMediaUpdated, uploaded.first());
 }
 
 void ZRRestfulCommunicationService::replyStreamingAddress(const Reply& reply)
 {
-    emit signalVideostreamingUrlLoaded(QString::fromUtf8(reply.bytes));
+    answer(reply, &ZRRestfulCommunicationService::signalVideostreamingUrlLoaded,
+           QString::fromUtf8(reply.bytes));
 }

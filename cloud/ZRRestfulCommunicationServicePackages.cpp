@@ -38,29 +38,29 @@ void ZRRestfulCommunicationService::registerPackageReplies()
 
 // ---- Requests ------------------------------------------------------------------------
 
-quint64 ZRRestfulCommunicationService::loadLatestNews(int amount)
+ZRCloudReply* ZRRestfulCommunicationService::loadLatestNews(int amount)
 {
-    return serialOf(startRequest(ZRAccessorGet, ZRServiceKindNews, ZRFunctionLatestNews,
-                                 {{QStringLiteral("amount"), QString::number(amount)}}, {},
-                                 QByteArray()));
+    return replyTo(startRequest(ZRAccessorGet, ZRServiceKindNews, ZRFunctionLatestNews,
+                                {{QStringLiteral("amount"), QString::number(amount)}}, {},
+                                QByteArray()));
 }
 
-quint64 ZRRestfulCommunicationService::loadAllNews()
+ZRCloudReply* ZRRestfulCommunicationService::loadAllNews()
 {
-    return serialOf(
+    return replyTo(
         startRequest(ZRAccessorGet, ZRServiceKindNews, ZRFunctionAllNews, {}, {}, QByteArray()));
 }
 
-quint64 ZRRestfulCommunicationService::createLessonSharingToken(qlonglong lessonCloudID)
+ZRCloudReply* ZRRestfulCommunicationService::createLessonSharingToken(qlonglong lessonCloudID)
 {
-    return serialOf(startRequest(ZRAccessorGet, ZRServiceKindSharing, ZRFunctionSharingCode,
-                                 {{QStringLiteral("lessonID"), QString::number(lessonCloudID)}}, {},
-                                 QByteArray()));
+    return replyTo(startRequest(ZRAccessorGet, ZRServiceKindSharing, ZRFunctionSharingCode,
+                                {{QStringLiteral("lessonID"), QString::number(lessonCloudID)}}, {},
+                                QByteArray()));
 }
 
-quint64 ZRRestfulCommunicationService::startExport(ZRFunctionType function,
-                                                   QMap<QString, QString> parameters,
-                                                   qlonglong blocksize)
+ZRCloudReply* ZRRestfulCommunicationService::startExport(ZRFunctionType function,
+                                                         QMap<QString, QString> parameters,
+                                                         qlonglong blocksize)
 {
     if (blocksize > 0) {
         parameters.insert(kBlockSize, QString::number(blocksize));
@@ -71,30 +71,31 @@ quint64 ZRRestfulCommunicationService::startExport(ZRFunctionType function,
         connect(accessor, &ZRServiceAccessor::signalDownloadProgress, this,
                 &ZRRestfulCommunicationService::slotCloudExportProgress);
     }
-    return serialOf(accessor);
+    return replyTo(accessor);
 }
 
-quint64 ZRRestfulCommunicationService::cloudExportAll(qlonglong blocksize)
+ZRCloudReply* ZRRestfulCommunicationService::cloudExportAll(qlonglong blocksize)
 {
     return startExport(ZRFunctionExportAll, {}, blocksize);
 }
 
-quint64 ZRRestfulCommunicationService::cloudExportCategory(qlonglong categoryId,
-                                                           qlonglong blocksize)
+ZRCloudReply* ZRRestfulCommunicationService::cloudExportCategory(qlonglong categoryId,
+                                                                 qlonglong blocksize)
 {
     return startExport(ZRFunctionExportCategory,
                        {{QStringLiteral("categoryId"), QString::number(categoryId)}}, blocksize);
 }
 
-quint64 ZRRestfulCommunicationService::cloudExportLesson(qlonglong lessonId, qlonglong blocksize)
+ZRCloudReply* ZRRestfulCommunicationService::cloudExportLesson(qlonglong lessonId,
+                                                               qlonglong blocksize)
 {
     return startExport(ZRFunctionExportLesson,
                        {{QStringLiteral("lessonId"), QString::number(lessonId)}}, blocksize);
 }
 
-quint64 ZRRestfulCommunicationService::startImport(ZRFunctionType function,
-                                                   QMap<QString, QString> parameters,
-                                                   const QString& path, qlonglong blocksize)
+ZRCloudReply* ZRRestfulCommunicationService::startImport(ZRFunctionType function,
+                                                         QMap<QString, QString> parameters,
+                                                         const QString& path, qlonglong blocksize)
 {
     if (blocksize > 0) {
         parameters.insert(kBlockSize, QString::number(blocksize));
@@ -109,11 +110,11 @@ quint64 ZRRestfulCommunicationService::startImport(ZRFunctionType function,
         connect(accessor, &ZRServiceAccessor::signalDownloadProgress, this,
                 &ZRRestfulCommunicationService::slotCloudImportProgress);
     }
-    return serialOf(accessor);
+    return replyTo(accessor);
 }
 
-quint64 ZRRestfulCommunicationService::cloudImportRoot(QString path, qlonglong blocksize,
-                                                       bool reimport, bool deleteNonUpdated)
+ZRCloudReply* ZRRestfulCommunicationService::cloudImportRoot(QString path, qlonglong blocksize,
+                                                             bool reimport, bool deleteNonUpdated)
 {
     return startImport(ZRFunctionImportAll,
                        {{QStringLiteral("reimport"), flagText(reimport)},
@@ -121,16 +122,16 @@ quint64 ZRRestfulCommunicationService::cloudImportRoot(QString path, qlonglong b
                        path, blocksize);
 }
 
-quint64 ZRRestfulCommunicationService::cloudImportCategory(qlonglong categoryId, QString path,
-                                                           qlonglong blocksize)
+ZRCloudReply* ZRRestfulCommunicationService::cloudImportCategory(qlonglong categoryId, QString path,
+                                                                 qlonglong blocksize)
 {
     return startImport(ZRFunctionImportCategory,
                        {{QStringLiteral("categoryId"), QString::number(categoryId)}}, path,
                        blocksize);
 }
 
-quint64 ZRRestfulCommunicationService::cloudImportLesson(qlonglong lessonId, QString path,
-                                                         qlonglong blocksize)
+ZRCloudReply* ZRRestfulCommunicationService::cloudImportLesson(qlonglong lessonId, QString path,
+                                                               qlonglong blocksize)
 {
     return startImport(ZRFunctionImportLesson,
                        {{QStringLiteral("lessonId"), QString::number(lessonId)}}, path, blocksize);
@@ -162,17 +163,18 @@ void ZRRestfulCommunicationService::replyNews(const Reply& reply)
         ZRLogger::instance()->error(QStringLiteral(
             "ZRRestfulCommunicationService::handleGetResponse: the news could not be stored"));
     }
-    emit signalNewsLoaded();
+    answer(reply, &ZRRestfulCommunicationService::signalNewsLoaded);
 }
 
 void ZRRestfulCommunicationService::replySharingCode(const Reply& reply)
 {
-    emit signalReceivedLessonSharingCode(QString::fromUtf8(reply.bytes));
+    answer(reply, &ZRRestfulCommunicationService::signalReceivedLessonSharingCode,
+           QString::fromUtf8(reply.bytes));
 }
 
 void ZRRestfulCommunicationService::replyExportBlock(const Reply& reply)
 {
-    emit signalCloudExportPartDownloaded(reply.bytes);
+    relayBlock(reply, &ZRRestfulCommunicationService::signalCloudExportPartDownloaded, reply.bytes);
 }
 
 void ZRRestfulCommunicationService::replyExportDone(const Reply& reply)
@@ -184,9 +186,10 @@ void ZRRestfulCommunicationService::replyExportDone(const Reply& reply)
     // Bytes that came only with the end of the reply (all of them when the accessor did
     // not stream) are still part of the package.
     if (!reply.bytes.isEmpty()) {
-        emit signalCloudExportPartDownloaded(reply.bytes);
+        relayBlock(reply, &ZRRestfulCommunicationService::signalCloudExportPartDownloaded,
+                   reply.bytes);
     }
-    emit signalCloudExportDone();
+    answer(reply, &ZRRestfulCommunicationService::signalCloudExportDone);
 }
 
 void ZRRestfulCommunicationService::replyImportDone(const Reply& reply)
@@ -195,5 +198,5 @@ void ZRRestfulCommunicationService::replyImportDone(const Reply& reply)
         disconnect(reply.accessor, &ZRServiceAccessor::signalDownloadProgress, this,
                    &ZRRestfulCommunicationService::slotCloudImportProgress);
     }
-    emit signalCloudImportDone(true);
+    answer(reply, &ZRRestfulCommunicationService::signalCloudImportDone, true);
 }

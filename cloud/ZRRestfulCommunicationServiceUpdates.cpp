@@ -87,10 +87,9 @@ void ZRRestfulCommunicationService::registerUpdateReplies()
 // ---- Shared steps --------------------------------------------------------------------
 
 template <typename T>
-quint64 ZRRestfulCommunicationService::sendUpdate(ZRFunctionType function, const QList<T*>& objects,
-                                                  const QStringList& ignoredProperties,
-                                                  ZRPendingObjectList<T>* pending,
-                                                  const std::function<QStringList(T*)>& ignoredFor)
+ZRCloudReply* ZRRestfulCommunicationService::sendUpdate(
+    ZRFunctionType function, const QList<T*>& objects, const QStringList& ignoredProperties,
+    ZRPendingObjectList<T>* pending, const std::function<QStringList(T*)>& ignoredFor)
 {
     ZRJsonParser* parser = ZRJsonParser::getInstance();
     QByteArray body;
@@ -120,17 +119,16 @@ quint64 ZRRestfulCommunicationService::sendUpdate(ZRFunctionType function, const
         accessor->continueRequest(m_pContinuedCreation->requestFunction,
                                   m_pContinuedCreation->requestSerial);
     }
-    const quint64 serial = serialOf(accessor);
-    if (pending != nullptr && serial != 0) {
-        pending->add(serial, objects);
+    if (pending != nullptr && accessor != nullptr) {
+        pending->add(serialOf(accessor), objects);
     }
-    return serial;
+    return replyTo(accessor);
 }
 
 template <typename T>
-quint64 ZRRestfulCommunicationService::sendCreation(ZRFunctionType function,
-                                                    const QList<T*>& objects,
-                                                    ZRPendingObjectList<T>& pending)
+ZRCloudReply* ZRRestfulCommunicationService::sendCreation(ZRFunctionType function,
+                                                          const QList<T*>& objects,
+                                                          ZRPendingObjectList<T>& pending)
 {
     QList<T*> sent;
     sent.reserve(objects.size());
@@ -139,13 +137,13 @@ quint64 ZRRestfulCommunicationService::sendCreation(ZRFunctionType function,
             sent.append(object);
         }
     }
-    const quint64 serial = serialOf(
+    ZRServiceAccessor* accessor =
         startRequest(ZRAccessorPost, ZRServiceKindUser, function,
-                     {{QStringLiteral("number"), QString::number(sent.size())}}, {}, QByteArray()));
-    if (serial != 0) {
-        pending.add(serial, sent);
+                     {{QStringLiteral("number"), QString::number(sent.size())}}, {}, QByteArray());
+    if (accessor != nullptr) {
+        pending.add(serialOf(accessor), sent);
     }
-    return serial;
+    return replyTo(accessor);
 }
 
 template <typename T>
@@ -205,23 +203,24 @@ bool ZRRestfulCommunicationService::storeCreatedIds(const Reply& reply, qint64 t
 
 // ---- Update requests -----------------------------------------------------------------
 
-quint64 ZRRestfulCommunicationService::updateLearningHistoryList(ZRLearningHistoryList l,
-                                                                 QStringList ignoredProperties)
+ZRCloudReply*
+ZRRestfulCommunicationService::updateLearningHistoryList(ZRLearningHistoryList l,
+                                                         QStringList ignoredProperties)
 {
     // The JSON mapping leaves out an exam_ref of 0 by itself.
     return sendUpdate<ZRLearningHistory>(ZRFunctionUpdateHistory, l, ignoredProperties,
                                          &m_learningHistoriesToUpdate);
 }
 
-quint64 ZRRestfulCommunicationService::updateCategoryList(ZRCategoryList categories,
-                                                          QStringList ignoredProperties)
+ZRCloudReply* ZRRestfulCommunicationService::updateCategoryList(ZRCategoryList categories,
+                                                                QStringList ignoredProperties)
 {
     return sendUpdate<ZRCategory>(ZRFunctionUpdateCategories, categories, ignoredProperties,
                                   &m_categoriesToUpdate);
 }
 
-quint64 ZRRestfulCommunicationService::updateLessonList(ZRLessonList lessons,
-                                                        QStringList ignoredProperties)
+ZRCloudReply* ZRRestfulCommunicationService::updateLessonList(ZRLessonList lessons,
+                                                              QStringList ignoredProperties)
 {
     const QString lessonTable = ZRTextTable::systemText(ZRDatabaseTexts::LessonTable);
     for (ZRLesson* lesson : qAsConst(lessons)) {
@@ -237,21 +236,22 @@ quint64 ZRRestfulCommunicationService::updateLessonList(ZRLessonList lessons,
                                 });
 }
 
-quint64 ZRRestfulCommunicationService::updateFilecardList(ZRFilecardList filecards,
-                                                          QStringList ignoredProperties)
+ZRCloudReply* ZRRestfulCommunicationService::updateFilecardList(ZRFilecardList filecards,
+                                                                QStringList ignoredProperties)
 {
     return sendUpdate<ZRFileCard>(ZRFunctionUpdateFilecards, filecards, ignoredProperties,
                                   &m_filecardsToUpdate);
 }
 
-quint64 ZRRestfulCommunicationService::updateFilecardUserdataList(ZRFilecardUserdataList list,
-                                                                  QStringList ignoredProperties)
+ZRCloudReply*
+ZRRestfulCommunicationService::updateFilecardUserdataList(ZRFilecardUserdataList list,
+                                                          QStringList ignoredProperties)
 {
     return sendUpdate<ZRFilecardUserdata>(ZRFunctionUpdateUserdata, list, ignoredProperties,
                                           &m_filecardUserdataToUpdate);
 }
 
-quint64
+ZRCloudReply*
 ZRRestfulCommunicationService::updateFilecardUserdataNoteList(ZRFilecardUserdataNoteList list,
                                                               QStringList ignoredProperties)
 {
@@ -259,8 +259,8 @@ ZRRestfulCommunicationService::updateFilecardUserdataNoteList(ZRFilecardUserdata
                                               &m_filecardUserdataNotesToUpdate);
 }
 
-quint64 ZRRestfulCommunicationService::updateMediaList(ZRMediaList mediaEntities,
-                                                       QStringList ignoredProperties)
+ZRCloudReply* ZRRestfulCommunicationService::updateMediaList(ZRMediaList mediaEntities,
+                                                             QStringList ignoredProperties)
 {
     return sendUpdate<ZRMedia>(ZRFunctionUpdateMedia, mediaEntities, ignoredProperties,
                                &m_mediaToUpdate, [](ZRMedia* media) {
@@ -274,14 +274,14 @@ quint64 ZRRestfulCommunicationService::updateMediaList(ZRMediaList mediaEntities
                                });
 }
 
-quint64 ZRRestfulCommunicationService::updateLearnselectionList(ZRLearnselectionList list,
-                                                                QStringList ignoredProperties)
+ZRCloudReply* ZRRestfulCommunicationService::updateLearnselectionList(ZRLearnselectionList list,
+                                                                      QStringList ignoredProperties)
 {
     return sendUpdate<ZRLearnSelection>(ZRFunctionUpdateSelections, list, ignoredProperties,
                                         &m_learnSelectionsToUpdate);
 }
 
-quint64
+ZRCloudReply*
 ZRRestfulCommunicationService::updateFilecardLearningMethodList(ZRFilecardLearningMethodList list,
                                                                 QStringList ignoredProperties)
 {
@@ -289,22 +289,23 @@ ZRRestfulCommunicationService::updateFilecardLearningMethodList(ZRFilecardLearni
                                                 &m_filecardLearningMethodsToUpdate);
 }
 
-quint64 ZRRestfulCommunicationService::updateStatisticsList(ZRFilecardStatisticList list,
-                                                            QStringList ignoredProperties)
+ZRCloudReply* ZRRestfulCommunicationService::updateStatisticsList(ZRFilecardStatisticList list,
+                                                                  QStringList ignoredProperties)
 {
     return sendUpdate<ZRFilecardStatistics>(ZRFunctionUpdateStatistics, list, ignoredProperties,
                                             &m_filecardStatisticsToUpdate);
 }
 
-quint64 ZRRestfulCommunicationService::updateAllAnswerStatisticsList(ZRAnswerStatisticsList list,
-                                                                     QStringList ignoredProperties)
+ZRCloudReply*
+ZRRestfulCommunicationService::updateAllAnswerStatisticsList(ZRAnswerStatisticsList list,
+                                                             QStringList ignoredProperties)
 {
     return sendUpdate<ZRAnswerStatistics>(ZRFunctionUpdateAnswerStatistics, list, ignoredProperties,
                                           nullptr);
 }
 
-quint64 ZRRestfulCommunicationService::updateConfigValuesOfKey(ZRConfigList list,
-                                                               QStringList ignoredProperties)
+ZRCloudReply* ZRRestfulCommunicationService::updateConfigValuesOfKey(ZRConfigList list,
+                                                                     QStringList ignoredProperties)
 {
     return sendUpdate<ZRConfig>(ZRFunctionUpdateConfig, list, ignoredProperties,
                                 &m_configsToUpdate);
@@ -312,78 +313,82 @@ quint64 ZRRestfulCommunicationService::updateConfigValuesOfKey(ZRConfigList list
 
 // ---- Creation and pre-deletion requests ----------------------------------------------
 
-quint64 ZRRestfulCommunicationService::createCategories(ZRCategoryList categories)
+ZRCloudReply* ZRRestfulCommunicationService::createCategories(ZRCategoryList categories)
 {
     return sendCreation<ZRCategory>(ZRFunctionCreateCategories, categories, m_categoriesToCreate);
 }
 
-quint64 ZRRestfulCommunicationService::createLessons(ZRLessonList lessons)
+ZRCloudReply* ZRRestfulCommunicationService::createLessons(ZRLessonList lessons)
 {
     return sendCreation<ZRLesson>(ZRFunctionCreateLessons, lessons, m_lessonsToCreate);
 }
 
-quint64 ZRRestfulCommunicationService::createFilecards(ZRFilecardList filecards)
+ZRCloudReply* ZRRestfulCommunicationService::createFilecards(ZRFilecardList filecards)
 {
     return sendCreation<ZRFileCard>(ZRFunctionCreateFilecards, filecards, m_filecardsToCreate);
 }
 
-quint64
+ZRCloudReply*
 ZRRestfulCommunicationService::createFilecardUserdata(ZRFilecardUserdataList filecardUserdataList)
 {
     return sendCreation<ZRFilecardUserdata>(ZRFunctionCreateUserdata, filecardUserdataList,
                                             m_filecardUserdataToCreate);
 }
 
-quint64 ZRRestfulCommunicationService::createFilecardUserdataNotes(
+ZRCloudReply* ZRRestfulCommunicationService::createFilecardUserdataNotes(
     ZRFilecardUserdataNoteList filecardUserdataNoteList)
 {
     return sendCreation<ZRFilecardUserdataNote>(ZRFunctionCreateNotes, filecardUserdataNoteList,
                                                 m_filecardUserdataNotesToCreate);
 }
 
-quint64 ZRRestfulCommunicationService::createMediaEntities(ZRMediaList mediaEntities)
+ZRCloudReply* ZRRestfulCommunicationService::createMediaEntities(ZRMediaList mediaEntities)
 {
     return sendCreation<ZRMedia>(ZRFunctionCreateMedia, mediaEntities, m_mediaToCreate);
 }
 
-quint64 ZRRestfulCommunicationService::predeleteObjectsOnServer(ZRDeletedSyncObjectsMap& map)
+ZRCloudReply* ZRRestfulCommunicationService::predeleteObjectsOnServer(ZRDeletedSyncObjectsMap& map)
 {
-    return serialOf(startRequest(ZRAccessorPost, ZRServiceKindUser, ZRFunctionPreDelete, {}, {},
-                                 predeletionBody(map)));
+    return replyTo(startRequest(ZRAccessorPost, ZRServiceKindUser, ZRFunctionPreDelete, {}, {},
+                                predeletionBody(map)));
 }
 
 // ---- Update replies ------------------------------------------------------------------
 
 void ZRRestfulCommunicationService::replyHistoriesUpdated(const Reply& reply)
 {
-    emit signalLearningHistoryListUpdated(m_learningHistoriesToUpdate.take(reply.requestSerial));
+    answer(reply, &ZRRestfulCommunicationService::signalLearningHistoryListUpdated,
+           m_learningHistoriesToUpdate.take(reply.requestSerial));
 }
 
 void ZRRestfulCommunicationService::replyCategoriesUpdated(const Reply& reply)
 {
-    emit signalCategoriesCreatedOrUpdated(m_categoriesToUpdate.take(reply.requestSerial));
+    answer(reply, &ZRRestfulCommunicationService::signalCategoriesCreatedOrUpdated,
+           m_categoriesToUpdate.take(reply.requestSerial));
 }
 
 void ZRRestfulCommunicationService::replyLessonsUpdated(const Reply& reply)
 {
-    emit signalLessonsCreatedOrUpdated(m_lessonsToUpdate.take(reply.requestSerial));
+    answer(reply, &ZRRestfulCommunicationService::signalLessonsCreatedOrUpdated,
+           m_lessonsToUpdate.take(reply.requestSerial));
 }
 
 void ZRRestfulCommunicationService::replyFilecardsUpdated(const Reply& reply)
 {
-    emit signalFilecardsCreatedOrUpdated(m_filecardsToUpdate.take(reply.requestSerial));
+    answer(reply, &ZRRestfulCommunicationService::signalFilecardsCreatedOrUpdated,
+           m_filecardsToUpdate.take(reply.requestSerial));
 }
 
 void ZRRestfulCommunicationService::replyUserdataUpdated(const Reply& reply)
 {
-    emit signalFilecardUserdataCreatedOrUpdated(
-        m_filecardUserdataToUpdate.take(reply.requestSerial));
+    answer(reply, &ZRRestfulCommunicationService::signalFilecardUserdataCreatedOrUpdated,
+           m_filecardUserdataToUpdate.take(reply.requestSerial));
 }
 
 void ZRRestfulCommunicationService::replyNotesUpdated(const Reply& reply)
 {
-    emit signalFilecardUserdataNoteCreatedOrUpdated(
-        m_filecardUserdataNotesToUpdate.take(reply.requestSerial));
+    answer(reply, &ZRRestfulCommunicationService::signalFilecardUserdataNoteCreatedOrUpdated,
+           m_filecardUserdataNotesToUpdate.take(reply.requestSerial));
 }
 
 void ZRRestfulCommunicationService::replyMediaUpdated(const Reply& reply)
@@ -403,6 +408,10 @@ void ZRRestfulCommunicationService::replyMediaUpdated(const Reply& reply)
                            "not store %1 of %2 media; they go back to their owner")
                 .arg(unconfirmed.size())
                 .arg(confirmed.size() + unconfirmed.size()));
+    }
+    finishReply(reply,
+                QVariantList{QVariant::fromValue(confirmed), QVariant::fromValue(unconfirmed)});
+    if (!unconfirmed.isEmpty()) {
         emit signalMediaUpdateUnconfirmed(unconfirmed);
     }
     emit signalMediaUpdatedOrCreated(confirmed);
@@ -410,33 +419,37 @@ void ZRRestfulCommunicationService::replyMediaUpdated(const Reply& reply)
 
 void ZRRestfulCommunicationService::replySelectionsUpdated(const Reply& reply)
 {
-    emit signalLearnselectionListUpdated(m_learnSelectionsToUpdate.take(reply.requestSerial));
+    answer(reply, &ZRRestfulCommunicationService::signalLearnselectionListUpdated,
+           m_learnSelectionsToUpdate.take(reply.requestSerial));
 }
 
 void ZRRestfulCommunicationService::replyMethodInfoUpdated(const Reply& reply)
 {
-    emit signalFilecardLearningMethodListUpdated(
-        m_filecardLearningMethodsToUpdate.take(reply.requestSerial));
+    answer(reply, &ZRRestfulCommunicationService::signalFilecardLearningMethodListUpdated,
+           m_filecardLearningMethodsToUpdate.take(reply.requestSerial));
 }
 
 void ZRRestfulCommunicationService::replyStatisticsUpdated(const Reply& reply)
 {
-    emit signalStatisticListUpdated(m_filecardStatisticsToUpdate.take(reply.requestSerial));
+    answer(reply, &ZRRestfulCommunicationService::signalStatisticListUpdated,
+           m_filecardStatisticsToUpdate.take(reply.requestSerial));
 }
 
-void ZRRestfulCommunicationService::replyAnswerStatisticsUpdated(const Reply&)
+void ZRRestfulCommunicationService::replyAnswerStatisticsUpdated(const Reply& reply)
 {
-    emit signalAnswerStatisticsListUpdated(ZRAnswerStatisticsList());
+    answer(reply, &ZRRestfulCommunicationService::signalAnswerStatisticsListUpdated,
+           ZRAnswerStatisticsList());
 }
 
 void ZRRestfulCommunicationService::replyConfigUpdated(const Reply& reply)
 {
-    emit signalConfigValuesOfKeyUpdated(m_configsToUpdate.take(reply.requestSerial));
+    answer(reply, &ZRRestfulCommunicationService::signalConfigValuesOfKeyUpdated,
+           m_configsToUpdate.take(reply.requestSerial));
 }
 
-void ZRRestfulCommunicationService::replyPreDeleted(const Reply&)
+void ZRRestfulCommunicationService::replyPreDeleted(const Reply& reply)
 {
-    emit signalObjectsSuccessfullyPreDeleted();
+    answer(reply, &ZRRestfulCommunicationService::signalObjectsSuccessfullyPreDeleted);
 }
 
 // ---- Creation replies ----------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "ZRLesson.h"
 #include "ZRLogger.h"
 #include "ZRModelClock.h"
+#include "ZRRowOrder.h"
 #include "ZRTextTable.h"
 #include "ZRTransactionGuard.h"
 
@@ -53,6 +54,7 @@ struct CardPlace
     ZRFileCard* card;
     int orderId;
     int lessonKey;
+    bool changed;
 };
 
 void restorePlaces(const QVector<CardPlace>& places)
@@ -60,6 +62,7 @@ void restorePlaces(const QVector<CardPlace>& places)
     for (const CardPlace& place : places) {
         place.card->setOrderID(place.orderId);
         place.card->setLessonKey(place.lessonKey);
+        place.card->setChanged(place.changed);
     }
 }
 
@@ -181,7 +184,7 @@ ZRCommandResult ZRCardCommands::moveCardsToLesson(const QList<ZRFileCard*>& card
     const int count = database->getFilecardCountForLesson(target.id());
     for (int i = 1; i <= n; ++i) {
         ZRFileCard* card = cards.at(i - 1);
-        places.append({card, card->orderID(), card->lessonKey()});
+        places.append({card, card->orderID(), card->lessonKey(), card->isChanged()});
         card->setOrderID(n + count - i);
         card->setLessonKey(target.id());
         card->setChanged(true);
@@ -196,27 +199,8 @@ ZRCommandResult ZRCardCommands::moveCardsToLesson(const QList<ZRFileCard*>& card
                               .arg(source.id()));
         }
     }
-    // The cards left behind close up; only those whose place changes are stored.
-    int order = 0;
-    for (ZRFileCard* card : source.filecards()) {
-        if (cards.contains(card)) {
-            continue;
-        }
-        if (card->orderID() != order) {
-            places.append({card, card->orderID(), card->lessonKey()});
-            card->setOrderID(order);
-            card->setChanged(true);
-            if (!database->storeFilecard(card, source.id(), true)) {
-                guard.rollback();
-                restorePlaces(places);
-                return failed(kLessonMoveFailedText, target.title(),
-                              QStringLiteral("The order of lesson %1 could not be stored after "
-                                             "the move; no card leaves it")
-                                  .arg(source.id()));
-            }
-        }
-        ++order;
-    }
+    // The cards left behind keep their places: a gap in the order moves no card, and a
+    // card stamped without an edit of its own would win over an edit made elsewhere.
     if (!guard.commit()) {
         restorePlaces(places);
         return failed(kLessonMoveFailedText, target.title(),
@@ -262,18 +246,26 @@ ZRCommandResult ZRCardCommands::pasteCards(const QList<ZRFileCard*>& sources, ZR
         }
         copies.push_back(std::move(card));
     }
-    // The cards behind the copies move down; only cards whose place changes are stored.
+    // The copies take places between their neighbours; a card already in the lesson is
+    // stored, and stamped changed, only when its own place had to change.
+    QVector<int> stored;
+    stored.reserve(order.size() + int(copies.size()));
+    for (const ZRFileCard* card : qAsConst(order)) {
+        stored << (card->id() > 0 ? card->orderID() : ZRRowOrder::kNoPlace);
+    }
     for (size_t i = 0; i < copies.size(); ++i) {
         order.insert(position + int(i), copies.at(i).get());
+        stored.insert(position + int(i), ZRRowOrder::kNoPlace);
     }
+    const QVector<int> renumbered = ZRRowOrder::renumbered(stored);
     QVector<CardPlace> places;
     for (int i = 0; i < order.size(); ++i) {
         ZRFileCard* card = order.at(i);
-        if (card->orderID() == i) {
+        if (card->orderID() == renumbered.at(i)) {
             continue;
         }
-        places.append({card, card->orderID(), card->lessonKey()});
-        card->setOrderID(i);
+        places.append({card, card->orderID(), card->lessonKey(), card->isChanged()});
+        card->setOrderID(renumbered.at(i));
         card->setChanged(true);
         if (!database->storeFilecard(card, lesson.id(), true)) {
             guard.rollback();

@@ -32,7 +32,7 @@ public:
                                                 ZRLearningMethod method, int box);
 
     // Moves the cards, all of the source lesson, behind the cards of the target lesson
-    // (the first of the list last) and closes the gaps they leave in the source's order.
+    // (the first of the list last); the cards left in the source keep their places.
     // Once it landed the cards have left the source's list and the target counts them;
     // the target loads its cards anew when next shown.
     static ZRCommandResult moveCardsToLesson(const QList<ZRFileCard*>& cards, ZRLesson& source,

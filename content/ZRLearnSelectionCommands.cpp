@@ -8,6 +8,7 @@
 #include "ZRTextTable.h"
 #include "ZRTransactionGuard.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -41,7 +42,7 @@ std::optional<ZRCommandResult> lookUp(ZRDatabase* database, const ZRTransactionG
 } // namespace
 
 ZRCommandResult ZRLearnSelectionCommands::addLessons(int categoryId, int learningMethodId,
-                                                     const QList<int>& lessonIds)
+                                                     const QList<int>& lessonIds, Order order)
 {
     ZRDatabase* database = getDatabase();
     ZRTransactionGuard guard;
@@ -65,6 +66,9 @@ ZRCommandResult ZRLearnSelectionCommands::addLessons(int categoryId, int learnin
         if (!ids.contains(id)) {
             ids.append(id);
         }
+    }
+    if (order == Order::ById) {
+        std::sort(ids.begin(), ids.end());
     }
     ZRLearnSelection selection;
     selection.setId(selectionId);

@@ -9,12 +9,18 @@ class ZRLearnSelectionCommands
 {
 public:
     // Adds the lessons to the learn selection of the category and learning method,
-    // creating the selection when the pair has none yet; the lessons it held stay first,
-    // in their order, and the new ones follow in the order given.
+    // creating the selection when the pair has none yet; the lessons it held stay. Each
+    // lesson is held once: AsGiven keeps the held ones first, in their order, and the new
+    // ones follow in the order given; ById holds them all in id order (as a drop does).
     // When the selection cannot be looked up or its lessons cannot be read it is left
     // as it is: storing then would replace what it holds by the new lessons alone.
+    enum class Order
+    {
+        AsGiven,
+        ById
+    };
     static ZRCommandResult addLessons(int categoryId, int learningMethodId,
-                                      const QList<int>& lessonIds);
+                                      const QList<int>& lessonIds, Order order = Order::AsGiven);
 
     // Takes the lessons out of the learn selection of the category and learning method;
     // a pair without a selection has nothing to take out.

@@ -85,7 +85,7 @@ ZRXMLExportDialog::ZRXMLExportDialog(QWidget* parent)
 
 ZRXMLExportDialog::~ZRXMLExportDialog()
 {
-    if (m_pendingSerial != 0) {
+    if (m_pExport) {
         // An unfinished package is no package.
         endCloudExport(true);
     }
@@ -385,40 +385,29 @@ void ZRXMLExportDialog::exportFromCloud()
         failExport(ZRTextTable::text(kTextCannotCreate));
         return;
     }
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    connect(rest, &ZRRestfulCommunicationService::signalCloudExportPartDownloaded, this,
-            &ZRXMLExportDialog::slotCloudExportPartDownloaded, Qt::UniqueConnection);
-    connect(rest, &ZRRestfulCommunicationService::signalCloudExportProgress, this,
-            &ZRXMLExportDialog::slotCloudExportProgress, Qt::UniqueConnection);
-    connect(rest, &ZRRestfulCommunicationService::signalCloudExportDone, this,
-            &ZRXMLExportDialog::slotCloudExportDone, Qt::UniqueConnection);
-    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-            &ZRXMLExportDialog::slotHandleError, Qt::UniqueConnection);
     m_pUi->labelProgress->setText(ZRTextTable::text(kTextTransferring));
     m_pUi->labelProgress->show();
-    if (lessonCloudId != 0) {
-        m_pendingFunction = ZRFunctionExportLesson;
-        m_pendingSerial = rest->cloudExportLesson(lessonCloudId, kBlockSize);
-    } else {
-        m_pendingFunction = ZRFunctionExportCategory;
-        m_pendingSerial = rest->cloudExportCategory(categoryCloudId, kBlockSize);
-    }
-    if (m_pendingSerial == 0) {
+    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
+    m_pExport = lessonCloudId != 0 ? rest->cloudExportLesson(lessonCloudId, kBlockSize)
+                                   : rest->cloudExportCategory(categoryCloudId, kBlockSize);
+    if (!m_pExport) {
         // Nothing was sent, so no answer will come.
         endCloudExport(true);
         failExport(ZRTextTable::text(kTextConnectionFailed));
+        return;
     }
-}
-
-bool ZRXMLExportDialog::isOwnReply() const
-{
-    return m_pendingSerial != 0 &&
-           ZRRestfulCommunicationService::instance()->replyRequestSerial() == m_pendingSerial;
+    m_pExport->setAsker(this);
+    connect(m_pExport, &ZRCloudReply::blockReceived, this,
+            &ZRXMLExportDialog::slotCloudExportPartDownloaded);
+    connect(m_pExport, &ZRCloudReply::progress, this,
+            [this](qlonglong done, qlonglong) { slotCloudExportProgress(done); });
+    connect(m_pExport, &ZRCloudReply::finished, this, &ZRXMLExportDialog::slotCloudExportDone);
+    connect(m_pExport, &ZRCloudReply::failed, this, &ZRXMLExportDialog::slotHandleError);
 }
 
 void ZRXMLExportDialog::slotCloudExportPartDownloaded(QByteArray bytes)
 {
-    if (!isOwnReply() || m_pDevice.isNull()) {
+    if (m_pDevice.isNull()) {
         return;
     }
     if (m_pDevice->write(bytes) == -1) {
@@ -429,7 +418,7 @@ void ZRXMLExportDialog::slotCloudExportPartDownloaded(QByteArray bytes)
 
 void ZRXMLExportDialog::slotCloudExportProgress(qlonglong current)
 {
-    if (m_pendingSerial == 0 || current == 0) {
+    if (!m_pExport || current == 0) {
         return;
     }
     m_pUi->labelProgress->setText(
@@ -439,18 +428,13 @@ void ZRXMLExportDialog::slotCloudExportProgress(qlonglong current)
 
 void ZRXMLExportDialog::slotCloudExportDone()
 {
-    if (!isOwnReply()) {
-        return;
-    }
     endCloudExport(false);
     finish(QDialog::Accepted);
 }
 
 void ZRXMLExportDialog::slotHandleError(ErrorObject* error)
 {
-    if (error == nullptr || m_pendingSerial == 0 ||
-        !error->isCausedBy(m_pendingFunction, m_pendingSerial)) {
-        // Another request's error: its own receivers handle it.
+    if (error == nullptr) {
         return;
     }
     endCloudExport(true);
@@ -470,17 +454,11 @@ void ZRXMLExportDialog::endCloudExport(bool removeFile)
         m_pDevice.clear();
     }
     restoreCursor();
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    disconnect(rest, &ZRRestfulCommunicationService::signalCloudExportPartDownloaded, this,
-               &ZRXMLExportDialog::slotCloudExportPartDownloaded);
-    disconnect(rest, &ZRRestfulCommunicationService::signalCloudExportProgress, this,
-               &ZRXMLExportDialog::slotCloudExportProgress);
-    disconnect(rest, &ZRRestfulCommunicationService::signalCloudExportDone, this,
-               &ZRXMLExportDialog::slotCloudExportDone);
-    disconnect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-               &ZRXMLExportDialog::slotHandleError);
-    m_pendingSerial = 0;
-    m_pendingFunction = ZRErrorObj::kNoFunction;
+    // An export given up stops at once; nothing of it arrives later.
+    if (m_pExport) {
+        m_pExport->abort();
+    }
+    m_pExport = nullptr;
 }
 
 void ZRXMLExportDialog::restoreCursor()

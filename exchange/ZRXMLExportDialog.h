@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRCloudReply.h"
 #include "ZRErrorObj.h"
 #include "ZRTranslucentDialog.h"
 
@@ -34,8 +35,9 @@ class ZRXMLExportDialog;
 //   the lesson (or, without a lesson cloud id, of its category) as the cloud account
 //   holds it, and its bytes go unchanged into exactly the chosen file. It needs a
 //   database without unsynchronised changes and content the account holds (a cloud
-//   id); without either it ends at once. The dialog takes only its own request's
-//   answers and errors; an error of its request removes the partial file.
+//   id); without either it ends at once. The dialog hears only its own request's
+//   blocks, answer and errors, on its reply; an error of its request removes the partial
+//   file, and a dialog closed first gives the request up.
 //
 // The creator makes one dialog per export, sets the category and lesson (not owned;
 // either may be null), runs exec() (1 after a successful export, 0 after a cancel or a
@@ -97,7 +99,6 @@ private:
     void showProgress(const QString& text, bool now = false);
     // Adds the media of the lesson tree's cards that media does not hold yet.
     bool addCardMedia(const ZRLesson& lesson, QList<ZRMedia*>& media) const;
-    bool isOwnReply() const;
 
     std::unique_ptr<Ui::ZRXMLExportDialog> m_pUi;
     bool m_newExport = true;
@@ -111,7 +112,7 @@ private:
     QPointer<ZRIODevice> m_pDevice;
     int m_batchSize = 200;
     // The cloud export under way: its function number and request serial (0: none).
-    int m_pendingFunction = ZRErrorObj::kNoFunction;
-    quint64 m_pendingSerial = 0;
+    // The package export under way; null when none.
+    QPointer<ZRCloudReply> m_pExport;
     QElapsedTimer m_sinceLastPaint;
 };

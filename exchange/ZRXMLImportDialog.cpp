@@ -90,7 +90,7 @@ ZRXMLImportDialog::ZRXMLImportDialog(QWidget* parent)
 
 ZRXMLImportDialog::~ZRXMLImportDialog()
 {
-    if (m_pendingSerial != 0) {
+    if (m_pImport) {
         endCloudImport();
     }
 }
@@ -321,42 +321,36 @@ void ZRXMLImportDialog::importToCloud(const QString& filePath)
         failImport(ZRTextTable::text(kTextNotSynchronised));
         return;
     }
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    connect(rest, &ZRRestfulCommunicationService::signalCloudImportProgress, this,
-            &ZRXMLImportDialog::slotCloudImportProgress, Qt::UniqueConnection);
-    connect(rest, &ZRRestfulCommunicationService::signalCloudImportDone, this,
-            &ZRXMLImportDialog::slotXMLCloudImportDone, Qt::UniqueConnection);
-    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-            &ZRXMLImportDialog::slotHandleError, Qt::UniqueConnection);
     m_pUi->cloudImportProgressLabel->setText(ZRTextTable::text(kTextTransferring));
     m_pUi->cloudImportProgressLabel->show();
 
-    quint64 serial = 0;
+    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     if (m_pUi->checkBoxReimport->isChecked()) {
-        m_pendingFunction = ZRFunctionImportAll;
-        serial = rest->cloudImportRoot(filePath, kBlockSize, true,
-                                       m_pUi->checkBoxReimportDelete->isChecked());
+        m_pImport = rest->cloudImportRoot(filePath, kBlockSize, true,
+                                          m_pUi->checkBoxReimportDelete->isChecked());
     } else if (m_lessonCloudId != 0) {
-        m_pendingFunction = ZRFunctionImportLesson;
-        serial = rest->cloudImportLesson(m_lessonCloudId, filePath, kBlockSize);
+        m_pImport = rest->cloudImportLesson(m_lessonCloudId, filePath, kBlockSize);
     } else if (m_categoryCloudId != 0) {
-        m_pendingFunction = ZRFunctionImportCategory;
-        serial = rest->cloudImportCategory(m_categoryCloudId, filePath, kBlockSize);
+        m_pImport = rest->cloudImportCategory(m_categoryCloudId, filePath, kBlockSize);
     } else {
-        m_pendingFunction = ZRFunctionImportAll;
-        serial = rest->cloudImportRoot(filePath, kBlockSize, false, false);
+        m_pImport = rest->cloudImportRoot(filePath, kBlockSize, false, false);
     }
-    m_pendingSerial = serial;
-    if (serial == 0) {
+    if (!m_pImport) {
         // Nothing was sent, so no answer will come.
         endCloudImport();
         failImport(ZRTextTable::text(kTextCloudImportFailed));
+        return;
     }
+    m_pImport->setAsker(this);
+    connect(m_pImport, &ZRCloudReply::progress, this, &ZRXMLImportDialog::slotCloudImportProgress);
+    connect(m_pImport, &ZRCloudReply::finished, this,
+            [this](const QVariant& done) { slotXMLCloudImportDone(done.toBool()); });
+    connect(m_pImport, &ZRCloudReply::failed, this, &ZRXMLImportDialog::slotHandleError);
 }
 
 void ZRXMLImportDialog::slotCloudImportProgress(qlonglong current, qlonglong total)
 {
-    if (m_pendingSerial == 0 || current == 0) {
+    if (!m_pImport || current == 0) {
         return;
     }
     QString text =
@@ -369,11 +363,6 @@ void ZRXMLImportDialog::slotCloudImportProgress(qlonglong current, qlonglong tot
 
 void ZRXMLImportDialog::slotXMLCloudImportDone(bool success)
 {
-    if (m_pendingSerial == 0 ||
-        ZRRestfulCommunicationService::instance()->replyRequestSerial() != m_pendingSerial) {
-        // Another request's answer.
-        return;
-    }
     endCloudImport();
     if (success) {
         finish(QDialog::Accepted);
@@ -384,9 +373,7 @@ void ZRXMLImportDialog::slotXMLCloudImportDone(bool success)
 
 void ZRXMLImportDialog::slotHandleError(ErrorObject* error)
 {
-    if (error == nullptr || m_pendingSerial == 0 ||
-        !error->isCausedBy(m_pendingFunction, m_pendingSerial)) {
-        // Another request's error: its own receivers handle it.
+    if (error == nullptr) {
         return;
     }
     endCloudImport();
@@ -416,15 +403,10 @@ void ZRXMLImportDialog::handleCloudError(ErrorObject* error)
 
 void ZRXMLImportDialog::endCloudImport()
 {
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    disconnect(rest, &ZRRestfulCommunicationService::signalCloudImportProgress, this,
-               &ZRXMLImportDialog::slotCloudImportProgress);
-    disconnect(rest, &ZRRestfulCommunicationService::signalCloudImportDone, this,
-               &ZRXMLImportDialog::slotXMLCloudImportDone);
-    disconnect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-               &ZRXMLImportDialog::slotHandleError);
-    m_pendingSerial = 0;
-    m_pendingFunction = ZRErrorObj::kNoFunction;
+    if (m_pImport) {
+        m_pImport->abort();
+    }
+    m_pImport = nullptr;
     setEnabled(true);
     m_busy = false;
 }

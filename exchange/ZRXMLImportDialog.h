@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ZRCloudReply.h"
 #include "ZRErrorObj.h"
 #include "ZRTranslucentDialog.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -92,7 +94,7 @@ private:
     QString m_resultText;
     int m_batchSize = 200;
     // The cloud import under way: its function number and request serial (0: none).
-    int m_pendingFunction = ZRErrorObj::kNoFunction;
-    quint64 m_pendingSerial = 0;
+    // The package import under way; null when none.
+    QPointer<ZRCloudReply> m_pImport;
     QElapsedTimer m_sinceLastPaint;
 };

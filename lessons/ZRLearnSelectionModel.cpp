@@ -203,8 +203,8 @@ void ZRLearnSelectionModel::storeDroppedLessons(QList<int> lessonIds)
 
     // The tree keeps showing the drop when the store fails; the log says why, and the
     // stored selection is left as it was.
-    const ZRCommandResult stored =
-        ZRLearnSelectionCommands::addLessons(category, method, lessonIds);
+    const ZRCommandResult stored = ZRLearnSelectionCommands::addLessons(
+        category, method, lessonIds, ZRLearnSelectionCommands::Order::ById);
     if (!stored.isDone()) {
         ZRLogger::instance()->warn(stored.message());
     }

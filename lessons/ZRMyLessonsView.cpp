@@ -1326,7 +1326,7 @@ void ZRMyLessonsView::printFilecard()
 
 void ZRMyLessonsView::collectFileCardsForPrint(QList<ZRFileCard*>& io_cards, ZRLesson* lesson)
 {
-    // False also for a lesson without cards: what it found is printed.
+    // A failed read prints what it found; the log names the broken row.
     if (lesson->filecards().isEmpty()) {
         static_cast<void>(getDatabase()->loadAllFilecardsForLesson(lesson, true, false));
     }
@@ -1639,8 +1639,10 @@ bool ZRMyLessonsView::isLessonUploaded(const ZRLesson* lesson)
     if (copy.cloudID() <= 0 || copy.isChanged()) {
         return false;
     }
-    // The loads answer false also for an empty list: what they found counts.
-    static_cast<void>(database->loadAllFilecardsForLesson(&copy, false, true));
+    // Cards that cannot be read are not known to be uploaded.
+    if (!database->loadAllFilecardsForLesson(&copy, false, true)) {
+        return false;
+    }
     for (const ZRFileCard* card : copy.filecards()) {
         // A card deleted before its first upload never reaches the service.
         if (card->statusValue() == REMOVED) {
@@ -1651,8 +1653,7 @@ bool ZRMyLessonsView::isLessonUploaded(const ZRLesson* lesson)
         }
     }
     QList<ZRLesson*> sublessons;
-    static_cast<void>(database->loadSublessons(sublessons, copy.categoryKey(), copy.id()));
-    bool uploaded = true;
+    bool uploaded = database->loadSublessons(sublessons, copy.categoryKey(), copy.id());
     for (ZRLesson* sublesson : qAsConst(sublessons)) {
         uploaded = uploaded && isLessonUploaded(sublesson);
     }
@@ -1693,33 +1694,25 @@ void ZRMyLessonsView::slotShareLesson(QAction* action)
     m_pShareDialog->show();
     m_pShareDialog->open();
 
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     m_shareLessonTitle = lesson->title();
-    // Only the answer and the errors of our own request end the wait.
-    m_shareConnections << connect(rest,
-                                  &ZRRestfulCommunicationService::signalReceivedLessonSharingCode,
-                                  this, [this, rest](const QString& code) {
-                                      if (rest->replyRequestSerial() == m_shareRequestSerial) {
-                                          slotReceivedLessonToken(code);
-                                      }
-                                  });
-    m_shareConnections << connect(
-        ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-        [this](ZRErrorObj* error) {
-            if (error && error->isCausedBy(ZRFunctionSharingCode, m_shareRequestSerial)) {
-                slotReceivingLessonTokenFailed(error);
-            }
-        });
-    m_shareRequestSerial = rest->createLessonSharingToken(lesson->cloudID());
+    // The answer and the errors of our own request end the wait.
+    m_pShareRequest =
+        ZRRestfulCommunicationService::instance()->createLessonSharingToken(lesson->cloudID());
+    if (m_pShareRequest) {
+        m_pShareRequest->setAsker(this);
+        connect(m_pShareRequest, &ZRCloudReply::finished, this,
+                [this](const QVariant& code) { slotReceivedLessonToken(code.toString()); });
+        connect(m_pShareRequest, &ZRCloudReply::failed, this,
+                [this](ZRErrorObj* error) { slotReceivingLessonTokenFailed(error); });
+    }
 }
 
 void ZRMyLessonsView::endShareWait()
 {
-    for (const QMetaObject::Connection& connection : qAsConst(m_shareConnections)) {
-        disconnect(connection);
+    if (m_pShareRequest) {
+        m_pShareRequest->abort();
     }
-    m_shareConnections.clear();
-    m_shareRequestSerial = 0;
+    m_pShareRequest = nullptr;
     if (m_pShareDialog) {
         m_pShareDialog->hide();
         m_pShareDialog->deleteLater();

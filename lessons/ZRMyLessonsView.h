@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRCloudReply.h"
 #include "ZRContentExchangeRunner.h"
 #include "ZREnumMapping.h"
 
@@ -294,10 +295,9 @@ private:
     int m_sortClickState = 0;
     int m_lastSortedColumn = -1;
     int m_shareChannel = 0;
-    // The sharing request waited for: its serial and the lesson's title.
-    quint64 m_shareRequestSerial = 0;
+    // The sharing request waited for and the lesson's title.
+    QPointer<ZRCloudReply> m_pShareRequest;
     QString m_shareLessonTitle;
-    QList<QMetaObject::Connection> m_shareConnections;
     PrintRunner m_printRunner;
     FileOpener m_fileOpener;
 };

@@ -3,7 +3,6 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRLogger.h"
-#include "ZRLoginReplyFilter.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRServiceTypes.h"
 #include "ZRUser.h"
@@ -42,26 +41,15 @@ bool ZRLegalsNotConfirmedController::run()
         confirmedVersion = 0;
     }
 
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    const quint64 serial = rest->checkCurrentLegalConfirmation(confirmedVersion);
     // The answer of this query alone: a late answer of an earlier one (possibly of another
     // learner) says nothing about this one.
-    bool answered = false;
-    bool confirmed = false;
-    int latestVersion = -1;
-    const QMetaObject::Connection answer =
-        connect(rest, &ZRRestfulCommunicationService::signalUserHasConfirmedLatestLegalVersion,
-                this, [&](bool isConfirmed, int version) {
-                    if (ZRLoginReplyFilter::isReplyTo(ZRFunctionCheckLegalConfirmation, serial)) {
-                        answered = true;
-                        confirmed = isConfirmed;
-                        latestVersion = version;
-                    }
-                });
-    awaitReply(ZRFunctionCheckLegalConfirmation, serial,
-               SIGNAL(signalUserHasConfirmedLatestLegalVersion(bool, int)),
-               waitTimes().legalQueryMs, WaitKind::WithoutFurtherSignals);
-    disconnect(answer);
+    QVariant answer;
+    const bool answered = awaitReply(
+        ZRRestfulCommunicationService::instance()->checkCurrentLegalConfirmation(confirmedVersion),
+        waitTimes().legalQueryMs, WaitKind::WithoutFurtherSignals, &answer);
+    const QVariantList values = answer.toList();
+    const bool confirmed = values.value(0).toBool();
+    const int latestVersion = values.value(1, -1).toInt();
 
     if (answered && confirmed) {
         recordConfirmation(latestVersion);
@@ -81,32 +69,29 @@ bool ZRLegalsNotConfirmedController::confirmLegals(bool accepted)
         resetAccount();
         return false;
     }
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    connect(rest, &ZRRestfulCommunicationService::signalLegalsSuccessfullyConfirmed, this,
-            &ZRLegalsNotConfirmedController::slotUserSucessfullyOnlineConfirmed,
-            Qt::UniqueConnection);
-    const quint64 serial = rest->confirmUserForLegals();
-    if (serial == 0) {
+    ZRCloudReply* reply = ZRRestfulCommunicationService::instance()->confirmUserForLegals();
+    if (reply == nullptr) {
         return false;
     }
-    m_confirmations.append(serial);
+    reply->setAsker(this);
+    connect(reply, &ZRCloudReply::finished, this, [this](const QVariant& version) {
+        // -1: the server named no confirmed version.
+        if (version.toInt() >= 0) {
+            slotUserSucessfullyOnlineConfirmed(version.toInt());
+        }
+    });
+    m_confirmations.append(reply);
     return true;
 }
 
 void ZRLegalsNotConfirmedController::slotUserSucessfullyOnlineConfirmed(int latestLegalVersion)
 {
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    if (sender() == rest) {
-        bool own = false;
-        for (const quint64 serial : qAsConst(m_confirmations)) {
-            own = own || ZRLoginReplyFilter::isReplyTo(ZRFunctionConfirmLegals, serial);
-        }
-        if (!own) {
-            return;
+    // The first confirmation recorded ends the others.
+    for (const QPointer<ZRCloudReply>& confirmation : qAsConst(m_confirmations)) {
+        if (confirmation) {
+            confirmation->abort();
         }
     }
-    disconnect(rest, &ZRRestfulCommunicationService::signalLegalsSuccessfullyConfirmed, this,
-               &ZRLegalsNotConfirmedController::slotUserSucessfullyOnlineConfirmed);
     m_confirmations.clear();
     recordConfirmation(latestLegalVersion);
 }

@@ -3,6 +3,7 @@
 #include "ZRLoginBaseController.h"
 
 #include <QList>
+#include <QPointer>
 
 // Whether the signed-in learner has confirmed the latest version of the legal documents.
 // The login window runs it after the local sign-in, and the sync service runs an object
@@ -51,5 +52,6 @@ private:
 
     bool m_needsConfirmation = false;
     // The confirmations sent and not answered yet.
-    QList<quint64> m_confirmations;
+    // The confirmations sent and not answered yet.
+    QList<QPointer<ZRCloudReply>> m_confirmations;
 };

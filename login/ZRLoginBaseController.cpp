@@ -7,7 +7,6 @@
 #include "ZRErrorService.h"
 #include "ZRException.h"
 #include "ZRLogger.h"
-#include "ZRLoginReplyFilter.h"
 #include "ZRRegistryDAOAccessor.h"
 #include "ZRRegistryKeys.h"
 #include "ZRRestfulCommunicationService.h"
@@ -115,43 +114,29 @@ void ZRLoginBaseController::slotTimertimeout()
 
 void ZRLoginBaseController::checkMaintenanceMode()
 {
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     const QMap<QByteArray, QObject*> further{{ownRequestFailed(), this}};
-    connect(rest, &ZRRestfulCommunicationService::signalMaintenanceModeReceived, this,
-            &ZRLoginBaseController::slotMaintenanceModeReceived, Qt::UniqueConnection);
-    disconnect(m_baseErrorHandler);
-    m_baseErrorHandler = connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured,
-                                 this, &ZRLoginBaseController::slotBaseHandleError);
     m_pAnsweredByStep = nullptr;
-
-    const quint64 serial = rest->isServerInMaintenanceMode();
-    m_maintenanceSerial = serial;
-    if (serial == 0) {
+    ZRCloudReply* reply = ZRRestfulCommunicationService::instance()->isServerInMaintenanceMode();
+    if (reply == nullptr) {
         ZRLogger::instance()->error(QStringLiteral(
             "ZRLoginBaseController::checkMaintenanceMode: the maintenance query could not be "
             "sent."));
         slotMaintenanceCallFailed();
         return;
     }
-    ZRLoginReplyFilter answer(ZRFunctionMaintenance, serial);
-    answer.listenTo(SIGNAL(signalMaintenanceModeReceived(bool)));
-    m_awaited.append({ZRFunctionMaintenance, serial});
-    waitForSignal(&answer, SIGNAL(signalArrived()), m_waitTimes.requestMs, nullptr, "", further);
-    m_awaited.removeLast();
-    disconnect(m_baseErrorHandler);
+    // The step's own handler answers the query's errors first, then the base.
+    connect(reply, &ZRCloudReply::failed, this, [this](ErrorObject* error) {
+        emit signalOwnRequestError(error);
+        slotBaseHandleError(error);
+    });
+    QVariant inMaintenance;
+    if (awaitAnswer(reply, m_waitTimes.requestMs, WaitKind::Short, &inMaintenance, further)) {
+        slotMaintenanceModeReceived(inMaintenance.toBool());
+    }
 }
 
 void ZRLoginBaseController::slotMaintenanceModeReceived(bool isInMaintenance)
 {
-    // Only the answer of this step's latest query counts; a direct call always does.
-    if (sender() == ZRRestfulCommunicationService::instance() &&
-        !ZRLoginReplyFilter::isReplyTo(ZRFunctionMaintenance, m_maintenanceSerial)) {
-        return;
-    }
-    disconnect(ZRRestfulCommunicationService::instance(),
-               &ZRRestfulCommunicationService::signalMaintenanceModeReceived, this,
-               &ZRLoginBaseController::slotMaintenanceModeReceived);
-    disconnect(m_baseErrorHandler);
     if (isInMaintenance) {
         m_state = MAINTENANCE;
         m_offline = true;
@@ -160,31 +145,24 @@ void ZRLoginBaseController::slotMaintenanceModeReceived(bool isInMaintenance)
 
 void ZRLoginBaseController::slotMaintenanceCallFailed()
 {
-    disconnect(ZRRestfulCommunicationService::instance(),
-               &ZRRestfulCommunicationService::signalMaintenanceModeReceived, this,
-               &ZRLoginBaseController::slotMaintenanceModeReceived);
-    disconnect(m_baseErrorHandler);
     m_state = FAILED;
 }
 
 void ZRLoginBaseController::slotBaseHandleError(ErrorObject* error_obj)
 {
-    if (error_obj == nullptr ||
-        !error_obj->isCausedBy(ZRFunctionMaintenance, m_maintenanceSerial)) {
+    if (error_obj == nullptr) {
         return;
     }
     const ErrorKind kind = classify(error_obj);
     if (error_obj == m_pAnsweredByStep) {
         // The step's own handler has told the learner; only the offline flag is the
         // base's to add.
-        disconnect(m_baseErrorHandler);
         if (kind == ErrorKind::Network) {
             m_offline = true;
         }
         return;
     }
     m_state = FAILED;
-    disconnect(m_baseErrorHandler);
     error_obj->setHandledBy(QStringLiteral("ZRLoginBaseController"),
                             QStringLiteral("slotHandleError"), true);
     ZRLogger* log = ZRLogger::instance();
@@ -244,64 +222,66 @@ bool ZRLoginBaseController::openOperation()
     return true;
 }
 
-bool ZRLoginBaseController::awaitReply(int function, quint64 serial, const char* answerSignal,
-                                       int timeoutMs, WaitKind kind)
+bool ZRLoginBaseController::awaitReply(ZRCloudReply* reply, int timeoutMs, WaitKind kind,
+                                       QVariant* result)
 {
-    if (serial == 0) {
+    if (reply != nullptr) {
+        connect(reply, &ZRCloudReply::failed, this, &ZRLoginBaseController::signalOwnRequestError);
+    }
+    return awaitAnswer(reply, timeoutMs, kind, result, {});
+}
+
+bool ZRLoginBaseController::awaitAnswer(ZRCloudReply* reply, int timeoutMs, WaitKind kind,
+                                        QVariant* result, QMap<QByteArray, QObject*> further)
+{
+    if (reply == nullptr) {
         ZRLogger::instance()->error(
-            QStringLiteral("ZRLoginBaseController: the request %1 could not be sent.")
-                .arg(function));
+            QStringLiteral("ZRLoginBaseController: a request could not be sent."));
         m_state = FAILED;
         return false;
     }
-    ZRLoginReplyFilter answer(function, serial);
-    answer.listenTo(answerSignal);
-    m_awaited.append({function, serial});
+    const QPointer<ZRCloudReply> request = reply;
+    reply->setAsker(this);
+    bool arrived = false;
+    connect(reply, &ZRCloudReply::finished, this, [&arrived, result](const QVariant& value) {
+        arrived = true;
+        if (result != nullptr) {
+            *result = value;
+        }
+    });
+    const char* finished = SIGNAL(finished(QVariant));
     bool signalled = false;
     switch (kind) {
     case WaitKind::Standard:
-        signalled = waitForSignal(&answer, SIGNAL(signalArrived()), timeoutMs, this,
-                                  SLOT(slotTimertimeout()), m_extraSignals);
+        further.insert(m_extraSignals);
+        signalled =
+            waitForSignal(reply, finished, timeoutMs, this, SLOT(slotTimertimeout()), further);
         break;
     case WaitKind::WithoutFurtherSignals:
-        signalled = waitForSignal(&answer, SIGNAL(signalArrived()), timeoutMs, this,
-                                  SLOT(slotTimertimeout()), {});
+        signalled =
+            waitForSignal(reply, finished, timeoutMs, this, SLOT(slotTimertimeout()), further);
         break;
     case WaitKind::Short:
-        signalled = waitForSignal(&answer, SIGNAL(signalArrived()), timeoutMs);
+        signalled = waitForSignal(reply, finished, timeoutMs, nullptr, "", further);
         break;
     }
-    for (int i = m_awaited.size() - 1; i >= 0; --i) {
-        if (m_awaited.at(i).serial == serial) {
-            m_awaited.removeAt(i);
-            break;
-        }
+    // A wait that ended without the answer gives its request up: nothing of it arrives
+    // later.
+    if (request && request->isRunning()) {
+        request->abort();
     }
-    return signalled && answer.hasArrived();
+    return signalled && arrived;
 }
 
-bool ZRLoginBaseController::ask(int function, quint64 serial, const char* answerSignal)
+bool ZRLoginBaseController::ask(ZRCloudReply* reply)
 {
-    awaitReply(function, serial, answerSignal, m_waitTimes.requestMs);
+    awaitReply(reply, m_waitTimes.requestMs);
     return !hasFailed();
-}
-
-bool ZRLoginBaseController::isOwnError(const ErrorObject* error) const
-{
-    if (error == nullptr) {
-        return false;
-    }
-    for (const Request& request : m_awaited) {
-        if (error->isCausedBy(request.function, request.serial)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 bool ZRLoginBaseController::takeOwnError(ErrorObject* error, const QString& className)
 {
-    if (!isOwnError(error)) {
+    if (error == nullptr) {
         return false;
     }
     m_state = FAILED;
@@ -431,8 +411,7 @@ bool ZRLoginBaseController::registerThisDevice(bool deviceNameFromAccountHolder)
     ZRCommunicationUserService* holder = ZRCommunicationUserService::instance();
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     holder->setAccountData(m_accountData);
-    if (!ask(ZRFunctionUserIdByName, rest->loadUserIDByName(m_accountData.username()),
-             SIGNAL(signalUserIDDownloaded()))) {
+    if (!ask(rest->loadUserIDByName(m_accountData.username()))) {
         disconnectSignals();
         return false;
     }
@@ -443,14 +422,11 @@ bool ZRLoginBaseController::registerThisDevice(bool deviceNameFromAccountHolder)
         productName() + QStringLiteral(" von ") +
         (deviceNameFromAccountHolder ? holder->getUsername() : m_accountData.username()));
     device.setEnabled(true);
-    if (!ask(ZRFunctionCreateOrUpdateDevice,
-             rest->createOrUpdateDevice(device, {QStringLiteral("objectName")}),
-             SIGNAL(signalDeviceCreatedOrUpdated()))) {
+    if (!ask(rest->createOrUpdateDevice(device, {QStringLiteral("objectName")}))) {
         disconnectSignals();
         return false;
     }
-    if (!ask(ZRFunctionDownloadRegistrationId, rest->downloadUserRegistrationID(),
-             SIGNAL(signalUserRegistrationIDDownloaded()))) {
+    if (!ask(rest->downloadUserRegistrationID())) {
         disconnectSignals();
         return false;
     }

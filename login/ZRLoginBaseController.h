@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRCloudReply.h"
 #include "ZRErrorObj.h"
 #include "ZRLoginStepState.h"
 #include "ZRServerAccountData.h"
@@ -10,6 +11,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <array>
 
@@ -33,11 +35,12 @@
 // between it turns FAILED (an error of the step's own requests was handled or a wait
 // timed out) or MAINTENANCE.
 //
-// Own requests: every wait takes only the answer of the request it waits for
-// (ZRRestfulCommunicationService::replyRequestSerial), and the step's error handlers take
-// only errors caused by the requests the step is waiting for (ZRErrorObj::isCausedBy);
-// an error of any other request neither fails the step nor ends its wait, and is left to
-// whoever sent that request.
+// Own requests: every wait listens to the reply of the request it waits for
+// (ZRCloudReply), and the step's error handlers hear the errors of those replies alone
+// (signalOwnRequestError); an error of any other request neither fails the step nor ends
+// its wait, and is left to whoever sent that request. A wait that ends without its
+// answer (a time-out, an error) gives its request up, so nothing of it arrives later,
+// and a step destroyed while it waits is never called.
 //
 // Every error a handler takes is marked handled and shown and answered by the row of the
 // error table that matches it first: bad credentials (the server's BAD_CREDENTIALS or the
@@ -120,6 +123,9 @@ signals:
     // Emitted by a handler once it has answered an error of the step's own requests: the
     // step's waits end on it.
     void signalOwnRequestFailed();
+    // An error of a request the step waits for; the step's error handler connects here
+    // (connectStandardSignals).
+    void signalOwnRequestError(ErrorObject* error);
 
 public slots:
     // A wait timed out: FAILED and offline.
@@ -164,20 +170,17 @@ protected:
     // message) or the query failed (the handlers have spoken).
     bool openOperation();
 
-    // Waits for the answer signal (SIGNAL() form of the REST service's signal) of the
-    // request with that function number and serial; the request counts as the step's
-    // own meanwhile. True when the answer came. A request that could not be sent
-    // (serial 0) fails the step at once.
-    bool awaitReply(int function, quint64 serial, const char* answerSignal, int timeoutMs,
-                    WaitKind kind = WaitKind::Standard);
+    // Waits for the answer of the request; its errors go to signalOwnRequestError
+    // meanwhile. True when the answer came, with its result in result (unless null). A
+    // request that could not be sent (nullptr) fails the step at once; one still running
+    // when the wait ends is aborted.
+    bool awaitReply(ZRCloudReply* reply, int timeoutMs, WaitKind kind = WaitKind::Standard,
+                    QVariant* result = nullptr);
     // awaitReply with the request time; true when the step has not failed afterwards.
-    bool ask(int function, quint64 serial, const char* answerSignal);
+    bool ask(ZRCloudReply* reply);
 
-    // Whether the error was caused by a request the step waits for.
-    bool isOwnError(const ErrorObject* error) const;
-    // The start of every step handler: false for an error that is not the step's own;
-    // otherwise FAILED, the handler disconnected and the error marked handled and shown
-    // by the class.
+    // The start of every step handler: false for no error; otherwise FAILED, the handler
+    // disconnected and the error marked handled and shown by the class.
     bool takeOwnError(ErrorObject* error, const QString& className);
     // The end of every step handler: the step's waits end.
     void finishOwnError();
@@ -249,18 +252,12 @@ protected:
     bool m_offline = false;
 
 private:
-    struct Request
-    {
-        int function;
-        quint64 serial;
-    };
+    // awaitReply without routing the reply's errors; the further signals also end the wait.
+    bool awaitAnswer(ZRCloudReply* reply, int timeoutMs, WaitKind kind, QVariant* result,
+                     QMap<QByteArray, QObject*> further);
 
     WaitTimes m_waitTimes;
-    // The requests whose answers are awaited (nested waits stack up).
-    QList<Request> m_awaited;
     QMetaObject::Connection m_errorHandler;
-    QMetaObject::Connection m_baseErrorHandler;
-    quint64 m_maintenanceSerial = 0;
     // The error a step handler answered last, so the base handler does not answer it again.
     const ErrorObject* m_pAnsweredByStep = nullptr;
 };

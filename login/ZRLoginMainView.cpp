@@ -13,7 +13,6 @@
 #include "ZRLegalsChangedDialog.h"
 #include "ZRLegalsNotConfirmedController.h"
 #include "ZRLogger.h"
-#include "ZRLoginReplyFilter.h"
 #include "ZRLoginUtilsController.h"
 #include "ZRProgramLanguagesModel.h"
 #include "ZRProgramVersion.h"
@@ -407,33 +406,36 @@ bool ZRLoginMainView::handleLoginException(int code, const QString& what, const 
 
 QString ZRLoginMainView::userNameOfCookie()
 {
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    const quint64 serial = rest->loadUserNameByCookie();
-    if (serial == 0) {
+    QPointer<ZRCloudReply> reply =
+        ZRRestfulCommunicationService::instance()->loadUserNameByCookie();
+    if (!reply) {
         ZRLogger::instance()->error(QStringLiteral(
             "ZRLoginMainView: the user name of the sign-on could not be asked for."));
         return QString();
     }
-    ZRLoginReplyFilter answer(ZRFunctionUserNameByCookie, serial);
-    answer.listenTo(SIGNAL(signalUserNameDownloaded()));
+    reply->setAsker(this);
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
-    connect(&answer, &ZRLoginReplyFilter::signalArrived, &loop, &QEventLoop::quit);
+    bool arrived = false;
+    connect(reply, &ZRCloudReply::finished, &loop, [&loop, &arrived]() {
+        arrived = true;
+        loop.quit();
+    });
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     // An error of this request ends the wait at once: the learner hears of it below.
-    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, &loop,
-            [&loop, serial](ErrorObject* error) {
-                if (error != nullptr && error->isCausedBy(ZRFunctionUserNameByCookie, serial)) {
-                    error->setHandledBy(QStringLiteral("ZRLoginMainView"),
-                                        QStringLiteral("userNameOfCookie"), true);
-                    loop.quit();
-                }
-            });
+    connect(reply, &ZRCloudReply::failed, &loop, [&loop](ErrorObject* error) {
+        error->setHandledBy(QStringLiteral("ZRLoginMainView"), QStringLiteral("userNameOfCookie"),
+                            true);
+        loop.quit();
+    });
     timer.start(m_userNameWaitMs);
     loop.exec();
+    if (reply) {
+        reply->abort();
+    }
     // Only the answer of this request names the learner, never a name held before.
-    return answer.hasArrived() ? ZRCommunicationUserService::instance()->getUsername() : QString();
+    return arrived ? ZRCommunicationUserService::instance()->getUsername() : QString();
 }
 
 bool ZRLoginMainView::runAutologin()
@@ -667,31 +669,22 @@ void ZRLoginMainView::closeEvent(QCloseEvent* event)
 
 void ZRLoginMainView::disconnectMaintenancePair()
 {
-    disconnect(ZRRestfulCommunicationService::instance(),
-               &ZRRestfulCommunicationService::signalMaintenanceModeReceived, this,
-               &ZRLoginMainView::slotServerMaintenanceReceived);
-    disconnect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-               &ZRLoginMainView::slotHandleError);
-    m_maintenanceSerial = 0;
+    if (m_pMaintenanceQuery) {
+        m_pMaintenanceQuery->abort();
+    }
+    m_pMaintenanceQuery = nullptr;
 }
 
 void ZRLoginMainView::disconnectLegalDocumentsPair()
 {
-    disconnect(ZRRestfulCommunicationService::instance(),
-               &ZRRestfulCommunicationService::signalLatestLegalDocumentsLoaded, this,
-               &ZRLoginMainView::slotLegalDocumentsLoaded);
-    disconnect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-               &ZRLoginMainView::slotLoadingLegalDocumentsFailed);
-    m_legalDocumentsSerial = 0;
+    if (m_pLegalDocumentsQuery) {
+        m_pLegalDocumentsQuery->abort();
+    }
+    m_pLegalDocumentsQuery = nullptr;
 }
 
 void ZRLoginMainView::slotServerMaintenanceReceived(bool is)
 {
-    // The answer of this window's own check only (a direct call always counts).
-    if (sender() == ZRRestfulCommunicationService::instance() &&
-        !ZRLoginReplyFilter::isReplyTo(ZRFunctionMaintenance, m_maintenanceSerial)) {
-        return;
-    }
     setBusy(false, false);
     const QString userName = lowerUserName();
     disconnectMaintenancePair();
@@ -707,8 +700,7 @@ void ZRLoginMainView::slotServerMaintenanceReceived(bool is)
 
 void ZRLoginMainView::slotHandleError(ErrorObject* error_obj)
 {
-    if (error_obj == nullptr || m_maintenanceSerial == 0 ||
-        !error_obj->isCausedBy(ZRFunctionMaintenance, m_maintenanceSerial)) {
+    if (error_obj == nullptr) {
         return;
     }
     error_obj->setHandledBy(QStringLiteral("ZRLoginMainView"), QStringLiteral("slotHandleError"),
@@ -730,10 +722,6 @@ void ZRLoginMainView::slotHandleError(ErrorObject* error_obj)
 
 void ZRLoginMainView::slotLegalDocumentsLoaded()
 {
-    if (sender() == ZRRestfulCommunicationService::instance() &&
-        !ZRLoginReplyFilter::isReplyTo(ZRFunctionLatestLegalDocuments, m_legalDocumentsSerial)) {
-        return;
-    }
     disconnectLegalDocumentsPair();
     setBusy(false, false);
     m_pRegisterForm->showForm();
@@ -742,8 +730,7 @@ void ZRLoginMainView::slotLegalDocumentsLoaded()
 
 void ZRLoginMainView::slotLoadingLegalDocumentsFailed(ErrorObject* error_obj)
 {
-    if (error_obj == nullptr || m_legalDocumentsSerial == 0 ||
-        !error_obj->isCausedBy(ZRFunctionLatestLegalDocuments, m_legalDocumentsSerial)) {
+    if (error_obj == nullptr) {
         return;
     }
     error_obj->setHandledBy(QStringLiteral("ZRLoginMainView"),
@@ -923,18 +910,19 @@ void ZRLoginMainView::slotOnPushButtonLoginClicked()
 
 void ZRLoginMainView::slotAddNewUser()
 {
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    connect(rest, &ZRRestfulCommunicationService::signalLatestLegalDocumentsLoaded, this,
-            &ZRLoginMainView::slotLegalDocumentsLoaded, Qt::UniqueConnection);
-    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-            &ZRLoginMainView::slotLoadingLegalDocumentsFailed, Qt::UniqueConnection);
     setBusy(true, true);
-    m_legalDocumentsSerial = rest->getLatestLegalDocuments();
-    if (m_legalDocumentsSerial == 0) {
-        disconnectLegalDocumentsPair();
+    disconnectLegalDocumentsPair();
+    m_pLegalDocumentsQuery = ZRRestfulCommunicationService::instance()->getLatestLegalDocuments();
+    if (!m_pLegalDocumentsQuery) {
         setBusy(false, false);
         showMessage(this, kTextNetworkTitle, text(kTextNetwork));
+        return;
     }
+    m_pLegalDocumentsQuery->setAsker(this);
+    connect(m_pLegalDocumentsQuery, &ZRCloudReply::finished, this,
+            &ZRLoginMainView::slotLegalDocumentsLoaded);
+    connect(m_pLegalDocumentsQuery, &ZRCloudReply::failed, this,
+            &ZRLoginMainView::slotLoadingLegalDocumentsFailed);
 }
 
 void ZRLoginMainView::slotShowLogin()
@@ -947,17 +935,19 @@ void ZRLoginMainView::slotShowLogin()
 void ZRLoginMainView::slotRequestNewPasswordForm()
 {
     setBusy(true, true);
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    connect(rest, &ZRRestfulCommunicationService::signalMaintenanceModeReceived, this,
-            &ZRLoginMainView::slotServerMaintenanceReceived, Qt::UniqueConnection);
-    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-            &ZRLoginMainView::slotHandleError, Qt::UniqueConnection);
-    m_maintenanceSerial = rest->isServerInMaintenanceMode();
-    if (m_maintenanceSerial == 0) {
-        disconnectMaintenancePair();
+    disconnectMaintenancePair();
+    m_pMaintenanceQuery = ZRRestfulCommunicationService::instance()->isServerInMaintenanceMode();
+    if (!m_pMaintenanceQuery) {
         setBusy(false, false);
         showMessage(nullptr, kTextNetworkTitle, text(kTextNetwork));
+        return;
     }
+    m_pMaintenanceQuery->setAsker(this);
+    connect(m_pMaintenanceQuery, &ZRCloudReply::finished, this,
+            [this](const QVariant& inMaintenance) {
+                slotServerMaintenanceReceived(inMaintenance.toBool());
+            });
+    connect(m_pMaintenanceQuery, &ZRCloudReply::failed, this, &ZRLoginMainView::slotHandleError);
 }
 
 void ZRLoginMainView::slotShowProxyConfig()

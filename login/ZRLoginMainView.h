@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRCloudReply.h"
 #include "ZRDialog.h"
 #include "ZRErrorObj.h"
 #include "ZRServiceAccessError.h"
@@ -68,9 +69,9 @@ class ZRLoginMainView;
 // automatic login is switched off and the window is shown.
 //
 // The window's own requests (the maintenance check before the forgotten-password page,
-// the legal documents before the registration form) take only their own answers and
-// errors (ZRErrorObj::isCausedBy). While busy, the controls are disabled and Return does
-// nothing; the keypad's Enter and Escape never do anything.
+// the legal documents before the registration form) hear their answers and errors on
+// their own replies; a new one gives up the one under way. While busy, the controls are disabled
+// and Return does nothing; the keypad's Enter and Escape never do anything.
 class ZRLoginMainView : public ZRDialog
 {
     Q_OBJECT
@@ -222,9 +223,9 @@ private:
     bool m_stepRemember = false;
     QPointer<QMenu> m_pTrayMenu;
 
-    // The window's own requests under way (0 when none).
-    quint64 m_maintenanceSerial = 0;
-    quint64 m_legalDocumentsSerial = 0;
+    // The window's own requests under way (null when none).
+    QPointer<ZRCloudReply> m_pMaintenanceQuery;
+    QPointer<ZRCloudReply> m_pLegalDocumentsQuery;
 
     LocalLogin m_localLogin;
     int m_userNameWaitMs = kDefaultUserNameWaitMs;

@@ -29,9 +29,8 @@ bool ZRLoginUtilsController::run()
 
 void ZRLoginUtilsController::connectSignals()
 {
-    connectStandardSignals(connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured,
-                                   this, &ZRLoginUtilsController::slotHandleError,
-                                   Qt::UniqueConnection));
+    connectStandardSignals(connect(this, &ZRLoginBaseController::signalOwnRequestError, this,
+                                   &ZRLoginUtilsController::slotHandleError, Qt::UniqueConnection));
 }
 
 void ZRLoginUtilsController::disconnectSignals()
@@ -46,9 +45,7 @@ bool ZRLoginUtilsController::ensureUserCloudID(const QString& userName)
         return true;
     }
     connectSignals();
-    if (!ask(ZRFunctionUserIdByName,
-             ZRRestfulCommunicationService::instance()->loadUserIDByName(userName),
-             SIGNAL(signalUserIDDownloaded()))) {
+    if (!ask(ZRRestfulCommunicationService::instance()->loadUserIDByName(userName))) {
         disconnectSignals();
         return false;
     }
@@ -67,16 +64,14 @@ bool ZRLoginUtilsController::downloadUserID(const QString& userName)
     }
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     ZRCommunicationUserService* holder = ZRCommunicationUserService::instance();
-    if (!ask(ZRFunctionUserIdByName, rest->loadUserIDByName(userName),
-             SIGNAL(signalUserIDDownloaded()))) {
+    if (!ask(rest->loadUserIDByName(userName))) {
         disconnectSignals();
         return false;
     }
     if (!getDatabase()->updateCloudIDForUser(holder->getUserID())) {
         ZRLogger::instance()->error(QStringLiteral("The user's cloud id could not be stored"));
     }
-    if (!ask(ZRFunctionDownloadRegistrationId, rest->downloadUserRegistrationID(),
-             SIGNAL(signalUserRegistrationIDDownloaded()))) {
+    if (!ask(rest->downloadUserRegistrationID())) {
         disconnectSignals();
         return false;
     }

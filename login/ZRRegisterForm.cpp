@@ -232,14 +232,18 @@ void ZRRegisterForm::slotCreateUser(QString name, QString password)
     const QList<AccountCheck> failed = validateAccountData();
     if (failed.isEmpty()) {
         ZRCommunicationUserService::instance()->setAccountData(m_accountData);
-        ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
         disconnectSignUp();
-        m_maintenanceConnection =
-            connect(rest, &ZRRestfulCommunicationService::signalMaintenanceModeReceived, this,
-                    &ZRRegisterForm::slotServerMaintenanceModeReceived);
-        m_errorConnection = connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured,
-                                    this, &ZRRegisterForm::slotHandleError);
-        m_maintenanceSerial = rest->isServerInMaintenanceMode();
+        m_pMaintenanceQuery =
+            ZRRestfulCommunicationService::instance()->isServerInMaintenanceMode();
+        if (m_pMaintenanceQuery) {
+            m_pMaintenanceQuery->setAsker(this);
+            connect(m_pMaintenanceQuery, &ZRCloudReply::finished, this,
+                    [this](const QVariant& inMaintenance) {
+                        slotServerMaintenanceModeReceived(inMaintenance.toBool());
+                    });
+            connect(m_pMaintenanceQuery, &ZRCloudReply::failed, this,
+                    &ZRRegisterForm::slotHandleError);
+        }
         return;
     }
     switch (failed.first()) {
@@ -273,12 +277,6 @@ QList<ZRRegisterForm::AccountCheck> ZRRegisterForm::validateAccountData() const
 
 void ZRRegisterForm::slotServerMaintenanceModeReceived(bool isInMaintenanceMode)
 {
-    // The service answers every caller's maintenance query with this signal.
-    const ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    if (m_maintenanceSerial == 0 || rest->replyFunction() != ZRFunctionMaintenance ||
-        rest->replyRequestSerial() != m_maintenanceSerial) {
-        return;
-    }
     disconnectSignUp();
     if (isInMaintenanceMode) {
         showMessage(kTextMaintenanceTitle, ZRTextTable::text(kTextMaintenance).arg(productName()));
@@ -290,22 +288,18 @@ void ZRRegisterForm::slotServerMaintenanceModeReceived(bool isInMaintenanceMode)
 void ZRRegisterForm::startRegistration()
 {
     setBusy();
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    m_registrationConnection =
-        connect(rest, &ZRRestfulCommunicationService::signalRegistrationSuccessful, this,
+    m_pRegistration = ZRRestfulCommunicationService::instance()->registerUser(
+        m_accountData, ignoredRegistrationProperties());
+    if (m_pRegistration) {
+        m_pRegistration->setAsker(this);
+        connect(m_pRegistration, &ZRCloudReply::finished, this,
                 &ZRRegisterForm::slotOnlineRegistrationSuccessful);
-    m_errorConnection = connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured,
-                                this, &ZRRegisterForm::slotHandleError);
-    m_registrationSerial = rest->registerUser(m_accountData, ignoredRegistrationProperties());
+        connect(m_pRegistration, &ZRCloudReply::failed, this, &ZRRegisterForm::slotHandleError);
+    }
 }
 
 void ZRRegisterForm::slotOnlineRegistrationSuccessful()
 {
-    const ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    if (m_registrationSerial == 0 || rest->replyFunction() != ZRFunctionRegisterUser ||
-        rest->replyRequestSerial() != m_registrationSerial) {
-        return;
-    }
     disconnectSignUp();
     setIdle();
     createLocalUser();
@@ -365,15 +359,6 @@ void ZRRegisterForm::slotHandleError(ErrorObject* error_obj)
     if (error_obj == nullptr) {
         return;
     }
-    const bool ownMaintenanceQuery =
-        m_maintenanceSerial != 0 &&
-        error_obj->isCausedBy(ZRFunctionMaintenance, m_maintenanceSerial);
-    const bool ownRegistration =
-        m_registrationSerial != 0 &&
-        error_obj->isCausedBy(ZRFunctionRegisterUser, m_registrationSerial);
-    if (!ownMaintenanceQuery && !ownRegistration) {
-        return;
-    }
     setIdle();
     disconnectSignUp();
     ZRErrorService* errors = ZRErrorService::instance();
@@ -396,11 +381,13 @@ void ZRRegisterForm::slotHandleError(ErrorObject* error_obj)
 
 void ZRRegisterForm::disconnectSignUp()
 {
-    disconnect(m_maintenanceConnection);
-    disconnect(m_registrationConnection);
-    disconnect(m_errorConnection);
-    m_maintenanceSerial = 0;
-    m_registrationSerial = 0;
+    // A request still under way is given up; one that ended goes by itself.
+    for (QPointer<ZRCloudReply>* request : {&m_pMaintenanceQuery, &m_pRegistration}) {
+        if (*request) {
+            (*request)->abort();
+        }
+        *request = nullptr;
+    }
 }
 
 // ---- Looks ------------------------------------------------------------------------------

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ZRCloudReply.h"
 #include "ZRErrorObj.h"
 #include "ZRServerAccountData.h"
 #include "ZRWindowDragger.h"
 
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -37,7 +39,7 @@ class ZRRegisterForm;
 // of version 0 for the new profile's user and the server's cloud user id in it, clears
 // the form, emits signalUserCreated() and then shows the success message.
 //
-// The form takes only the answers and errors of its own requests: a maintenance answer
+// The form hears the answers and errors on its own requests' replies: a maintenance answer
 // or an error of any other caller's request passes it by, and the form goes on waiting.
 // Of its own errors it answers USER_ALREADY_EXISTS (and clears the account data) and
 // network errors with a message; any other error gives the idle look back silently
@@ -73,9 +75,9 @@ public:
     // The account being registered (user name, password as typed, the two flags).
     const ZRServerAccountData& accountData() const { return m_accountData; }
     // Waiting for the maintenance answer of a sign-up (the form stays editable).
-    bool isWaitingForMaintenance() const { return m_maintenanceSerial != 0; }
+    bool isWaitingForMaintenance() const { return !m_pMaintenanceQuery.isNull(); }
     // A registration request is under way (busy look).
-    bool isRegistering() const { return m_registrationSerial != 0; }
+    bool isRegistering() const { return !m_pRegistration.isNull(); }
 
 signals:
     void signalBackButtonPressed();
@@ -123,10 +125,7 @@ private:
     ZRServerAccountData m_accountData;
     bool m_privateUsage = false;
 
-    // The sign-up's requests (0: none under way) and the connections that wait for them.
-    quint64 m_maintenanceSerial = 0;
-    quint64 m_registrationSerial = 0;
-    QMetaObject::Connection m_maintenanceConnection;
-    QMetaObject::Connection m_registrationConnection;
-    QMetaObject::Connection m_errorConnection;
+    // The sign-up's requests under way (null: none).
+    QPointer<ZRCloudReply> m_pMaintenanceQuery;
+    QPointer<ZRCloudReply> m_pRegistration;
 };

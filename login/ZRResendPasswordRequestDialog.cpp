@@ -169,14 +169,9 @@ void ZRResendPasswordRequestDialog::next()
     case kEntryPage: {
         m_pUi->stackedWidget->setCurrentIndex(kWaitingPage);
         m_closable = false;
-        ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-        disconnectRequest();
-        m_resultConnection =
-            connect(rest, &ZRRestfulCommunicationService::signalUserpasswordSuccessfullyResend,
-                    this, &ZRResendPasswordRequestDialog::slotPasswordResent);
-        m_errorConnection = connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured,
-                                    this, &ZRResendPasswordRequestDialog::slotErrorOccured);
-        m_requestSerial = rest->resendUserpassword(m_email);
+        watch(ZRRestfulCommunicationService::instance()->resendUserpassword(m_email),
+              &ZRResendPasswordRequestDialog::slotPasswordResent,
+              &ZRResendPasswordRequestDialog::slotErrorOccured);
         break;
     }
     case kWaitingPage:
@@ -191,22 +186,18 @@ void ZRResendPasswordRequestDialog::next()
 
 void ZRResendPasswordRequestDialog::slotPasswordResent()
 {
-    if (!isOwnReply(ZRFunctionResendPassword)) {
-        return;
-    }
-    disconnectRequest();
+    m_pRequest = nullptr;
     QTimer::singleShot(m_pageDelayMs, this, &ZRResendPasswordRequestDialog::next);
 }
 
 void ZRResendPasswordRequestDialog::slotErrorOccured(ErrorObject* error_obj)
 {
-    if (error_obj == nullptr || m_requestSerial == 0 ||
-        !error_obj->isCausedBy(ZRFunctionResendPassword, m_requestSerial)) {
+    m_pRequest = nullptr;
+    if (error_obj == nullptr) {
         return;
     }
     error_obj->setHandledBy(QString::fromLatin1(kClassName), QStringLiteral("slotErrorOccured"),
                             true);
-    disconnectRequest();
     showMessage(kTextRecoveryFailedTitle, kTextRecoveryFailed, kTextOk, *error_obj);
     m_closable = true;
     reject();
@@ -238,19 +229,12 @@ void ZRResendPasswordRequestDialog::passwordChangeNext()
         m_pUi->stackedWidgetChangePassword->setCurrentIndex(kWaitingPage);
         m_closable = false;
 
-        ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-        disconnectRequest();
-        m_resultConnection =
-            connect(rest, &ZRRestfulCommunicationService::signalUserpasswordSuccessfullyUpdated,
-                    this, &ZRResendPasswordRequestDialog::slotPasswordUpdated);
-        m_errorConnection =
-            connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-                    &ZRResendPasswordRequestDialog::slotErrorOccuredDuringPasswordChange);
-
         // The change is authorised with the old password as typed.
         ZRCommunicationUserService* account = ZRCommunicationUserService::instance();
         account->setAccountData(account->getAccountData().username(), oldPassword);
-        m_requestSerial = rest->updateUserpassword(m_newPassword);
+        watch(ZRRestfulCommunicationService::instance()->updateUserpassword(m_newPassword),
+              &ZRResendPasswordRequestDialog::slotPasswordUpdated,
+              &ZRResendPasswordRequestDialog::slotErrorOccuredDuringPasswordChange);
         break;
     }
     case kWaitingPage:
@@ -265,10 +249,7 @@ void ZRResendPasswordRequestDialog::passwordChangeNext()
 
 void ZRResendPasswordRequestDialog::slotPasswordUpdated()
 {
-    if (!isOwnReply(ZRFunctionUpdatePassword)) {
-        return;
-    }
-    disconnectRequest();
+    m_pRequest = nullptr;
 
     // The server takes only the new password from now on: later requests of this
     // session authorise with it.
@@ -288,11 +269,10 @@ void ZRResendPasswordRequestDialog::slotPasswordUpdated()
 
 void ZRResendPasswordRequestDialog::slotErrorOccuredDuringPasswordChange(ErrorObject* error_obj)
 {
-    if (error_obj == nullptr || m_requestSerial == 0 ||
-        !error_obj->isCausedBy(ZRFunctionUpdatePassword, m_requestSerial)) {
+    m_pRequest = nullptr;
+    if (error_obj == nullptr) {
         return;
     }
-    disconnectRequest();
     error_obj->setHandledBy(QString::fromLatin1(kClassName),
                             QStringLiteral("slotErrorOccuredDuringPasswordChange"), true);
     m_pUi->stackedWidgetChangePassword->setCurrentIndex(kEntryPage);
@@ -312,18 +292,26 @@ void ZRResendPasswordRequestDialog::reject()
     }
 }
 
-bool ZRResendPasswordRequestDialog::isOwnReply(int function) const
+void ZRResendPasswordRequestDialog::watch(
+    ZRCloudReply* request, void (ZRResendPasswordRequestDialog::*done)(),
+    void (ZRResendPasswordRequestDialog::*failed)(ErrorObject*))
 {
-    const ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    return m_requestSerial != 0 && rest->replyFunction() == function &&
-           rest->replyRequestSerial() == m_requestSerial;
+    disconnectRequest();
+    m_pRequest = request;
+    if (!m_pRequest) {
+        return;
+    }
+    m_pRequest->setAsker(this);
+    connect(m_pRequest, &ZRCloudReply::finished, this, done);
+    connect(m_pRequest, &ZRCloudReply::failed, this, failed);
 }
 
 void ZRResendPasswordRequestDialog::disconnectRequest()
 {
-    disconnect(m_resultConnection);
-    disconnect(m_errorConnection);
-    m_requestSerial = 0;
+    if (m_pRequest) {
+        m_pRequest->abort();
+    }
+    m_pRequest = nullptr;
 }
 
 void ZRResendPasswordRequestDialog::showMessage(qint64 titleText, qint64 text, qint64 buttonText,

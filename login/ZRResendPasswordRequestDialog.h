@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ZRCloudReply.h"
 #include "ZRDialog.h"
 #include "ZRErrorObj.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -36,8 +38,9 @@ class ZRResendPasswordRequestDialog;
 // new-password fields and the old one focused.
 //
 // While a request is pending Cancel, Escape and closing the window do nothing. The
-// dialog takes only its own request's answer and errors (ZRErrorObj::isCausedBy); an
-// error of any other request passes it by and the dialog goes on waiting. No password
+// dialog hears the answer and the errors on its own request's reply alone; an error of
+// any other request passes it by and the dialog goes on waiting, and a dialog destroyed
+// first leaves its request unheard. No password
 // is logged or shown. GUI thread only.
 class ZRResendPasswordRequestDialog : public ZRDialog
 {
@@ -55,7 +58,7 @@ public:
     // The wait between a request's success and its finished page (tests shorten it).
     void setPageDelay(int milliseconds) { m_pageDelayMs = milliseconds; }
     // A request of this dialog is under way.
-    bool isWaiting() const { return m_requestSerial != 0; }
+    bool isWaiting() const { return !m_pRequest.isNull(); }
 
 public slots:
     void next();
@@ -72,7 +75,11 @@ private:
     void initialise();
     void setTexts();
     // Whether the reply being handled answers this dialog's request of that function.
-    bool isOwnReply(int function) const;
+    // Waits for the request: its answer goes to done, its error to failed. A request
+    // waited for before is given up.
+    void watch(ZRCloudReply* request, void (ZRResendPasswordRequestDialog::*done)(),
+               void (ZRResendPasswordRequestDialog::*failed)(ErrorObject*));
+    // Gives up the request waited for.
     void disconnectRequest();
     void showMessage(qint64 titleText, qint64 text, qint64 buttonText,
                      const ZRErrorObj& error = ZRErrorObj());
@@ -84,7 +91,5 @@ private:
     bool m_closable = true;
 
     int m_pageDelayMs = kDefaultPageDelayMs;
-    quint64 m_requestSerial = 0;
-    QMetaObject::Connection m_resultConnection;
-    QMetaObject::Connection m_errorConnection;
+    QPointer<ZRCloudReply> m_pRequest;
 };

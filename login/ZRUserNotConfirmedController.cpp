@@ -10,8 +10,8 @@ ZRUserNotConfirmedController::ZRUserNotConfirmedController(QObject* parent)
 
 void ZRUserNotConfirmedController::connectSignals()
 {
-    connectStandardSignals(connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured,
-                                   this, &ZRUserNotConfirmedController::slotHandleError,
+    connectStandardSignals(connect(this, &ZRLoginBaseController::signalOwnRequestError, this,
+                                   &ZRUserNotConfirmedController::slotHandleError,
                                    Qt::UniqueConnection));
 }
 

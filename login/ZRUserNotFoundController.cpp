@@ -20,8 +20,8 @@ ZRUserNotFoundController::ZRUserNotFoundController(QObject* parent) : ZRLoginBas
 
 void ZRUserNotFoundController::connectSignals()
 {
-    connectStandardSignals(connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured,
-                                   this, &ZRUserNotFoundController::slotHandleError,
+    connectStandardSignals(connect(this, &ZRLoginBaseController::signalOwnRequestError, this,
+                                   &ZRUserNotFoundController::slotHandleError,
                                    Qt::UniqueConnection));
 }
 

@@ -26,8 +26,8 @@ ZRWrongPasswordController::ZRWrongPasswordController(QObject* parent)
 
 void ZRWrongPasswordController::connectSignals()
 {
-    connectStandardSignals(connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured,
-                                   this, &ZRWrongPasswordController::slotHandleError,
+    connectStandardSignals(connect(this, &ZRLoginBaseController::signalOwnRequestError, this,
+                                   &ZRWrongPasswordController::slotHandleError,
                                    Qt::UniqueConnection));
 }
 
@@ -42,16 +42,14 @@ bool ZRWrongPasswordController::run()
         return false;
     }
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    awaitReply(ZRFunctionLogout, rest->logOut(), SIGNAL(signalUserLoggedOut()),
-               waitTimes().logoutMs, WaitKind::Short);
+    awaitReply(rest->logOut(), waitTimes().logoutMs, WaitKind::Short);
     if (hasFailed()) {
         disconnectSignals();
         return false;
     }
     ZRCommunicationUserService* holder = ZRCommunicationUserService::instance();
     holder->setAccountData(m_accountData);
-    if (!ask(ZRFunctionUserIdByName, rest->loadUserIDByName(m_accountData.username()),
-             SIGNAL(signalUserIDDownloaded()))) {
+    if (!ask(rest->loadUserIDByName(m_accountData.username()))) {
         disconnectSignals();
         return false;
     }

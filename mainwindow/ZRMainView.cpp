@@ -1310,15 +1310,10 @@ void ZRMainView::slotSignoutUser()
     ZRLogger::instance()->debug(QStringLiteral("Initiate server-side logout"));
 
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    connect(rest, &ZRRestfulCommunicationService::signalUserLoggedOut, this,
-            &ZRMainView::slotUserLoggedOut, Qt::UniqueConnection);
-    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-            &ZRMainView::slotLogoutError, Qt::UniqueConnection);
-    const quint64 serial = rest->logOut();
-    if (serial != 0) {
-        m_logoutSerials.insert(serial);
-    } else if (m_logoutSerials.isEmpty()) {
-        removeLogoutConnections();
+    if (ZRCloudReply* logout = rest->logOut()) {
+        connect(logout, &ZRCloudReply::finished, this, &ZRMainView::slotUserLoggedOut);
+        connect(logout, &ZRCloudReply::failed, this, &ZRMainView::slotLogoutError);
+        m_logoutRequests.append(logout);
     }
 
     QNetworkCookieJar* jar = ZRNetworkManager::instance()->getNetworkAccessManager()->cookieJar();
@@ -1382,20 +1377,17 @@ bool ZRMainView::resetAfterSignOut()
 
 void ZRMainView::removeLogoutConnections()
 {
-    disconnect(ZRRestfulCommunicationService::instance(),
-               &ZRRestfulCommunicationService::signalUserLoggedOut, this,
-               &ZRMainView::slotUserLoggedOut);
-    disconnect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-               &ZRMainView::slotLogoutError);
-    m_logoutSerials.clear();
+    // The requests go on at the server; only the window stops listening to them.
+    for (const QPointer<ZRCloudReply>& logout : qAsConst(m_logoutRequests)) {
+        if (logout) {
+            disconnect(logout, nullptr, this, nullptr);
+        }
+    }
+    m_logoutRequests.clear();
 }
 
 void ZRMainView::slotUserLoggedOut()
 {
-    if (!m_logoutSerials.contains(
-            ZRRestfulCommunicationService::instance()->replyRequestSerial())) {
-        return;
-    }
     removeLogoutConnections();
     ZRLogger::instance()->debug(QStringLiteral("Server-side logout of user is complete."));
 }
@@ -1403,13 +1395,6 @@ void ZRMainView::slotUserLoggedOut()
 void ZRMainView::slotLogoutError(ErrorObject* error_obj)
 {
     if (error_obj == nullptr) {
-        return;
-    }
-    bool own = false;
-    for (quint64 serial : qAsConst(m_logoutSerials)) {
-        own = own || error_obj->isCausedBy(ZRFunctionLogout, serial);
-    }
-    if (!own) {
         return;
     }
     error_obj->setHandledBy(QStringLiteral("ZRMainView"), QStringLiteral("slotLogoutError"), true);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ZRCloudReply.h"
 #include "ZRErrorObj.h"
 #include "ZROverlayType.h"
 #include "ZRSynchronizerUpload.h"
 #include "ZRUpdaterUi.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QTime>
@@ -71,7 +74,7 @@ public:
     ZRSyncDialog* syncDialog() const { return m_pSyncDialog.get(); }
     bool isOverlayShownForSync() const { return m_overlayShownForSync; }
     // Whether the two logout connections stand.
-    bool isWaitingForLogout() const { return !m_logoutSerials.isEmpty(); }
+    bool isWaitingForLogout() const { return !m_logoutRequests.isEmpty(); }
     // The update check that start-up starts (slotStartLoaderLater).
     ZRUpdaterUi* updater() { return &m_updater; }
     // The index both stacks show.
@@ -227,7 +230,7 @@ private:
     void disconnectSyncProgress();
     void removeLogoutConnections();
     ZRMyLessonsView* lessonsPage() const;
-    // The serials of this window's logout requests under way.
-    QSet<quint64> m_logoutSerials;
+    // This window's logout requests under way.
+    QList<QPointer<ZRCloudReply>> m_logoutRequests;
     // ---- end of the helpers ----
 };

@@ -195,53 +195,47 @@ void ZRNewHomeview::slotLoadNewsAgain()
     if (m_learnColumn->hasVisiblePopup()) {
         return;
     }
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    connect(rest, &ZRRestfulCommunicationService::signalMaintenanceModeReceived, this,
-            &ZRNewHomeview::slotServerMaintenanceModeReceived, Qt::UniqueConnection);
-    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-            &ZRNewHomeview::slotHandleError, Qt::UniqueConnection);
-    m_newsCheckSerial = rest->isServerInMaintenanceMode();
-    if (m_newsCheckSerial == 0) {
-        endNewsCheck();
+    endNewsCheck();
+    m_pNewsCheck = ZRRestfulCommunicationService::instance()->isServerInMaintenanceMode();
+    if (!m_pNewsCheck) {
         fillNewsFromDB();
+        return;
     }
+    m_pNewsCheck->setAsker(this);
+    connect(m_pNewsCheck, &ZRCloudReply::finished, this, [this](const QVariant& inMaintenance) {
+        slotServerMaintenanceModeReceived(inMaintenance.toBool());
+    });
+    connect(m_pNewsCheck, &ZRCloudReply::failed, this, &ZRNewHomeview::slotHandleError);
 }
 
 void ZRNewHomeview::endNewsCheck()
 {
-    m_newsCheckSerial = 0;
-    disconnect(ZRRestfulCommunicationService::instance(),
-               &ZRRestfulCommunicationService::signalMaintenanceModeReceived, this,
-               &ZRNewHomeview::slotServerMaintenanceModeReceived);
-    disconnect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-               &ZRNewHomeview::slotHandleError);
+    // A check under way is given up: its answer and its errors reach nobody.
+    if (m_pNewsCheck) {
+        m_pNewsCheck->abort();
+    }
+    m_pNewsCheck = nullptr;
 }
 
 void ZRNewHomeview::slotServerMaintenanceModeReceived(bool inMaintenance)
 {
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    if (m_newsCheckSerial == 0 || rest->replyFunction() != ZRFunctionMaintenance ||
-        rest->replyRequestSerial() != m_newsCheckSerial) {
-        return;
-    }
-    endNewsCheck();
+    m_pNewsCheck = nullptr;
     if (inMaintenance) {
         fillNewsFromDB();
     } else {
         // The stored download reaches fillNewsFromDB() through signalNewsLoaded(); its
         // errors are reported by the error service, and the list keeps what it shows.
-        rest->loadAllNews();
+        ZRRestfulCommunicationService::instance()->loadAllNews();
     }
 }
 
 void ZRNewHomeview::slotHandleError(ErrorObject* error)
 {
-    if (error == nullptr || m_newsCheckSerial == 0 ||
-        !error->isCausedBy(ZRFunctionMaintenance, m_newsCheckSerial)) {
-        return;
+    m_pNewsCheck = nullptr;
+    if (error != nullptr) {
+        error->setHandledBy(QStringLiteral("ZRNewHomeview"), QStringLiteral("slotHandleError"),
+                            true);
     }
-    endNewsCheck();
-    error->setHandledBy(QStringLiteral("ZRNewHomeview"), QStringLiteral("slotHandleError"), true);
     fillNewsFromDB();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ZRCloudReply.h"
 #include "ZRErrorObj.h"
 
 #include <QDate>
 #include <QFont>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -30,10 +32,10 @@ class ZRHomeViewColumn;
 // starts one every five hours. A check asks the server whether it is in maintenance
 // (ZRRestfulCommunicationService::isServerInMaintenanceMode); when it is not, the news
 // are downloaded (loadAllNews), and every finished download, whoever started it, rebuilds
-// the list (fillNewsFromDB). The check takes only the answer and the errors of its own
-// request (ZRErrorObj::isCausedBy): its own error is marked handled and shown by this page
-// and the stored news are shown. After any outcome the page keeps no connection to the
-// maintenance answer or the error service. Nothing is rebuilt or asked while a pop-up of
+// the list (fillNewsFromDB). The check hears the answer and the errors on its own
+// request's reply: its error is marked handled and shown by this page and the stored
+// news are shown. A new check gives up the one under way, and so does a page destroyed
+// first. Nothing is rebuilt or asked while a pop-up of
 // the learn column is opening, open or closing. Without stored news the learn column
 // shows the one entry that says there are none (text 32650).
 class ZRNewHomeview : public QWidget
@@ -58,7 +60,7 @@ public:
     ZRHomeViewColumn* editColumn() const { return m_editColumn; }
     QTimer* newsTimer() const { return m_newsTimer; }
     // Whether a news check waits for the server's maintenance answer.
-    bool isCheckingNews() const { return m_newsCheckSerial != 0; }
+    bool isCheckingNews() const { return !m_pNewsCheck.isNull(); }
 
     // The to-do entry's title of a day: "today", "tomorrow" or the day's name, then the
     // day and month (", 5.03:"; ", 5-03:" under English).
@@ -94,6 +96,6 @@ private:
     ZRHomeViewColumn* m_learnColumn = nullptr;
     ZRHomeViewColumn* m_editColumn = nullptr;
     QTimer* m_newsTimer = nullptr;
-    // The maintenance request of the news check under way; 0 for none.
-    quint64 m_newsCheckSerial = 0;
+    // The maintenance request of the news check under way; null for none.
+    QPointer<ZRCloudReply> m_pNewsCheck;
 };

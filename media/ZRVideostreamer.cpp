@@ -440,33 +440,27 @@ void ZRVideostreamer::requestStreamUrl()
     if (cloudId <= 0) {
         return;
     }
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     disconnectRequest();
-    m_addressConnection =
-        connect(rest, &ZRRestfulCommunicationService::signalVideostreamingUrlLoaded, this,
-                &ZRVideostreamer::slotVideoStreamingURLRetrieved);
-    m_errorConnection = connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured,
-                                this, &ZRVideostreamer::slotCouldNotRetrieveUrl);
-    m_requestSerial = rest->getVideostreamingUrl(cloudId);
-    if (m_requestSerial == 0) {
-        disconnectRequest();
+    m_pRequest = ZRRestfulCommunicationService::instance()->getVideostreamingUrl(cloudId);
+    if (!m_pRequest) {
+        return;
     }
+    m_pRequest->setAsker(this);
+    connect(m_pRequest, &ZRCloudReply::finished, this,
+            [this](const QVariant& url) { slotVideoStreamingURLRetrieved(url.toString()); });
+    connect(m_pRequest, &ZRCloudReply::failed, this, &ZRVideostreamer::slotCouldNotRetrieveUrl);
 }
 
 void ZRVideostreamer::disconnectRequest()
 {
-    QObject::disconnect(m_addressConnection);
-    QObject::disconnect(m_errorConnection);
-    m_requestSerial = 0;
+    if (m_pRequest) {
+        m_pRequest->abort();
+    }
+    m_pRequest = nullptr;
 }
 
 void ZRVideostreamer::slotVideoStreamingURLRetrieved(QString url)
 {
-    // Another streamer's answer, or one that came before this request was sent.
-    if (m_requestSerial == 0 ||
-        ZRRestfulCommunicationService::instance()->replyRequestSerial() != m_requestSerial) {
-        return;
-    }
     disconnectRequest();
     url.append(QStringLiteral("&res=vp9_%1").arg(m_resolution));
     loadStreamUrl(url);
@@ -488,8 +482,7 @@ void ZRVideostreamer::playLoadedStream()
 
 void ZRVideostreamer::slotCouldNotRetrieveUrl(ErrorObject* error_obj)
 {
-    if (!error_obj || m_requestSerial == 0 ||
-        !error_obj->isCausedBy(ZRFunctionStreamingAddress, m_requestSerial)) {
+    if (!error_obj) {
         return;
     }
     error_obj->setHandledBy(QStringLiteral("ZRVideostreamer"),

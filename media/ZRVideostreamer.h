@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRCloudReply.h"
 #include "ZRErrorObj.h"
 #include "ZRMediaEngine.h"
 #include "ZRPlainMediaCopy.h"
@@ -78,7 +79,7 @@ public:
     // The plain copy the current local video plays from, empty when none.
     QString temporaryCopyPath() const { return m_copy.path(); }
     // The stream-address request under way (its serial), 0 when none.
-    quint64 pendingRequestSerial() const { return m_requestSerial; }
+    quint64 pendingRequestSerial() const { return ZRCloudReply::serialOf(m_pRequest); }
     // "00:00 / 00:00" style text of a position in milliseconds against the duration.
     QString formatTimeText(qint64 position) const;
 
@@ -153,10 +154,8 @@ private:
     QComboBox* m_pResolutionComboBox = nullptr;
 
     ZRPlainMediaCopy m_copy;
-    // The pending stream-address request, 0 when none.
-    quint64 m_requestSerial = 0;
-    QMetaObject::Connection m_addressConnection;
-    QMetaObject::Connection m_errorConnection;
+    // The pending stream-address request, null when none.
+    QPointer<ZRCloudReply> m_pRequest;
     bool m_cursorHidden = false;
     int m_controlsLock = 1000;
     int m_hideControlsAfter = 800;

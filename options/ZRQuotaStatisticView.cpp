@@ -36,6 +36,7 @@ ZRQuotaStatisticView::ZRQuotaStatisticView(QWidget* parent)
     : QWidget(parent), m_pUi(std::make_unique<Ui::ZRQuotaStatisticView>())
 {
     m_pUi->setupUi(this);
+    // The account's figures, whoever asked for them, fill the bars.
     connect(ZRRestfulCommunicationService::instance(),
             &ZRRestfulCommunicationService::signalQuotaStatisticReceived, this,
             &ZRQuotaStatisticView::slotQuotaStatisticReceived);
@@ -112,21 +113,18 @@ void ZRQuotaStatisticView::setScaledRange(QProgressBar* bar, qlonglong maximum, 
 
 void ZRQuotaStatisticView::slotQuotaStatisticReceived(QMap<ZRQuotaStatistic, qlonglong> statistic)
 {
-    stopWatchingErrors();
+    m_pPendingRequest = nullptr;
+    m_refreshPending = false;
     m_pUi->pushButtonRefresh->setEnabled(true);
     showQuotaStatistic(statistic);
 }
 
 void ZRQuotaStatisticView::slotQuotaCallFailed(ErrorObject* error_obj)
 {
-    if (error_obj == nullptr || m_pendingRequest == 0 ||
-        !error_obj->isCausedBy(ZRFunctionQuota, m_pendingRequest)) {
-        // Another request's error: its own receivers handle it.
-        return;
-    }
     const bool fromRefreshButton = m_refreshPending;
-    stopWatchingErrors();
-    if (fromRefreshButton) {
+    m_pPendingRequest = nullptr;
+    m_refreshPending = false;
+    if (fromRefreshButton && error_obj != nullptr) {
         error_obj->setHandledBy(QStringLiteral("ZRQuotaStatisticView"),
                                 QStringLiteral("slotQuotaCallFailed"), true);
     }
@@ -151,19 +149,19 @@ void ZRQuotaStatisticView::slotLoadStatistic()
 
 void ZRQuotaStatisticView::startRequest(bool fromRefreshButton)
 {
-    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-            &ZRQuotaStatisticView::slotQuotaCallFailed, Qt::UniqueConnection);
+    // A load under way is given up: only the latest answers.
+    if (m_pPendingRequest) {
+        m_pPendingRequest->abort();
+    }
     m_refreshPending = fromRefreshButton;
-    m_pendingRequest = 0;
-    m_pendingRequest = ZRRestfulCommunicationService::instance()->getUserQuotaStatistic();
-}
-
-void ZRQuotaStatisticView::stopWatchingErrors()
-{
-    disconnect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-               &ZRQuotaStatisticView::slotQuotaCallFailed);
-    m_pendingRequest = 0;
-    m_refreshPending = false;
+    m_pPendingRequest = ZRRestfulCommunicationService::instance()->getUserQuotaStatistic();
+    if (!m_pPendingRequest) {
+        return;
+    }
+    // Its figures come on the service's signal, right after the reply finished.
+    m_pPendingRequest->setAsker(this);
+    connect(m_pPendingRequest, &ZRCloudReply::failed, this,
+            &ZRQuotaStatisticView::slotQuotaCallFailed);
 }
 
 void ZRQuotaStatisticView::showQuotaStatistic(QMap<ZRQuotaStatistic, qlonglong> statistic)

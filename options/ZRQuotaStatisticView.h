@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ZRCloudReply.h"
 #include "ZRErrorObj.h"
 #include "ZRQuotaStatistic.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -19,8 +21,9 @@ class ZRQuotaStatisticView;
 // colouring use the full 64-bit figures; the bars themselves scale figures beyond
 // the range of a QProgressBar.
 //
-// Only errors of the view's own quota request end a pending load; every other
-// request's error stays with its own receivers.
+// The account's figures fill the bars whoever asked for them; the errors of a load come
+// on the view's own quota request alone. A new load gives up the one under way, and a
+// view destroyed first leaves its request behind unheard.
 class ZRQuotaStatisticView : public QWidget
 {
     Q_OBJECT
@@ -49,10 +52,9 @@ private slots:
 private:
     void showQuotaStatistic(QMap<ZRQuotaStatistic, qlonglong> statistic);
     void startRequest(bool fromRefreshButton);
-    void stopWatchingErrors();
 
     std::unique_ptr<Ui::ZRQuotaStatisticView> m_pUi;
-    // The serial of the pending quota request, 0 when none is pending.
-    quint64 m_pendingRequest = 0;
+    // The pending quota request; null when none is pending.
+    QPointer<ZRCloudReply> m_pPendingRequest;
     bool m_refreshPending = false;
 };

@@ -15,12 +15,7 @@ constexpr qint64 kReportFailed = 13600;
 
 } // namespace
 
-ZRPreSyncService::ZRPreSyncService(QObject* parent) : QObject(parent)
-{
-    connect(ZRRestfulCommunicationService::instance(),
-            &ZRRestfulCommunicationService::signalObjectsSuccessfullyPreDeleted, this,
-            &ZRPreSyncService::slotReportTaken);
-}
+ZRPreSyncService::ZRPreSyncService(QObject* parent) : QObject(parent) {}
 
 ZRPreSyncService::~ZRPreSyncService() = default;
 
@@ -51,21 +46,24 @@ void ZRPreSyncService::start()
         slotObjectsPreDeleted();
         return;
     }
-    m_waiting = true;
-    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-            &ZRPreSyncService::slotHandleError, Qt::UniqueConnection);
-    m_requestSerial = ZRRestfulCommunicationService::instance()->predeleteObjectsOnServer(m_report);
-    if (m_requestSerial == 0) {
+    stopWaiting();
+    m_pRequest = ZRRestfulCommunicationService::instance()->predeleteObjectsOnServer(m_report);
+    if (!m_pRequest) {
         fail(QStringLiteral("ZRPreSyncService::start: the report could not be sent"));
+        return;
     }
+    m_waiting = true;
+    m_pRequest->setAsker(this);
+    connect(m_pRequest, &ZRCloudReply::finished, this, &ZRPreSyncService::slotReportTaken);
+    connect(m_pRequest, &ZRCloudReply::failed, this, &ZRPreSyncService::slotHandleError);
 }
 
 void ZRPreSyncService::slotReportTaken()
 {
-    if (!m_waiting ||
-        ZRRestfulCommunicationService::instance()->replyRequestSerial() != m_requestSerial) {
+    if (!m_waiting) {
         return;
     }
+    m_pRequest = nullptr;
     stopWaiting();
     slotObjectsPreDeleted();
 }
@@ -88,9 +86,10 @@ void ZRPreSyncService::slotObjectsPreDeleted()
 
 void ZRPreSyncService::slotHandleError(ErrorObject* error)
 {
-    if (!m_waiting || !error || !error->isCausedBy(ZRFunctionPreDelete, m_requestSerial)) {
+    if (!m_waiting || !error) {
         return;
     }
+    m_pRequest = nullptr;
     error->setHandledBy(QStringLiteral("ZRPreSyncService"), QStringLiteral("slotHandleError"),
                         true);
     fail(QStringLiteral("ZRPreSyncService: the server did not take the report: ") +
@@ -108,7 +107,9 @@ void ZRPreSyncService::fail(const QString& logLine)
 void ZRPreSyncService::stopWaiting()
 {
     m_waiting = false;
-    m_requestSerial = 0;
-    disconnect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-               &ZRPreSyncService::slotHandleError);
+    // A report still under way is given up: its answer reaches nobody.
+    if (m_pRequest) {
+        m_pRequest->abort();
+    }
+    m_pRequest = nullptr;
 }

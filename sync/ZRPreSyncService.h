@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ZRCloudReply.h"
 #include "ZRErrorObj.h"
 #include "ZRSyncIdMaps.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class ZRDatabase;
@@ -68,6 +70,6 @@ private:
     ZRDeletedSyncObjectsMap m_report;
     ParameterizedMultiMap m_register;
     ZRDatabase* m_pDatabase = nullptr;
-    quint64 m_requestSerial = 0;
+    QPointer<ZRCloudReply> m_pRequest;
     bool m_waiting = false;
 };

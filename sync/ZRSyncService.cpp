@@ -139,7 +139,7 @@ void ZRSyncService::startSync()
             &ZRSyncService::slotServerMaintenanceModeReceived, Qt::UniqueConnection);
     connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
             &ZRSyncService::slotHandleError, Qt::UniqueConnection);
-    m_querySerial = rest->isServerInMaintenanceMode();
+    m_querySerial = ZRCloudReply::serialOf(rest->isServerInMaintenanceMode());
     if (m_querySerial == 0) {
         slotDLSyncFailed(
             ZRSyncTexts::localFailureMessage(ZRSyncTexts::stepName(ZRFunctionMaintenance)));
@@ -194,7 +194,8 @@ void ZRSyncService::slotServerMaintenanceModeReceived(bool is)
             &ZRSyncService::slotUserIDDownloaded, Qt::UniqueConnection);
     connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
             &ZRSyncService::slotHandleError, Qt::UniqueConnection);
-    m_querySerial = rest->loadUserIDByName(ZRCommunicationUserService::instance()->getUsername());
+    m_querySerial = ZRCloudReply::serialOf(
+        rest->loadUserIDByName(ZRCommunicationUserService::instance()->getUsername()));
     if (m_querySerial == 0) {
         slotDLSyncFailed(
             ZRSyncTexts::localFailureMessage(ZRSyncTexts::stepName(ZRFunctionUserIdByName)));
@@ -264,7 +265,7 @@ void ZRSyncService::slotSync()
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     connect(rest, &ZRRestfulCommunicationService::signalServerTimeUTCReceived, this,
             &ZRSyncService::slotServerTimeUTCReceived, Qt::UniqueConnection);
-    m_pingSerial = rest->ping();
+    m_pingSerial = ZRCloudReply::serialOf(rest->ping());
 
     if (!m_mediaWritesCounted) {
         ZRMediaKeyChange::beginWrite();

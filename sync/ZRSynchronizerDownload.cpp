@@ -176,37 +176,37 @@ void ZRSynchronizerDownload::sendStepRequest(Step step, quint64 run)
     quint64 serial = 0;
     switch (step) {
     case StepCategories:
-        serial = rest->downloadCategoryListOnlyModified(since);
+        serial = ZRCloudReply::serialOf(rest->downloadCategoryListOnlyModified(since));
         break;
     case StepLessons:
-        serial = rest->downloadLessonListOnlyModified(since);
+        serial = ZRCloudReply::serialOf(rest->downloadLessonListOnlyModified(since));
         break;
     case StepFilecards:
-        serial = rest->downloadFilecardListOnlyModified(since);
+        serial = ZRCloudReply::serialOf(rest->downloadFilecardListOnlyModified(since));
         break;
     case StepUserdata:
-        serial = rest->downloadFilecardUserdataListOnlyModified(since);
+        serial = ZRCloudReply::serialOf(rest->downloadFilecardUserdataListOnlyModified(since));
         break;
     case StepNotes:
-        serial = rest->downloadFilecardUserdataNoteListOnlyModified(since);
+        serial = ZRCloudReply::serialOf(rest->downloadFilecardUserdataNoteListOnlyModified(since));
         break;
     case StepMedia:
-        serial = rest->downloadMediaListOnlyModified(since, false);
+        serial = ZRCloudReply::serialOf(rest->downloadMediaListOnlyModified(since, false));
         break;
     case StepLearnSelections:
-        serial = rest->downloadLearnselectionListOnlyModified(since);
+        serial = ZRCloudReply::serialOf(rest->downloadLearnselectionListOnlyModified(since));
         break;
     case StepLearningMethods:
-        serial = rest->downloadFilecardLearningMethodsOnlyModified(since);
+        serial = ZRCloudReply::serialOf(rest->downloadFilecardLearningMethodsOnlyModified(since));
         break;
     case StepHistories:
-        serial = rest->downloadLearningHistoryListOnlyModified(since);
+        serial = ZRCloudReply::serialOf(rest->downloadLearningHistoryListOnlyModified(since));
         break;
     case StepStatistics:
-        serial = rest->downloadStatisticsListOnlyModified(since);
+        serial = ZRCloudReply::serialOf(rest->downloadStatisticsListOnlyModified(since));
         break;
     case StepOptions:
-        serial = rest->downloadConfigList();
+        serial = ZRCloudReply::serialOf(rest->downloadConfigList());
         break;
     case StepCount:
         break;

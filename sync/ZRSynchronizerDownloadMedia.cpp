@@ -231,9 +231,9 @@ void ZRSynchronizerDownload::requestContent(ZRMedia* medium, qlonglong blockSize
         if (!m_running || run != m_run || !m_currentProcessedMediaObject) {
             return;
         }
-        const quint64 serial =
+        const quint64 serial = ZRCloudReply::serialOf(
             ZRRestfulCommunicationService::instance()->downloadMediaEntityAsOctet(cloudId,
-                                                                                  blockSize);
+                                                                                  blockSize));
         if (!m_running || run != m_run) {
             return;
         }

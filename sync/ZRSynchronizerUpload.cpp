@@ -347,33 +347,41 @@ quint64 ZRSynchronizerUpload::sendRequest(Step step, Purpose purpose,
     const bool create = purpose == Create;
     switch (step) {
     case StepCategories:
-        return create ? rest->createCategories(typed<ZRCategory>(list))
-                      : rest->updateCategoryList(typed<ZRCategory>(list));
+        return create ? ZRCloudReply::serialOf(rest->createCategories(typed<ZRCategory>(list)))
+                      : ZRCloudReply::serialOf(rest->updateCategoryList(typed<ZRCategory>(list)));
     case StepLessons:
-        return create ? rest->createLessons(typed<ZRLesson>(list))
-                      : rest->updateLessonList(typed<ZRLesson>(list));
+        return create ? ZRCloudReply::serialOf(rest->createLessons(typed<ZRLesson>(list)))
+                      : ZRCloudReply::serialOf(rest->updateLessonList(typed<ZRLesson>(list)));
     case StepFilecards:
-        return create ? rest->createFilecards(typed<ZRFileCard>(list))
-                      : rest->updateFilecardList(typed<ZRFileCard>(list));
+        return create ? ZRCloudReply::serialOf(rest->createFilecards(typed<ZRFileCard>(list)))
+                      : ZRCloudReply::serialOf(rest->updateFilecardList(typed<ZRFileCard>(list)));
     case StepUserdata:
-        return create ? rest->createFilecardUserdata(typed<ZRFilecardUserdata>(list))
-                      : rest->updateFilecardUserdataList(typed<ZRFilecardUserdata>(list));
+        return create ? ZRCloudReply::serialOf(
+                            rest->createFilecardUserdata(typed<ZRFilecardUserdata>(list)))
+                      : ZRCloudReply::serialOf(
+                            rest->updateFilecardUserdataList(typed<ZRFilecardUserdata>(list)));
     case StepNotes:
-        return create ? rest->createFilecardUserdataNotes(typed<ZRFilecardUserdataNote>(list))
-                      : rest->updateFilecardUserdataNoteList(typed<ZRFilecardUserdataNote>(list));
+        return create ? ZRCloudReply::serialOf(
+                            rest->createFilecardUserdataNotes(typed<ZRFilecardUserdataNote>(list)))
+                      : ZRCloudReply::serialOf(rest->updateFilecardUserdataNoteList(
+                            typed<ZRFilecardUserdataNote>(list)));
     case StepMedia:
-        return create ? rest->createMediaEntities(typed<ZRMedia>(list))
-                      : rest->updateMediaList(typed<ZRMedia>(list));
+        return create ? ZRCloudReply::serialOf(rest->createMediaEntities(typed<ZRMedia>(list)))
+                      : ZRCloudReply::serialOf(rest->updateMediaList(typed<ZRMedia>(list)));
     case StepLearnSelections:
-        return rest->updateLearnselectionList(typed<ZRLearnSelection>(list));
+        return ZRCloudReply::serialOf(
+            rest->updateLearnselectionList(typed<ZRLearnSelection>(list)));
     case StepLearningMethods:
-        return rest->updateFilecardLearningMethodList(typed<ZRFilecardLearningMethod>(list));
+        return ZRCloudReply::serialOf(
+            rest->updateFilecardLearningMethodList(typed<ZRFilecardLearningMethod>(list)));
     case StepHistories:
-        return rest->updateLearningHistoryList(typed<ZRLearningHistory>(list));
+        return ZRCloudReply::serialOf(
+            rest->updateLearningHistoryList(typed<ZRLearningHistory>(list)));
     case StepStatistics:
-        return rest->updateStatisticsList(typed<ZRFilecardStatistics>(list));
+        return ZRCloudReply::serialOf(
+            rest->updateStatisticsList(typed<ZRFilecardStatistics>(list)));
     case StepOptions:
-        return rest->updateConfigValuesOfKey(typed<ZRConfig>(list));
+        return ZRCloudReply::serialOf(rest->updateConfigValuesOfKey(typed<ZRConfig>(list)));
     case StepAnswers:
     case StepCount:
         break;
@@ -673,7 +681,8 @@ void ZRSynchronizerUpload::uploadNextMediaContent()
             QStringLiteral("UL___ Uploading next content of media on server."));
         ZRMedia* media = m_contentQueue.takeFirst();
         m_pContentUnderWay = media;
-        m_pendingSerial = rest->updateMediaEntityAsOctet(media, contentBlockSize(*media));
+        m_pendingSerial =
+            ZRCloudReply::serialOf(rest->updateMediaEntityAsOctet(media, contentBlockSize(*media)));
         if (m_pendingSerial != 0) {
             return;
         }
@@ -721,8 +730,9 @@ void ZRSynchronizerUpload::startAnswerStatistics()
         finishUpload();
         return;
     }
-    m_pendingSerial = ZRRestfulCommunicationService::instance()->updateAllAnswerStatisticsList(
-        ZRAnswerStatisticsList(m_answers));
+    m_pendingSerial = ZRCloudReply::serialOf(
+        ZRRestfulCommunicationService::instance()->updateAllAnswerStatisticsList(
+            ZRAnswerStatisticsList(m_answers)));
     if (m_pendingSerial == 0) {
         failRun(QStringLiteral("UL___ The answer statistics could not be sent."));
     }

@@ -162,7 +162,8 @@ void BM_StreamedUpload(benchmark::State& state)
     media.setType(QStringLiteral("AUDIO"));
     media.setMediaName(QStringLiteral("medium-%1.mp3").arg(state.range(0)));
     measure(state, medium.storedSize, [&]() {
-        ZRRestfulCommunicationService::instance()->updateMediaEntityAsOctet(&media, 16400);
+        ZRCloudReply::serialOf(
+            ZRRestfulCommunicationService::instance()->updateMediaEntityAsOctet(&media, 16400));
         return waitFor(SIGNAL(signalSingleMediaUpdated(ZRMedia*)));
     });
 }
@@ -181,7 +182,7 @@ void BM_StreamedDownload(benchmark::State& state)
         const QMetaObject::Connection blocks =
             QObject::connect(rest, &ZRRestfulCommunicationService::signalMediaPartDownloaded, &file,
                              [&file](const QByteArray& bytes) { file.write(bytes); });
-        rest->downloadMediaEntityAsOctet(medium.streamed, 16384);
+        ZRCloudReply::serialOf(rest->downloadMediaEntityAsOctet(medium.streamed, 16384));
         const bool done = waitFor(SIGNAL(signalSingleMediaDownloadedAsOctet(QByteArray)));
         QObject::disconnect(blocks);
         return done && file.size() == medium.storedSize;
@@ -197,7 +198,8 @@ void BM_WholeBodyUpload(benchmark::State& state)
         media.setCloudID(medium.whole);
         media.setType(QStringLiteral("IMAGE"));
         media.setData(medium.plain);
-        ZRRestfulCommunicationService::instance()->updateMediaEntityAsOctet(&media);
+        ZRCloudReply::serialOf(
+            ZRRestfulCommunicationService::instance()->updateMediaEntityAsOctet(&media));
         return waitFor(SIGNAL(signalSingleMediaUpdated(ZRMedia*)));
     });
 }
@@ -211,7 +213,7 @@ void BM_WholeBodyDownload(benchmark::State& state)
         const QMetaObject::Connection whole = QObject::connect(
             rest, &ZRRestfulCommunicationService::signalSingleMediaDownloadedAsOctet, rest,
             [&received](const QByteArray& bytes) { received = bytes.size(); });
-        rest->downloadMediaEntityAsOctet(medium.whole);
+        ZRCloudReply::serialOf(rest->downloadMediaEntityAsOctet(medium.whole));
         const bool done = waitFor(SIGNAL(signalSingleMediaDownloadedAsOctet(QByteArray)));
         QObject::disconnect(whole);
         return done && received == medium.plain.size();

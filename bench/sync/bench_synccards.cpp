@@ -15,6 +15,7 @@
 #include "ZRBenchSync.h"
 #include "ZRCardHtmlConverter.h"
 #include "ZRCategory.h"
+#include "ZRCloudReply.h"
 #include "ZRCloudTestServer.h"
 #include "ZRCsvFileImporter.h"
 #include "ZRDatabase.h"
@@ -138,7 +139,7 @@ bool uploadPhase()
 
 // Sends one request, then waits for the answer the signal brings or an error.
 template <typename Signal>
-bool exchange(Signal signal, const std::function<quint64()>& send)
+bool exchange(Signal signal, const std::function<ZRCloudReply*()>& send)
 {
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     QEventLoop loop;
@@ -154,7 +155,7 @@ bool exchange(Signal signal, const std::function<quint64()>& send)
                              error->setHandledBy("bench", "exchange", true);
                              loop.quit();
                          });
-    if (send() != 0) {
+    if (send() != nullptr) {
         loop.exec();
     }
     QObject::disconnect(done);

@@ -115,33 +115,33 @@ quint64 TestRestService::start(Operation operation)
     device.setEnabled(true);
     switch (operation) {
     case Ping:
-        return m_pRest->ping();
+        return ZRCloudReply::serialOf(m_pRest->ping());
     case Logout:
-        return m_pRest->logOut();
+        return ZRCloudReply::serialOf(m_pRest->logOut());
     case UserIdByName:
-        return m_pRest->loadUserIDByName(kUser);
+        return ZRCloudReply::serialOf(m_pRest->loadUserIDByName(kUser));
     case DownloadUser:
-        return m_pRest->downloadUser();
+        return ZRCloudReply::serialOf(m_pRest->downloadUser());
     case RegistrationId:
-        return m_pRest->downloadUserRegistrationID();
+        return ZRCloudReply::serialOf(m_pRest->downloadUserRegistrationID());
     case UpdatePassword:
-        return m_pRest->updateUserpassword(QStringLiteral("Grüße€42"));
+        return ZRCloudReply::serialOf(m_pRest->updateUserpassword(QStringLiteral("Grüße€42")));
     case ResendPassword:
-        return m_pRest->resendUserpassword(kUser);
+        return ZRCloudReply::serialOf(m_pRest->resendUserpassword(kUser));
     case StoreDevice:
-        return m_pRest->createOrUpdateDevice(device);
+        return ZRCloudReply::serialOf(m_pRest->createOrUpdateDevice(device));
     case ConfirmLegals:
-        return m_pRest->confirmUserForLegals();
+        return ZRCloudReply::serialOf(m_pRest->confirmUserForLegals());
     case LegalState:
-        return m_pRest->checkCurrentLegalConfirmation(2);
+        return ZRCloudReply::serialOf(m_pRest->checkCurrentLegalConfirmation(2));
     case LatestLegals:
-        return m_pRest->getLatestLegalDocuments();
+        return ZRCloudReply::serialOf(m_pRest->getLatestLegalDocuments());
     case Quota:
-        return m_pRest->getUserQuotaStatistic();
+        return ZRCloudReply::serialOf(m_pRest->getUserQuotaStatistic());
     case Maintenance:
-        return m_pRest->isServerInMaintenanceMode();
+        return ZRCloudReply::serialOf(m_pRest->isServerInMaintenanceMode());
     case UserNameByCookie:
-        return m_pRest->loadUserNameByCookie();
+        return ZRCloudReply::serialOf(m_pRest->loadUserNameByCookie());
     }
     return 0;
 }
@@ -356,7 +356,8 @@ void TestRestService::registrationGivesTheUserItsIdAndToken()
     account.setRegisteredDeviceType(QStringLiteral("DESKTOP_WIN"));
     QSignalSpy registered(m_pRest, &ZRRestfulCommunicationService::signalRegistrationSuccessful);
     const qlonglong before = m_pServer->nextRequestSeq();
-    m_pRest->registerUser(account, {"objectName", "registrationID", "belongsTo_ref"});
+    ZRCloudReply::serialOf(
+        m_pRest->registerUser(account, {"objectName", "registrationID", "belongsTo_ref"}));
     QVERIFY(registered.wait(kWait));
     const QJsonObject request = m_pServer->requests(before).first().toObject();
     const QJsonObject sent = QJsonDocument::fromJson(request.value("body").toString().toUtf8())
@@ -378,7 +379,7 @@ void TestRestService::registrationGivesTheUserItsIdAndToken()
     holder->setAccountData(QStringLiteral("bea@example.org"), QStringLiteral("sicher123"));
     QSignalSpy confirmed(m_pRest, &ZRRestfulCommunicationService::signalEmailVerificated);
     const qlonglong confirmation = m_pServer->nextRequestSeq();
-    m_pRest->confirmUser(holder->getToken());
+    ZRCloudReply::serialOf(m_pRest->confirmUser(holder->getToken()));
     QVERIFY2(confirmed.wait(kWait),
              errors.errors.isEmpty() ? "" : qPrintable(errors.errors.first()->toString()));
     QCOMPARE(m_pServer->requests(confirmation).first().toObject().value("url").toString(),
@@ -390,7 +391,7 @@ void TestRestService::registrationGivesTheUserItsIdAndToken()
 void TestRestService::accountRecordKeepsTheHeldPassword()
 {
     QSignalSpy downloaded(m_pRest, &ZRRestfulCommunicationService::signalUserDownloaded);
-    m_pRest->downloadUser();
+    ZRCloudReply::serialOf(m_pRest->downloadUser());
     QVERIFY(downloaded.wait(kWait));
     ZRCommunicationUserService* holder = ZRCommunicationUserService::instance();
     // The reply holds no password: the held one stays, the record's fields come in.
@@ -402,7 +403,7 @@ void TestRestService::accountRecordKeepsTheHeldPassword()
 
     QSignalSpy regId(m_pRest, &ZRRestfulCommunicationService::signalUserRegistrationIDDownloaded);
     holder->setRegistrationID(QString());
-    m_pRest->downloadUserRegistrationID();
+    ZRCloudReply::serialOf(m_pRest->downloadUserRegistrationID());
     QVERIFY(regId.wait(kWait));
     QCOMPARE(holder->getRegistrationID(), kRegistration);
 }
@@ -416,7 +417,7 @@ void TestRestService::legalStateStoresDocumentsOnlyWhenNotConfirmed()
                      &ZRRestfulCommunicationService::signalUserHasConfirmedLatestLegalVersion);
 
     // Confirmed: nothing is stored, the earlier documents stay.
-    m_pRest->checkCurrentLegalConfirmation(3);
+    ZRCloudReply::serialOf(m_pRest->checkCurrentLegalConfirmation(3));
     QVERIFY(state.wait(kWait));
     QCOMPARE(state.takeFirst(), (QVariantList{true, 3}));
     QVERIFY(m_pRest->isLatestLegalVersionConfirmed());
@@ -433,7 +434,7 @@ void TestRestService::legalStateStoresDocumentsOnlyWhenNotConfirmed()
           QJsonObject{{"terms_and_conditions",
                        QJsonObject{{"de", "<h1>AGB 4</h1>"}, {"en", "<h1>Terms 4</h1>"}}},
                       {"privacy_policy", QJsonObject{{"de", "<h1>Datenschutz 4</h1>"}}}}}});
-    m_pRest->checkCurrentLegalConfirmation(3);
+    ZRCloudReply::serialOf(m_pRest->checkCurrentLegalConfirmation(3));
     QVERIFY(state.wait(kWait));
     QCOMPARE(state.takeFirst(), (QVariantList{false, 4}));
     QVERIFY(!m_pRest->isLatestLegalVersionConfirmed());
@@ -450,7 +451,7 @@ void TestRestService::legalStateStoresDocumentsOnlyWhenNotConfirmed()
     // Confirming answers the version the account now has.
     QSignalSpy confirmed(m_pRest,
                          &ZRRestfulCommunicationService::signalLegalsSuccessfullyConfirmed);
-    m_pRest->confirmUserForLegals();
+    ZRCloudReply::serialOf(m_pRest->confirmUserForLegals());
     QVERIFY(confirmed.wait(kWait));
     QCOMPARE(confirmed.first().first().toInt(), 4);
 }
@@ -469,7 +470,7 @@ void TestRestService::latestLegalDocumentsReachTheLegalDocumentService()
     ZRDatabase* database = ZRTestDatabase::database();
     QVERIFY(database->deleteAllLegalDocuments());
     QSignalSpy loaded(m_pRest, &ZRRestfulCommunicationService::signalLatestLegalDocumentsLoaded);
-    m_pRest->getLatestLegalDocuments();
+    ZRCloudReply::serialOf(m_pRest->getLatestLegalDocuments());
     QVERIFY(loaded.wait(kWait));
     QCOMPARE(service->getLegalDocument(3), QStringLiteral("<p>Datenschutz</p>"));
     QCOMPARE(service->getLegalDocument(1), QString());
@@ -483,7 +484,7 @@ void TestRestService::maintenanceAnswerAndNoteNameTheirRequest()
 {
     ErrorRecorder errors;
     QSignalSpy maintenance(m_pRest, &ZRRestfulCommunicationService::signalMaintenanceModeReceived);
-    m_pRest->isServerInMaintenanceMode();
+    ZRCloudReply::serialOf(m_pRest->isServerInMaintenanceMode());
     QVERIFY(maintenance.wait(kWait));
     QCOMPARE(maintenance.takeFirst().first().toBool(), false);
 
@@ -493,7 +494,7 @@ void TestRestService::maintenanceAnswerAndNoteNameTheirRequest()
     const QMetaObject::Connection identity =
         connect(m_pRest, &ZRRestfulCommunicationService::signalMaintenanceModeReceived, this,
                 [&]() { answered = m_pRest->replyRequestSerial(); });
-    const quint64 asked = m_pRest->isServerInMaintenanceMode();
+    const quint64 asked = ZRCloudReply::serialOf(m_pRest->isServerInMaintenanceMode());
     QVERIFY(maintenance.wait(kWait));
     disconnect(identity);
     QCOMPARE(maintenance.takeFirst().first().toBool(), true);
@@ -503,7 +504,7 @@ void TestRestService::maintenanceAnswerAndNoteNameTheirRequest()
     // names the request.
     QSignalSpy downloaded(m_pRest, &ZRRestfulCommunicationService::signalUserDownloaded);
     const int pending = m_pRest->getSizeOfAccessoren();
-    const quint64 serial = m_pRest->downloadUser();
+    const quint64 serial = ZRCloudReply::serialOf(m_pRest->downloadUser());
     const std::shared_ptr<ZRErrorObj> error = errors.waitFor(ZRFunctionDownloadUser, serial);
     QVERIFY(error);
     QCOMPARE(error->getMessage(), QStringLiteral("SERVER_IN_MAINTENANCE"));
@@ -523,7 +524,7 @@ void TestRestService::userNameComesFromTheSignOnCookie()
     ZRCommunicationUserService* holder = ZRCommunicationUserService::instance();
     QSignalSpy named(m_pRest, &ZRRestfulCommunicationService::signalUserNameDownloaded);
     // Without a session the server names nobody.
-    m_pRest->loadUserNameByCookie();
+    ZRCloudReply::serialOf(m_pRest->loadUserNameByCookie());
     QVERIFY(named.wait(kWait));
     QCOMPARE(holder->getUsername(), QString());
 
@@ -532,7 +533,7 @@ void TestRestService::userNameComesFromTheSignOnCookie()
     QNetworkCookie cookie("ZRSSO", session.value("ZRSSO").toString().toUtf8());
     QNetworkAccessManager* manager = ZRNetworkManager::instance()->getNetworkAccessManager();
     manager->cookieJar()->setCookiesFromUrl({cookie}, QUrl(m_pServer->baseUrl()));
-    m_pRest->loadUserNameByCookie();
+    ZRCloudReply::serialOf(m_pRest->loadUserNameByCookie());
     QVERIFY(named.wait(kWait));
     QCOMPARE(holder->getUsername(), kUser);
 }
@@ -615,8 +616,8 @@ void TestRestService::serverMessagesAreShownOncePerError()
                          {"code", 500},
                          {"user_message", "Ihr Speicher ist voll."},
                          {"count", 2}});
-    const quint64 first = m_pRest->getUserQuotaStatistic();
-    const quint64 second = m_pRest->getUserQuotaStatistic();
+    const quint64 first = ZRCloudReply::serialOf(m_pRest->getUserQuotaStatistic());
+    const quint64 second = ZRCloudReply::serialOf(m_pRest->getUserQuotaStatistic());
     QVERIFY(errors.waitFor(39, first));
     QVERIFY(errors.waitFor(39, second));
     QCOMPARE(m_dialog.shown.size(), 2);
@@ -628,12 +629,12 @@ void TestRestService::serverMessagesAreShownOncePerError()
                          {"key", "QUOTA_EXCEEDED"},
                          {"code", 500},
                          {"count", 1}});
-    QVERIFY(errors.waitFor(39, m_pRest->getUserQuotaStatistic()));
+    QVERIFY(errors.waitFor(39, ZRCloudReply::serialOf(m_pRest->getUserQuotaStatistic())));
     QCOMPARE(m_dialog.shown.size(), 2);
 
     // A quota reply fills the figures.
     QSignalSpy quota(m_pRest, &ZRRestfulCommunicationService::signalQuotaStatisticReceived);
-    m_pRest->getUserQuotaStatistic();
+    ZRCloudReply::serialOf(m_pRest->getUserQuotaStatistic());
     QVERIFY(quota.wait(kWait));
     const auto figures = quota.first().first().value<QMap<ZRQuotaStatistic, qlonglong>>();
     QCOMPARE(figures.value(ZRQuotaStatistic::Quota), 104857600LL);

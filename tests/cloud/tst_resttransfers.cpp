@@ -355,29 +355,31 @@ void TestRestTransfers::downloadsAskForWhatChanged()
     const auto start = [&](const QDateTime& since) -> quint64 {
         switch (download) {
         case Histories:
-            return m_pRest->downloadLearningHistoryListOnlyModified(since);
+            return ZRCloudReply::serialOf(m_pRest->downloadLearningHistoryListOnlyModified(since));
         case Categories:
-            return m_pRest->downloadCategoryListOnlyModified(since);
+            return ZRCloudReply::serialOf(m_pRest->downloadCategoryListOnlyModified(since));
         case Lessons:
-            return m_pRest->downloadLessonListOnlyModified(since);
+            return ZRCloudReply::serialOf(m_pRest->downloadLessonListOnlyModified(since));
         case Filecards:
-            return m_pRest->downloadFilecardListOnlyModified(since);
+            return ZRCloudReply::serialOf(m_pRest->downloadFilecardListOnlyModified(since));
         case Userdata:
-            return m_pRest->downloadFilecardUserdataListOnlyModified(since);
+            return ZRCloudReply::serialOf(m_pRest->downloadFilecardUserdataListOnlyModified(since));
         case Notes:
-            return m_pRest->downloadFilecardUserdataNoteListOnlyModified(since);
+            return ZRCloudReply::serialOf(
+                m_pRest->downloadFilecardUserdataNoteListOnlyModified(since));
         case Media:
-            return m_pRest->downloadMediaListOnlyModified(since);
+            return ZRCloudReply::serialOf(m_pRest->downloadMediaListOnlyModified(since));
         case BriefMedia:
-            return m_pRest->downloadMediaListOnlyModified(since, true);
+            return ZRCloudReply::serialOf(m_pRest->downloadMediaListOnlyModified(since, true));
         case Selections:
-            return m_pRest->downloadLearnselectionListOnlyModified(since);
+            return ZRCloudReply::serialOf(m_pRest->downloadLearnselectionListOnlyModified(since));
         case MethodInfo:
-            return m_pRest->downloadFilecardLearningMethodsOnlyModified(since);
+            return ZRCloudReply::serialOf(
+                m_pRest->downloadFilecardLearningMethodsOnlyModified(since));
         case Statistics:
-            return m_pRest->downloadStatisticsListOnlyModified(since);
+            return ZRCloudReply::serialOf(m_pRest->downloadStatisticsListOnlyModified(since));
         case Config:
-            return m_pRest->downloadConfigList();
+            return ZRCloudReply::serialOf(m_pRest->downloadConfigList());
         }
         return 0;
     };
@@ -605,44 +607,52 @@ void TestRestTransfers::updatesSendTheirObjectsAndHandThemBack()
     quint64 serial = 0;
     switch (update) {
     case UpdateHistories:
-        serial = m_pRest->updateLearningHistoryList(cast(static_cast<ZRLearningHistory*>(nullptr)));
+        serial = ZRCloudReply::serialOf(
+            m_pRest->updateLearningHistoryList(cast(static_cast<ZRLearningHistory*>(nullptr))));
         break;
     case UpdateCategories:
-        serial = m_pRest->updateCategoryList(cast(static_cast<ZRCategory*>(nullptr)));
+        serial = ZRCloudReply::serialOf(
+            m_pRest->updateCategoryList(cast(static_cast<ZRCategory*>(nullptr))));
         break;
     case UpdateLessons:
-        serial = m_pRest->updateLessonList(cast(static_cast<ZRLesson*>(nullptr)));
+        serial = ZRCloudReply::serialOf(
+            m_pRest->updateLessonList(cast(static_cast<ZRLesson*>(nullptr))));
         break;
     case UpdateFilecards:
-        serial = m_pRest->updateFilecardList(cast(static_cast<ZRFileCard*>(nullptr)));
+        serial = ZRCloudReply::serialOf(
+            m_pRest->updateFilecardList(cast(static_cast<ZRFileCard*>(nullptr))));
         break;
     case UpdateUserdata:
-        serial =
-            m_pRest->updateFilecardUserdataList(cast(static_cast<ZRFilecardUserdata*>(nullptr)));
+        serial = ZRCloudReply::serialOf(
+            m_pRest->updateFilecardUserdataList(cast(static_cast<ZRFilecardUserdata*>(nullptr))));
         break;
     case UpdateNotes:
-        serial = m_pRest->updateFilecardUserdataNoteList(
-            cast(static_cast<ZRFilecardUserdataNote*>(nullptr)));
+        serial = ZRCloudReply::serialOf(m_pRest->updateFilecardUserdataNoteList(
+            cast(static_cast<ZRFilecardUserdataNote*>(nullptr))));
         break;
     case UpdateMedia:
-        serial = m_pRest->updateMediaList(cast(static_cast<ZRMedia*>(nullptr)));
+        serial =
+            ZRCloudReply::serialOf(m_pRest->updateMediaList(cast(static_cast<ZRMedia*>(nullptr))));
         break;
     case UpdateSelections:
-        serial = m_pRest->updateLearnselectionList(cast(static_cast<ZRLearnSelection*>(nullptr)));
+        serial = ZRCloudReply::serialOf(
+            m_pRest->updateLearnselectionList(cast(static_cast<ZRLearnSelection*>(nullptr))));
         break;
     case UpdateMethodInfo:
-        serial = m_pRest->updateFilecardLearningMethodList(
-            cast(static_cast<ZRFilecardLearningMethod*>(nullptr)));
+        serial = ZRCloudReply::serialOf(m_pRest->updateFilecardLearningMethodList(
+            cast(static_cast<ZRFilecardLearningMethod*>(nullptr))));
         break;
     case UpdateStatistics:
-        serial = m_pRest->updateStatisticsList(cast(static_cast<ZRFilecardStatistics*>(nullptr)));
+        serial = ZRCloudReply::serialOf(
+            m_pRest->updateStatisticsList(cast(static_cast<ZRFilecardStatistics*>(nullptr))));
         break;
     case UpdateAnswerStatistics:
-        serial =
-            m_pRest->updateAllAnswerStatisticsList(cast(static_cast<ZRAnswerStatistics*>(nullptr)));
+        serial = ZRCloudReply::serialOf(m_pRest->updateAllAnswerStatisticsList(
+            cast(static_cast<ZRAnswerStatistics*>(nullptr))));
         break;
     case UpdateConfig:
-        serial = m_pRest->updateConfigValuesOfKey(cast(static_cast<ZRConfig*>(nullptr)));
+        serial = ZRCloudReply::serialOf(
+            m_pRest->updateConfigValuesOfKey(cast(static_cast<ZRConfig*>(nullptr))));
         break;
     }
     QVERIFY(serial != 0);
@@ -679,7 +689,7 @@ void TestRestTransfers::updatesSendTheirObjectsAndHandThemBack()
     // An empty list sends "[]" and hands back an empty list.
     result.clear();
     const qlonglong empty = m_pServer->nextRequestSeq();
-    m_pRest->updateCategoryList({});
+    ZRCloudReply::serialOf(m_pRest->updateCategoryList({}));
     QSignalSpy categories(m_pRest,
                           &ZRRestfulCommunicationService::signalCategoriesCreatedOrUpdated);
     QVERIFY(categories.wait(kWait));
@@ -716,8 +726,8 @@ void TestRestTransfers::creationsGiveIdsInOrderAndStoreThem()
         });
     const qlonglong before = m_pServer->nextRequestSeq();
     // Two creations under way at once: each answer holds its own request's objects.
-    const quint64 three = m_pRest->createCategories(first);
-    const quint64 two = m_pRest->createCategories(second);
+    const quint64 three = ZRCloudReply::serialOf(m_pRest->createCategories(first));
+    const quint64 two = ZRCloudReply::serialOf(m_pRest->createCategories(second));
     QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, kWait);
     disconnect(identity);
     QVERIFY2(errors.errors.isEmpty(), errors.first().constData());
@@ -828,7 +838,7 @@ void TestRestTransfers::mediaCreationLeavesTheContentToUpload()
     QSignalSpy created(m_pRest, &ZRRestfulCommunicationService::signalMediaUpdatedOrCreated);
     QSignalSpy unconfirmed(m_pRest, &ZRRestfulCommunicationService::signalMediaUpdateUnconfirmed);
     const qlonglong before = m_pServer->nextRequestSeq();
-    m_pRest->createMediaEntities({&picture});
+    ZRCloudReply::serialOf(m_pRest->createMediaEntities({&picture}));
     QVERIFY2(created.wait(kWait), errors.first().constData());
     QCOMPARE(created.first().first().value<ZRMediaList>(), ZRMediaList{&picture});
     QCOMPARE(unconfirmed.size(), 0);
@@ -861,7 +871,7 @@ void TestRestTransfers::subLessonsTakeTheirParentsNewId()
     QSignalSpy created(m_pRest, &ZRRestfulCommunicationService::signalLessonsCreatedOrUpdated);
     const qlonglong before = m_pServer->nextRequestSeq();
     // The child comes first: its parent is found wherever it stands in the list.
-    const quint64 serial = m_pRest->createLessons({&child, &parent});
+    const quint64 serial = ZRCloudReply::serialOf(m_pRest->createLessons({&child, &parent}));
     QVERIFY2(created.wait(kWait), errors.first().constData());
     QCOMPARE(created.first().first().value<ZRLessonList>(), (ZRLessonList{&child, &parent}));
     QVERIFY(parent.cloudID() > 0);
@@ -885,7 +895,7 @@ void TestRestTransfers::subLessonsTakeTheirParentsNewId()
     QVERIFY(ZRTestDatabase::addLesson(900, 1, 0, parent.cloudID()));
     child.setParent_ref(0);
     const qlonglong update = m_pServer->nextRequestSeq();
-    m_pRest->updateLessonList({&child});
+    ZRCloudReply::serialOf(m_pRest->updateLessonList({&child}));
     QVERIFY(created.wait(kWait));
     QCOMPARE(child.parent_ref(), parent.cloudID());
     QCOMPARE(static_cast<qlonglong>(
@@ -910,7 +920,7 @@ void TestRestTransfers::subLessonOfAParentWithoutCloudIdFails()
     QSignalSpy created(m_pRest, &ZRRestfulCommunicationService::signalLessonsCreatedOrUpdated);
     const qlonglong logged = ZRTestLog::size();
     const qlonglong before = m_pServer->nextRequestSeq();
-    const quint64 serial = m_pRest->createLessons({&child});
+    const quint64 serial = ZRCloudReply::serialOf(m_pRest->createLessons({&child}));
     const std::shared_ptr<ZRErrorObj> error = errors.waitFor(ZRFunctionCreateLessons, serial);
     QVERIFY(error);
     QCOMPARE(error->getCode(), 500);
@@ -948,7 +958,7 @@ void TestRestTransfers::mediaTheServerLeavesOutGoBackAlive()
             order.append({"unconfirmed", QString::number(confirmed.size())});
         });
     const qlonglong before = m_pServer->nextRequestSeq();
-    m_pRest->updateMediaList({seven.get(), eight.get()});
+    ZRCloudReply::serialOf(m_pRest->updateMediaList({seven.get(), eight.get()}));
     QVERIFY2(confirmed.wait(kWait), errors.first().constData());
     disconnect(first);
     QCOMPARE(m_pServer->requests(before).first().toObject().value("status").toInt(), 200);
@@ -964,7 +974,7 @@ void TestRestTransfers::mediaTheServerLeavesOutGoBackAlive()
     // Everything stored: nothing handed back apart.
     confirmed.clear();
     unconfirmed.clear();
-    m_pRest->updateMediaList({seven.get()});
+    ZRCloudReply::serialOf(m_pRest->updateMediaList({seven.get()}));
     QVERIFY(confirmed.wait(kWait));
     QCOMPARE(unconfirmed.size(), 0);
     QVERIFY(errors.errors.isEmpty());
@@ -996,7 +1006,7 @@ void TestRestTransfers::predeletionBodyIsExact()
     ErrorRecorder errors;
     QSignalSpy done(m_pRest, &ZRRestfulCommunicationService::signalObjectsSuccessfullyPreDeleted);
     const qlonglong before = m_pServer->nextRequestSeq();
-    m_pRest->predeleteObjectsOnServer(map);
+    ZRCloudReply::serialOf(m_pRest->predeleteObjectsOnServer(map));
     QVERIFY2(done.wait(kWait), errors.first().constData());
     const QJsonObject request = lastRequest(before, 38);
     QCOMPARE(request.value("body").toString(), body);
@@ -1038,7 +1048,7 @@ void TestRestTransfers::videoLessonGoesUpPlain()
     ErrorRecorder errors;
     QSignalSpy uploaded(m_pRest, &ZRRestfulCommunicationService::signalSingleMediaUpdated);
     const qlonglong before = m_pServer->nextRequestSeq();
-    QVERIFY(m_pRest->updateMediaEntityAsOctet(&media, 16400) != 0);
+    QVERIFY(ZRCloudReply::serialOf(m_pRest->updateMediaEntityAsOctet(&media, 16400)) != 0);
     QVERIFY2(uploaded.wait(60000), errors.first().constData());
     const QJsonObject request = lastRequest(before, 32);
     QCOMPARE(request.value("bodySize").toInt(), plain.size());
@@ -1071,7 +1081,7 @@ void TestRestTransfers::mediaContentStreamsInBlocks()
     ErrorRecorder errors;
     QSignalSpy uploaded(m_pRest, &ZRRestfulCommunicationService::signalSingleMediaUpdated);
     qlonglong before = m_pServer->nextRequestSeq();
-    QVERIFY(m_pRest->updateMediaEntityAsOctet(&media, 16400) != 0);
+    QVERIFY(ZRCloudReply::serialOf(m_pRest->updateMediaEntityAsOctet(&media, 16400)) != 0);
     QVERIFY2(uploaded.wait(60000), errors.first().constData());
     QCOMPARE(uploaded.first().first().value<ZRMedia*>(), &media);
     QJsonObject request = lastRequest(before, 31);
@@ -1101,7 +1111,7 @@ void TestRestTransfers::mediaContentStreamsInBlocks()
     QSignalSpy downloaded(m_pRest,
                           &ZRRestfulCommunicationService::signalSingleMediaDownloadedAsOctet);
     before = m_pServer->nextRequestSeq();
-    QVERIFY(m_pRest->downloadMediaEntityAsOctet(tree.media, 16384) != 0);
+    QVERIFY(ZRCloudReply::serialOf(m_pRest->downloadMediaEntityAsOctet(tree.media, 16384)) != 0);
     QVERIFY2(downloaded.wait(60000), errors.first().constData());
     disconnect(parts);
     copy.write(downloaded.first().first().toByteArray());
@@ -1136,7 +1146,7 @@ void TestRestTransfers::mediaContentFromMemoryAndPlainFiles()
                           &ZRRestfulCommunicationService::signalSingleMediaDownloadedAsOctet);
 
     // Not uploaded yet: an empty content, status 204.
-    m_pRest->downloadMediaEntityAsOctet(image);
+    ZRCloudReply::serialOf(m_pRest->downloadMediaEntityAsOctet(image));
     QVERIFY2(downloaded.wait(kWait), errors.first().constData());
     QVERIFY(downloaded.takeFirst().first().toByteArray().isEmpty());
 
@@ -1148,7 +1158,7 @@ void TestRestTransfers::mediaContentFromMemoryAndPlainFiles()
     picture.setMediaName(QStringLiteral("bild.png"));
     picture.setData(QByteArray("\x89PNG\r\n\x1a\n-not-really-an-image-", 28));
     qlonglong before = m_pServer->nextRequestSeq();
-    m_pRest->updateMediaEntityAsOctet(&picture);
+    ZRCloudReply::serialOf(m_pRest->updateMediaEntityAsOctet(&picture));
     QVERIFY2(uploaded.wait(kWait), errors.first().constData());
     QCOMPARE(uploaded.takeFirst().first().value<ZRMedia*>(), &picture);
     QJsonObject request = lastRequest(before, 31);
@@ -1156,7 +1166,7 @@ void TestRestTransfers::mediaContentFromMemoryAndPlainFiles()
              m_pServer->baseUrl() + QStringLiteral("User/1000001/media/%1/content").arg(image));
     QCOMPARE(ZRCloudTestServer::header(request, "ZREncryptionType"),
              QStringLiteral("message-body"));
-    m_pRest->downloadMediaEntityAsOctet(image);
+    ZRCloudReply::serialOf(m_pRest->downloadMediaEntityAsOctet(image));
     QVERIFY2(downloaded.wait(kWait), errors.first().constData());
     QCOMPARE(downloaded.takeFirst().first().toByteArray(), picture.data());
     QCOMPARE(parts.size(), 0);
@@ -1169,7 +1179,7 @@ void TestRestTransfers::mediaContentFromMemoryAndPlainFiles()
     script.setType(QStringLiteral("ATTACHMENT"));
     script.setMediaName(QStringLiteral("skript.pdf"));
     before = m_pServer->nextRequestSeq();
-    m_pRest->updateMediaEntityAsOctet(&script, 16400);
+    ZRCloudReply::serialOf(m_pRest->updateMediaEntityAsOctet(&script, 16400));
     QVERIFY2(uploaded.wait(kWait), errors.first().constData());
     QCOMPARE(uploaded.takeFirst().first().value<ZRMedia*>(), &script);
     request = lastRequest(before, 32);
@@ -1188,7 +1198,8 @@ void TestRestTransfers::mediaContentFromMemoryAndPlainFiles()
     missing.setType(QStringLiteral("AUDIO"));
     missing.setMediaName(QStringLiteral("fehlt.mp3"));
     const qlonglong unsent = m_pServer->nextRequestSeq();
-    const quint64 serial = m_pRest->updateMediaEntityAsOctet(&missing, 16400);
+    const quint64 serial =
+        ZRCloudReply::serialOf(m_pRest->updateMediaEntityAsOctet(&missing, 16400));
     QVERIFY(serial != 0);
     const std::shared_ptr<ZRErrorObj> error = errors.waitFor(ZRFunctionUploadMediaContent, serial);
     QVERIFY(error);
@@ -1210,13 +1221,14 @@ void TestRestTransfers::mediaUploadsThatSendNothing()
     for (const QString& name :
          {QStringLiteral("../herz.mp3"), QStringLiteral("a/b.mp3"), QStringLiteral("..")}) {
         media.setMediaName(name);
-        QCOMPARE(m_pRest->updateMediaEntityAsOctet(&media, 16400), quint64(0));
+        QCOMPARE(ZRCloudReply::serialOf(m_pRest->updateMediaEntityAsOctet(&media, 16400)),
+                 quint64(0));
     }
     // A type without content.
     media.setMediaName(QStringLiteral("herz.mp3"));
     media.setTypeValue(0);
-    QCOMPARE(m_pRest->updateMediaEntityAsOctet(&media), quint64(0));
-    QCOMPARE(m_pRest->updateMediaEntityAsOctet(nullptr), quint64(0));
+    QCOMPARE(ZRCloudReply::serialOf(m_pRest->updateMediaEntityAsOctet(&media)), quint64(0));
+    QCOMPARE(ZRCloudReply::serialOf(m_pRest->updateMediaEntityAsOctet(nullptr)), quint64(0));
     QCOMPARE(m_pRest->getSizeOfAccessoren(), pending);
     QTest::qWait(50);
     QVERIFY(m_pServer->requests(before).isEmpty());
@@ -1244,7 +1256,7 @@ void TestRestTransfers::videoStreamingAddress()
                                 .value(0);
     ErrorRecorder errors;
     QSignalSpy address(m_pRest, &ZRRestfulCommunicationService::signalVideostreamingUrlLoaded);
-    m_pRest->getVideostreamingUrl(video);
+    ZRCloudReply::serialOf(m_pRest->getVideostreamingUrl(video));
     QVERIFY2(address.wait(kWait), errors.first().constData());
     const QUrl url(address.first().first().toString());
     QCOMPARE(url.scheme(), QStringLiteral("https"));
@@ -1252,7 +1264,7 @@ void TestRestTransfers::videoStreamingAddress()
     QCOMPARE(QUrlQuery(url).queryItemValue("media"), QString::number(video));
 
     // Audio has no stream: the server refuses, and the caller hears it.
-    const quint64 serial = m_pRest->getVideostreamingUrl(tree.media);
+    const quint64 serial = ZRCloudReply::serialOf(m_pRest->getVideostreamingUrl(tree.media));
     const std::shared_ptr<ZRErrorObj> error = errors.waitFor(ZRFunctionStreamingAddress, serial);
     QVERIFY(error);
     QCOMPARE(error->getMessage(), QStringLiteral("ENTITY_NOT_VALID"));
@@ -1276,7 +1288,7 @@ void TestRestTransfers::newsReplaceTheStoredNews()
     ErrorRecorder errors;
     QSignalSpy loaded(m_pRest, &ZRRestfulCommunicationService::signalNewsLoaded);
     qlonglong before = m_pServer->nextRequestSeq();
-    m_pRest->loadLatestNews(1);
+    ZRCloudReply::serialOf(m_pRest->loadLatestNews(1));
     QVERIFY2(loaded.wait(kWait), errors.first().constData());
     QJsonObject request = lastRequest(before, 54);
     QCOMPARE(request.value("url").toString(), m_pServer->baseUrl() + "News/German/latest?amount=1");
@@ -1286,7 +1298,7 @@ void TestRestTransfers::newsReplaceTheStoredNews()
     QCOMPARE(stored.first().title(), QStringLiteral("Wartung"));
 
     before = m_pServer->nextRequestSeq();
-    m_pRest->loadAllNews();
+    ZRCloudReply::serialOf(m_pRest->loadAllNews());
     QVERIFY2(loaded.wait(kWait), errors.first().constData());
     QCOMPARE(lastRequest(before, 55).value("url").toString(),
              m_pServer->baseUrl() + "News/German/all");
@@ -1302,14 +1314,15 @@ void TestRestTransfers::sharingCodeOfALesson()
     ErrorRecorder errors;
     QSignalSpy code(m_pRest, &ZRRestfulCommunicationService::signalReceivedLessonSharingCode);
     const qlonglong before = m_pServer->nextRequestSeq();
-    m_pRest->createLessonSharingToken(tree.lesson);
+    ZRCloudReply::serialOf(m_pRest->createLessonSharingToken(tree.lesson));
     QVERIFY2(code.wait(kWait), errors.first().constData());
     QCOMPARE(code.first().first().toString().size(), 10);
     QCOMPARE(lastRequest(before, 57).value("url").toString(),
              m_pServer->baseUrl() + QStringLiteral("Share/1000001/lesson/%1").arg(tree.lesson));
 
     // Another account's or an unknown lesson: the server's error reaches the caller.
-    const quint64 serial = m_pRest->createLessonSharingToken(tree.lesson + 1000);
+    const quint64 serial =
+        ZRCloudReply::serialOf(m_pRest->createLessonSharingToken(tree.lesson + 1000));
     const std::shared_ptr<ZRErrorObj> error = errors.waitFor(ZRFunctionSharingCode, serial);
     QVERIFY(error);
     QCOMPARE(error->getMessage(), QStringLiteral("INVALID_LESSON"));
@@ -1334,7 +1347,7 @@ void TestRestTransfers::packagesRoundTrip()
         connect(m_pRest, &ZRRestfulCommunicationService::signalCloudExportPartDownloaded, &file,
                 [&file](const QByteArray& bytes) { file.write(bytes); });
     qlonglong before = m_pServer->nextRequestSeq();
-    m_pRest->cloudExportLesson(tree.lesson, 0);
+    ZRCloudReply::serialOf(m_pRest->cloudExportLesson(tree.lesson, 0));
     QVERIFY2(exported.wait(kWait), errors.first().constData());
     disconnect(save);
     file.close();
@@ -1357,7 +1370,7 @@ void TestRestTransfers::packagesRoundTrip()
     QSignalSpy importProgress(m_pRest, &ZRRestfulCommunicationService::signalCloudImportProgress);
     QSignalSpy imported(m_pRest, &ZRRestfulCommunicationService::signalCloudImportDone);
     before = m_pServer->nextRequestSeq();
-    m_pRest->cloudImportRoot(path, 1024, true, false);
+    ZRCloudReply::serialOf(m_pRest->cloudImportRoot(path, 1024, true, false));
     QVERIFY2(imported.wait(kWait), errors.first().constData());
     QCOMPARE(imported.first().first().toBool(), true);
     const QJsonObject request = lastRequest(before, 64);
@@ -1377,7 +1390,7 @@ void TestRestTransfers::packagesRoundTrip()
         connect(m_pRest, &ZRRestfulCommunicationService::signalCloudExportPartDownloaded, this,
                 [&whole](const QByteArray& bytes) { whole += bytes; });
     before = m_pServer->nextRequestSeq();
-    m_pRest->cloudExportAll(16384);
+    ZRCloudReply::serialOf(m_pRest->cloudExportAll(16384));
     QVERIFY2(exported.wait(kWait), errors.first().constData());
     disconnect(collect);
     QVERIFY(lastRequest(before, 60).value("url").toString().endsWith("/export?blocksize=16384"));
@@ -1400,7 +1413,7 @@ void TestRestTransfers::packagesRoundTrip()
     // whole, as one part.
     m_pRest->setSecurityEnabled(false);
     parts.clear();
-    m_pRest->cloudExportLesson(tree.lesson, 16384);
+    ZRCloudReply::serialOf(m_pRest->cloudExportLesson(tree.lesson, 16384));
     QVERIFY2(exported.wait(kWait), errors.first().constData());
     m_pRest->setSecurityEnabled(true);
     QCOMPARE(parts.size(), 1);
@@ -1419,7 +1432,7 @@ void TestRestTransfers::importOfAMissingFileFails()
     const QString missing = QDir::temp().filePath(QStringLiteral("no-such-package.zr2"));
     QFile::remove(missing);
     const qlonglong before = m_pServer->nextRequestSeq();
-    const quint64 serial = m_pRest->cloudImportLesson(1001, missing, 16384);
+    const quint64 serial = ZRCloudReply::serialOf(m_pRest->cloudImportLesson(1001, missing, 16384));
     QVERIFY(serial != 0);
     const std::shared_ptr<ZRErrorObj> error = errors.waitFor(ZRFunctionImportLesson, serial);
     QVERIFY(error);
@@ -1490,28 +1503,28 @@ void TestRestTransfers::unexpectedStatusesReachTheCaller()
     quint64 serial = 0;
     switch (operation) {
     case FailingUpdate:
-        serial = m_pRest->updateCategoryList({&category});
+        serial = ZRCloudReply::serialOf(m_pRest->updateCategoryList({&category}));
         break;
     case FailingCreation:
-        serial = m_pRest->createCategories({&category});
+        serial = ZRCloudReply::serialOf(m_pRest->createCategories({&category}));
         break;
     case FailingDownload:
-        serial = m_pRest->downloadCategoryListOnlyModified(QDateTime());
+        serial = ZRCloudReply::serialOf(m_pRest->downloadCategoryListOnlyModified(QDateTime()));
         break;
     case FailingContentDownload:
-        serial = m_pRest->downloadMediaEntityAsOctet(tree.media);
+        serial = ZRCloudReply::serialOf(m_pRest->downloadMediaEntityAsOctet(tree.media));
         break;
     case FailingContentUpload:
-        serial = m_pRest->updateMediaEntityAsOctet(&picture);
+        serial = ZRCloudReply::serialOf(m_pRest->updateMediaEntityAsOctet(&picture));
         break;
     case FailingExport:
-        serial = m_pRest->cloudExportLesson(tree.lesson, 16384);
+        serial = ZRCloudReply::serialOf(m_pRest->cloudExportLesson(tree.lesson, 16384));
         break;
     case FailingImport:
-        serial = m_pRest->cloudImportLesson(tree.lesson, path, 16384);
+        serial = ZRCloudReply::serialOf(m_pRest->cloudImportLesson(tree.lesson, path, 16384));
         break;
     case FailingNews:
-        serial = m_pRest->loadAllNews();
+        serial = ZRCloudReply::serialOf(m_pRest->loadAllNews());
         break;
     }
     QVERIFY(serial != 0);

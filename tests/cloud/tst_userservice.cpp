@@ -156,7 +156,7 @@ void TestUserService::newProfileWaitsForItsRegistrationId()
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     QSignalSpy answered(rest, &ZRRestfulCommunicationService::signalUserIDDownloaded);
     qlonglong before = server->nextRequestSeq();
-    rest->loadUserIDByName(name);
+    ZRCloudReply::serialOf(rest->loadUserIDByName(name));
     QVERIFY(answered.wait(15000));
     QJsonObject request = server->requests(before).first().toObject();
     QCOMPARE(ZRCloudTestServer::header(request, "registrationID"), QString());
@@ -171,7 +171,7 @@ void TestUserService::newProfileWaitsForItsRegistrationId()
     ZRUserService::loginWithPassword(user, name, kPassword);
     QCOMPARE(user.username(), name);
     before = server->nextRequestSeq();
-    rest->loadUserIDByName(name);
+    ZRCloudReply::serialOf(rest->loadUserIDByName(name));
     QVERIFY(answered.wait(15000));
     request = server->requests(before).first().toObject();
     QCOMPARE(ZRCloudTestServer::header(request, "registrationID"), kServerRegistration);

@@ -457,7 +457,7 @@ bool tst_XmlDialogs::writePackage(const QString& path)
         connect(rest, &ZRRestfulCommunicationService::signalCloudExportPartDownloaded, this,
                 [&package](const QByteArray& bytes) { package += bytes; });
     QSignalSpy done(rest, &ZRRestfulCommunicationService::signalCloudExportDone);
-    rest->cloudExportCategory(category, 16384);
+    ZRCloudReply::serialOf(rest->cloudExportCategory(category, 16384));
     const bool arrived = done.wait(kWait);
     disconnect(collect);
     return arrived && !package.isEmpty() && ZRTestSupport::writeFile(path, package);
@@ -1463,7 +1463,8 @@ void tst_XmlDialogs::otherRequestsErrorsStayWithTheirReceiver()
     const int result = runDialog(*dialog, [&](QWidget* shown) {
         click(shown, isImport ? "xmlFileDialogButton" : "buttonFileChooser");
         click(shown, "ok");
-        otherSerial = ZRRestfulCommunicationService::instance()->getUserQuotaStatistic();
+        otherSerial = ZRCloudReply::serialOf(
+            ZRRestfulCommunicationService::instance()->getUserQuotaStatistic());
     });
     QCOMPARE(result, 1);
     const std::shared_ptr<ZRErrorObj> other = otherErrors.waitFor(ZRFunctionQuota, otherSerial);

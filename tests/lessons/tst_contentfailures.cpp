@@ -280,7 +280,6 @@ void tst_ContentFailures::moveToAnotherLesson_data()
     QTest::addColumn<QString>("step");
     QTest::newRow("the first moved card") << "first";
     QTest::newRow("the last moved card") << "last";
-    QTest::newRow("closing the gaps") << "gaps";
     QTest::newRow("the commit") << "commit";
 }
 
@@ -300,9 +299,6 @@ void tst_ContentFailures::moveToAnotherLesson()
     const QList<int> rows{1, 3, 5};
     if (step == QLatin1String("commit")) {
         QVERIFY(forceCommitFailure(QStringLiteral("ZRFileCard")));
-    } else if (step == QLatin1String("gaps")) {
-        QVERIFY(force(QStringLiteral("ZRFileCard"), QStringLiteral("INSERT,UPDATE"),
-                      QStringLiteral("NEW.fk_lesson_filecard = %1").arg(sourceId)));
     } else {
         const int row = step == QLatin1String("first") ? 5 : 1;
         QVERIFY(force(QStringLiteral("ZRFileCard"), QStringLiteral("INSERT,UPDATE"),
@@ -339,7 +335,7 @@ void tst_ContentFailures::moveToAnotherLesson()
 void tst_ContentFailures::lessonRenumbering_data()
 {
     QTest::addColumn<QString>("failing");
-    QTest::newRow("the first lesson to move") << "A";
+    QTest::newRow("the first lesson to move") << "B";
     QTest::newRow("the last lesson to move") << "C";
     QTest::newRow("the commit") << "";
 }
@@ -352,13 +348,11 @@ void tst_ContentFailures::lessonRenumbering()
     for (const char* title : {"A", "B", "C"}) {
         lessons << m_fixture.addLesson(category, nullptr, QString::fromLatin1(title));
     }
-    // Stored places that the tree's rows (0, 1, 2) do not match, as after an import.
-    for (int i = 0; i < lessons.size(); ++i) {
-        lessons.at(i)->setOrderID(10 + i);
-        QVERIFY(ZRLessonTreeFixture::exec(QStringLiteral("UPDATE ZRLesson SET orderID = %1 WHERE "
-                                                         "id = %2")
-                                              .arg(10 + i)
-                                              .arg(lessons.at(i)->id())));
+    // One place for all three, as after an import: A keeps it, B and C move behind it.
+    for (ZRLesson* lesson : qAsConst(lessons)) {
+        lesson->setOrderID(10);
+        QVERIFY(ZRLessonTreeFixture::exec(
+            QStringLiteral("UPDATE ZRLesson SET orderID = 10 WHERE id = %1").arg(lesson->id())));
     }
     ZRCurrentSelection::instance()->setCurrentCategory(category);
     ZRCategoryLessonModel model;
@@ -379,7 +373,7 @@ void tst_ContentFailures::lessonRenumbering()
     for (const ZRLesson* lesson : category->lessons()) {
         places << QStringLiteral("%1:%2").arg(lesson->title()).arg(lesson->orderID());
     }
-    QCOMPARE(places, (QStringList{"A:10", "B:11", "C:12"}));
+    QCOMPARE(places, (QStringList{"A:10", "B:10", "C:10"}));
 }
 
 void tst_ContentFailures::pasteOfManyCards_data()
@@ -387,7 +381,7 @@ void tst_ContentFailures::pasteOfManyCards_data()
     QTest::addColumn<QString>("step");
     QTest::newRow("the 21st copy") << "copy";
     QTest::newRow("the user data of the 12th copy") << "userdata";
-    QTest::newRow("the cards behind the copies") << "behind";
+    QTest::newRow("a card that makes room for the copies") << "behind";
     QTest::newRow("the commit") << "commit";
 }
 
@@ -405,7 +399,8 @@ void tst_ContentFailures::pasteOfManyCards()
     ZRTableViewFilecards* table = page->cardTable();
     ZRLesson* shown = ZRCurrentSelection::instance()->getCurrentLesson();
     QVERIFY(shown && shown->id() == targetId);
-    // Pasted behind row 1: rows 2 to 4 move down.
+    // Pasted behind row 1: the three cards behind keep their places, so rows 0 and 1 make
+    // room in front of the copies.
     table->selectWholeRow(1);
     const QString count = QStringLiteral("(SELECT COUNT(*) FROM %1)");
     if (step == QLatin1String("copy")) {
@@ -422,7 +417,7 @@ void tst_ContentFailures::pasteOfManyCards()
                           QStringLiteral(" >= %1").arg(rows + 11)));
     } else if (step == QLatin1String("behind")) {
         QVERIFY(force(QStringLiteral("ZRFileCard"), QStringLiteral("INSERT,UPDATE"),
-                      QStringLiteral("NEW.id = %1").arg(shown->filecards().last()->id())));
+                      QStringLiteral("NEW.id = %1").arg(shown->filecards().first()->id())));
     } else {
         QVERIFY(forceCommitFailure(QStringLiteral("ZRFileCard")));
     }

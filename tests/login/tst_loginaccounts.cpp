@@ -424,7 +424,8 @@ void TestLoginAccounts::anotherRequestsErrorLeavesAStepWaiting()
                         otherHandledBy = error->getHandledBy();
                     }
                 });
-        otherSerial = ZRRestfulCommunicationService::instance()->getUserQuotaStatistic();
+        otherSerial = ZRCloudReply::serialOf(
+            ZRRestfulCommunicationService::instance()->getUserQuotaStatistic());
     });
     ZRUserNotConfirmedController step;
     const Outcome outcome = run(&step, NotConfirmed);

@@ -479,7 +479,7 @@ void TestLoginWindow::registrationAfterTheLegalDocuments()
     QVERIFY(window->isBusy());
     if (otherRequestFails) {
         QSignalSpy otherError(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured);
-        ZRRestfulCommunicationService::instance()->ping();
+        ZRCloudReply::serialOf(ZRRestfulCommunicationService::instance()->ping());
         QVERIFY(otherError.wait(5000));
         QVERIFY(window->isBusy());
     }

@@ -72,6 +72,8 @@ private slots:
     void failedChangeGoesBackToTheEntry();
     void localStoreFailureIsReported();
     void otherRequestsErrorsPassTheDialogBy();
+    void closedDialogNeverHearsItsRequest_data();
+    void closedDialogNeverHearsItsRequest();
 
 private:
     std::unique_ptr<ZRResendPasswordRequestDialog> makeDialog(Variant variant);
@@ -356,7 +358,7 @@ void TestPasswordDialog::changeTakesTheNewPasswordEverywhere()
     QCOMPARE(ZRCommunicationUserService::instance()->getPassword(), newPassword);
     QSignalSpy downloaded(rest, &ZRRestfulCommunicationService::signalUserDownloaded);
     const qlonglong next = m_pServer->nextRequestSeq();
-    rest->downloadUser();
+    ZRCloudReply::serialOf(rest->downloadUser());
     QVERIFY(downloaded.wait(kWait));
     QCOMPARE(ZRCloudTestServer::header(requestsOf(ZRFunctionDownloadUser, next).first().toObject(),
                                        "Authorization"),
@@ -440,7 +442,7 @@ void TestPasswordDialog::otherRequestsErrorsPassTheDialogBy()
     QVERIFY(m_pDialog->isWaiting());
 
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    const quint64 other = rest->loadUserIDByName(kUser);
+    const quint64 other = ZRCloudReply::serialOf(rest->loadUserIDByName(kUser));
     QString handlers;
     bool seen = false;
     QMetaObject::Connection receiver =
@@ -462,6 +464,40 @@ void TestPasswordDialog::otherRequestsErrorsPassTheDialogBy()
     // Its own answer still arrives.
     QTRY_COMPARE_WITH_TIMEOUT(child<QStackedWidget>("stackedWidgetChangePassword")->currentIndex(),
                               2, kWait);
+}
+
+void TestPasswordDialog::closedDialogNeverHearsItsRequest_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::newRow("answer follows") << kUser;
+    QTest::newRow("error follows") << QStringLiteral("nobody@example.org");
+}
+
+void TestPasswordDialog::closedDialogNeverHearsItsRequest()
+{
+    QFETCH(QString, email);
+    const int hold = m_pServer->addFault(
+        {{"kind", "hold"}, {"function", int(ZRFunctionResendPassword)}, {"count", 1}});
+    m_pDialog = std::make_unique<ZRResendPasswordRequestDialog>(email, nullptr);
+    m_pDialog->setPageDelay(20);
+    m_pDialog->show();
+    ZRShownMessages shown;
+    int serviceWide = 0;
+    QObject listener;
+    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, &listener,
+            [&serviceWide](ErrorObject*) { ++serviceWide; });
+    const qlonglong before = m_pServer->nextRequestSeq();
+    click("pushButtonNext");
+    QVERIFY(m_pDialog->isWaiting());
+    QTRY_COMPARE_WITH_TIMEOUT(m_pServer->heldRequests(hold), 1, kWait);
+    // The dialog goes while its request waits at the server.
+    m_pDialog.reset();
+    QVERIFY(m_pServer->releaseHeld(hold));
+    QTRY_COMPARE_WITH_TIMEOUT(requestsOf(ZRFunctionResendPassword, before).size(), 1, kWait);
+    QTest::qWait(300);
+    // Its answer or error reached nobody: no message, nothing service-wide.
+    QCOMPARE(shown.messages.size(), 0);
+    QCOMPARE(serviceWide, 0);
 }
 
 QTEST_MAIN(TestPasswordDialog)

@@ -446,7 +446,7 @@ void TestRegisterForm::otherRequestsAnswersPassTheFormBy()
 
     // Another caller's maintenance answer does not start the registration.
     QSignalSpy maintenance(rest, &ZRRestfulCommunicationService::signalMaintenanceModeReceived);
-    const quint64 otherQuery = rest->isServerInMaintenanceMode();
+    const quint64 otherQuery = ZRCloudReply::serialOf(rest->isServerInMaintenanceMode());
     QVERIFY(otherQuery != 0);
     QVERIFY(maintenance.wait(kWait));
     QVERIFY(m_pForm->isWaitingForMaintenance());
@@ -460,7 +460,8 @@ void TestRegisterForm::otherRequestsAnswersPassTheFormBy()
                          {"count", 1}});
     QString otherHandlers;
     bool otherSeen = false;
-    const quint64 other = rest->loadUserIDByName(QStringLiteral("ann@example.org"));
+    const quint64 other =
+        ZRCloudReply::serialOf(rest->loadUserIDByName(QStringLiteral("ann@example.org")));
     QMetaObject::Connection receiver =
         connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
                 [&](ErrorObject* error) {
@@ -500,7 +501,7 @@ void TestRegisterForm::anErrorWhileAskingAboutMaintenanceEndsTheSignUp()
 
     // A later maintenance answer, meant for someone else, sends no registration.
     QSignalSpy maintenance(rest, &ZRRestfulCommunicationService::signalMaintenanceModeReceived);
-    rest->isServerInMaintenanceMode();
+    ZRCloudReply::serialOf(rest->isServerInMaintenanceMode());
     QVERIFY(maintenance.wait(kWait));
     QTest::qWait(100);
     QVERIFY(requestsOf(ZRFunctionRegisterUser, before).isEmpty());

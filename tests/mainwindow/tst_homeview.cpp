@@ -878,7 +878,7 @@ void TestHomeView::downloadRebuildsTheList()
     // A download started elsewhere rebuilds the list too.
     m_pServer->control(QByteArrayLiteral("POST"), QStringLiteral("/_control/news"),
                        {{"items", QJsonArray{served.first()}}}, &status);
-    ZRRestfulCommunicationService::instance()->loadAllNews();
+    ZRCloudReply::serialOf(ZRRestfulCommunicationService::instance()->loadAllNews());
     QTRY_COMPARE_WITH_TIMEOUT(page->learnColumn()->items().size(), 1, kWait);
 }
 
@@ -905,16 +905,16 @@ void TestHomeView::ownErrorIsHandledHere()
     late.listen();
     QTRY_VERIFY_WITH_TIMEOUT(!page->isCheckingNews(), kWait);
     m_pServer->control(QByteArrayLiteral("DELETE"), QStringLiteral("/_control/faults"));
-    QCOMPARE(late.seen.size(), 1);
-    QCOMPARE(late.seen.first().function, int(ZRFunctionMaintenance));
-    QCOMPARE(late.seen.first().handledBy, QStringLiteral("ZRNewHomeview::slotHandleError"));
-    QCOMPARE(late.seen.first().status, int(ZRErrorObj::StatusHandledAndShown));
+    // The page's error came on its own request alone, handled and shown there: nothing
+    // further is shown.
+    QCOMPARE(late.seen.size(), 0);
     QVERIFY(m_dialog.shown.isEmpty());
     QCOMPARE(page->learnColumn()->items().size(), 1);
     QVERIFY(page->learnColumn()->items().first()->title().endsWith(QStringLiteral("Meldung 0")));
     // Nothing is left listening: no later maintenance answer starts a download.
     QVERIFY(!listensToTheCheck(page.get()));
-    const quint64 other = ZRRestfulCommunicationService::instance()->isServerInMaintenanceMode();
+    const quint64 other = ZRCloudReply::serialOf(
+        ZRRestfulCommunicationService::instance()->isServerInMaintenanceMode());
     QVERIFY(other != 0);
     QTest::qWait(1000);
     for (const QJsonValue& request : m_pServer->requests(since)) {
@@ -943,7 +943,7 @@ void TestHomeView::othersAnswersAndErrorsAreNotTaken()
     // Another part of the program asks too and gets its answer first.
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     QSignalSpy answers(rest, &ZRRestfulCommunicationService::signalMaintenanceModeReceived);
-    const quint64 other = rest->isServerInMaintenanceMode();
+    const quint64 other = ZRCloudReply::serialOf(rest->isServerInMaintenanceMode());
     QVERIFY(answers.wait(kWait));
     QVERIFY(page->isCheckingNews());
 

@@ -648,9 +648,11 @@ void tst_MainWindowBehaviour::syncFromTheLearnPage()
     QCOMPARE(window().overlay()->isVisible(), runs);
     QVERIFY(!window().isOverlayShownForSync());
     QCOMPARE(bar->m_pSyncAction->isEnabled(), !runs);
-    QCOMPARE(ZRSyncService::instance()->isSyncRunning(), runs);
+    // Against the local server the run may already have finished while the watch let the
+    // event loop turn.
+    QCOMPARE(ZRSyncService::instance()->isSyncRunning() || !succeeded.isEmpty(), runs);
     if (runs) {
-        QVERIFY(succeeded.wait(kWait));
+        QVERIFY(!succeeded.isEmpty() || succeeded.wait(kWait));
         QTest::keyClick(window().syncDialog(), Qt::Key_Return);
         QVERIFY(!window().overlay()->isVisible());
     }
@@ -915,16 +917,16 @@ void tst_MainWindowBehaviour::twoSignOutsLeaveOnePairOfConnections()
         ReceiverCount::of(ZRErrorService::instance(), SIGNAL(signalErrorOccured(ErrorObject*)));
     window().slotSignoutUser();
     window().slotSignoutUser();
-    QCOMPARE(
-        ReceiverCount::of(ZRRestfulCommunicationService::instance(), SIGNAL(signalUserLoggedOut())),
-        1);
-    QCOMPARE(
-        ReceiverCount::of(ZRErrorService::instance(), SIGNAL(signalErrorOccured(ErrorObject*))),
-        errorReceivers + 1);
-    QVERIFY(QTest::qWaitFor([this]() { return !window().isWaitingForLogout(); }, kWait));
+    QVERIFY(window().isWaitingForLogout());
+    // The window waits on its own requests, never on the whole service.
     QCOMPARE(
         ReceiverCount::of(ZRRestfulCommunicationService::instance(), SIGNAL(signalUserLoggedOut())),
         0);
+    QCOMPARE(
+        ReceiverCount::of(ZRErrorService::instance(), SIGNAL(signalErrorOccured(ErrorObject*))),
+        errorReceivers);
+    QVERIFY(QTest::qWaitFor([this]() { return !window().isWaitingForLogout(); }, kWait));
+    // The second answer finds nobody listening any more.
     QTest::qWait(2000);
     QCOMPARE(
         ZRTestLog::since(logSize).count(QLatin1String("Server-side logout of user is complete.")),
@@ -971,26 +973,24 @@ void tst_MainWindowBehaviour::logoutTakesOnlyItsOwnErrors()
     // Connected after the window's connection, so the receiver sees what the window did.
     connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, &receiver,
             [&receiver](ErrorObject* error) { receiver.take(error); });
-    receiver.serial = ZRRestfulCommunicationService::instance()->ping();
+    receiver.serial = ZRCloudReply::serialOf(ZRRestfulCommunicationService::instance()->ping());
     QVERIFY(QTest::qWaitFor([&receiver]() { return receiver.taken == 1; }, kWait));
     QVERIFY(!receiver.handledBefore.contains(QLatin1String("ZRMainView")));
     QVERIFY(window().isWaitingForLogout());
     QVERIFY(QTest::qWaitFor([this]() { return !window().isWaitingForLogout(); }, kWait));
     disconnect(ZRErrorService::instance(), nullptr, &receiver, nullptr);
 
-    // The logout's own error is the window's: marked handled and only logged.
+    // The logout's own error is the window's alone, on its request: only logged.
     m_pServer->addFault(
         QJsonObject{{"kind", "error"}, {"key", "ENTITY_NOT_VALID"}, {"function", 2}, {"count", 1}});
-    QString handledBy;
+    int seenServiceWide = 0;
     const qint64 logSize = ZRTestLog::size();
     window().slotSignoutUser();
-    const auto watch =
-        connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-                [&handledBy](ErrorObject* error) { handledBy = error->getHandledBy(); });
+    const auto watch = connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured,
+                               this, [&seenServiceWide](ErrorObject*) { ++seenServiceWide; });
     QVERIFY(QTest::qWaitFor([this]() { return !window().isWaitingForLogout(); }, kWait));
     disconnect(watch);
-    QVERIFY2(handledBy.contains(QLatin1String("ZRMainView::slotLogoutError")),
-             qPrintable(handledBy));
+    QCOMPARE(seenServiceWide, 0);
     QVERIFY(ZRTestLog::since(logSize).contains(
         QLatin1String("During server-side logout, an error occurred (")));
 }

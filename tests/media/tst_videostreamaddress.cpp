@@ -203,7 +203,7 @@ void TestVideoStreamAddress::otherRequestsErrorsLeaveTheStreamerUsable()
     ErrorRecorder errors;
     clickPlay(streamer.get());
     // Another request fails while the address is on its way.
-    const quint64 other = m_pRest->getVideostreamingUrl(999999);
+    const quint64 other = ZRCloudReply::serialOf(m_pRest->getVideostreamingUrl(999999));
     QVERIFY(errors.waitFor(ZRFunctionStreamingAddress, other));
     QVERIFY(!streamer->hasFailed());
     QVERIFY(streamer->pendingRequestSerial() != 0);
@@ -223,18 +223,18 @@ void TestVideoStreamAddress::failedRequestBlocksPlay()
         {{"kind", "error"}, {"function", 37}, {"key", "ENTITY_NOT_FOUND"}, {"count", 1}});
     auto streamer = streamerFor(&media);
     const qint64 logged = ZRTestLog::size();
-    bool handledAndShown = false;
+    int seenServiceWide = 0;
     clickPlay(streamer.get());
-    // Connected after the streamer, so it sees the error as the streamer left it.
+    // The streamer's error comes on its own request alone.
     QObject guard;
     connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, &guard,
-            [&](ErrorObject* error) { handledAndShown = error->isShown(); });
+            [&](ErrorObject*) { ++seenServiceWide; });
     QTRY_VERIFY_WITH_TIMEOUT(streamer->hasFailed(), kWait);
     QVERIFY(ZRTestLog::since(logged).contains(
         QStringLiteral("ZRVideoStreamer: Could not retrieve the Video URL for Film.webm, id %1 "
                        "from the server.")
             .arg(media.cloudID())));
-    QVERIFY(handledAndShown);
+    QCOMPARE(seenServiceWide, 0);
     // The error service shows nothing of its own.
     QCOMPARE(m_dialog.shown, 0);
     const qlonglong before = m_pServer->nextRequestSeq();

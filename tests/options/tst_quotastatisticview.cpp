@@ -261,18 +261,17 @@ void TestQuotaStatisticView::ownErrorShowsTheWarning()
     answer(figures(100, 50, 10, 5));
     const QString shownBefore = bar("progressBarData")->format();
     QTest::mouseClick(refresh(), Qt::LeftButton);
-    bool handledByView = false;
+    bool reachedServiceWide = false;
     QMetaObject::Connection watch =
         connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-                [&handledByView](ErrorObject* error) {
-                    // Connected after the view, so this sees what the view made of it.
-                    handledByView =
-                        error->getFunctionNumber() == ZRFunctionQuota && error->isShown() &&
-                        error->getHandledBy().contains(QStringLiteral("ZRQuotaStatisticView"));
+                [&reachedServiceWide](ErrorObject* error) {
+                    reachedServiceWide =
+                        reachedServiceWide || error->getFunctionNumber() == ZRFunctionQuota;
                 });
     QVERIFY(QTest::qWaitFor([this]() { return !label("labelError")->isHidden(); }, kWait));
     disconnect(watch);
-    QVERIFY(handledByView);
+    // The view's error came on its own request only.
+    QVERIFY(!reachedServiceWide);
     QVERIFY(refresh()->isEnabled());
     QVERIFY(!bar("progressBarData")->isEnabled());
     QCOMPARE(bar("progressBarData")->format(), shownBefore);

@@ -253,7 +253,8 @@ void TestPreSync::answersOfOtherCallersAreLeftAlone()
 
     ZRDeletedSyncObjectsMap other{{"categories", {{999999, 1}}}};
     m_pServer->addFault({{"kind", "error"}, {"key", "ENTITY_NOT_VALID"}, {"function", 38}});
-    ZRRestfulCommunicationService::instance()->predeleteObjectsOnServer(other);
+    ZRCloudReply::serialOf(
+        ZRRestfulCommunicationService::instance()->predeleteObjectsOnServer(other));
     QVERIFY(done.wait(kWait));
     QVERIFY(failed.isEmpty());
     QCOMPARE(changedFlag(QStringLiteral("ZRCategory"), 3), 0);

@@ -393,8 +393,8 @@ void TestSyncDownload::errorsOfOtherRequestsAreLeftAlone()
     QSignalSpy failed(&phase, &ZRSynchronizerDownload::signalDownloadSynchronizationFailed);
     phase.startDLSync();
     // Another view's lesson download, which fails.
-    const quint64 foreign =
-        ZRRestfulCommunicationService::instance()->downloadLessonListOnlyModified(QDateTime());
+    const quint64 foreign = ZRCloudReply::serialOf(
+        ZRRestfulCommunicationService::instance()->downloadLessonListOnlyModified(QDateTime()));
     QVERIFY(foreign != 0);
     const bool ended =
         QTest::qWaitFor([&]() { return !succeeded.isEmpty() || !failed.isEmpty(); }, kWait);

@@ -411,9 +411,12 @@ void TestSyncUpload::unreadableChangesFailTheRun()
 
     // Not "nothing changed": the run fails at that kind and clears no flag.
     QVERIFY(outcome.failed);
-    QCOMPARE(outcome.message, ZRSyncTexts::kindMessage(type));
+    QCOMPARE(outcome.message,
+             ZRSyncTexts::localFailureMessage(ZRSyncTexts::kindStepName(type, true)));
+    // The categories the server confirmed before that step are cleared; the failing
+    // kind keeps its flags.
     QCOMPARE(storedObjects(kind).size(), 0);
-    QCOMPARE(changedCount("ZRCategory"), 1);
+    QCOMPARE(changedCount("ZRCategory"), 0);
     QCOMPARE(changedCount(table), 2);
     const UploadOutcome again = upload();
     QVERIFY2(again.succeeded, qPrintable(again.message));

@@ -288,24 +288,24 @@ void TestServerView::serverAddressCheck()
     QVERIFY(check.isUserIdReceived());
     QVERIFY(!check.isRunning());
 
-    // A wrong password: the error of its own request ends the check, marked handled; an
-    // error of another request does not.
+    // A wrong password: the error of its own request ends the check, on its reply alone;
+    // an error of another request does not, and goes to the whole service.
     ZRCommunicationUserService::instance()->setAccountData(kUser, QStringLiteral("falsch"));
     QList<QString> handledBy;
     QObject late;
     check.startCheck();
-    // Connected after the check: sees each error once the check had its turn.
+    // Sees only the errors nobody watches on their reply.
     connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, &late,
             [&](ErrorObject* error) {
                 handledBy.append(error->getHandledBy());
                 error->setHandledBy("TestServerView", "late", true);
             });
-    m_pRest->downloadUser();
+    ZRCloudReply::serialOf(m_pRest->downloadUser());
     QVERIFY(finished.wait(kWait));
     QCOMPARE(finished.takeFirst().first().toBool(), false);
     QVERIFY(!check.isUserIdReceived());
-    QTRY_COMPARE_WITH_TIMEOUT(handledBy.size(), 2, kWait);
-    QCOMPARE(handledBy.count(QStringLiteral("ZRMainView::slotHandleError")), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(handledBy.size(), 1, kWait);
+    QCOMPARE(handledBy.count(QStringLiteral("ZRMainView::slotHandleError")), 0);
     QCOMPARE(finished.size(), 0);
 }
 
