@@ -18,6 +18,7 @@ constexpr qint64 kRenumberFailedText = 30902;
 constexpr qint64 kCategoryNotDeletedText = 30903;
 constexpr qint64 kCategoryNotStoredText = 30905;
 constexpr qint64 kLessonNotDeletedText = 30906;
+constexpr qint64 kLessonTitleNotStoredText = 7300;
 
 ZRCommandResult failed(const QString& message, const QString& cause)
 {
@@ -119,6 +120,32 @@ ZRCommandResult ZRLessonCommands::renameCategory(ZRCategory& category, const QSt
         category.setTitle(before);
         return failed(message,
                       QStringLiteral("Category %1 could not be renamed").arg(category.id()));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRLessonCommands::renameLesson(ZRLesson& lesson, const QString& title)
+{
+    const QString message = ZRTextTable::text(kLessonTitleNotStoredText);
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (!database || !guard.isActive()) {
+        return failed(message, QStringLiteral("Lesson %1 could not be renamed: %2")
+                                   .arg(lesson.id())
+                                   .arg(guard.lastError().text()));
+    }
+    const QString before = lesson.title();
+    const bool wasChanged = lesson.isChanged();
+    lesson.setTitle(title);
+    lesson.setChanged(true);
+    if (!database->storeLesson(&lesson, lesson.categoryKey(), lesson.parentKey()) ||
+        !guard.commit()) {
+        guard.rollback();
+        // The tree never shows a title that the database does not hold.
+        lesson.setTitle(before);
+        lesson.setChanged(wasChanged);
+        return failed(message, QStringLiteral("Lesson %1 could not be renamed").arg(lesson.id()));
     }
     ZRContentChanges::instance()->announce();
     return ZRCommandResult::done();

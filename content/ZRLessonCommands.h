@@ -27,6 +27,10 @@ public:
     // one it had.
     static ZRCommandResult renameCategory(ZRCategory& category, const QString& title, int userKey);
 
+    // Gives the lesson the title and stores it; when that fails the lesson keeps the
+    // title and changed flag it had. Whether the title is free is the caller's check.
+    static ZRCommandResult renameLesson(ZRLesson& lesson, const QString& title);
+
     // Deletes the lesson with its sub-lessons, cards and media. The lesson stays in the
     // lists for the caller to take out once this landed.
     static ZRCommandResult deleteLesson(ZRLesson& lesson);

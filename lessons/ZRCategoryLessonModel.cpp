@@ -24,7 +24,6 @@
 namespace {
 constexpr qint64 kTopLessonTitle = 31749;
 constexpr qint64 kTitleTooLong = 14874;
-constexpr qint64 kTitleNotStored = 7300;
 constexpr qint64 kOkButton = 16234;
 // A title has at most this many characters.
 constexpr int kMaximumTitleLength = 254;
@@ -269,16 +268,10 @@ bool ZRCategoryLessonModel::setData(const QModelIndex& index, const QVariant& va
         ZRDatabase* database = getDatabase();
         if (database->lessonCanBeRenamed(lesson->id(), title, lesson->categoryKey(), false,
                                          lesson->parentKey())) {
-            const QString oldTitle = lesson->title();
-            const bool wasChanged = lesson->isChanged();
-            lesson->setTitle(title);
-            lesson->setChanged(true);
-            if (!database->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey())) {
-                // The tree never shows a title that the database does not hold.
-                lesson->setTitle(oldTitle);
-                lesson->setChanged(wasChanged);
+            const ZRCommandResult stored = ZRLessonCommands::renameLesson(*lesson, title);
+            if (!stored.isDone()) {
                 renamed = false;
-                ZRInputDialog::showError(nullptr, QString(), ZRTextTable::text(kTitleNotStored),
+                ZRInputDialog::showError(nullptr, QString(), stored.message(),
                                          ZRTextTable::text(kOkButton));
             }
         } else {
