@@ -19,6 +19,7 @@ constexpr qint64 kCategoryNotDeletedText = 30903;
 constexpr qint64 kCategoryNotStoredText = 30905;
 constexpr qint64 kLessonNotDeletedText = 30906;
 constexpr qint64 kLessonTitleNotStoredText = 7300;
+constexpr qint64 kLessonNotMovedText = 30907;
 
 ZRCommandResult failed(const QString& message, const QString& cause)
 {
@@ -146,6 +147,56 @@ ZRCommandResult ZRLessonCommands::renameLesson(ZRLesson& lesson, const QString& 
         lesson.setTitle(before);
         lesson.setChanged(wasChanged);
         return failed(message, QStringLiteral("Lesson %1 could not be renamed").arg(lesson.id()));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+namespace {
+
+// Stores the sub-lessons below the lesson, at any depth, under the category; false at
+// the first that cannot be stored.
+bool storeSublessonsIn(ZRDatabase& database, const ZRLesson& lesson, int categoryKey)
+{
+    for (ZRLesson* sublesson : lesson.sublessons()) {
+        if (!sublesson) {
+            continue;
+        }
+        sublesson->setChanged(true);
+        if (!database.storeLesson(sublesson, categoryKey, sublesson->parentKey()) ||
+            !storeSublessonsIn(database, *sublesson, categoryKey)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+ZRCommandResult ZRLessonCommands::moveLessonToCategory(ZRLesson& lesson, const ZRCategory& target)
+{
+    const QString message =
+        ZRTextTable::text(kLessonNotMovedText).arg(lesson.title(), target.title());
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (!database || !guard.isActive()) {
+        return failed(message, QStringLiteral("Lesson %1 could not be moved: %2")
+                                   .arg(lesson.id())
+                                   .arg(guard.lastError().text()));
+    }
+    // The guard gives back the changed flags and ids of what it stored when it rolls
+    // back; the place is the lesson's own to put back.
+    const int orderBefore = lesson.orderID();
+    lesson.setOrderID(database->getLessonCountForCategory(target.id()));
+    lesson.setChanged(true);
+    if (!database->storeLesson(&lesson, target.id(), 0) ||
+        !storeSublessonsIn(*database, lesson, target.id()) || !guard.commit()) {
+        guard.rollback();
+        lesson.setOrderID(orderBefore);
+        return failed(message, QStringLiteral("Lesson %1 and its sub-lessons could not all be "
+                                              "stored in category %2; none of them moved")
+                                   .arg(lesson.id())
+                                   .arg(target.id()));
     }
     ZRContentChanges::instance()->announce();
     return ZRCommandResult::done();

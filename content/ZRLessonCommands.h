@@ -31,6 +31,11 @@ public:
     // title and changed flag it had. Whether the title is free is the caller's check.
     static ZRCommandResult renameLesson(ZRLesson& lesson, const QString& title);
 
+    // Moves the lesson, with its sub-lessons at any depth, to the top of the target
+    // category, behind the lessons there. The lesson stays in the source's lists for the
+    // caller to take out once this landed.
+    static ZRCommandResult moveLessonToCategory(ZRLesson& lesson, const ZRCategory& target);
+
     // Deletes the lesson with its sub-lessons, cards and media. The lesson stays in the
     // lists for the caller to take out once this landed.
     static ZRCommandResult deleteLesson(ZRLesson& lesson);

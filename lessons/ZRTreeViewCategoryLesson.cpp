@@ -407,21 +407,6 @@ void ZRTreeViewCategoryLesson::slotMenuActionRemoveLesson()
     emit signalDataChanged(true);
 }
 
-void ZRTreeViewCategoryLesson::storeSublessons(ZRLesson* lesson, int categoryKey)
-{
-    ZRDatabase* database = getDatabase();
-    for (ZRLesson* sublesson : lesson->sublessons()) {
-        storeSublessons(sublesson, categoryKey);
-        sublesson->setChanged(true);
-        if (database) {
-            if (!database->storeLesson(sublesson, categoryKey, sublesson->parentKey())) {
-                ZRLogger::instance()->error(
-                    QStringLiteral("A sub-lesson could not be stored in its new category"));
-            }
-        }
-    }
-}
-
 void ZRTreeViewCategoryLesson::slotMoveLesson(QAction* action)
 {
     ZRCurrentSelection* selection = ZRCurrentSelection::instance();
@@ -437,21 +422,17 @@ void ZRTreeViewCategoryLesson::slotMoveLesson(QAction* action)
     if (!target || target->isReadOnly() || target->id() == source->id()) {
         return;
     }
+    const ZRCommandResult moved = ZRLessonCommands::moveLessonToCategory(*lesson, *target);
+    if (!moved.isDone()) {
+        ZRInputDialog::showError(this, ZRTextTable::text(18137), moved.message(),
+                                 ZRTextTable::text(16234), ZRErrorObj());
+        return;
+    }
     if (qobject_cast<ZRCategory*>(lesson->parent())) {
         source->removeLesson(lesson);
     } else if (auto* parentLesson = qobject_cast<ZRLesson*>(lesson->parent())) {
         parentLesson->removeSublesson(lesson);
     }
-    ZRDatabase* database = getDatabase();
-    lesson->setOrderID(database ? database->getLessonCountForCategory(target->id()) : 0);
-    lesson->setChanged(true);
-    if (database) {
-        if (!database->storeLesson(lesson, target->id(), 0)) {
-            ZRLogger::instance()->error(
-                QStringLiteral("The moved lesson could not be stored in its new category"));
-        }
-    }
-    storeSublessons(lesson, target->id());
     // The moved lesson lives on only in storage: the target category loads it again.
     selection->setCurrentLesson(nullptr);
     selection->setCurrentFileCard(nullptr);
