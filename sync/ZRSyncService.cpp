@@ -131,19 +131,49 @@ void ZRSyncService::startSync()
     }
     m_syncRunning = true;
     m_succeeded = false;
-    m_pingSerial = 0;
+    // The time of an earlier synchronisation that never came counts no more.
+    abortReply(m_pPing);
     m_serverTime = QDateTime();
     m_watchdog.start();
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    connect(rest, &ZRRestfulCommunicationService::signalMaintenanceModeReceived, this,
-            &ZRSyncService::slotServerMaintenanceModeReceived, Qt::UniqueConnection);
-    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-            &ZRSyncService::slotHandleError, Qt::UniqueConnection);
-    m_querySerial = ZRCloudReply::serialOf(rest->isServerInMaintenanceMode());
-    if (m_querySerial == 0) {
+    if (!askQuery(ZRRestfulCommunicationService::instance()->isServerInMaintenanceMode())) {
         slotDLSyncFailed(
             ZRSyncTexts::localFailureMessage(ZRSyncTexts::stepName(ZRFunctionMaintenance)));
     }
+}
+
+bool ZRSyncService::askQuery(ZRCloudReply* reply)
+{
+    abortReply(m_pQuery);
+    if (reply == nullptr) {
+        return false;
+    }
+    m_pQuery = reply;
+    reply->setAsker(this);
+    connect(reply, &ZRCloudReply::finished, this, [this](const QVariant& result) {
+        if (sender() != m_pQuery) {
+            return;
+        }
+        if (m_pQuery->function() == ZRFunctionMaintenance) {
+            slotServerMaintenanceModeReceived(result.toBool());
+        } else {
+            slotUserIDDownloaded();
+        }
+    });
+    connect(reply, &ZRCloudReply::failed, this, &ZRSyncService::slotHandleError);
+    return true;
+}
+
+bool ZRSyncService::isQueryAnswer() const
+{
+    return m_pQuery && sender() == m_pQuery;
+}
+
+void ZRSyncService::abortReply(QPointer<ZRCloudReply>& reply)
+{
+    if (reply) {
+        reply->abort();
+    }
+    reply = nullptr;
 }
 
 void ZRSyncService::cancelSync()
@@ -166,37 +196,18 @@ void ZRSyncService::serverSilent(int function, bool answerBegun)
     slotDLSyncFailed(ZRSyncTexts::timeoutMessage(function, answerBegun, minutes));
 }
 
-void ZRSyncService::disconnectQueries()
-{
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    disconnect(rest, &ZRRestfulCommunicationService::signalMaintenanceModeReceived, this,
-               &ZRSyncService::slotServerMaintenanceModeReceived);
-    disconnect(rest, &ZRRestfulCommunicationService::signalUserIDDownloaded, this,
-               &ZRSyncService::slotUserIDDownloaded);
-    disconnect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-               &ZRSyncService::slotHandleError);
-    m_querySerial = 0;
-}
-
 void ZRSyncService::slotServerMaintenanceModeReceived(bool is)
 {
-    if (!m_syncRunning ||
-        ZRRestfulCommunicationService::instance()->replyRequestSerial() != m_querySerial) {
+    if (!m_syncRunning || !isQueryAnswer()) {
         return;
     }
-    disconnectQueries();
+    m_pQuery = nullptr;
     if (is) {
         slotDLSyncFailed(ZRTextTable::text(kMaintenance).arg(ZRSyncTexts::productName()));
         return;
     }
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    connect(rest, &ZRRestfulCommunicationService::signalUserIDDownloaded, this,
-            &ZRSyncService::slotUserIDDownloaded, Qt::UniqueConnection);
-    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-            &ZRSyncService::slotHandleError, Qt::UniqueConnection);
-    m_querySerial = ZRCloudReply::serialOf(
-        rest->loadUserIDByName(ZRCommunicationUserService::instance()->getUsername()));
-    if (m_querySerial == 0) {
+    if (!askQuery(ZRRestfulCommunicationService::instance()->loadUserIDByName(
+            ZRCommunicationUserService::instance()->getUsername()))) {
         slotDLSyncFailed(
             ZRSyncTexts::localFailureMessage(ZRSyncTexts::stepName(ZRFunctionUserIdByName)));
     }
@@ -204,10 +215,10 @@ void ZRSyncService::slotServerMaintenanceModeReceived(bool is)
 
 void ZRSyncService::slotUserIDDownloaded()
 {
-    if (!m_syncRunning ||
-        ZRRestfulCommunicationService::instance()->replyRequestSerial() != m_querySerial) {
+    if (!m_syncRunning || !isQueryAnswer()) {
         return;
     }
+    m_pQuery = nullptr;
     if (m_reauthenticationPending) {
         m_reauthenticationPending = false;
         ZRCommunicationUserService* users = ZRCommunicationUserService::instance();
@@ -219,7 +230,6 @@ void ZRSyncService::slotUserIDDownloaded()
         }
     }
     ZRLogger::instance()->debug(ZRTextTable::text(kUserIdDownloaded));
-    disconnectQueries();
     m_pPreSync->setDatabase(database());
     m_pPreSync->start();
 }
@@ -262,10 +272,15 @@ void ZRSyncService::slotSync()
     m_pDownload->setLastSyncTime(m_lastSyncTime);
     m_pDownload->setSyncKinds(kinds);
 
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    connect(rest, &ZRRestfulCommunicationService::signalServerTimeUTCReceived, this,
-            &ZRSyncService::slotServerTimeUTCReceived, Qt::UniqueConnection);
-    m_pingSerial = ZRCloudReply::serialOf(rest->ping());
+    // Its answer may come after the download has begun, or after the synchronisation
+    // has succeeded; its errors are none of the synchronisation's business.
+    abortReply(m_pPing);
+    m_pPing = ZRRestfulCommunicationService::instance()->ping();
+    if (m_pPing) {
+        m_pPing->setAsker(this);
+        connect(m_pPing, &ZRCloudReply::finished, this,
+                [this](const QVariant& result) { slotServerTimeUTCReceived(result.toDateTime()); });
+    }
 
     if (!m_mediaWritesCounted) {
         ZRMediaKeyChange::beginWrite();
@@ -277,14 +292,10 @@ void ZRSyncService::slotSync()
 
 void ZRSyncService::slotServerTimeUTCReceived(QDateTime time)
 {
-    if (m_pingSerial == 0 ||
-        ZRRestfulCommunicationService::instance()->replyRequestSerial() != m_pingSerial) {
+    if (!m_pPing || sender() != m_pPing) {
         return;
     }
-    disconnect(ZRRestfulCommunicationService::instance(),
-               &ZRRestfulCommunicationService::signalServerTimeUTCReceived, this,
-               &ZRSyncService::slotServerTimeUTCReceived);
-    m_pingSerial = 0;
+    m_pPing = nullptr;
     m_serverTime = time;
     // A late answer to a synchronisation that has already succeeded still counts; one
     // that failed keeps the previous time.
@@ -396,14 +407,11 @@ bool ZRSyncService::cleanUpAfterFailure()
     // First, so that the phases stopped below end nothing a second time.
     m_syncRunning = false;
     m_watchdog.stop();
-    disconnectQueries();
+    abortReply(m_pQuery);
     // The previous sync time stays the last one stored: the next synchronisation asks
     // for the same changes again.
     m_serverTime = QDateTime();
-    m_pingSerial = 0;
-    disconnect(ZRRestfulCommunicationService::instance(),
-               &ZRRestfulCommunicationService::signalServerTimeUTCReceived, this,
-               &ZRSyncService::slotServerTimeUTCReceived);
+    abortReply(m_pPing);
     m_pUpload->reset();
     if (m_pDownload->isRunning()) {
         m_pDownload->slotDownloadFailed(QStringLiteral("The synchronisation was stopped."));
@@ -451,13 +459,12 @@ void ZRSyncService::slotProgressUpdated(qlonglong done, qlonglong total)
 
 void ZRSyncService::slotHandleError(ErrorObject* error_obj)
 {
-    if (!m_syncRunning || !error_obj || m_querySerial == 0 ||
-        error_obj->getRequestSerial() != m_querySerial) {
+    if (!m_syncRunning || !error_obj || !isQueryAnswer()) {
         return;
     }
+    m_pQuery = nullptr;
     error_obj->setHandledBy(QStringLiteral("ZRSyncService"), QStringLiteral("slotHandleError"),
                             true);
-    disconnectQueries();
     ZRErrorService* errors = ZRErrorService::instance();
     ZRLogger* log = ZRLogger::instance();
     if (errors->isServerError(ZRErrorService::AccountLocked) ||

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRCloudReply.h"
 #include "ZRErrorObj.h"
 #include "ZRLocalUserInformation.h"
 #include "ZRObjectType.h"
@@ -9,6 +10,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -42,8 +44,12 @@ class ZRSynchronizerDownload;
 // again with every byte that goes out or comes in. Its message names the step and says
 // whether the server had begun to answer.
 //
-// However a synchronisation ends, nothing of it is left behind: no connection to the
-// REST or the error service, no request still counted, no object held by a phase.
+// Each step waits on the reply of its own request (ZRCloudReply), so answers and errors
+// of other callers' requests never reach it. However a synchronisation ends, nothing of
+// it is left behind: no request is still counted, no object is held by a phase; one
+// that fails or is cancelled aborts every request still under way, so that their late
+// answers reach nobody (only the ping of a successful one may still answer). A service
+// destroyed mid-way is never called by its requests.
 // A synchronisation cannot start while one runs (isSyncRunning() covers the whole chain
 // from startSync() on); a second startSync() is ignored.
 //
@@ -142,7 +148,12 @@ public slots:
 
 private:
     ZRDatabase* database() const;
-    void disconnectQueries();
+    // Waits for the maintenance or user-id query (the one under way is given up); false
+    // when it could not be sent.
+    bool askQuery(ZRCloudReply* reply);
+    // Whether the slot runs for the answer or error of the query under way.
+    bool isQueryAnswer() const;
+    static void abortReply(QPointer<ZRCloudReply>& reply);
     // Ends the running synchronisation in failure: nothing is stored, every phase is
     // reset; true when one was running.
     bool cleanUpAfterFailure();
@@ -162,10 +173,11 @@ private:
     QList<ZRLocalUserInformation> m_pendingEvents;
 
     ZRDatabase* m_pDatabase = nullptr;
-    // The serials of the maintenance and user-id queries under way (0 while none).
-    quint64 m_querySerial = 0;
-    // The ping of the synchronisation under way and what became of it.
-    quint64 m_pingSerial = 0;
+    // The maintenance or user-id query under way.
+    QPointer<ZRCloudReply> m_pQuery;
+    // The ping of the synchronisation under way, until it is answered or the
+    // synchronisation fails.
+    QPointer<ZRCloudReply> m_pPing;
     QDateTime m_serverTime;
     bool m_succeeded = false;
     bool m_mediaWritesCounted = false;

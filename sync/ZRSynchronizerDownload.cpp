@@ -94,48 +94,10 @@ void ZRSynchronizerDownload::startDLSync()
     }
     m_running = true;
     ++m_run;
-    connectRun();
     ZRLogger::instance()->info(
         QStringLiteral("DL___ Starting Download Synchronization with timestamp: ") +
         m_lastSyncTime.toString(Qt::TextDate));
     loadModifiedCategories();
-}
-
-void ZRSynchronizerDownload::connectRun()
-{
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    using Rest = ZRRestfulCommunicationService;
-    using Self = ZRSynchronizerDownload;
-    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-            &Self::slotHandleError, Qt::UniqueConnection);
-    connect(ZRErrorService::instance(), &ZRErrorService::signalContentNotModified, this,
-            &Self::slotContentNotModified, Qt::UniqueConnection);
-    connect(rest, &Rest::signalCategoriesModifiedDownloaded, this,
-            &Self::slotModifiedCategoriesLoaded, Qt::UniqueConnection);
-    connect(rest, &Rest::signalLessonListModifiedDownloaded, this, &Self::slotModifiedLessonsLoaded,
-            Qt::UniqueConnection);
-    connect(rest, &Rest::signalFilecardListOnlyModifiedDownloaded, this,
-            &Self::slotModifiedFilecardsLoaded, Qt::UniqueConnection);
-    connect(rest, &Rest::signalFilecardUserdataListOnlyModifiedDownloaded, this,
-            &Self::slotModifiedFilecardUserdataLoaded, Qt::UniqueConnection);
-    connect(rest, &Rest::signalFilecardUserdataNoteListOnlyModifiedDownloaded, this,
-            &Self::slotModifiedFilecardUserdataNotesLoaded, Qt::UniqueConnection);
-    connect(rest, &Rest::signalMediaListModifiedDownloaded, this, &Self::slotModifiedMediaLoaded,
-            Qt::UniqueConnection);
-    connect(rest, &Rest::signalLearnselectionListModifiedDownloaded, this,
-            &Self::slotModifiedLearnselectionLoaded, Qt::UniqueConnection);
-    connect(rest, &Rest::signalFilecardLearningMethodListDownloadedOnlyModified, this,
-            &Self::slotModifiedFilecardLearningMethodsLoaded, Qt::UniqueConnection);
-    connect(rest, &Rest::signalLearningHistoryListDownloadedModified, this,
-            &Self::slotModifiedLearningHistoriesLoaded, Qt::UniqueConnection);
-    connect(rest, &Rest::signalStatisticsDownloadedModified, this,
-            &Self::slotModifiedFilecardStatisticsLoaded, Qt::UniqueConnection);
-    connect(rest, &Rest::signalConfigListDownloaded, this, &Self::slotModifiedOptionsLoaded,
-            Qt::UniqueConnection);
-    connect(rest, &Rest::signalMediaPartDownloaded, this, &Self::slotMediaDataLoaded,
-            Qt::UniqueConnection);
-    connect(rest, &Rest::signalSingleMediaDownloadedAsOctet, this, &Self::slotSingleMediaProcessed,
-            Qt::UniqueConnection);
 }
 
 // ---- The steps --------------------------------------------------------------------
@@ -156,8 +118,6 @@ void ZRSynchronizerDownload::startStep(Step step)
         ZRLogger::instance()->info(QString::fromLatin1(info.logLine));
     }
     m_pendingStep = step;
-    m_pendingFunction = info.function;
-    m_pendingSerial = 0;
     if (info.queued) {
         const quint64 run = m_run;
         QTimer::singleShot(0, this, [this, step, run]() { sendStepRequest(step, run); });
@@ -173,55 +133,116 @@ void ZRSynchronizerDownload::sendStepRequest(Step step, quint64 run)
     }
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     const QDateTime since = modifiedSinceFor(stepInfo(step).syncKind);
-    quint64 serial = 0;
+    ZRCloudReply* reply = nullptr;
     switch (step) {
     case StepCategories:
-        serial = ZRCloudReply::serialOf(rest->downloadCategoryListOnlyModified(since));
+        reply = rest->downloadCategoryListOnlyModified(since);
         break;
     case StepLessons:
-        serial = ZRCloudReply::serialOf(rest->downloadLessonListOnlyModified(since));
+        reply = rest->downloadLessonListOnlyModified(since);
         break;
     case StepFilecards:
-        serial = ZRCloudReply::serialOf(rest->downloadFilecardListOnlyModified(since));
+        reply = rest->downloadFilecardListOnlyModified(since);
         break;
     case StepUserdata:
-        serial = ZRCloudReply::serialOf(rest->downloadFilecardUserdataListOnlyModified(since));
+        reply = rest->downloadFilecardUserdataListOnlyModified(since);
         break;
     case StepNotes:
-        serial = ZRCloudReply::serialOf(rest->downloadFilecardUserdataNoteListOnlyModified(since));
+        reply = rest->downloadFilecardUserdataNoteListOnlyModified(since);
         break;
     case StepMedia:
-        serial = ZRCloudReply::serialOf(rest->downloadMediaListOnlyModified(since, false));
+        reply = rest->downloadMediaListOnlyModified(since, false);
         break;
     case StepLearnSelections:
-        serial = ZRCloudReply::serialOf(rest->downloadLearnselectionListOnlyModified(since));
+        reply = rest->downloadLearnselectionListOnlyModified(since);
         break;
     case StepLearningMethods:
-        serial = ZRCloudReply::serialOf(rest->downloadFilecardLearningMethodsOnlyModified(since));
+        reply = rest->downloadFilecardLearningMethodsOnlyModified(since);
         break;
     case StepHistories:
-        serial = ZRCloudReply::serialOf(rest->downloadLearningHistoryListOnlyModified(since));
+        reply = rest->downloadLearningHistoryListOnlyModified(since);
         break;
     case StepStatistics:
-        serial = ZRCloudReply::serialOf(rest->downloadStatisticsListOnlyModified(since));
+        reply = rest->downloadStatisticsListOnlyModified(since);
         break;
     case StepOptions:
-        serial = ZRCloudReply::serialOf(rest->downloadConfigList());
+        reply = rest->downloadConfigList();
         break;
     case StepCount:
         break;
     }
-    // An answer cannot have come yet: replies arrive from the event loop.
-    if (serial != 0) {
-        m_sentSerials.insert(serial);
+    if (reply == nullptr) {
+        slotDownloadFailed(QStringLiteral("DL___ The request of function %1 could not be sent.")
+                               .arg(stepInfo(step).function));
+        return;
     }
-    if (m_running && run == m_run && m_pendingStep == step) {
-        m_pendingSerial = serial;
-        if (serial == 0) {
-            slotDownloadFailed(QStringLiteral("DL___ The request of function %1 could not be sent.")
-                                   .arg(stepInfo(step).function));
+    waitFor(reply);
+    connect(reply, &ZRCloudReply::finished, this, [this, step](const QVariant& result) {
+        if (sender() != m_pRequest) {
+            return;
         }
+        if (m_pRequest->isNotModified()) {
+            contentNotModified(step);
+        } else {
+            deliver(step, result);
+        }
+    });
+}
+
+void ZRSynchronizerDownload::waitFor(ZRCloudReply* reply)
+{
+    m_pRequest = reply;
+    reply->setAsker(this);
+    connect(reply, &ZRCloudReply::failed, this, &ZRSynchronizerDownload::slotHandleError);
+}
+
+void ZRSynchronizerDownload::deliver(Step step, const QVariant& list)
+{
+    switch (step) {
+    case StepCategories:
+        slotModifiedCategoriesLoaded(list.value<ZRCategoryList>());
+        break;
+    case StepLessons:
+        slotModifiedLessonsLoaded(list.value<ZRLessonList>());
+        break;
+    case StepFilecards:
+        slotModifiedFilecardsLoaded(list.value<ZRFilecardList>());
+        break;
+    case StepUserdata:
+        slotModifiedFilecardUserdataLoaded(list.value<ZRFilecardUserdataList>());
+        break;
+    case StepNotes:
+        slotModifiedFilecardUserdataNotesLoaded(list.value<ZRFilecardUserdataNoteList>());
+        break;
+    case StepMedia:
+        slotModifiedMediaLoaded(list.value<ZRMediaList>());
+        break;
+    case StepLearnSelections:
+        slotModifiedLearnselectionLoaded(list.value<ZRLearnselectionList>());
+        break;
+    case StepLearningMethods:
+        slotModifiedFilecardLearningMethodsLoaded(list.value<ZRFilecardLearningMethodList>());
+        break;
+    case StepHistories:
+        slotModifiedLearningHistoriesLoaded(list.value<ZRLearningHistoryList>());
+        break;
+    case StepStatistics:
+        slotModifiedFilecardStatisticsLoaded(list.value<ZRFilecardStatisticList>());
+        break;
+    case StepOptions:
+        slotModifiedOptionsLoaded(list.value<ZRConfigList>());
+        break;
+    case StepCount:
+        break;
     }
+}
+
+bool ZRSynchronizerDownload::isOwnAnswer() const
+{
+    // Lists and blocks come from the reply of the request under way; a direct call (no
+    // sender) is taken as well.
+    const QObject* from = sender();
+    return from == nullptr || (m_pRequest && from == m_pRequest);
 }
 
 void ZRSynchronizerDownload::runNextStep(Step after)
@@ -267,26 +288,12 @@ void ZRSynchronizerDownload::runNextStep(Step after)
 
 bool ZRSynchronizerDownload::takeAnswer(Step step)
 {
-    if (!m_running || m_pendingStep != step) {
-        return false;
-    }
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    if (sender() == rest &&
-        (m_pendingSerial == 0 || rest->replyRequestSerial() != m_pendingSerial)) {
+    if (!m_running || m_pendingStep != step || !isOwnAnswer()) {
         return false;
     }
     m_pendingStep = StepCount;
-    m_pendingFunction = -1;
-    m_pendingSerial = 0;
+    m_pRequest = nullptr;
     return true;
-}
-
-bool ZRSynchronizerDownload::answerOfOtherRequest() const
-{
-    // A late answer to a request of an earlier run (one that failed or was stopped while
-    // it waited) is nobody else's: it goes with the list.
-    const ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    return sender() == rest && !m_sentSerials.contains(rest->replyRequestSerial());
 }
 
 void ZRSynchronizerDownload::loadModifiedCategories()
@@ -349,19 +356,13 @@ void ZRSynchronizerDownload::loadModifiedOptions()
     startStep(StepOptions);
 }
 
-void ZRSynchronizerDownload::slotContentNotModified()
+void ZRSynchronizerDownload::contentNotModified(Step step)
 {
-    if (!m_running || m_pendingSerial == 0 || m_pendingStep == StepCount) {
+    if (!m_running || m_pendingStep != step) {
         return;
     }
-    const ZRErrorObj* answer = ZRErrorService::instance()->currentError();
-    if (!answer || !answer->isCausedBy(m_pendingFunction, m_pendingSerial)) {
-        return;
-    }
-    const Step step = m_pendingStep;
     m_pendingStep = StepCount;
-    m_pendingFunction = -1;
-    m_pendingSerial = 0;
+    m_pRequest = nullptr;
     runNextStep(step);
 }
 
@@ -399,22 +400,19 @@ void ZRSynchronizerDownload::failStore(const QString& what)
 void ZRSynchronizerDownload::cleanUp()
 {
     m_running = false;
-    // A list still on its way has no receiver once this run ends: another phase that
-    // listens for the same kind must not take it for its own answer.
-    if (m_pendingSerial != 0 && m_pendingFunction != ZRFunctionDownloadMediaContent) {
-        ZRRestfulCommunicationService::instance()->forsakeRequest(m_pendingSerial);
+    // A request still on its way is given up: its late answer is dropped unread and
+    // reaches nobody.
+    if (m_pRequest) {
+        m_pRequest->abort();
     }
+    m_pRequest = nullptr;
     m_pendingStep = StepCount;
-    m_pendingFunction = -1;
-    m_pendingSerial = 0;
     m_ids.clear();
     m_times.clear();
     discardContent();
     qDeleteAll(m_mediaList);
     m_mediaList.clear();
     m_processedMediaCount = 0;
-    disconnect(ZRRestfulCommunicationService::instance(), nullptr, this, nullptr);
-    disconnect(ZRErrorService::instance(), nullptr, this, nullptr);
 }
 
 void ZRSynchronizerDownload::slotDownloadFailed(QString text)
@@ -438,10 +436,10 @@ void ZRSynchronizerDownload::slotDownloadFailed(ZRServiceAccessCode code, QStrin
 
 void ZRSynchronizerDownload::slotHandleError(ErrorObject* error_obj)
 {
-    if (!m_running || !error_obj || m_pendingSerial == 0 ||
-        !error_obj->isCausedBy(m_pendingFunction, m_pendingSerial)) {
+    if (!m_running || !error_obj || !m_pRequest || sender() != m_pRequest) {
         return;
     }
+    m_pRequest = nullptr;
     error_obj->setHandledBy(QStringLiteral("ZRSynchronizerDownload"),
                             QStringLiteral("slotHandleError"), true);
     ZRLogger::instance()->error(QStringLiteral("DL___ Download synchronization failed: ") +

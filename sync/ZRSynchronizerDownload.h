@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRCloudReply.h"
 #include "ZREntityLists.h"
 #include "ZRErrorObj.h"
 #include "ZRObjectType.h"
@@ -11,7 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QSet>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -36,13 +37,14 @@ class ZROpenSslAes;
 // asks for the objects changed since the last sync time, or for all of them when the
 // sync kinds hold its sync kind. Answer statistics are never downloaded.
 //
-// Each step sends one request and returns to the event loop; its answer runs the merge
-// slot, whose last action starts the next step. The last five requests leave the REST
-// service only after the slot that starts them has returned. When the server answers
-// that nothing changed (ZRErrorService::signalContentNotModified) the step's merge is
-// skipped and the next step starts. Only the answers, the not-modified answers and the
-// errors of the request under way count: those of other callers' requests (matched by
-// function number and serial, ZRErrorObj::isCausedBy) are left alone.
+// Each step sends one request and returns to the event loop; the answer on the request's
+// reply (ZRCloudReply) runs the merge slot, whose last action starts the next step. The
+// last five requests leave the REST service only after the slot that starts them has
+// returned. When the server answers that nothing changed (the reply's isNotModified())
+// the step's merge is skipped and the next step starts. Only the answers and errors on
+// the reply of the request under way count: other callers' requests have replies of
+// their own. A run that ends while a request is under way aborts its reply, so the late
+// answer is dropped unread; a phase destroyed meanwhile is never called.
 //
 // The conflict rule: a category, lesson or learn selection from the server replaces the
 // local one when its lastModified is greater than or equal to the local change time; a
@@ -160,9 +162,6 @@ public slots:
     void loadModifiedOptions();
     void downloadSuccessful();
 
-private slots:
-    void slotContentNotModified();
-
 private:
     enum Step
     {
@@ -186,20 +185,24 @@ private:
     // five steps).
     void startStep(Step step);
     void sendStepRequest(Step step, quint64 run);
+    // The request under way is the reply's; its errors fail the run.
+    void waitFor(ZRCloudReply* reply);
+    // Hands the list of the step's answer to the step's merge.
+    void deliver(Step step, const QVariant& list);
+    void contentNotModified(Step step);
     void runNextStep(Step after);
+    // Whether the slot runs for the reply of the request under way, or was called
+    // directly.
+    bool isOwnAnswer() const;
     // Whether a list answer that just arrived is the answer of the step under way; it
-    // ends the wait for that step. Direct calls (no REST service as sender) are taken.
+    // ends the wait for that step. Direct calls (no sender) are taken.
     bool takeAnswer(Step step);
-    // Whether the list being handled is another caller's: the REST service sent it, but
-    // not as the answer of a request of this phase. Such a list is left to its owner.
-    bool answerOfOtherRequest() const;
     // Whether the object times compare as the server's being taken.
     static bool newerOrEqual(qlonglong server, qlonglong local) { return server >= local; }
     static bool strictlyNewer(qlonglong server, qlonglong local) { return server > local; }
     void enter(qlonglong cloudId, int localId, qlonglong lastModified);
     // Ends the run in failure because a store failed.
     void failStore(const QString& what);
-    void connectRun();
     void cleanUp();
 
     // The media step.
@@ -228,13 +231,10 @@ private:
     bool m_running = false;
     // Counts the runs, so that a queued request of an ended run is dropped.
     quint64 m_run = 0;
-    // The request under way: its function number and serial (0 while none, or while a
-    // queued request has not left yet).
-    int m_pendingFunction = -1;
-    quint64 m_pendingSerial = 0;
+    // The step waiting for an answer, and the reply of its request (null while a queued
+    // request has not left yet).
     Step m_pendingStep = StepCount;
-    // The serials of the list requests this phase has sent, in every run.
-    QSet<quint64> m_sentSerials;
+    QPointer<ZRCloudReply> m_pRequest;
     // An attachment's bytes not yet deciphered, and the cipher of its units.
     QByteArray m_attachmentBuffer;
     std::unique_ptr<ZROpenSslAes> m_pAttachmentCipher;

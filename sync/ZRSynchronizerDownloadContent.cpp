@@ -34,9 +34,6 @@ void ZRSynchronizerDownload::slotModifiedCategoriesLoaded(ZRCategoryList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(StepCategories)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     ZRLogger::instance()->info(
@@ -89,9 +86,6 @@ void ZRSynchronizerDownload::slotModifiedLessonsLoaded(ZRLessonList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(StepLessons)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     ZRLogger::instance()->info(
@@ -241,9 +235,6 @@ void ZRSynchronizerDownload::slotModifiedFilecardsLoaded(ZRFilecardList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(StepFilecards)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     ZRLogger::instance()->info(

@@ -48,9 +48,6 @@ void ZRSynchronizerDownload::slotModifiedMediaLoaded(ZRMediaList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(StepMedia)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     release.dismiss();
@@ -225,24 +222,24 @@ void ZRSynchronizerDownload::requestContent(ZRMedia* medium, qlonglong blockSize
     const quint64 run = m_run;
     const qlonglong cloudId = medium->cloudID();
     m_pendingStep = StepMedia;
-    m_pendingFunction = ZRFunctionDownloadMediaContent;
-    m_pendingSerial = 0;
     QTimer::singleShot(0, this, [this, run, cloudId, blockSize]() {
         if (!m_running || run != m_run || !m_currentProcessedMediaObject) {
             return;
         }
-        const quint64 serial = ZRCloudReply::serialOf(
-            ZRRestfulCommunicationService::instance()->downloadMediaEntityAsOctet(cloudId,
-                                                                                  blockSize));
-        if (!m_running || run != m_run) {
-            return;
-        }
-        m_pendingSerial = serial;
-        if (serial == 0) {
+        ZRCloudReply* reply = ZRRestfulCommunicationService::instance()->downloadMediaEntityAsOctet(
+            cloudId, blockSize);
+        if (reply == nullptr) {
             slotDownloadFailed(
                 QStringLiteral("DL___ The content of media object %1 could not be requested.")
                     .arg(cloudId));
+            return;
         }
+        waitFor(reply);
+        connect(reply, &ZRCloudReply::blockReceived, this,
+                &ZRSynchronizerDownload::slotMediaDataLoaded);
+        connect(reply, &ZRCloudReply::finished, this, [this](const QVariant& content) {
+            slotSingleMediaProcessed(content.toByteArray());
+        });
     });
 }
 
@@ -266,10 +263,7 @@ bool ZRSynchronizerDownload::checkLocalMediaFileExistence(const QString& path)
 
 void ZRSynchronizerDownload::slotMediaDataLoaded(QByteArray d)
 {
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    if (!m_running || !m_currentProcessedMediaObject || !m_pContentDevice ||
-        (sender() == rest &&
-         (m_pendingSerial == 0 || rest->replyRequestSerial() != m_pendingSerial))) {
+    if (!m_running || !m_currentProcessedMediaObject || !m_pContentDevice || !isOwnAnswer()) {
         return;
     }
     if (!d.isEmpty() && !writeContent(d, false)) {
@@ -304,14 +298,11 @@ bool ZRSynchronizerDownload::writeContent(const QByteArray& bytes, bool last)
 
 void ZRSynchronizerDownload::slotSingleMediaProcessed(QByteArray bytes)
 {
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    if (!m_running || (sender() == rest &&
-                       (m_pendingSerial == 0 || rest->replyRequestSerial() != m_pendingSerial))) {
+    if (!m_running || !isOwnAnswer()) {
         return;
     }
     m_pendingStep = StepCount;
-    m_pendingFunction = -1;
-    m_pendingSerial = 0;
+    m_pRequest = nullptr;
     ZRMedia* medium = m_currentProcessedMediaObject;
     if (!medium) {
         ZRLogger::instance()->error(

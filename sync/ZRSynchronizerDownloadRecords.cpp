@@ -33,9 +33,6 @@ void ZRSynchronizerDownload::slotModifiedFilecardUserdataLoaded(ZRFilecardUserda
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(StepUserdata)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     QMap<qlonglong, qlonglong> timeByCard;
@@ -111,9 +108,6 @@ void ZRSynchronizerDownload::slotModifiedFilecardUserdataNotesLoaded(
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(StepNotes)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     QMap<qlonglong, qlonglong> timeByUserdata;
@@ -191,9 +185,6 @@ void ZRSynchronizerDownload::slotModifiedLearnselectionLoaded(ZRLearnselectionLi
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(StepLearnSelections)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     emit signalObjectTypeProcessed(ZRObjectTypeLearnSelection);
@@ -249,9 +240,6 @@ void ZRSynchronizerDownload::slotModifiedFilecardLearningMethodsLoaded(
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(StepLearningMethods)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     ZRLogger::instance()->info(QStringLiteral("DL___ Modified filecard learning method loaded, "
@@ -305,9 +293,6 @@ void ZRSynchronizerDownload::slotModifiedLearningHistoriesLoaded(ZRLearningHisto
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(StepHistories)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     ZRLogger::instance()->info(
@@ -353,9 +338,6 @@ void ZRSynchronizerDownload::slotModifiedFilecardStatisticsLoaded(ZRFilecardStat
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(StepStatistics)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     ZRLogger::instance()->info(
@@ -405,9 +387,6 @@ void ZRSynchronizerDownload::slotModifiedOptionsLoaded(ZRConfigList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
     if (!takeAnswer(StepOptions)) {
-        if (answerOfOtherRequest()) {
-            release.dismiss();
-        }
         return;
     }
     ZRLogger::instance()->info(

@@ -163,52 +163,44 @@ void ZRSynchronizerUpload::startUploadSync()
     m_currentKind = ZRObjectTypeNone;
     m_register.clear();
     m_keepFlagMedia.clear();
-    connectRun();
     startStep(StepCategories);
 }
 
-void ZRSynchronizerUpload::connectRun()
+bool ZRSynchronizerUpload::waitFor(ZRCloudReply* reply)
 {
-    ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    using Rest = ZRRestfulCommunicationService;
-    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-            &ZRSynchronizerUpload::slotHandleError, Qt::DirectConnection);
-    auto answered = [this]() {
-        if (isAnswerToPending()) {
-            requestAnswered();
-        }
-    };
-    connect(rest, &Rest::signalCategoriesCreatedOrUpdated, this, answered);
-    connect(rest, &Rest::signalLessonsCreatedOrUpdated, this, answered);
-    connect(rest, &Rest::signalFilecardsCreatedOrUpdated, this, answered);
-    connect(rest, &Rest::signalFilecardUserdataCreatedOrUpdated, this, answered);
-    connect(rest, &Rest::signalFilecardUserdataNoteCreatedOrUpdated, this, answered);
-    connect(rest, &Rest::signalLearnselectionListUpdated, this, answered);
-    connect(rest, &Rest::signalFilecardLearningMethodListUpdated, this, answered);
-    connect(rest, &Rest::signalLearningHistoryListUpdated, this, answered);
-    connect(rest, &Rest::signalStatisticListUpdated, this, answered);
-    connect(rest, &Rest::signalConfigValuesOfKeyUpdated, this, answered);
-    connect(rest, &Rest::signalAnswerStatisticsListUpdated, this, answered);
-    connect(rest, &Rest::signalMediaUpdatedOrCreated, this, answered);
-    connect(rest, &Rest::signalMediaUpdateUnconfirmed, this, [this](ZRMediaList media) {
-        if (isAnswerToPending()) {
-            mediaUnconfirmed(media);
-        }
-    });
-    connect(rest, &Rest::signalSingleMediaUpdated, this, [this](ZRMedia* media) {
-        if (isAnswerToPending()) {
-            contentAnswered(media);
-        }
-    });
+    m_pRequest = reply;
+    if (reply == nullptr) {
+        return false;
+    }
+    reply->setAsker(this);
+    connect(reply, &ZRCloudReply::finished, this, &ZRSynchronizerUpload::slotAnswered);
+    connect(reply, &ZRCloudReply::failed, this, &ZRSynchronizerUpload::slotHandleError);
+    return true;
 }
 
 bool ZRSynchronizerUpload::isAnswerToPending() const
 {
-    if (!m_running || m_pendingSerial == 0) {
-        return false;
+    return m_running && m_pRequest && sender() == m_pRequest;
+}
+
+void ZRSynchronizerUpload::slotAnswered(const QVariant& result)
+{
+    if (!isAnswerToPending()) {
+        return;
     }
-    const ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    return rest->replyRequestSerial() == m_pendingSerial;
+    if (m_step == StepMedia && m_mediaStage == MediaContents) {
+        contentAnswered(result.value<ZRMedia*>());
+        return;
+    }
+    if (m_step == StepMedia) {
+        // The media update (a creation ends with one) answers the media the server
+        // stored and those it did not.
+        const QVariantList lists = result.toList();
+        if (lists.size() == 2) {
+            mediaUnconfirmed(lists.at(1).value<ZRMediaList>());
+        }
+    }
+    requestAnswered();
 }
 
 void ZRSynchronizerUpload::startStep(Step step)
@@ -302,9 +294,8 @@ void ZRSynchronizerUpload::sendNext()
                     // A kind sent in parts counts down what is still to go.
                     emit signalCurrentObjectCount(stepInfo(m_step).kind, list.size() - m_partStart);
                 }
-                m_pendingSerial =
-                    sendRequest(m_step, purpose, list.mid(m_partStart, m_partEnd - m_partStart));
-                if (m_pendingSerial == 0) {
+                if (!waitFor(sendRequest(m_step, purpose,
+                                         list.mid(m_partStart, m_partEnd - m_partStart)))) {
                     failRun(QStringLiteral("UL___ The request could not be sent."));
                 }
                 return;
@@ -340,58 +331,50 @@ void ZRSynchronizerUpload::confirmPart()
     }
 }
 
-quint64 ZRSynchronizerUpload::sendRequest(Step step, Purpose purpose,
-                                          const QList<ZRBusinessLogicObject*>& list)
+ZRCloudReply* ZRSynchronizerUpload::sendRequest(Step step, Purpose purpose,
+                                                const QList<ZRBusinessLogicObject*>& list)
 {
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     const bool create = purpose == Create;
     switch (step) {
     case StepCategories:
-        return create ? ZRCloudReply::serialOf(rest->createCategories(typed<ZRCategory>(list)))
-                      : ZRCloudReply::serialOf(rest->updateCategoryList(typed<ZRCategory>(list)));
+        return create ? rest->createCategories(typed<ZRCategory>(list))
+                      : rest->updateCategoryList(typed<ZRCategory>(list));
     case StepLessons:
-        return create ? ZRCloudReply::serialOf(rest->createLessons(typed<ZRLesson>(list)))
-                      : ZRCloudReply::serialOf(rest->updateLessonList(typed<ZRLesson>(list)));
+        return create ? rest->createLessons(typed<ZRLesson>(list))
+                      : rest->updateLessonList(typed<ZRLesson>(list));
     case StepFilecards:
-        return create ? ZRCloudReply::serialOf(rest->createFilecards(typed<ZRFileCard>(list)))
-                      : ZRCloudReply::serialOf(rest->updateFilecardList(typed<ZRFileCard>(list)));
+        return create ? rest->createFilecards(typed<ZRFileCard>(list))
+                      : rest->updateFilecardList(typed<ZRFileCard>(list));
     case StepUserdata:
-        return create ? ZRCloudReply::serialOf(
-                            rest->createFilecardUserdata(typed<ZRFilecardUserdata>(list)))
-                      : ZRCloudReply::serialOf(
-                            rest->updateFilecardUserdataList(typed<ZRFilecardUserdata>(list)));
+        return create ? rest->createFilecardUserdata(typed<ZRFilecardUserdata>(list))
+                      : rest->updateFilecardUserdataList(typed<ZRFilecardUserdata>(list));
     case StepNotes:
-        return create ? ZRCloudReply::serialOf(
-                            rest->createFilecardUserdataNotes(typed<ZRFilecardUserdataNote>(list)))
-                      : ZRCloudReply::serialOf(rest->updateFilecardUserdataNoteList(
-                            typed<ZRFilecardUserdataNote>(list)));
+        return create ? rest->createFilecardUserdataNotes(typed<ZRFilecardUserdataNote>(list))
+                      : rest->updateFilecardUserdataNoteList(typed<ZRFilecardUserdataNote>(list));
     case StepMedia:
-        return create ? ZRCloudReply::serialOf(rest->createMediaEntities(typed<ZRMedia>(list)))
-                      : ZRCloudReply::serialOf(rest->updateMediaList(typed<ZRMedia>(list)));
+        return create ? rest->createMediaEntities(typed<ZRMedia>(list))
+                      : rest->updateMediaList(typed<ZRMedia>(list));
     case StepLearnSelections:
-        return ZRCloudReply::serialOf(
-            rest->updateLearnselectionList(typed<ZRLearnSelection>(list)));
+        return rest->updateLearnselectionList(typed<ZRLearnSelection>(list));
     case StepLearningMethods:
-        return ZRCloudReply::serialOf(
-            rest->updateFilecardLearningMethodList(typed<ZRFilecardLearningMethod>(list)));
+        return rest->updateFilecardLearningMethodList(typed<ZRFilecardLearningMethod>(list));
     case StepHistories:
-        return ZRCloudReply::serialOf(
-            rest->updateLearningHistoryList(typed<ZRLearningHistory>(list)));
+        return rest->updateLearningHistoryList(typed<ZRLearningHistory>(list));
     case StepStatistics:
-        return ZRCloudReply::serialOf(
-            rest->updateStatisticsList(typed<ZRFilecardStatistics>(list)));
+        return rest->updateStatisticsList(typed<ZRFilecardStatistics>(list));
     case StepOptions:
-        return ZRCloudReply::serialOf(rest->updateConfigValuesOfKey(typed<ZRConfig>(list)));
+        return rest->updateConfigValuesOfKey(typed<ZRConfig>(list));
     case StepAnswers:
     case StepCount:
         break;
     }
-    return 0;
+    return nullptr;
 }
 
 void ZRSynchronizerUpload::requestAnswered()
 {
-    m_pendingSerial = 0;
+    m_pRequest = nullptr;
     switch (m_step) {
     case StepMedia:
         mediaAnswered();
@@ -438,8 +421,11 @@ void ZRSynchronizerUpload::releaseLoaded()
 
 void ZRSynchronizerUpload::reset()
 {
-    disconnect(ZRRestfulCommunicationService::instance(), nullptr, this, nullptr);
-    disconnect(ZRErrorService::instance(), nullptr, this, nullptr);
+    // A request still under way is given up: its late answer reaches nobody.
+    if (m_pRequest) {
+        m_pRequest->abort();
+    }
+    m_pRequest = nullptr;
     releaseLoaded();
     m_register.clear();
     m_keepFlagMedia.clear();
@@ -447,15 +433,12 @@ void ZRSynchronizerUpload::reset()
     m_nextPurpose = 0;
     m_purposeUnderWay = -1;
     m_partStart = m_partEnd = 0;
-    m_pendingSerial = 0;
     m_step = StepCount;
     m_running = false;
 }
 
 void ZRSynchronizerUpload::finishUpload()
 {
-    disconnect(ZRRestfulCommunicationService::instance(), nullptr, this, nullptr);
-    disconnect(ZRErrorService::instance(), nullptr, this, nullptr);
     // What the server confirmed: the register without the media that keep their flags.
     ParameterizedMultiMap confirmed;
     const QString mediaTable = ZRTextTable::systemText(T::MediaTable);
@@ -495,11 +478,10 @@ void ZRSynchronizerUpload::failRun(const QString& logLine)
 
 void ZRSynchronizerUpload::slotHandleError(ErrorObject* error_obj)
 {
-    // Serials are unique across functions: the serial alone names the request.
-    if (!m_running || !error_obj || m_pendingSerial == 0 ||
-        error_obj->getRequestSerial() != m_pendingSerial) {
+    if (!error_obj || !isAnswerToPending()) {
         return;
     }
+    m_pRequest = nullptr;
     error_obj->setHandledBy(QStringLiteral("ZRSynchronizerUpload"),
                             QStringLiteral("slotHandleError"), true);
     ZRLogger::instance()->error(QStringLiteral("UL___ Upload synchronization failed: ") +
@@ -566,8 +548,7 @@ void ZRSynchronizerUpload::startMediaStep()
         return;
     }
     m_mediaStage = MediaUpdating;
-    m_pendingSerial = sendRequest(StepMedia, Update, m_updateList);
-    if (m_pendingSerial == 0) {
+    if (!waitFor(sendRequest(StepMedia, Update, m_updateList))) {
         failRun(QStringLiteral("UL___ The media update could not be sent."));
     }
 }
@@ -611,8 +592,7 @@ void ZRSynchronizerUpload::mediaMetadataAnswered()
     ZRLogger::instance()->info(QStringLiteral("UL___ Creating new media on server."));
     if (!m_createList.isEmpty()) {
         m_mediaStage = MediaCreating;
-        m_pendingSerial = sendRequest(StepMedia, Create, m_createList);
-        if (m_pendingSerial == 0) {
+        if (!waitFor(sendRequest(StepMedia, Create, m_createList))) {
             failRun(QStringLiteral("UL___ The media creation could not be sent."));
         }
         return;
@@ -643,7 +623,7 @@ void ZRSynchronizerUpload::mediaCreated()
 
 void ZRSynchronizerUpload::contentAnswered(ZRMedia* media)
 {
-    m_pendingSerial = 0;
+    m_pRequest = nullptr;
     emit signalCurrentObjectCount(ZRObjectTypeMedia, m_contentQueue.size());
     ZRLogger::instance()->info(QStringLiteral("UL___ Single Media was updated after creation!"));
     if (media && media == m_pContentUnderWay) {
@@ -681,9 +661,7 @@ void ZRSynchronizerUpload::uploadNextMediaContent()
             QStringLiteral("UL___ Uploading next content of media on server."));
         ZRMedia* media = m_contentQueue.takeFirst();
         m_pContentUnderWay = media;
-        m_pendingSerial =
-            ZRCloudReply::serialOf(rest->updateMediaEntityAsOctet(media, contentBlockSize(*media)));
-        if (m_pendingSerial != 0) {
+        if (waitFor(rest->updateMediaEntityAsOctet(media, contentBlockSize(*media)))) {
             return;
         }
         // Nothing could be sent for it: it keeps its flag and content state 0, and the
@@ -730,10 +708,8 @@ void ZRSynchronizerUpload::startAnswerStatistics()
         finishUpload();
         return;
     }
-    m_pendingSerial = ZRCloudReply::serialOf(
-        ZRRestfulCommunicationService::instance()->updateAllAnswerStatisticsList(
-            ZRAnswerStatisticsList(m_answers)));
-    if (m_pendingSerial == 0) {
+    if (!waitFor(ZRRestfulCommunicationService::instance()->updateAllAnswerStatisticsList(
+            ZRAnswerStatisticsList(m_answers)))) {
         failRun(QStringLiteral("UL___ The answer statistics could not be sent."));
     }
 }

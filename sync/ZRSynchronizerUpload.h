@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRCloudReply.h"
 #include "ZREntityLists.h"
 #include "ZRErrorObj.h"
 #include "ZRObjectType.h"
@@ -7,6 +8,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUuid>
@@ -31,8 +33,8 @@ class ZRStoredFormBatch;
 // Each kind is loaded from the database only once the kind before it has been answered,
 // so children carry the cloud ids that the creation of their parents has just written.
 //
-// Each request returns to the event loop; the REST service's answer to that very
-// request (matched by its serial, replyRequestSerial()) sends the next one. A kind's
+// Each request returns to the event loop; the answer on that very request's reply
+// (ZRCloudReply) sends the next one, and an error on it ends the run. A kind's
 // objects of one purpose go in parts of at most partSize() objects (500 by default), one
 // request (for a creation: the creation and its update) after the other; each part, once
 // answered, clears the changed flags of its own objects (as disableChangedFlag does at
@@ -48,9 +50,9 @@ class ZRStoredFormBatch;
 // the change time it had when it was read, right after loading. A successful run hands
 // the register to ZRDatabase::disableChangedFlag, which leaves the flag of every row
 // changed again while the upload ran. Media the server's media update reply leaves out
-// (ZRRestfulCommunicationService::signalMediaUpdateUnconfirmed) leave the register and
+// (the second list of the media update's reply) leave the register and
 // the content queues at once, so they keep their flags. A content that cannot be sent
-// (the REST service answers serial 0) keeps its medium's flag too. Removed media and web
+// (the REST service gives no reply) keeps its medium's flag too. Removed media and web
 // formulas without a cloud id are never sent; their flags are cleared with the others.
 // The answer statistics sent are deleted by their uuids after the server's answer, so
 // answers stored while the upload ran stay for the next synchronisation.
@@ -69,10 +71,12 @@ class ZRStoredFormBatch;
 // of the request under way ends the run without clearing a flag: QUOTA_EXCEEDED moves
 // the change times of the changed objects on (so the next download does not overwrite
 // them) and gives the data-volume text, FILECARDS_EXCEEDED the card-count text, any
-// other error the kind's message. A request that cannot be sent (serial 0) ends it the
+// other error the kind's message. A request that cannot be sent (no reply) ends it the
 // same way. Objects created on the server before a stop keep the cloud ids written to
-// their rows and are updated, not created again, next time. Between runs no connection
-// is left and no object is held.
+// their rows and are updated, not created again, next time. A run that ends otherwise
+// (reset()) aborts the reply of the request under way, so its late answer reaches
+// nobody; a phase destroyed meanwhile is never called. Between runs no request is
+// waited for and no object is held.
 //
 // GUI thread only.
 class ZRSynchronizerUpload : public QObject
@@ -100,8 +104,8 @@ public:
     // The ZRObjectType of the step under way; ZRObjectTypeNone before the first.
     int currentKind() const { return m_currentKind; }
 
-    // Ends a run without clearing any flag and without a signal: every connection to
-    // the REST and error services is dropped and every object held is released.
+    // Ends a run without clearing any flag and without a signal: the request under way
+    // is aborted and every object held is released.
     void reset();
 
     // Whether the medium has local content to upload: bytes in memory for images, fonts
@@ -150,20 +154,24 @@ private:
     struct StepInfo;
     static const StepInfo& stepInfo(Step step);
 
-    void connectRun();
+    // The request under way is the reply's; false for none (nothing could be sent).
+    bool waitFor(ZRCloudReply* reply);
+    // The answer on the reply of the request under way.
+    void slotAnswered(const QVariant& result);
     // Loads the kind's changed objects and sends its first request.
     void startStep(Step step);
     // Sends the step's request of the purpose, or, when its list is empty, goes on at
     // once; answers false when the run ended.
     void sendNext();
-    quint64 sendRequest(Step step, Purpose purpose, const QList<ZRBusinessLogicObject*>& list);
+    ZRCloudReply* sendRequest(Step step, Purpose purpose,
+                              const QList<ZRBusinessLogicObject*>& list);
     // Clears the changed flags of the part just answered.
     void confirmPart();
     // The cards' stored forms are ready: the first part goes out.
     void storedFormsReady();
     // The answer of the request under way arrived.
     void requestAnswered();
-    // Whether the answer being handled is that of the request under way.
+    // Whether the answer or error being handled is that of the request under way.
     bool isAnswerToPending() const;
     void finishStep();
     void finishUpload();
@@ -211,8 +219,8 @@ private:
     int m_partSize = 500;
     // The cards' stored forms being computed (for the cards step only).
     std::unique_ptr<ZRStoredFormBatch> m_pStoredForms;
-    // The serial of the request under way (0 while none).
-    quint64 m_pendingSerial = 0;
+    // The reply of the request under way (null while none).
+    QPointer<ZRCloudReply> m_pRequest;
 
     // The objects of the step, owned here, and the two purposes' views of them.
     QList<ZRBusinessLogicObject*> m_loaded;

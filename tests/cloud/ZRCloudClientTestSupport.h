@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRCloudReply.h"
 #include "ZRCommunicationAccessorService.h"
 #include "ZRErrorObj.h"
 #include "ZRErrorService.h"
@@ -59,8 +60,9 @@ public:
     QMap<QString, QString> previous;
 };
 
-// The errors the error service emitted, each copied with the request it names; every
-// error is marked handled, as a waiting view would.
+// The errors the error service emitted to the whole program, each copied with the
+// request it names (the cloud client's own tests look at that identity); every error
+// is marked handled, as a waiting view would.
 class ErrorRecorder : public QObject
 {
 public:
@@ -95,6 +97,31 @@ public:
         return errors.isEmpty() ? QByteArray("no error") : errors.first()->toString().toUtf8();
     }
     QList<std::shared_ptr<ZRErrorObj>> errors;
+};
+
+// The error of one request as its asker, waiting on the request's reply, sees it:
+// copied and marked handled. Built right after the request is sent.
+class ReplyError : public QObject
+{
+public:
+    explicit ReplyError(ZRCloudReply* reply)
+    {
+        if (reply == nullptr) {
+            return;
+        }
+        reply->setAsker(this);
+        connect(reply, &ZRCloudReply::failed, this, [this](ErrorObject* failure) {
+            error = std::make_shared<ZRErrorObj>(*failure);
+            failure->setHandledBy("TestCloudClient", "ReplyError", true);
+        });
+    }
+    // The error, waiting for it at most the time given; null when none came.
+    std::shared_ptr<ZRErrorObj> wait(int waitMs = 15000)
+    {
+        const bool arrived = QTest::qWaitFor([this]() { return error != nullptr; }, waitMs);
+        return arrived ? error : nullptr;
+    }
+    std::shared_ptr<ZRErrorObj> error;
 };
 
 // One reply or error as the test saw it.
@@ -206,35 +233,27 @@ inline Outcome runRequest(RecordingService& service, int kind, int serviceKind, 
         outcome.headers = pairs;
         loop.quit();
     };
-    const QMetaObject::Connection errors = QObject::connect(
-        ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, &loop,
-        [&](ErrorObject* error) {
-            if (!error->isCausedBy(function, accessor->getRequestSerial())) {
-                return;
-            }
-            outcome.failed = true;
-            outcome.error = std::make_unique<ZRErrorObj>(*error);
-            outcome.errorFunction = error->getFunctionNumber();
-            outcome.errorSerial = error->getRequestSerial();
-            outcome.errorMatchedBadCredentials =
-                ZRErrorService::instance()->isServerError(ZRErrorService::BadCredentials);
-            outcome.errorMatchedEncryptionFailed =
-                ZRErrorService::instance()->isServerError(ZRErrorService::EncryptionFailed);
-            outcome.errorMatchedNetwork204 = ZRErrorService::instance()->isNetworkError(
-                ZRServiceAccessCodeAuthenticationRequired);
-            error->setHandledBy(QStringLiteral("TestCloudClient"), QStringLiteral("runRequest"),
-                                true);
-            loop.quit();
-        });
-    // "Not modified" has no arguments; its error is the current one meanwhile.
-    const QMetaObject::Connection unchanged = QObject::connect(
-        ZRErrorService::instance(), &ZRErrorService::signalContentNotModified, &loop, [&]() {
-            if (ZRErrorService::instance()->currentError()->isCausedBy(
-                    function, accessor->getRequestSerial())) {
-                outcome.notModified = true;
-                loop.quit();
-            }
-        });
+    // The request's errors and its "not modified" answer end its own reply, as they do
+    // for every request of the REST service.
+    auto* reply = new ZRCloudReply(function, accessor->getRequestSerial(), &loop);
+    QObject::connect(reply, &ZRCloudReply::failed, &loop, [&](ErrorObject* error) {
+        outcome.failed = true;
+        outcome.error = std::make_unique<ZRErrorObj>(*error);
+        outcome.errorFunction = error->getFunctionNumber();
+        outcome.errorSerial = error->getRequestSerial();
+        outcome.errorMatchedBadCredentials =
+            ZRErrorService::instance()->isServerError(ZRErrorService::BadCredentials);
+        outcome.errorMatchedEncryptionFailed =
+            ZRErrorService::instance()->isServerError(ZRErrorService::EncryptionFailed);
+        outcome.errorMatchedNetwork204 =
+            ZRErrorService::instance()->isNetworkError(ZRServiceAccessCodeAuthenticationRequired);
+        error->setHandledBy(QStringLiteral("TestCloudClient"), QStringLiteral("runRequest"), true);
+        loop.quit();
+    });
+    QObject::connect(reply, &ZRCloudReply::finished, &loop, [&]() {
+        outcome.notModified = true;
+        loop.quit();
+    });
     if (device != nullptr && kind == ZRAccessorPost) {
         static_cast<ZRServiceAccessorPost*>(accessor)->access(serviceKind, function, parameters,
                                                               headers, device);
@@ -248,8 +267,6 @@ inline Outcome runRequest(RecordingService& service, int kind, int serviceKind, 
     if (!outcome.completed && !outcome.failed && !outcome.notModified) {
         loop.exec();
     }
-    QObject::disconnect(errors);
-    QObject::disconnect(unchanged);
     service.onReply = nullptr;
     return outcome;
 }

@@ -1456,18 +1456,18 @@ void tst_XmlDialogs::otherRequestsErrorsStayWithTheirReceiver()
         exporter->setLesson(&lesson);
         dialog = std::move(exporter);
     }
-    ErrorRecorder otherErrors;
-    quint64 otherSerial = 0;
+    std::unique_ptr<ReplyError> otherError;
     ErrorBoxAnswerer boxes;
     ZRFileDialogHandler::setNextFileName(path);
     const int result = runDialog(*dialog, [&](QWidget* shown) {
         click(shown, isImport ? "xmlFileDialogButton" : "buttonFileChooser");
         click(shown, "ok");
-        otherSerial = ZRCloudReply::serialOf(
+        otherError = std::make_unique<ReplyError>(
             ZRRestfulCommunicationService::instance()->getUserQuotaStatistic());
     });
     QCOMPARE(result, 1);
-    const std::shared_ptr<ZRErrorObj> other = otherErrors.waitFor(ZRFunctionQuota, otherSerial);
+    QVERIFY(otherError);
+    const std::shared_ptr<ZRErrorObj> other = otherError->wait();
     QVERIFY(other);
     QVERIFY(!other->getHandledBy().contains(QStringLiteral("ZRXML")));
     QVERIFY(boxes.shown.isEmpty());

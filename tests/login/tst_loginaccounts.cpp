@@ -1,5 +1,7 @@
 #include "ZRLoginStepFixture.h"
 
+#include <QPointer>
+
 using namespace ZRLoginStepTest;
 
 // What the login steps do with the account and the local profiles, against the local
@@ -30,6 +32,8 @@ private slots:
     void wrongPasswordTakesTheServersPassword();
 
     void anotherRequestsErrorLeavesAStepWaiting();
+    void aStepGoneBeforeItsAnswerIsNeverCalled_data();
+    void aStepGoneBeforeItsAnswerIsNeverCalled();
 };
 
 void TestLoginAccounts::legalsQueryAndConfirmation()
@@ -414,18 +418,17 @@ void TestLoginAccounts::anotherRequestsErrorLeavesAStepWaiting()
     QString otherHandledBy;
     bool otherSeen = false;
     QObject context;
-    quint64 otherSerial = 0;
     QTimer::singleShot(200, &context, [&]() {
-        // Connected after the step's handler, so it sees what the step did with the error.
+        // Connected after the step's handler, so it sees what the step did with the error;
+        // the step never asks for the quota, so a quota error is the other request's.
         connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, &context,
                 [&](ErrorObject* error) {
-                    if (error->isCausedBy(ZRFunctionQuota, otherSerial)) {
+                    if (error->getFunctionNumber() == ZRFunctionQuota) {
                         otherSeen = true;
                         otherHandledBy = error->getHandledBy();
                     }
                 });
-        otherSerial = ZRCloudReply::serialOf(
-            ZRRestfulCommunicationService::instance()->getUserQuotaStatistic());
+        QVERIFY(ZRRestfulCommunicationService::instance()->getUserQuotaStatistic() != nullptr);
     });
     ZRUserNotConfirmedController step;
     const Outcome outcome = run(&step, NotConfirmed);
@@ -436,6 +439,54 @@ void TestLoginAccounts::anotherRequestsErrorLeavesAStepWaiting()
     QVERIFY(outcome.result);
     QCOMPARE(outcome.messages.size(), 0);
     QCOMPARE(outcome.finished, 1);
+}
+
+void TestLoginAccounts::aStepGoneBeforeItsAnswerIsNeverCalled_data()
+{
+    // What the server does with the confirmation once it lets it go on.
+    QTest::addColumn<QJsonObject>("answer");
+    QTest::newRow("answer follows") << QJsonObject();
+    QTest::newRow("error follows") << QJsonObject{
+        {"kind", "error"}, {"key", "DEFAULT_MASKED_ERROR_MESSAGE"}, {"function", 34}, {"count", 1}};
+}
+
+void TestLoginAccounts::aStepGoneBeforeItsAnswerIsNeverCalled()
+{
+    QFETCH(QJsonObject, answer);
+    prepare(Legals);
+    m_pServer->addAccount({{"username", kName}, {"legalVersion", 2}});
+    auto step = std::make_unique<ZRLegalsNotConfirmedController>();
+    QVERIFY(!run(step.get(), Legals).result);
+    QVERIFY(step->needsConfirmation());
+    const int hold = m_pServer->addFault({{"kind", "hold"}, {"function", 34}, {"count", 1}});
+    if (!answer.isEmpty()) {
+        m_pServer->addFault(answer);
+    }
+    int serviceWide = 0;
+    QObject listener;
+    connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, &listener,
+            [&serviceWide](ErrorObject*) { ++serviceWide; });
+
+    // The learner accepts; the step goes while its confirmation waits at the server.
+    QVERIFY(step->confirmLegals(true));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pServer->heldRequests(hold), 1, 15000);
+    QPointer<ZRCloudReply> confirmation;
+    for (ZRCloudReply* reply :
+         ZRRestfulCommunicationService::instance()->findChildren<ZRCloudReply*>()) {
+        if (reply->function() == ZRFunctionConfirmLegals && reply->isRunning()) {
+            confirmation = reply;
+        }
+    }
+    QVERIFY(confirmation);
+    step.reset();
+    // Its request is given up with it.
+    QVERIFY(confirmation && confirmation->isAborted());
+    QVERIFY(m_pServer->releaseHeld(hold));
+    QTest::qWait(400);
+    // Neither its answer nor its error reached anyone: nothing is recorded as confirmed.
+    QCOMPARE(serviceWide, 0);
+    int version = -1;
+    QVERIFY(!getDatabase()->loadLegalVersion(version));
 }
 
 QTEST_MAIN(TestLoginAccounts)

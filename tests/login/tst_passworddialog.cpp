@@ -358,7 +358,7 @@ void TestPasswordDialog::changeTakesTheNewPasswordEverywhere()
     QCOMPARE(ZRCommunicationUserService::instance()->getPassword(), newPassword);
     QSignalSpy downloaded(rest, &ZRRestfulCommunicationService::signalUserDownloaded);
     const qlonglong next = m_pServer->nextRequestSeq();
-    ZRCloudReply::serialOf(rest->downloadUser());
+    QVERIFY(rest->downloadUser() != nullptr);
     QVERIFY(downloaded.wait(kWait));
     QCOMPARE(ZRCloudTestServer::header(requestsOf(ZRFunctionDownloadUser, next).first().toObject(),
                                        "Authorization"),
@@ -442,20 +442,17 @@ void TestPasswordDialog::otherRequestsErrorsPassTheDialogBy()
     QVERIFY(m_pDialog->isWaiting());
 
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
-    const quint64 other = ZRCloudReply::serialOf(rest->loadUserIDByName(kUser));
+    ZRCloudReply* other = rest->loadUserIDByName(kUser);
+    QVERIFY(other != nullptr);
     QString handlers;
     bool seen = false;
-    QMetaObject::Connection receiver =
-        connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-                [&](ErrorObject* error) {
-                    if (error->isCausedBy(ZRFunctionUserIdByName, other)) {
-                        error->setHandledBy("TestPasswordDialog", "receiver", true);
-                        handlers = error->getHandledBy();
-                        seen = true;
-                    }
-                });
+    connect(other, &ZRCloudReply::failed, this, [&](ErrorObject* error) {
+        error->setHandledBy("TestPasswordDialog", "receiver", true);
+        handlers = error->getHandledBy();
+        seen = true;
+    });
     QTRY_VERIFY_WITH_TIMEOUT(seen, kWait);
-    disconnect(receiver);
+    // The other request's error reached its own asker alone, not the waiting dialog.
     QCOMPARE(handlers, QStringLiteral("TestPasswordDialog::receiver"));
     QVERIFY(m_pDialog->isWaiting());
     QCOMPARE(child<QStackedWidget>("stackedWidgetChangePassword")->currentIndex(), 1);

@@ -445,9 +445,9 @@ void TestRegisterForm::otherRequestsAnswersPassTheFormBy()
     QTRY_VERIFY_WITH_TIMEOUT(faultMet(lateAnswer), kWait);
 
     // Another caller's maintenance answer does not start the registration.
-    QSignalSpy maintenance(rest, &ZRRestfulCommunicationService::signalMaintenanceModeReceived);
-    const quint64 otherQuery = ZRCloudReply::serialOf(rest->isServerInMaintenanceMode());
-    QVERIFY(otherQuery != 0);
+    ZRCloudReply* otherQuery = rest->isServerInMaintenanceMode();
+    QVERIFY(otherQuery != nullptr);
+    QSignalSpy maintenance(otherQuery, &ZRCloudReply::finished);
     QVERIFY(maintenance.wait(kWait));
     QVERIFY(m_pForm->isWaitingForMaintenance());
     QVERIFY(requestsOf(ZRFunctionRegisterUser, before).isEmpty());
@@ -460,19 +460,15 @@ void TestRegisterForm::otherRequestsAnswersPassTheFormBy()
                          {"count", 1}});
     QString otherHandlers;
     bool otherSeen = false;
-    const quint64 other =
-        ZRCloudReply::serialOf(rest->loadUserIDByName(QStringLiteral("ann@example.org")));
-    QMetaObject::Connection receiver =
-        connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, this,
-                [&](ErrorObject* error) {
-                    if (error->isCausedBy(ZRFunctionUserIdByName, other)) {
-                        error->setHandledBy("TestRegisterForm", "receiver", true);
-                        otherHandlers = error->getHandledBy();
-                        otherSeen = true;
-                    }
-                });
+    ZRCloudReply* other = rest->loadUserIDByName(QStringLiteral("ann@example.org"));
+    QVERIFY(other != nullptr);
+    connect(other, &ZRCloudReply::failed, this, [&](ErrorObject* error) {
+        error->setHandledBy("TestRegisterForm", "receiver", true);
+        otherHandlers = error->getHandledBy();
+        otherSeen = true;
+    });
     QTRY_VERIFY_WITH_TIMEOUT(otherSeen, kWait);
-    disconnect(receiver);
+    // The other request's error reached its own asker alone, not the registering form.
     QCOMPARE(otherHandlers, QStringLiteral("TestRegisterForm::receiver"));
     QVERIFY(m_pForm->isRegistering());
     QVERIFY(!button("pushButtonSignUp")->isEnabled());
@@ -500,8 +496,9 @@ void TestRegisterForm::anErrorWhileAskingAboutMaintenanceEndsTheSignUp()
     QVERIFY(shown.messages.isEmpty());
 
     // A later maintenance answer, meant for someone else, sends no registration.
-    QSignalSpy maintenance(rest, &ZRRestfulCommunicationService::signalMaintenanceModeReceived);
-    ZRCloudReply::serialOf(rest->isServerInMaintenanceMode());
+    ZRCloudReply* later = rest->isServerInMaintenanceMode();
+    QVERIFY(later != nullptr);
+    QSignalSpy maintenance(later, &ZRCloudReply::finished);
     QVERIFY(maintenance.wait(kWait));
     QTest::qWait(100);
     QVERIFY(requestsOf(ZRFunctionRegisterUser, before).isEmpty());

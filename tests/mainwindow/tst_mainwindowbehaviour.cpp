@@ -36,11 +36,13 @@
 #include "ZRWebEngineTestMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QNetworkCookie>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -72,19 +74,19 @@ public:
     int asked = 0;
 };
 
-// Takes the errors of the error service for a request of its own, as a page would.
+// Takes the errors of the error service for a ping, which only it asks for, as a page
+// would.
 class OwnErrorReceiver : public QObject
 {
 public:
     void take(ErrorObject* error)
     {
-        if (error->isCausedBy(ZRFunctionPing, serial)) {
+        if (error->getFunctionNumber() == ZRFunctionPing) {
             handledBefore = error->getHandledBy();
             error->setHandledBy(QStringLiteral("OwnErrorReceiver"), QStringLiteral("take"), true);
             ++taken;
         }
     }
-    quint64 serial = 0;
     int taken = 0;
     QString handledBefore;
 };
@@ -707,18 +709,21 @@ void tst_MainWindowBehaviour::failedSyncTakesTheDisplayDownAndANewOneStartsAtOnc
     ZRMainToolBar* bar = window().mainToolBar();
     ZRSyncDialog* dialog = window().syncDialog();
     {
-        // The answer is set up once the server's error is there: the message follows it.
+        // The answer is set up once the failure's message is there (the error is the
+        // download's own, on its request, and reaches no one else).
         std::unique_ptr<ZRDialogWatch> watch;
-        const auto arm = connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured,
-                                 this, [&watch]() {
-                                     if (!watch) {
-                                         watch = std::make_unique<ZRDialogWatch>();
-                                     }
-                                 });
+        QTimer arm;
+        arm.setInterval(10);
+        connect(&arm, &QTimer::timeout, this, [&watch]() {
+            if (!watch && qobject_cast<ZRInputDialog*>(QApplication::activeModalWidget())) {
+                watch = std::make_unique<ZRDialogWatch>();
+            }
+        });
+        arm.start();
         bar->m_pSyncAction->trigger();
         QVERIFY(dialog->isVisible());
         QVERIFY(failed.wait(kWait));
-        disconnect(arm);
+        arm.stop();
         QVERIFY(watch != nullptr);
         QVERIFY(QTest::qWaitFor([&watch]() { return watch->shown() == 1; }, kWait));
         QVERIFY(watch->saw(31705));
@@ -973,7 +978,7 @@ void tst_MainWindowBehaviour::logoutTakesOnlyItsOwnErrors()
     // Connected after the window's connection, so the receiver sees what the window did.
     connect(ZRErrorService::instance(), &ZRErrorService::signalErrorOccured, &receiver,
             [&receiver](ErrorObject* error) { receiver.take(error); });
-    receiver.serial = ZRCloudReply::serialOf(ZRRestfulCommunicationService::instance()->ping());
+    QVERIFY(ZRRestfulCommunicationService::instance()->ping() != nullptr);
     QVERIFY(QTest::qWaitFor([&receiver]() { return receiver.taken == 1; }, kWait));
     QVERIFY(!receiver.handledBefore.contains(QLatin1String("ZRMainView")));
     QVERIFY(window().isWaitingForLogout());

@@ -200,11 +200,10 @@ void TestVideoStreamAddress::otherRequestsErrorsLeaveTheStreamerUsable()
     media.setCloudID(seedVideo());
     m_pServer->addFault({{"kind", "delay"}, {"function", 37}, {"ms", 800}, {"count", 1}});
     auto streamer = streamerFor(&media);
-    ErrorRecorder errors;
     clickPlay(streamer.get());
     // Another request fails while the address is on its way.
-    const quint64 other = ZRCloudReply::serialOf(m_pRest->getVideostreamingUrl(999999));
-    QVERIFY(errors.waitFor(ZRFunctionStreamingAddress, other));
+    ReplyError other(m_pRest->getVideostreamingUrl(999999));
+    QVERIFY(other.wait());
     QVERIFY(!streamer->hasFailed());
     QVERIFY(streamer->pendingRequestSerial() != 0);
     QSignalSpy address(m_pRest, &ZRRestfulCommunicationService::signalVideostreamingUrlLoaded);

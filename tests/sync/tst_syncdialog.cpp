@@ -1,3 +1,6 @@
+#include "ZRErrorObj.h"
+#include "ZRInputDialog.h"
+#include "ZRServiceTypes.h"
 #include "ZRSettingsService.h"
 #include "ZRSyncDialog.h"
 #include "ZRSyncTexts.h"
@@ -5,6 +8,8 @@
 
 #include <QLabel>
 #include <QMovie>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
@@ -278,6 +283,35 @@ void TestSyncDialog::screenshots()
     dialog.setSuccessState();
     QTest::qWait(100);
     QVERIFY(dialog.grab().save(folder + QStringLiteral("/syncdialog-finished.png")));
+
+    // The messages of a synchronisation that failed or was stopped, as the main window
+    // shows them.
+    ZRErrorObj broken(QNetworkReply::RemoteHostClosedError, QStringLiteral("RemoteHostClosed"),
+                      ZRErrorObj::SourceNetwork, QString());
+    broken.setRequest(ZRFunctionDownloadFilecards, 1);
+    ZRErrorObj reported(500, QStringLiteral("DEFAULT_MASKED_ERROR_MESSAGE"),
+                        QStringLiteral("T-4711-0815"), QString());
+    reported.setRequest(ZRFunctionCreateFilecards, 2);
+    ZRErrorObj unreadable(400, QStringLiteral("ENCRYPTION_FAILED"), QString(), QString());
+    unreadable.setRequest(ZRFunctionDownloadMedia, 3);
+    const QList<QPair<QString, QString>> messages{
+        {QStringLiteral("connection"), ZRSyncTexts::failureMessage(broken)},
+        {QStringLiteral("server"), ZRSyncTexts::failureMessage(reported)},
+        {QStringLiteral("unreadable"), ZRSyncTexts::failureMessage(unreadable)},
+        {QStringLiteral("local"),
+         ZRSyncTexts::localFailureMessage(ZRSyncTexts::kindStepName(ZRObjectTypeFilecard, true))},
+        {QStringLiteral("cancelled"), ZRSyncTexts::cancelledMessage()},
+    };
+    for (const auto& message : messages) {
+        QPointer<ZRInputDialog> box = ZRInputDialog::create(nullptr);
+        ZRInputDialog::showErrorNonModal(ZRTextTable::text(31705), message.second, box,
+                                         ZRTextTable::text(16234), ZRErrorObj());
+        box->move(0, 0);
+        QTest::qWait(150);
+        QVERIFY(
+            box->grab().save(folder + QStringLiteral("/syncmessage-%1.png").arg(message.first)));
+        box->close();
+    }
 }
 
 QTEST_MAIN(TestSyncDialog)

@@ -6,10 +6,13 @@
 #include "ZRSyncTexts.h"
 #include "ZRSyncTimestampObject.h"
 #include "ZRSyncUploadTestSupport.h"
+#include "ZRTestLog.h"
 #include "ZRTextTable.h"
 
 #include <QPointer>
 #include <QTimer>
+
+#include <memory>
 
 // The whole synchronisation against the local test server: the chain of maintenance
 // query, user id, pre-sync, download and upload; one synchronisation at a time; every
@@ -32,6 +35,8 @@ private slots:
     void ownWorkNeverCountsAsTheServersSilence();
     void cancelledAtAnyMoment_data();
     void cancelledAtAnyMoment();
+    void destroyedWhileItsRequestRuns_data();
+    void destroyedWhileItsRequestRuns();
     void malformedListFailsItsStep_data();
     void malformedListFailsItsStep();
     void reminder_data();
@@ -371,6 +376,54 @@ void TestSyncService::cancelledAtAnyMoment()
     QCOMPARE(again.succeeded, 1);
     service.cancelSync();
     QCOMPARE(cancelled.count(), 1);
+}
+
+void TestSyncService::destroyedWhileItsRequestRuns_data()
+{
+    // The request the server holds when the synchronisation goes away: the maintenance
+    // query, the user id, a download, a creation, an update, a media content and the
+    // answer statistics.
+    QTest::addColumn<int>("function");
+    // The request whose reply it answers: an update that completes a creation continues
+    // the creation's.
+    QTest::addColumn<int>("asked");
+    for (int function : {51, 3, 12, 18, 20, 31, 53}) {
+        QTest::addRow("held at %d", function) << function << function;
+    }
+    QTest::newRow("held at 19, completing 20") << 19 << 20;
+}
+
+void TestSyncService::destroyedWhileItsRequestRuns()
+{
+    QFETCH(int, function);
+    QFETCH(int, asked);
+    writeLocalTree();
+    seedTree(false);
+    const int hold = m_pServer->addFault({{"kind", "hold"}, {"function", function}, {"count", 1}});
+    auto service = std::make_unique<ZRSyncService>();
+    service->setDatabase(ZRTestDatabase::database());
+    int ended = 0;
+    for (auto signal : {&ZRSyncService::signalSyncSuccessful, &ZRSyncService::signalSyncFinished,
+                        &ZRSyncService::signalSyncCancelled}) {
+        connect(service.get(), signal, this, [&ended]() { ++ended; });
+    }
+    connect(service.get(), &ZRSyncService::signalSyncFailed, this, [&ended]() { ++ended; });
+    service->startSync();
+    QTRY_COMPARE_WITH_TIMEOUT(m_pServer->heldRequests(hold), 1, kWait);
+    const qint64 logStart = ZRTestLog::size();
+    service.reset();
+    // Its request is given up with it; what the server still answers reaches nobody.
+    QVERIFY2(
+        ZRTestLog::since(logStart).contains(QStringLiteral("of function %1 aborted").arg(asked)),
+        qPrintable(ZRTestLog::since(logStart)));
+    QVERIFY(m_pServer->releaseHeld(hold));
+    QTest::qWait(300);
+    QCOMPARE(ended, 0);
+    QCOMPARE(storedSyncTime().toMSecsSinceEpoch(), 1);
+    // The next synchronisation, of a new service, runs to its end.
+    ZRSyncService again;
+    again.setDatabase(ZRTestDatabase::database());
+    QCOMPARE(sync(again).succeeded, 1);
 }
 
 void TestSyncService::malformedListFailsItsStep_data()
