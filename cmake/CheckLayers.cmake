@@ -2,8 +2,8 @@
 # Run as: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
 # Layers, lowest first; folders joined by "|" share a layer (a ";" would split the
 # group into layers of their own).
-set(layers platform core model storage learning cloud widgets media richtext sync editor
-    "mainwindow|learnview|lessons|login|exchange|statistics|options" installer app)
+set(layers platform core model storage learning cloud widgets media richtext sync content
+    editor "mainwindow|learnview|lessons|login|exchange|statistics|options" installer app)
 
 set(rank 0)
 foreach(layer IN LISTS layers)

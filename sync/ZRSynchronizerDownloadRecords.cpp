@@ -210,7 +210,10 @@ void ZRSynchronizerDownload::slotModifiedLearnselectionLoaded(ZRLearnselectionLi
             m_pDatabase->loadLearnSelectionByCategory(category, selection->method_ref()));
         if (local) {
             bool active = true;
-            m_pDatabase->isObjectActive(category, categoryTable, active);
+            // Unreadable, the category counts as active: the local selection is kept.
+            if (!m_pDatabase->isObjectActive(category, categoryTable, active)) {
+                active = true;
+            }
             const bool take = newerOrEqual(selection->lastModified(), local->lastModified()) ||
                               (selection->statusValue() == REMOVED && !active);
             if (!take) {
