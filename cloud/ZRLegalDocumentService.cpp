@@ -43,7 +43,9 @@ void ZRLegalDocumentService::loadLegalText(int kind, QString& text) const
             resource.open(QIODevice::ReadOnly) ? QString::fromUtf8(resource.readAll()) : QString();
         return;
     }
-    getDatabase()->loadLegalDocumentText(currentLanguageId(), kind, text);
+    // False when no document of the kind is stored (or it is unreadable): the text is
+    // then left as the caller had it.
+    static_cast<void>(getDatabase()->loadLegalDocumentText(currentLanguageId(), kind, text));
 }
 
 int ZRLegalDocumentService::currentLanguageId()

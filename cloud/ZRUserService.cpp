@@ -119,10 +119,25 @@ void ZRUserService::createUserPrivate(const QString& userName, const QString& pa
 
     openProfile(userName, "createUserPrivate");
     ZRDatabase* database = getDatabase();
-    database->createTables();
+    if (!database->createTables()) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRUserService::createUserPrivate: the tables of %1 could not all be "
+                           "created; the update below adds what is missing")
+                .arg(userName));
+    }
     database->updateDatabase();
-    database->storeUser(&user);
-    database->storeHardwareID(ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString());
+    if (!database->storeUser(&user)) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRUserService::createUserPrivate: the user record of %1 could not be "
+                           "stored")
+                .arg(userName));
+    }
+    if (!database->storeHardwareID(
+            ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString())) {
+        ZRLogger::instance()->error(QStringLiteral(
+            "ZRUserService::createUserPrivate: the device could not be recorded; the next sync "
+            "records it"));
+    }
 }
 
 void ZRUserService::loginWithPassword(ZRUser& user, const QString& userName,
@@ -144,7 +159,13 @@ void ZRUserService::loginWithPassword(ZRUser& user, const QString& userName,
         throw ZRException(QStringLiteral("Unspecified error: Could not update Database."),
                           ZRException::General, true);
     }
-    database->loadUser(1, user);
+    // A user that cannot be read has no password to match: refused below as a wrong one.
+    if (!database->loadUser(1, user)) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRUserService::loginWithPassword: the user record of %1 could not be "
+                           "read")
+                .arg(userName));
+    }
     if (!user.checkPassword(password)) {
         throw ZRException(
             ZRTextTable::text(kTextWrongPassword)
@@ -167,7 +188,12 @@ void ZRUserService::loginWithPassword(ZRUser& user, const QString& userName,
                     .arg(userName));
         }
     }
-    database->loadAllCategories(&user, user.categoryList());
+    if (!database->loadAllCategories(&user, user.categoryList())) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRUserService::loginWithPassword: the categories of %1 could not be "
+                           "read; the lessons page loads them again when it opens")
+                .arg(userName));
+    }
 }
 
 bool ZRUserService::deleteUser(const QString& userName, bool removeFromRegistry, bool deleteFile)

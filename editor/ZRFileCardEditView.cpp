@@ -990,7 +990,7 @@ void ZRFileCardEditView::removeVocabularyMedia(bool picture, bool answerSide)
                        : (picture ? static_cast<ZRTextEdit*>(m_pQuestionImage) : m_pQuestionAudio);
         // The field lets go of the medium before it is removed.
         field->clear();
-        if (!getDatabase()->deleteMedia(media->id(), true)) {
+        if (!getDatabase()->deleteMedia(media->id())) {
             ZRLogger::instance()->error(
                 QStringLiteral("ZRFileCardEditView::removeVocabularyMedia: media %1 could not "
                                "be deleted")
@@ -1008,7 +1008,7 @@ void ZRFileCardEditView::slotDeleteAndUpdateVocabMedia(ZRMedia* media)
     }
     QPointer<ZRMedia> guarded(media);
     const QString name = media->mediaName();
-    if (!getDatabase()->deleteMedia(media->id(), true)) {
+    if (!getDatabase()->deleteMedia(media->id())) {
         ZRLogger::instance()->error(
             QStringLiteral("ZRFileCardEditView::slotDeleteAndUpdateVocabMedia: media %1 could not "
                            "be deleted")

@@ -127,7 +127,7 @@ bool ZRLearnController::answer(bool right)
         statistics->setAnswerTime(localNow());
     }
     if (!guard.isActive() ||
-        !getDatabase()->storeAnswerStatistics(statistics.get(), m_pDrawnCard->id(), true)) {
+        !getDatabase()->storeAnswerStatistics(statistics.get(), m_pDrawnCard->id())) {
         // Without its statistic the answer is not booked at all.
         guard.rollback();
         ZRLogger::instance()->error(ZRTextTable::text(kAnswerNotStoredText));

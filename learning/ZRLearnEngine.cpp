@@ -88,9 +88,9 @@ bool ZRLearnEngine::bookAnswer(ZRFileCard* card, bool right)
     record->setChanged(true);
 
     ZRDatabase* db = getDatabase();
-    bool stored = db->storeFilecardLearningMethod(record, card->id(), true);
+    bool stored = db->storeFilecardLearningMethod(record, card->id());
     if (stored) {
-        stored = db->storeFilecardStatistics(statistics, card->id(), true);
+        stored = db->storeFilecardStatistics(statistics, card->id());
     }
     answerStored(*card, newBox, right, stored);
     return stored;

@@ -83,7 +83,7 @@ void ZRLearningHistoryManager::log(const QString& text)
 
 bool ZRLearningHistoryManager::store(ZRLearningHistory& record, const QString& hardwareId)
 {
-    return getDatabase()->storeLearningHistory(&record, kUserKey, hardwareId, true);
+    return getDatabase()->storeLearningHistory(&record, kUserKey, hardwareId);
 }
 
 ZRLearningHistory* ZRLearningHistoryManager::currentLearningHistoryObjectReference()
@@ -254,7 +254,10 @@ qlonglong ZRLearningHistoryManager::examOfLesson(int lessonKey)
     auto known = m_examOfLesson.constFind(lessonKey);
     if (known == m_examOfLesson.constEnd()) {
         ZRLesson lesson(nullptr);
-        getDatabase()->loadLesson(nullptr, lessonKey, lesson, true);
+        if (!getDatabase()->loadLesson(nullptr, lessonKey, lesson, true)) {
+            // Counted as no exam, and not remembered, so the next answer asks again.
+            return 0;
+        }
         known = m_examOfLesson.insert(lessonKey, lesson.learnGroupExam());
     }
     return *known;

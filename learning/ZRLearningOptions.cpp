@@ -2,6 +2,7 @@
 
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRLogger.h"
 #include "ZRModelClock.h"
 
 #include <QDateTime>
@@ -22,7 +23,7 @@ bool load(const QString& key, QString& value)
 
 bool store(const QString& key, const QString& value, const QDateTime& time)
 {
-    return getDatabase()->storeOption(key, value, time, true, true);
+    return getDatabase()->storeOption(key, value, time, true);
 }
 
 QStringList boxKeys(const char* pattern)
@@ -200,7 +201,11 @@ void storeDefaultOptions()
     };
     const QDateTime time = QDateTime::fromMSecsSinceEpoch(1, Qt::UTC);
     for (auto it = defaults.constBegin(); it != defaults.constEnd(); ++it) {
-        getDatabase()->storeOption(it.key(), it.value(), time, false, true);
+        if (!getDatabase()->storeOption(it.key(), it.value(), time, false)) {
+            // A default that is not stored is read as its built-in value all the same.
+            ZRLogger::instance()->warn(
+                QStringLiteral("The default of option %1 could not be stored").arg(it.key()));
+        }
     }
 }
 

@@ -900,7 +900,10 @@ void ZRLearnView::showFileCard(ZRFileCard* fileCard)
     // categories, which the learner cannot edit).
     ZRDatabase* database = getDatabase();
     QString lessonPath;
-    database->getPathOfFilecard(fileCard->lessonKey(), lessonPath);
+    if (!database->getPathOfFilecard(fileCard->lessonKey(), lessonPath)) {
+        // The window title then names no lesson; the card is shown all the same.
+        lessonPath.clear();
+    }
     ZRLesson loadedLesson;
     const ZRLesson* lesson = nullptr;
     if (m_pController) {
@@ -1268,7 +1271,9 @@ void ZRLearnView::slotFavouriteClicked(bool)
     userdata.setChanged(true);
     userdata.setIs_favourite(!userdata.is_favourite());
     updateFavouriteIcon();
-    getDatabase()->storeFilecardUserdata(userdata, card->id());
+    if (!getDatabase()->storeFilecardUserdata(userdata, card->id())) {
+        ZRLogger::instance()->error(QStringLiteral("The card's user data could not be stored"));
+    }
 }
 
 void ZRLearnView::updateCribIcon()

@@ -8,6 +8,7 @@
 #include "ZRDatabaseFactory.h"
 #include "ZRException.h"
 #include "ZRInputDialog.h"
+#include "ZRLessonCommands.h"
 #include "ZRLessonDragData.h"
 #include "ZRLogger.h"
 #include "ZRRowOrder.h"
@@ -23,7 +24,6 @@
 namespace {
 constexpr qint64 kTopLessonTitle = 31749;
 constexpr qint64 kTitleTooLong = 14874;
-constexpr qint64 kTitleNotStored = 7300;
 constexpr qint64 kOkButton = 16234;
 // A title has at most this many characters.
 constexpr int kMaximumTitleLength = 254;
@@ -268,16 +268,10 @@ bool ZRCategoryLessonModel::setData(const QModelIndex& index, const QVariant& va
         ZRDatabase* database = getDatabase();
         if (database->lessonCanBeRenamed(lesson->id(), title, lesson->categoryKey(), false,
                                          lesson->parentKey())) {
-            const QString oldTitle = lesson->title();
-            const bool wasChanged = lesson->isChanged();
-            lesson->setTitle(title);
-            lesson->setChanged(true);
-            if (!database->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey())) {
-                // The tree never shows a title that the database does not hold.
-                lesson->setTitle(oldTitle);
-                lesson->setChanged(wasChanged);
+            const ZRCommandResult stored = ZRLessonCommands::renameLesson(*lesson, title);
+            if (!stored.isDone()) {
                 renamed = false;
-                ZRInputDialog::showError(nullptr, QString(), ZRTextTable::text(kTitleNotStored),
+                ZRInputDialog::showError(nullptr, QString(), stored.message(),
                                          ZRTextTable::text(kOkButton));
             }
         } else {
@@ -288,33 +282,52 @@ bool ZRCategoryLessonModel::setData(const QModelIndex& index, const QVariant& va
     return renamed;
 }
 
-void ZRCategoryLessonModel::renumberLessons(ZRCLTreeItem* item)
+namespace {
+
+// Every lesson below the item with the place that follows its row, the deepest first
+// within each branch. Only the lessons whose place among their siblings has to change get
+// a new one (ZRRowOrder); the others keep theirs.
+void collectRows(ZRCLTreeItem* item, QList<QPair<ZRLesson*, int>>& order)
 {
-    if (!item) {
-        return;
-    }
-    ZRDatabase* database = getDatabase();
     QList<ZRLesson*> rows;
     for (ZRCLTreeItem* child : item->children()) {
         if (child->childCount() > 0) {
-            renumberLessons(child);
+            collectRows(child, order);
         }
         if (ZRLesson* lesson = child->lesson()) {
             rows << lesson;
         }
     }
-    // Only the lessons whose place among their siblings had to change are stamped
-    // changed and stored.
-    for (ZRLesson* lesson : ZRRowOrder::renumber(rows)) {
-        lesson->setChanged(true);
-        database->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey());
+    QVector<int> stored;
+    stored.reserve(rows.size());
+    for (const ZRLesson* lesson : qAsConst(rows)) {
+        stored << (lesson->id() > 0 ? lesson->orderID() : ZRRowOrder::kNoPlace);
     }
-    orderListsLikeTree(item);
+    const QVector<int> places = ZRRowOrder::renumbered(stored);
+    for (int i = 0; i < rows.size(); ++i) {
+        order.append({rows.at(i), places.at(i)});
+    }
 }
 
-void ZRCategoryLessonModel::renumberAllLessons()
+} // namespace
+
+ZRCommandResult ZRCategoryLessonModel::renumberLessons(ZRCLTreeItem* item)
 {
-    renumberLessons(rootItem());
+    if (!item) {
+        return ZRCommandResult::done();
+    }
+    QList<QPair<ZRLesson*, int>> order;
+    collectRows(item, order);
+    ZRCommandResult result = ZRLessonCommands::renumberLessons(order);
+    if (result.isDone()) {
+        orderListsLikeTree(item);
+    }
+    return result;
+}
+
+ZRCommandResult ZRCategoryLessonModel::renumberAllLessons()
+{
+    return renumberLessons(rootItem());
 }
 
 void ZRCategoryLessonModel::orderListsLikeTree(ZRCLTreeItem* item)
@@ -440,8 +453,11 @@ bool ZRCategoryLessonModel::dropLesson(ZRCLTreeItem* sourceItem, ZRCLTreeItem* t
         sourceLesson->setParentKey(targetLesson->id());
         targetLesson->addSublesson(sourceLesson);
         sourceLesson->setChanged(true);
-        getDatabase()->storeLesson(sourceLesson, sourceLesson->categoryKey(),
-                                   sourceLesson->parentKey());
+        if (!getDatabase()->storeLesson(sourceLesson, sourceLesson->categoryKey(),
+                                        sourceLesson->parentKey())) {
+            ZRLogger::instance()->error(
+                QStringLiteral("The moved lesson could not be stored under its new parent"));
+        }
         newParentItem = targetItem;
     } else {
         sourceLesson->setParentKey(0);
@@ -464,7 +480,13 @@ bool ZRCategoryLessonModel::dropLesson(ZRCLTreeItem* sourceItem, ZRCLTreeItem* t
     } else if (ZRLesson* oldParentLesson = oldParentItem->lesson()) {
         oldParentLesson->removeSublesson(sourceLesson);
     }
-    renumberLessons(rootItem());
+    const ZRCommandResult renumbered = renumberLessons(rootItem());
+    if (!renumbered.isDone()) {
+        // The lesson has its new place; only the order ids of its new neighbours are
+        // old, so the tree shows the lesson where the learner put it and says so.
+        ZRInputDialog::showError(nullptr, ZRTextTable::text(18137), renumbered.message(),
+                                 ZRTextTable::text(16234), ZRErrorObj());
+    }
     ZRCurrentSelection::instance()->setCurrentLesson(sourceLesson);
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZRCommandResult.h"
+
 #include "ZRLesson.h"
 #include "ZRTreeModel.h"
 
@@ -76,10 +78,11 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     // Gives the lessons below the item places that follow their rows, the deepest
     // first within each branch, and stores those whose place had to change
-    // (ZRRowOrder); the lists of the business objects (the category's lessons, a
-    // lesson's sub-lessons) are put into the tree's order.
-    void renumberLessons(ZRCLTreeItem* item);
-    void renumberAllLessons();
+    // (ZRRowOrder), all or none; once stored, the lists of the business objects (the
+    // category's lessons, a lesson's sub-lessons) are put into the tree's order. When
+    // the store fails, places and lists stay as they were and the result says why.
+    ZRCommandResult renumberLessons(ZRCLTreeItem* item);
+    ZRCommandResult renumberAllLessons();
 
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;

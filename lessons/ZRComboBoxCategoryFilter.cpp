@@ -5,10 +5,13 @@
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRErrorObj.h"
 #include "ZRException.h"
 #include "ZRInputDialog.h"
 #include "ZRLearningMethod.h"
 #include "ZRLesson.h"
+#include "ZRLessonCommands.h"
+#include "ZRLogger.h"
 #include "ZRTextTable.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
@@ -24,6 +27,8 @@ constexpr qint64 kAddTitle = 6147;
 constexpr qint64 kAddText = 701;
 constexpr qint64 kAddProposal = 26551;
 constexpr int kNewCategoryKind = 1;
+constexpr qint64 kErrorTitle = 18137;
+constexpr qint64 kButtonOk = 16234;
 
 ZRUser* signedInUser()
 {
@@ -167,8 +172,12 @@ void ZRComboBoxCategoryFilter::slotSetCurrentCategory(int index)
         if (!category->hasLessons() || category->lessonsModified()) {
             category->lessons().clear();
             ZRBusinessLogicObjectList<ZRLesson> loaded;
-            if (ZRDatabase* database = getDatabase()) {
-                database->loadAllLessonsForCategory(category, loaded);
+            ZRDatabase* database = getDatabase();
+            if (database && !database->loadAllLessonsForCategory(category, loaded)) {
+                // The tree then shows the lessons that could be read.
+                ZRLogger::instance()->error(
+                    QStringLiteral("The lessons of category %1 could not all be read")
+                        .arg(category->id()));
             }
             buildLessonTree(category->lessons(), loaded, category);
         }
@@ -203,14 +212,14 @@ void ZRComboBoxCategoryFilter::slotAddCategory(const QString& text)
     ZRCurrentSelection* selection = ZRCurrentSelection::instance();
     selection->setCurrentCategory(category);
     selection->setCurrentLesson(nullptr);
-    category->setChanged(true);
-    ZRDatabase* database = getDatabase();
-    if (database) {
-        database->storeCategory(category, localUserKey());
-        for (int method : ZRLearningMethod::allLearningMethodIds()) {
-            int learnSelectionId = 0;
-            database->createEmptyLearnSelection(learnSelectionId, category->id(), method);
-        }
+    const ZRCommandResult stored = ZRLessonCommands::addCategory(*category, localUserKey());
+    if (!stored.isDone()) {
+        user->removeCategory(category);
+        category->deleteLater();
+        refreshCombobox();
+        ZRInputDialog::showError(nullptr, ZRTextTable::text(kErrorTitle), stored.message(),
+                                 ZRTextTable::text(kButtonOk), ZRErrorObj());
+        return;
     }
     const int id = category->id();
     refreshCombobox();
@@ -233,12 +242,14 @@ void ZRComboBoxCategoryFilter::slotMenuActionRenameCategory()
         return;
     }
     const int id = category->id();
-    category->setTitle(text);
-    setItemText(currentIndex(), text);
-    category->setChanged(true);
-    if (ZRDatabase* database = getDatabase()) {
-        database->storeCategory(category, localUserKey());
+    const ZRCommandResult renamed =
+        ZRLessonCommands::renameCategory(*category, text, localUserKey());
+    if (!renamed.isDone()) {
+        ZRInputDialog::showError(nullptr, ZRTextTable::text(kErrorTitle), renamed.message(),
+                                 ZRTextTable::text(kButtonOk), ZRErrorObj());
+        return;
     }
+    setItemText(currentIndex(), text);
     emit signalDataChanged(true);
     refreshCombobox();
     setCurrentCategoryById(id);
@@ -251,17 +262,16 @@ void ZRComboBoxCategoryFilter::slotMenuActionRemoveCategory()
     if (!category || category->isReadOnly()) {
         return;
     }
-    ZRDatabase* database = getDatabase();
+    const ZRCommandResult deleted = ZRLessonCommands::deleteCategory(*category);
+    if (!deleted.isDone()) {
+        ZRInputDialog::showError(nullptr, ZRTextTable::text(kErrorTitle), deleted.message(),
+                                 ZRTextTable::text(kButtonOk), ZRErrorObj());
+        return;
+    }
     const QList<ZRLesson*> lessons = category->lessons();
     for (ZRLesson* lesson : lessons) {
         emit signalLessonWillBeDeleted(lesson);
-        if (database) {
-            database->deleteLessonWithAllSubobjects(lesson);
-        }
         lesson->clear();
-    }
-    if (database) {
-        database->deleteCategory(category);
     }
     ZRUser* user = signedInUser();
     // The lessons go with the category, later, once the signals above were handled.
@@ -291,8 +301,10 @@ void ZRComboBoxCategoryFilter::refreshCombobox()
     clear();
     ZRUser* user = signedInUser();
     user->categoryList().clear();
-    if (ZRDatabase* database = getDatabase()) {
-        database->loadAllCategories(user, user->categoryList());
+    ZRDatabase* database = getDatabase();
+    if (database && !database->loadAllCategories(user, user->categoryList())) {
+        ZRLogger::instance()->error(
+            QStringLiteral("The categories could not all be read; the chooser shows the rest"));
     }
     {
         const QSignalBlocker blocker(this);

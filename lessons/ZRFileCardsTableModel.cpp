@@ -1,4 +1,5 @@
 #include "ZRFileCardsTableModel.h"
+#include "ZRLogger.h"
 
 #include "ZRCategory.h"
 #include "ZRCurrentSelection.h"
@@ -547,8 +548,10 @@ void ZRFileCardsTableModel::loadSearchResult(const QString& searchFor, int searc
     m_showsLesson = false;
     m_pLesson.clear();
     QList<ZRFileCard*> found;
-    if (ZRDatabase* database = getDatabase()) {
-        database->loadFilecardsBySearch(searchFor, &found, searchFilter);
+    ZRDatabase* database = getDatabase();
+    if (database && !database->loadFilecardsBySearch(searchFor, &found, searchFilter)) {
+        // Shown as a search without hits.
+        ZRLogger::instance()->error(QStringLiteral("The card search could not be run"));
     }
     clear();
     beginResetModel();
@@ -614,9 +617,11 @@ void ZRFileCardsTableModel::storeRowOrder()
         moved << cards.at(i);
     }
     ZRDatabase* database = getDatabase();
-    if (!moved.isEmpty() && database) {
-        database->storeFilecard(moved, m_pLesson ? m_pLesson->id() : moved.first()->lessonKey(),
-                                true);
+    if (!moved.isEmpty() && database &&
+        !database->storeFilecard(moved, m_pLesson ? m_pLesson->id() : moved.first()->lessonKey(),
+                                 true)) {
+        // The rows keep their order on screen; the stored order is the one before.
+        ZRLogger::instance()->error(QStringLiteral("The order of the cards could not be stored"));
     }
 }
 

@@ -1,9 +1,7 @@
 #include "ZRLearnSelectionModel.h"
 
 #include "ZRCLTreeItemLearnSelection.h"
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
-#include "ZRLearnSelection.h"
+#include "ZRLearnSelectionCommands.h"
 #include "ZRLearningMethod.h"
 #include "ZRLearningOptions.h"
 #include "ZRLesson.h"
@@ -203,52 +201,13 @@ void ZRLearnSelectionModel::storeDroppedLessons(QList<int> lessonIds)
     method = ZRLearningMethod(method).id();
     std::sort(lessonIds.begin(), lessonIds.end());
 
-    ZRLogger* logger = ZRLogger::instance();
-    if (category <= 0) {
-        logger->error(QStringLiteral("ZRLearnSelectionModel::dropMimeData: no category for the "
-                                     "dropped lessons; the learn selection is not changed."));
-        return;
+    // The tree keeps showing the drop when the store fails; the log says why, and the
+    // stored selection is left as it was.
+    const ZRCommandResult stored = ZRLearnSelectionCommands::addLessons(
+        category, method, lessonIds, ZRLearnSelectionCommands::Order::ById);
+    if (!stored.isDone()) {
+        ZRLogger::instance()->warn(stored.message());
     }
-    ZRDatabase* database = getDatabase();
-    int learnSelectionId = 0;
-    if (!database->getLearnSelectionId(learnSelectionId, category, method)) {
-        // Creating one now would empty a learn selection that may well exist.
-        logger->error(QStringLiteral("ZRLearnSelectionModel::dropMimeData: the learn selection "
-                                     "of category %1 cannot be looked up; it is not changed.")
-                          .arg(category));
-        return;
-    }
-    if (learnSelectionId == 0) {
-        database->createEmptyLearnSelection(learnSelectionId, category, method);
-    }
-    if (learnSelectionId == 0) {
-        qDebug("ERROR: ZRLearnSelectionModel::dropMimeData: learn selection does not exist in DB "
-               "and error in creating a new learn selection for the category!");
-        return;
-    }
-    QList<int> stored;
-    if (!database->loadAllLessonsOfALearnSelection(stored, learnSelectionId)) {
-        // Storing now would replace the stored lessons by the dropped ones alone.
-        logger->error(QStringLiteral("ZRLearnSelectionModel::dropMimeData: the lessons of learn "
-                                     "selection %1 cannot be loaded; it is not changed.")
-                          .arg(learnSelectionId));
-        return;
-    }
-    for (int id : qAsConst(stored)) {
-        if (!lessonIds.contains(id)) {
-            lessonIds.append(id);
-        }
-    }
-    std::sort(lessonIds.begin(), lessonIds.end());
-    ZRLearnSelection learnSelection;
-    learnSelection.setId(learnSelectionId);
-    for (int id : qAsConst(lessonIds)) {
-        learnSelection.addLessonId(id);
-    }
-    learnSelection.setMethod_ref(method);
-    learnSelection.setCategoryKey(category);
-    learnSelection.setChanged(true);
-    database->storeLearnSelection(learnSelection);
 }
 
 void ZRLearnSelectionModel::itemDetached(ZRCLTreeItem* item)

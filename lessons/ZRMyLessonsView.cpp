@@ -1,6 +1,7 @@
 #include "ZRMyLessonsView.h"
 
 #include "ZRCLTreeItem.h"
+#include "ZRCardCommands.h"
 #include "ZRCardEditorPane.h"
 #include "ZRCategory.h"
 #include "ZRCategoryLessonModel.h"
@@ -18,6 +19,7 @@
 #include "ZRFileCardClipboard.h"
 #include "ZRFileCardsTableModel.h"
 #include "ZRInputDialog.h"
+#include "ZRLearnSelectionCommands.h"
 #include "ZRLearnSelectionModel.h"
 #include "ZRLearningMethod.h"
 #include "ZRLearningOptions.h"
@@ -700,7 +702,10 @@ void ZRMyLessonsView::reloadView()
     m_pTreeViewCategoryLesson->clearView();
     m_pComboBoxCategoryFilter->clearView();
     user->clear();
-    database->loadAllCategories(user, user->categoryList());
+    if (!database->loadAllCategories(user, user->categoryList())) {
+        ZRLogger::instance()->error(
+            QStringLiteral("The categories could not all be read; the page shows the rest"));
+    }
 
     m_pComboBoxCategoryFilter->refreshCombobox();
     m_pTreeViewCategoryLesson->setModel(m_pTreeViewCategoryLesson->categoryLessonModel());
@@ -1009,7 +1014,9 @@ bool ZRMyLessonsView::learnSelectionOfCategory(int category, int method, int& o_
         return false;
     }
     if (o_selectionId == 0) {
-        database->createEmptyLearnSelection(o_selectionId, category, method);
+        if (!database->createEmptyLearnSelection(o_selectionId, category, method)) {
+            o_selectionId = 0;
+        }
         if (o_selectionId == 0) {
             ZRLogger::instance()->debug(QStringLiteral(
                 "ERROR: learn selection does not exist and error in creating a new learn "
@@ -1132,21 +1139,13 @@ bool ZRMyLessonsView::dropFileCards(QDropEvent* event)
         return true;
     }
 
-    ZRDatabase* database = getDatabase();
-    target->setFilecardsModified(true);
-    const int n = moved.size();
-    const int c = database->getFilecardCountForLesson(target->id());
-    for (int i = 1; i <= n; ++i) {
-        ZRFileCard* card = moved.at(i - 1);
-        card->setOrderID(n + c - i);
-        card->setLessonKey(target->id());
-        card->setChanged(true);
-        database->storeFilecard(card, target->id(), false);
-        source->removeFileCardAt(source->filecards().indexOf(card));
-        target->setFilecardCount(target->filecardCount() + 1);
+    const ZRCommandResult result = ZRCardCommands::moveCardsToLesson(moved, *source, *target);
+    if (!result.isDone()) {
+        showErrorMessage(result.message());
+        event->ignore();
+        return true;
     }
     cards->removeRowList(rows);
-    cards->storeRowOrder();
 
     treeViewCategoryLessonClicked(source);
     selection->setCurrentLesson(source);
@@ -1327,8 +1326,9 @@ void ZRMyLessonsView::printFilecard()
 
 void ZRMyLessonsView::collectFileCardsForPrint(QList<ZRFileCard*>& io_cards, ZRLesson* lesson)
 {
+    // A failed read prints what it found; the log names the broken row.
     if (lesson->filecards().isEmpty()) {
-        getDatabase()->loadAllFilecardsForLesson(lesson, true, false);
+        static_cast<void>(getDatabase()->loadAllFilecardsForLesson(lesson, true, false));
     }
     for (ZRFileCard* card : lesson->filecards()) {
         io_cards << card;
@@ -1429,28 +1429,16 @@ void ZRMyLessonsView::menuActionMoveCardToBox(QAction* action, bool wholeLesson)
     }
     if (m_moveAllFilecardsRecursive) {
         updateCurrentSelection();
-        ZRDatabase* database = getDatabase();
-        QList<int> keys;
-        database->getFilecardPrivateKeysForLesson(lesson->id(), keys);
-        collectFileCardKeys(lesson, keys);
-        const int method = currentLearningMethod().id();
-        database->moveFilecardsToBox(keys, method, box);
-        database->deactivateFilecardsFirstBox(keys, method, box);
+        const ZRCommandResult moved =
+            ZRCardCommands::moveLessonCardsToBox(*lesson, true, currentLearningMethod(), box);
+        if (!moved.isDone()) {
+            showErrorMessage(moved.message());
+            return;
+        }
         holder()->setReloadNeeded(true);
         reloadView();
     } else {
         m_pTableViewFilecards->moveAllFileCardsToBox(box);
-    }
-}
-
-void ZRMyLessonsView::collectFileCardKeys(ZRLesson* lesson, QList<int>& io_keys)
-{
-    for (ZRLesson* sublesson : lesson->sublessons()) {
-        getDatabase()->getFilecardPrivateKeysForLesson(sublesson->id(), io_keys);
-        if (sublesson->hasSublessons()) {
-            collectFileCardKeys(sublesson, io_keys);
-        }
-        sublesson->filecards().clear();
     }
 }
 
@@ -1554,7 +1542,10 @@ void ZRMyLessonsView::showImportedContent()
     for (const ZRCategory* category : qAsConst(known)) {
         knownTitles << category->title();
     }
-    getDatabase()->refreshUserCategories(user, known);
+    if (!getDatabase()->refreshUserCategories(user, known)) {
+        ZRLogger::instance()->error(
+            QStringLiteral("The imported categories could not be told from the known ones"));
+    }
     const int stillKnown = known.size();
     qDeleteAll(known);
     reloadView();
@@ -1572,8 +1563,12 @@ void ZRMyLessonsView::showImportedContent()
     } else {
         m_pComboBoxCategoryFilter->setCurrentIndex(chosenIndex);
     }
-    m_pTreeViewCategoryLesson->categoryLessonModel()->renumberAllLessons();
+    const ZRCommandResult renumbered =
+        m_pTreeViewCategoryLesson->categoryLessonModel()->renumberAllLessons();
     ZRInputDialog::showError(this, text(12676), text(322), text(16234), ZRErrorObj());
+    if (!renumbered.isDone()) {
+        showErrorMessage(renumbered.message());
+    }
 }
 
 void ZRMyLessonsView::menuActionStartExport()
@@ -1644,8 +1639,10 @@ bool ZRMyLessonsView::isLessonUploaded(const ZRLesson* lesson)
     if (copy.cloudID() <= 0 || copy.isChanged()) {
         return false;
     }
-    // The loads answer false also for an empty list: what they found counts.
-    database->loadAllFilecardsForLesson(&copy, false, true);
+    // Cards that cannot be read are not known to be uploaded.
+    if (!database->loadAllFilecardsForLesson(&copy, false, true)) {
+        return false;
+    }
     for (const ZRFileCard* card : copy.filecards()) {
         // A card deleted before its first upload never reaches the service.
         if (card->statusValue() == REMOVED) {
@@ -1656,8 +1653,7 @@ bool ZRMyLessonsView::isLessonUploaded(const ZRLesson* lesson)
         }
     }
     QList<ZRLesson*> sublessons;
-    database->loadSublessons(sublessons, copy.categoryKey(), copy.id());
-    bool uploaded = true;
+    bool uploaded = database->loadSublessons(sublessons, copy.categoryKey(), copy.id());
     for (ZRLesson* sublesson : qAsConst(sublessons)) {
         uploaded = uploaded && isLessonUploaded(sublesson);
     }
@@ -1876,8 +1872,15 @@ void ZRMyLessonsView::reloadLearnSelection()
         return;
     }
     QList<int> ids;
-    database->loadAllLessonsOfALearnSelection(ids, selectionId);
-    database->orderLessonIds(categoryId, ids);
+    if (!database->loadAllLessonsOfALearnSelection(ids, selectionId)) {
+        ZRLogger::instance()->error(
+            QStringLiteral("The lessons of learn selection %1 could not be read").arg(selectionId));
+        return;
+    }
+    if (!database->orderLessonIds(categoryId, ids)) {
+        // Shown in stored order instead of the tree's.
+        ZRLogger::instance()->warn(QStringLiteral("The learn selection's lessons are not ordered"));
+    }
     ZRCategoryLessonModel* lessons = m_pTreeViewCategoryLesson->categoryLessonModel();
     static const QRegularExpression lineBreaks(QStringLiteral("[\\n\\r|]"));
     for (int id : qAsConst(ids)) {
@@ -1914,13 +1917,10 @@ void ZRMyLessonsView::slotAddCurrentTreeItemToLearnselection()
     const int method = currentLearningMethod().id();
     const QList<int> ids = lessonIdsOfItem(item);
     const int category = static_cast<int>(item->lesson()->categoryKey());
-    ZRDatabase* database = getDatabase();
-    int selectionId = 0;
-    if (!learnSelectionOfCategory(category, method, selectionId)) {
-        return;
-    }
-    for (int id : qAsConst(ids)) {
-        database->addLessonToLearnSelection(selectionId, id);
+    const ZRCommandResult added = ZRLearnSelectionCommands::addLessons(category, method, ids);
+    if (!added.isDone()) {
+        m_pLearnSelectionModel->removeLessonItem(item);
+        showErrorMessage(added.message());
     }
 }
 
@@ -1948,14 +1948,11 @@ void ZRMyLessonsView::slotRemoveCurrentItemFromLearnSelection()
         return;
     }
     const QList<int> ids = lessonIdsOfItem(item);
-    ZRDatabase* database = getDatabase();
-    int selectionId = 0;
-    if (database->getLearnSelectionId(selectionId, static_cast<int>(first->categoryKey()),
-                                      currentLearningMethod().id()) &&
-        selectionId != 0) {
-        for (int id : qAsConst(ids)) {
-            database->removeLessonFromLearnSelection(selectionId, id);
-        }
+    const ZRCommandResult removed = ZRLearnSelectionCommands::removeLessons(
+        static_cast<int>(first->categoryKey()), currentLearningMethod().id(), ids);
+    if (!removed.isDone()) {
+        showErrorMessage(removed.message());
+        return;
     }
     m_pLearnSelectionModel->removeLessonItem(item);
     emit signalItemRemovedFromLearnSelection();
@@ -1972,9 +1969,13 @@ void ZRMyLessonsView::slotRemoveAllItemsFromLearnSelectionAndDatabase()
         emit signalItemRemovedFromLearnSelection();
         return;
     }
-    int selectionId = 0;
-    getDatabase()->createEmptyLearnSelection(selectionId, static_cast<int>(first->categoryKey()),
-                                             currentLearningMethod().id());
+    const ZRCommandResult cleared = ZRLearnSelectionCommands::clear(
+        static_cast<int>(first->categoryKey()), currentLearningMethod().id());
+    if (!cleared.isDone()) {
+        // The list shows what the database holds again.
+        reloadLearnSelection();
+        showErrorMessage(cleared.message());
+    }
 }
 
 void ZRMyLessonsView::slotRemoveLessonFromLearnSelection(uint primaryKey)
@@ -1984,8 +1985,13 @@ void ZRMyLessonsView::slotRemoveLessonFromLearnSelection(uint primaryKey)
     if (!item) {
         return;
     }
+    const ZRCommandResult removed =
+        ZRLearnSelectionCommands::removeLessonEverywhere(static_cast<int>(primaryKey));
+    if (!removed.isDone()) {
+        showErrorMessage(removed.message());
+        return;
+    }
     m_pLearnSelectionModel->removeLessonItem(item);
-    getDatabase()->removeLessonFromAllLearnSelections(static_cast<int>(primaryKey));
     emit signalItemRemovedFromLearnSelection();
 }
 
@@ -2009,22 +2015,14 @@ void ZRMyLessonsView::addLessonToTheModel(ZRCLTreeItem* item)
         return;
     }
     const int category = static_cast<int>(first->categoryKey());
-    ZRDatabase* database = getDatabase();
     for (int method : ZRLearningMethod::allLearningMethodIds()) {
-        int selectionId = 0;
-        if (!database->getLearnSelectionId(selectionId, category, method)) {
-            continue;
+        const ZRCommandResult added =
+            ZRLearnSelectionCommands::addLessons(category, method, {item->lesson()->id()});
+        if (!added.isDone()) {
+            // The new lesson exists; only its place in the learn selections is missing.
+            ZRLogger::instance()->warn(added.message());
+            return;
         }
-        if (selectionId == 0) {
-            database->createEmptyLearnSelection(selectionId, category, method);
-            if (selectionId == 0) {
-                ZRLogger::instance()->debug(QStringLiteral(
-                    "ERROR: learn selection does not exist and error in creating a new learn "
-                    "selection for the category! ZRMyLessonsView::addLessonToTheModel"));
-                return;
-            }
-        }
-        database->addLessonToLearnSelection(selectionId, item->lesson()->id());
     }
 }
 
@@ -2062,11 +2060,14 @@ void ZRMyLessonsView::moveLessonBetweenSelections(ZRCategory* from, ZRCategory* 
     for (int method : ZRLearningMethod::allLearningMethodIds()) {
         int fromId = 0;
         int toId = 0;
-        database->getLearnSelectionId(fromId, from->id(), method);
+        if (!database->getLearnSelectionId(fromId, from->id(), method)) {
+            // Unreadable, the source's selection is left as it is.
+            fromId = 0;
+        }
         const bool found = database->getLearnSelectionId(toId, to->id(), method);
-        if (found && toId == 0) {
-            // The target category lacks it: create it, as for a new lesson.
-            database->createEmptyLearnSelection(toId, to->id(), method);
+        if (found && toId == 0 && !database->createEmptyLearnSelection(toId, to->id(), method)) {
+            // The target category lacks it and it cannot be created: stopped below.
+            toId = 0;
         }
         if (toId == 0) {
             ZRLogger::instance()->debug(QStringLiteral(
@@ -2084,9 +2085,11 @@ void ZRMyLessonsView::moveLessonBetweenSelections(ZRCategory* from, ZRCategory* 
             bool inFrom = false;
             if (pair.first != 0 &&
                 database->isLessonInLearnSelection(inFrom, pair.first, moved->id())) {
-                database->removeLessonFromLearnSelection(pair.first, moved->id());
-                if (inFrom) {
-                    database->addLessonToLearnSelection(pair.second, moved->id());
+                if (!database->removeLessonFromLearnSelection(pair.first, moved->id()) ||
+                    (inFrom && !database->addLessonToLearnSelection(pair.second, moved->id()))) {
+                    ZRLogger::instance()->warn(
+                        QStringLiteral("Lesson %1 did not move between the learn selections")
+                            .arg(moved->id()));
                 }
             }
         }

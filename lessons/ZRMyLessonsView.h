@@ -83,9 +83,6 @@ public:
 
     // The move-all question's choice: a new group box without parent for a dialog.
     QGroupBox* createMoveAllChoice();
-    // Appends the card ids of the lesson's sub-lessons, depth first, and empties the
-    // sub-lessons' loaded card lists.
-    void collectFileCardKeys(ZRLesson* lesson, QList<int>& io_keys);
     // Appends the lesson's cards (loaded when not yet), then, when the option
     // "printSubLessons" is "1", those of its sub-lessons depth first.
     void collectFileCardsForPrint(QList<ZRFileCard*>& io_cards, ZRLesson* lesson);

@@ -49,7 +49,9 @@ QString labelled(qint64 labelId, const QString& html)
 void registerMedia(const ZRFileCard* card, QTextDocument& left, QTextDocument& right)
 {
     QMap<QString, ZRMedia*> media;
-    getDatabase()->loadAllMediaForFilecard(media, *const_cast<ZRFileCard*>(card));
+    // False also for a card without media: what it found is printed.
+    static_cast<void>(
+        getDatabase()->loadAllMediaForFilecard(media, *const_cast<ZRFileCard*>(card)));
     for (auto it = media.constBegin(); it != media.constEnd(); ++it) {
         const ZRMedia* medium = it.value();
         QString name;

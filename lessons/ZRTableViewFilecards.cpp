@@ -1,5 +1,6 @@
 #include "ZRTableViewFilecards.h"
 
+#include "ZRCardCommands.h"
 #include "ZRCurrentSelection.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
@@ -11,6 +12,7 @@
 #include "ZRInternalEventService.h"
 #include "ZRLearningOptions.h"
 #include "ZRLesson.h"
+#include "ZRLogger.h"
 #include "ZRMedia.h"
 #include "ZRModelClock.h"
 #include "ZRTableViewItem.h"
@@ -183,45 +185,34 @@ void ZRTableViewFilecards::sortFileCards(int column, Qt::SortOrder order)
     }
 }
 
-void ZRTableViewFilecards::moveFileCardToBox(ZRFileCard* card, int box)
+void ZRTableViewFilecards::moveRowsToBox(const QList<int>& rows, int box)
 {
-    if (!card) {
-        return;
+    QList<ZRFileCard*> cards;
+    for (int row : rows) {
+        if (ZRFileCard* card = m_fileCardsModel.fileCardForIndex(m_fileCardsModel.index(row, 0))) {
+            cards << card;
+        }
     }
-    const ZRLearningMethod method = currentLearningMethod();
-    card->setCurrentBoxForLearningMethod(box, method);
-    ZRFilecardLearningMethod* record = nullptr;
-    if (!card->findLearningMethodRecord(method, record) || !record) {
-        return;
-    }
-    if (method == ZRLearningMethod::random() && box == 1) {
-        card->setLearningMethodActivated(false, method);
-    }
-    QDateTime last;
-    card->lastLearned(method, last);
-    const int epochYear = QDateTime::fromMSecsSinceEpoch(0).toLocalTime().date().year();
-    if (!last.isValid() || last.toLocalTime().date().year() == epochYear) {
-        card->setLastLearnedNow(method);
-    }
-    if (ZRDatabase* database = getDatabase()) {
-        database->storeFilecardLearningMethod(record, card->id(), true);
+    const ZRCommandResult moved =
+        ZRCardCommands::moveCardsToBox(cards, currentLearningMethod(), box);
+    m_fileCardsModel.triggerUpdate();
+    if (!moved.isDone()) {
+        showMessage(kErrorTitle, moved.message());
     }
 }
 
 void ZRTableViewFilecards::moveSelectedFileCardsToBox(int box)
 {
-    for (int row : selectedRowsInOrder()) {
-        moveFileCardToBox(m_fileCardsModel.fileCardForIndex(m_fileCardsModel.index(row, 0)), box);
-    }
-    m_fileCardsModel.triggerUpdate();
+    moveRowsToBox(selectedRowsInOrder(), box);
 }
 
 void ZRTableViewFilecards::moveAllFileCardsToBox(int box)
 {
+    QList<int> rows;
     for (int row = 0; row < m_fileCardsModel.rowCount(); ++row) {
-        moveFileCardToBox(m_fileCardsModel.fileCardForIndex(m_fileCardsModel.index(row, 0)), box);
+        rows << row;
     }
-    m_fileCardsModel.triggerUpdate();
+    moveRowsToBox(rows, box);
 }
 
 void ZRTableViewFilecards::clearView()
@@ -301,9 +292,14 @@ void ZRTableViewFilecards::menuActionAddFileCard()
     emit signalFilecardCreated(card);
     ZRCurrentSelection::instance()->setCurrentFileCard(card);
     if (ZRDatabase* database = getDatabase()) {
-        database->storeFilecard(card, lesson->id(), false);
+        if (!database->storeFilecard(card, lesson->id(), false)) {
+            ZRLogger::instance()->error(QStringLiteral("The new card could not be stored"));
+        }
         card->userdata().setChanged(true);
-        database->storeFilecardUserdata(card->userdata(), card->id());
+        if (!database->storeFilecardUserdata(card->userdata(), card->id())) {
+            ZRLogger::instance()->error(
+                QStringLiteral("The user data of the new card could not be stored"));
+        }
     }
     emit signalCurrentFilecardChanged(card);
     emit signalDataChanged(true);
@@ -347,7 +343,11 @@ void ZRTableViewFilecards::menuActionRemoveFilecard()
         card->setChanged(true);
         ZRFileCardClipboard::instance()->removeFileCard(card);
         if (database) {
-            database->deleteFilecard(card);
+            if (!database->deleteFilecard(card)) {
+                ZRLogger::instance()->error(
+                    QStringLiteral("A removed card could not be deleted; it shows again when the "
+                                   "lesson is read anew"));
+            }
         }
         lesson->removeFileCard(card);
         card->deleteLater();
@@ -383,7 +383,8 @@ void ZRTableViewFilecards::menuActionCopyFilecardSelection()
             continue;
         }
         QMap<QString, ZRMedia*> media;
-        database->loadAllMediaForFilecard(media, *card);
+        // False also for a card without media: what it found counts.
+        static_cast<void>(database->loadAllMediaForFilecard(media, *card));
         for (const ZRMedia* medium : qAsConst(media)) {
             videoFound =
                 videoFound || ZRFileCardClipboard::isNonCopyableMediaType(medium->typeValue());
@@ -401,30 +402,19 @@ void ZRTableViewFilecards::menuActionPasteFilecard()
     if (!lesson || !mayChangeCards()) {
         return;
     }
-    int position = insertPosition();
+    const int position = insertPosition();
     QList<ZRFileCard*> loaded;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ZRFileCardClipboard::instance()->loadFilecards(loaded);
-    bool failed = false;
-    for (ZRFileCard* source : qAsConst(loaded)) {
-        ZRFileCard* card = m_fileCardsModel.addFileCard(position, 1, lesson);
-        if (card && card->copyFrom(source, lesson->id())) {
-            ++position;
-            continue;
-        }
-        failed = true;
-        m_fileCardsModel.removeRows(position, 1);
-        if (card) {
-            lesson->removeFileCard(card);
-            card->deleteLater();
-        }
-    }
+    QList<ZRFileCard*> pasted;
+    const ZRCommandResult result = ZRCardCommands::pasteCards(loaded, *lesson, position, pasted);
     qDeleteAll(loaded);
-    m_fileCardsModel.storeRowOrder();
-    m_fileCardsModel.triggerUpdate();
+    if (result.isDone()) {
+        m_fileCardsModel.loadLesson(lesson);
+    }
     QApplication::restoreOverrideCursor();
-    if (failed) {
-        showMessage(kErrorTitle, ZRTextTable::text(kPasteFailed));
+    if (!result.isDone()) {
+        showMessage(kErrorTitle, result.message());
     }
 }
 
@@ -570,7 +560,10 @@ void ZRTableViewFilecards::mousePressEvent(QMouseEvent* event)
         userdata.setChanged(true);
         userdata.setIs_favourite(!userdata.is_favourite());
         if (ZRDatabase* database = getDatabase()) {
-            database->storeFilecardUserdata(userdata, card->id());
+            if (!database->storeFilecardUserdata(userdata, card->id())) {
+                ZRLogger::instance()->error(
+                    QStringLiteral("The card's favourite mark could not be stored"));
+            }
         }
         m_fileCardsModel.notifyRowChanged(index.row());
         emit signalToggleFavourite(userdata.is_favourite());

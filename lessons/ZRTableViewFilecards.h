@@ -54,10 +54,10 @@ public:
     // Shows the sort indicator for a column (hidden for negative ones), sorts and
     // selects the current card again.
     void sortFileCards(int column, Qt::SortOrder order);
+    // Put the selected or all shown cards into the box of the current learning method,
+    // all or none; a failure is shown.
     void moveSelectedFileCardsToBox(int box);
     void moveAllFileCardsToBox(int box);
-    // Puts the card into the box of the current learning method and stores its record.
-    static void moveFileCardToBox(ZRFileCard* card, int box);
     void clearView();
     void clearCurrentFileCard();
     // Makes the row current and selects it whole, alone.
@@ -109,6 +109,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    void moveRowsToBox(const QList<int>& rows, int box);
     // Whether a card command may change the current lesson's cards; shows the
     // refusal message of a search result or a sorted table.
     bool mayChangeCards();

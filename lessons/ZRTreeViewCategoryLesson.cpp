@@ -1,4 +1,5 @@
 #include "ZRTreeViewCategoryLesson.h"
+#include "ZRLessonCommands.h"
 
 #include "ZRCategory.h"
 #include "ZRCurrentSelection.h"
@@ -170,8 +171,12 @@ void ZRTreeViewCategoryLesson::loadFilecardsIfNeeded(ZRLesson* lesson)
     }
     lesson->filecards().clear();
     lesson->setFilecardCount(0);
-    if (ZRDatabase* database = getDatabase()) {
-        database->loadAllFilecardsForLesson(lesson, true, false);
+    ZRDatabase* database = getDatabase();
+    if (database && !database->loadAllFilecardsForLesson(lesson, true, false)) {
+        // Left marked as modified, the lesson reads its cards again when next chosen.
+        ZRLogger::instance()->error(
+            QStringLiteral("The cards of lesson %1 could not all be read").arg(lesson->id()));
+        return;
     }
     lesson->setFilecardsModified(false);
 }
@@ -314,7 +319,9 @@ ZRLesson* ZRTreeViewCategoryLesson::slotMenuActionAddLesson(const QString& title
         expand(parentIndex);
     }
     if (ZRDatabase* database = getDatabase()) {
-        database->storeLesson(lesson, category->id(), current ? current->id() : 0);
+        if (!database->storeLesson(lesson, category->id(), current ? current->id() : 0)) {
+            ZRLogger::instance()->error(QStringLiteral("The new lesson could not be stored"));
+        }
     }
     emit signalNewLessonInsert(lesson);
     selection->setCurrentLesson(lesson);
@@ -376,10 +383,13 @@ void ZRTreeViewCategoryLesson::slotMenuActionRemoveLesson()
         next = below.isValid() ? m_categoryLessonModel.lesson(below)
                                : (above.isValid() ? m_categoryLessonModel.lesson(above) : nullptr);
     }
-    emit signalLessonWillBeDeleted(lesson);
-    if (ZRDatabase* database = getDatabase()) {
-        database->deleteLessonWithAllSubobjects(lesson);
+    const ZRCommandResult deleted = ZRLessonCommands::deleteLesson(*lesson);
+    if (!deleted.isDone()) {
+        ZRInputDialog::showError(nullptr, ZRTextTable::text(18137), deleted.message(),
+                                 ZRTextTable::text(16234), ZRErrorObj());
+        return;
     }
+    emit signalLessonWillBeDeleted(lesson);
     selection->setCurrentLesson(next);
     m_categoryLessonModel.removeLesson(current.row(), current.parent(), lesson,
                                        selection->getCurrentCategory());
@@ -397,18 +407,6 @@ void ZRTreeViewCategoryLesson::slotMenuActionRemoveLesson()
     emit signalDataChanged(true);
 }
 
-void ZRTreeViewCategoryLesson::storeSublessons(ZRLesson* lesson, int categoryKey)
-{
-    ZRDatabase* database = getDatabase();
-    for (ZRLesson* sublesson : lesson->sublessons()) {
-        storeSublessons(sublesson, categoryKey);
-        sublesson->setChanged(true);
-        if (database) {
-            database->storeLesson(sublesson, categoryKey, sublesson->parentKey());
-        }
-    }
-}
-
 void ZRTreeViewCategoryLesson::slotMoveLesson(QAction* action)
 {
     ZRCurrentSelection* selection = ZRCurrentSelection::instance();
@@ -424,18 +422,17 @@ void ZRTreeViewCategoryLesson::slotMoveLesson(QAction* action)
     if (!target || target->isReadOnly() || target->id() == source->id()) {
         return;
     }
+    const ZRCommandResult moved = ZRLessonCommands::moveLessonToCategory(*lesson, *target);
+    if (!moved.isDone()) {
+        ZRInputDialog::showError(this, ZRTextTable::text(18137), moved.message(),
+                                 ZRTextTable::text(16234), ZRErrorObj());
+        return;
+    }
     if (qobject_cast<ZRCategory*>(lesson->parent())) {
         source->removeLesson(lesson);
     } else if (auto* parentLesson = qobject_cast<ZRLesson*>(lesson->parent())) {
         parentLesson->removeSublesson(lesson);
     }
-    ZRDatabase* database = getDatabase();
-    lesson->setOrderID(database ? database->getLessonCountForCategory(target->id()) : 0);
-    lesson->setChanged(true);
-    if (database) {
-        database->storeLesson(lesson, target->id(), 0);
-    }
-    storeSublessons(lesson, target->id());
     // The moved lesson lives on only in storage: the target category loads it again.
     selection->setCurrentLesson(nullptr);
     selection->setCurrentFileCard(nullptr);
@@ -665,7 +662,7 @@ bool ZRTreeViewCategoryLesson::importDroppedAudio(const QUrl& url)
     media.setLessonKey(lesson->id());
     media.setChanged(true);
     ZRDatabase* database = getDatabase();
-    if (!database || !database->storeMedia(media, true)) {
+    if (!database || !database->storeMedia(media)) {
         return false;
     }
     // The lesson keeps the title the tree made unique from the file name.
@@ -673,7 +670,9 @@ bool ZRTreeViewCategoryLesson::importDroppedAudio(const QUrl& url)
     lesson->setMediaName(media.mediaName());
     lesson->setChanged(true);
     lesson->setCategoryKey(selection->getCurrentCategory()->id());
-    database->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey());
+    if (!database->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey())) {
+        ZRLogger::instance()->error(QStringLiteral("The media lesson could not be stored"));
+    }
     reselectCurrentLesson();
     return true;
 }

@@ -55,8 +55,6 @@ public:
     // The question before a lesson is removed (text 12968, 2419), No focused unless
     // defaultYes.
     bool askQuestion(qint64 titleId, qint64 textId, bool defaultYes);
-    // Stores every sub-lesson below the lesson (deepest first) with the category key.
-    static void storeSublessons(ZRLesson* lesson, int categoryKey);
     // The progress dialog of dropped audio files.
     ZRDialog* importProgressDialog() const { return m_pImportProgressDialog.get(); }
     QProgressBar* importProgressBar() const { return m_pImportProgressBar; }

@@ -49,7 +49,10 @@ bool ZRLoginUtilsController::ensureUserCloudID(const QString& userName)
         disconnectSignals();
         return false;
     }
-    database->updateCloudIDForUser(ZRCommunicationUserService::instance()->getUserID());
+    if (!database->updateCloudIDForUser(ZRCommunicationUserService::instance()->getUserID())) {
+        // The next sign-in asks the server for it again.
+        ZRLogger::instance()->error(QStringLiteral("The user's cloud id could not be stored"));
+    }
     disconnectSignals();
     return true;
 }
@@ -65,7 +68,9 @@ bool ZRLoginUtilsController::downloadUserID(const QString& userName)
         disconnectSignals();
         return false;
     }
-    getDatabase()->updateCloudIDForUser(holder->getUserID());
+    if (!getDatabase()->updateCloudIDForUser(holder->getUserID())) {
+        ZRLogger::instance()->error(QStringLiteral("The user's cloud id could not be stored"));
+    }
     if (!ask(rest->downloadUserRegistrationID())) {
         disconnectSignals();
         return false;

@@ -981,7 +981,10 @@ void ZRMainView::slotStartSync()
 
     ZRUser* user = ZRUserController::instance()->getCurrentUser();
     user->setSyncReminderTime(ZRModelClock::currentUtc());
-    database->storeUser(user);
+    if (!database->storeUser(user)) {
+        ZRLogger::instance()->warn(QStringLiteral(
+            "The time of the sync reminder could not be stored; it may come again early"));
+    }
 
     if (ZRMyLessonsView* lessons = lessonsPage()) {
         lessons->updateCurrentSelection();
@@ -1094,7 +1097,10 @@ void ZRMainView::reloadUserCategories()
 {
     ZRUser* user = ZRUserController::instance()->getCurrentUser();
     user->clearLoadedData();
-    getDatabase()->loadAllCategories(user, user->categoryList());
+    if (!getDatabase()->loadAllCategories(user, user->categoryList())) {
+        ZRLogger::instance()->error(
+            QStringLiteral("The categories could not all be read; the pages show the rest"));
+    }
 }
 
 void ZRMainView::reloadAllViews()

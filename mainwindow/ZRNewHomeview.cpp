@@ -6,6 +6,7 @@
 #include "ZRHomeViewColumn.h"
 #include "ZRHomeviewContentWidget.h"
 #include "ZRLearningHistoryDao.h"
+#include "ZRLogger.h"
 #include "ZRNews.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRServiceTypes.h"
@@ -146,7 +147,11 @@ void ZRNewHomeview::fillTodoFromDB()
 {
     m_editColumn->clearItems();
     QMap<QDate, int> dueCards;
-    getDatabase()->countCardsLearnedPerDay(dueCards);
+    if (!getDatabase()->countCardsLearnedPerDay(dueCards)) {
+        // The list then shows no cards due rather than stale counts.
+        dueCards.clear();
+        ZRLogger::instance()->error(QStringLiteral("The cards due per day could not be counted"));
+    }
     const QDate today = ZRLearningHistoryDao::today();
     const QLocale locale;
     for (int offset = 0; offset < kTodoDays; ++offset) {

@@ -30,7 +30,6 @@ constexpr qint64 kRead = 22865;
 constexpr qint64 kProvingIntegrity = 24268;
 constexpr qint64 kFinished = 28533;
 constexpr qint64 kUploading = 28772;
-constexpr qint64 kInterrupted = 11641;
 
 const char* const kStyleSheet = ":/qss/recources/qss/general/zrsyncdialog.qss";
 const char* const kDownloadAnimation = ":images/sync_download";
@@ -207,6 +206,7 @@ void ZRSyncDialog::playAnimation(const QString& resource)
 
 void ZRSyncDialog::setDownloadMode()
 {
+    m_kindUnderWay = ZRObjectTypeNone;
     m_pLabelObjectType->clear();
     m_pLabelProcessDetail->clear();
     m_pLabelUploadDownload->clear();
@@ -225,6 +225,7 @@ void ZRSyncDialog::slotSwitchToUploadMode()
 
 void ZRSyncDialog::slotObjectTypeProcessed(ZRObjectType kind)
 {
+    m_kindUnderWay = kind;
     m_pLabelObjectType->setText(
         QStringLiteral("%1 %2").arg(ZRTextTable::text(kSynchronising), objectTypeText(kind)));
     m_pLabelProcessDetail->clear();
@@ -275,8 +276,7 @@ void ZRSyncDialog::setInterruptedState()
 {
     resetTexts();
     showFinishedPicture();
-    m_pProcessLabel->setText(
-        ZRTextTable::text(kInterrupted).arg(QString(), ZRSyncTexts::productName()));
+    m_pProcessLabel->setText(ZRSyncTexts::interruptedMessage(m_kindUnderWay));
 }
 
 void ZRSyncDialog::enableConfirmButton()

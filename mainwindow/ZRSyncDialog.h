@@ -38,6 +38,9 @@ public:
     void resetTexts();
     void setDownloadMode();
     void setSuccessState();
+    // The end of a synchronisation that stopped: the message names the kind that was
+    // under way when it stopped (the last one slotObjectTypeProcessed() showed since
+    // setDownloadMode()), or no area when none had begun.
     void setInterruptedState();
     void enableConfirmButton();
     void disableConfirmButton();
@@ -89,4 +92,5 @@ private:
     QLabel* m_pLabelObjectType = nullptr;
     QLabel* m_pLabelProcessDetail = nullptr;
     std::unique_ptr<QMovie> m_pAnimation;
+    ZRObjectType m_kindUnderWay = ZRObjectTypeNone;
 };

@@ -794,7 +794,7 @@ bool ZRMediaService::importVideoIntoFilecard(ZRFileCard* card, ZRMediaObjectInse
     media.setTypeValue(STREAMINGVIDEO);
     media.setChanged(true);
     ZRDatabase* database = getDatabase();
-    if (!database || !database->storeMedia(media, true)) {
+    if (!database || !database->storeMedia(media)) {
         QFile::remove(QStringLiteral("%1/%2").arg(m_mediaFolder, media.mediaName()));
         return false;
     }
@@ -948,7 +948,7 @@ bool ZRMediaService::finishLessonImport(ZRMediaLessonTarget* tree, ZRMedia& medi
     media.setTypeValue(lessonType);
     media.setChanged(true);
     ZRDatabase* database = getDatabase();
-    if (!database || !database->storeMedia(media, true)) {
+    if (!database || !database->storeMedia(media)) {
         if (lessonType == ATTACHMENT) {
             ZRLogger::instance()->error(QStringLiteral("StoreMedia failed"));
         }
@@ -966,7 +966,9 @@ bool ZRMediaService::finishLessonImport(ZRMediaLessonTarget* tree, ZRMedia& medi
     if (category) {
         lesson->setCategoryKey(category->id());
     }
-    database->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey());
+    if (!database->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey())) {
+        ZRLogger::instance()->error(QStringLiteral("The media lesson could not be stored"));
+    }
     tree->reselectCurrentLesson();
     return true;
 }

@@ -45,7 +45,7 @@ bool ZREntityStore::loadAllMediaForFilecard(QMap<QString, ZRMedia*>&, ZRFileCard
     return false;
 }
 
-bool ZREntityStore::deleteFormulasFromFilecard(int, bool)
+bool ZREntityStore::deleteFormulasFromFilecard(int)
 {
     return false;
 }

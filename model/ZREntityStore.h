@@ -28,7 +28,7 @@ public:
     virtual bool storeMedia(ZRMedia* media);
     // The media of a card by media name; the caller owns and deletes the values.
     virtual bool loadAllMediaForFilecard(QMap<QString, ZRMedia*>& medialist, ZRFileCard& filecard);
-    virtual bool deleteFormulasFromFilecard(int id, bool useTransaction = true);
+    virtual bool deleteFormulasFromFilecard(int id);
 
     // The installed store, or the one that answers false when none is installed.
     static ZREntityStore* instance();

@@ -378,7 +378,7 @@ void ZRFileCard::processDownloadedTexts(bool rowIsNew)
     }
     ZRCardHtmlConverter* converter = ZRCardHtmlConverter::instance();
     if (!rowIsNew) {
-        ZREntityStore::instance()->deleteFormulasFromFilecard(id(), false);
+        ZREntityStore::instance()->deleteFormulasFromFilecard(id());
     }
 
     QString question = m_question;
@@ -506,11 +506,12 @@ bool ZRFileCard::copyFrom(ZRFileCard* source, int lessonKey)
         }
         return false;
     }
-    store->storeFilecardUserdata(m_userdata, id());
-
+    bool copied = store->storeFilecardUserdata(m_userdata, id());
     QMap<QString, ZRMedia*> sourceMedia;
-    store->loadAllMediaForFilecard(sourceMedia, *source);
-    bool copied = true;
+    // False also for a card without media, so only what it found counts.
+    if (copied) {
+        store->loadAllMediaForFilecard(sourceMedia, *source);
+    }
     // Whether the texts now name the copies of the media: the card then changed again.
     bool textsRenamed = false;
     for (ZRMedia* media : qAsConst(sourceMedia)) {
@@ -540,7 +541,10 @@ bool ZRFileCard::copyFrom(ZRFileCard* source, int lessonKey)
             copy.setMediaName(newName);
             textsRenamed = replaceInTexts(source, sourceName, newName) || textsRenamed;
         }
-        store->storeMedia(&copy);
+        if (!store->storeMedia(&copy)) {
+            copied = false;
+            break;
+        }
 
         if (media->typeValue() == AUDIO) {
             // Only one plain file name may name a file of the media folder.
@@ -562,9 +566,14 @@ bool ZRFileCard::copyFrom(ZRFileCard* source, int lessonKey)
     }
     // The first store cleared the card's changed flag in memory (its row keeps it); a
     // second one is needed only when the texts changed since, and then as a change.
+    // Without it the copy shows the source's media, which the source's deletion would
+    // take away.
     if (textsRenamed) {
         setChanged(true);
-        store->storeFilecard(this, lessonKey, true);
+        if (!store->storeFilecard(this, lessonKey, true)) {
+            store->deleteFilecard(this);
+            return false;
+        }
     }
     return true;
 }

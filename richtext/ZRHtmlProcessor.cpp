@@ -982,8 +982,10 @@ void ZRHtmlProcessor::convertFormulasForServerUse(QString& text)
     QStringList formulas;
     for (const QString& name : qAsConst(names)) {
         ZRMedia media;
-        getDatabase()->loadMediaByMediaName(media, name + QStringLiteral(".svg"), false);
-        // A formula whose media is gone is passed empty: its image then stays.
+        // False when the media is gone (or unreadable): the formula is then passed empty
+        // and its image stays.
+        static_cast<void>(
+            getDatabase()->loadMediaByMediaName(media, name + QStringLiteral(".svg"), false));
         formulas.append(media.latexFormula().isEmpty()
                             ? QString()
                             : QStringLiteral("\\(") + media.latexFormula() + QStringLiteral("\\)"));

@@ -279,7 +279,10 @@ void ZRHtmlProcessor::storageFormulasFound(const std::shared_ptr<StorageJob>& jo
         QStringList formulas;
         for (const QString& name : list) {
             ZRMedia media;
-            getDatabase()->loadMediaByMediaName(media, name + QStringLiteral(".svg"), false);
+            // False when the media is gone (or unreadable): the formula is then passed
+            // empty and its image stays.
+            static_cast<void>(
+                getDatabase()->loadMediaByMediaName(media, name + QStringLiteral(".svg"), false));
             formulas.append(media.latexFormula().isEmpty()
                                 ? QString()
                                 : QStringLiteral("\\(") + media.latexFormula() +

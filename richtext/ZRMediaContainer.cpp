@@ -43,7 +43,8 @@ void ZRMediaContainer::loadCardMedia()
     if (!m_pFileCard || !db || m_pFileCard->id() <= 0)
         return;
     QMap<QString, ZRMedia*> loaded;
-    db->loadAllMediaForFilecard(loaded, *m_pFileCard);
+    // False also for a card without media: what it found counts.
+    static_cast<void>(db->loadAllMediaForFilecard(loaded, *m_pFileCard));
     for (auto it = loaded.cbegin(); it != loaded.cend(); ++it) {
         ZRMedia* media = it.value();
         if (m_media.value(it.key())) {
@@ -163,7 +164,7 @@ bool ZRMediaContainer::storeMedia(ZRMedia* media, const QString& sourcePath)
             return false;
         }
     }
-    if (!db->storeMedia(*media, true)) {
+    if (!db->storeMedia(*media)) {
         if (copyFile)
             QFile::remove(m_pMediaService->targetPath());
         return false;

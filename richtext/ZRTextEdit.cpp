@@ -803,7 +803,7 @@ void ZRTextEdit::duplicateMediaOfHtml(const QString& prefix, QString& html)
         media->setChanged(true);
         if (media->statusValue() == REMOVED)
             media->setStatusValue(ACTIVE);
-        if (!db->storeMedia(*media, true))
+        if (!db->storeMedia(*media))
             continue;
         ZRMedia* stored = media.release();
         stored->setParent(m_pMediaContainer);

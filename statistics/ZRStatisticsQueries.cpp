@@ -7,6 +7,7 @@
 #include "ZRLearningHistoryDao.h"
 #include "ZRLearningMethod.h"
 #include "ZRLocalDayOfStamp.h"
+#include "ZRLogger.h"
 #include "ZRStatistic.h"
 #include "ZRUserController.h"
 
@@ -39,12 +40,26 @@ bool loadOverviewData(int learningMethod, const QList<int>& lessonIds, int& box1
     return true;
 }
 
+namespace {
+
+// A chart whose figures cannot be read shows none; the log says so.
+void reportUnread(const char* figures)
+{
+    ZRLogger::instance()->error(
+        QStringLiteral("The statistics could not read %1").arg(QLatin1String(figures)));
+}
+
+} // namespace
+
 ZRStatistic* loadEffortData(int periodKind)
 {
     auto* statistic = new ZRStatistic(periodKind);
     QMap<qlonglong, qlonglong> secondsByStamp;
-    getDatabase()->getLearndurationPerDaySince(statistic->since().toMSecsSinceEpoch(),
-                                               secondsByStamp);
+    if (!getDatabase()->getLearndurationPerDaySince(statistic->since().toMSecsSinceEpoch(),
+                                                    secondsByStamp)) {
+        reportUnread("the learning time");
+        secondsByStamp.clear();
+    }
     // The stamps come in ascending order: one conversion to local time per day.
     ZRLocalDayOfStamp dayOf;
     for (auto entry = secondsByStamp.constBegin(); entry != secondsByStamp.constEnd(); ++entry) {
@@ -64,8 +79,10 @@ void loadLookoutData(QMap<QDate, int>& dueCardsPerDay, QList<int> lessonIds)
     if (lessonIds.isEmpty()) {
         return;
     }
-    getDatabase()->countCardsLearnedPerDayAndBox(dueCardsPerDay, lessonIds,
-                                                 ZRLearningMethod::longTime().id());
+    if (!getDatabase()->countCardsLearnedPerDayAndBox(dueCardsPerDay, lessonIds,
+                                                      ZRLearningMethod::longTime().id())) {
+        reportUnread("the cards due");
+    }
 }
 
 QList<ZRCategory> loadCategoriesOfCurrentUser()
@@ -89,8 +106,10 @@ ZRStatistic* loadSuccessData(int learningMethod, double& successFactor, int peri
         *parts = halves;
     }
     auto* statistic = new ZRStatistic(periodKind);
-    getDatabase()->getRightWrongAnswerCountSince(statistic->since().toMSecsSinceEpoch(), *statistic,
-                                                 learningMethod);
+    if (!getDatabase()->getRightWrongAnswerCountSince(statistic->since().toMSecsSinceEpoch(),
+                                                      *statistic, learningMethod)) {
+        reportUnread("the answers");
+    }
     return statistic;
 }
 
@@ -103,7 +122,10 @@ ZRSuccessFactorParts successFactorParts(int learningMethod)
 {
     ZRDatabase* db = getDatabase();
     QMap<int, int> boxes;
-    db->retrieveNumberOfFilecardsInBoxes(boxes, learningMethod, QDateTime(), 0);
+    if (!db->retrieveNumberOfFilecardsInBoxes(boxes, learningMethod, QDateTime(), 0)) {
+        reportUnread("the boxes");
+        boxes.clear();
+    }
     double weighted = 0.0;
     for (int box = 1; box <= 6; ++box) {
         weighted += kBoxWeights[box - 1] * boxes.value(box, 0);
@@ -114,6 +136,9 @@ ZRSuccessFactorParts successFactorParts(int learningMethod)
     }
     ZRSuccessFactorParts parts;
     parts.boxFactor = weighted == 0.0 || total == 0.0 ? 0.0 : weighted / total;
-    db->getFactorOfSuccessBasedOnRightWrong(parts.rightShare, learningMethod, 0, 0);
+    if (!db->getFactorOfSuccessBasedOnRightWrong(parts.rightShare, learningMethod, 0, 0)) {
+        reportUnread("the share of right answers");
+        parts.rightShare = 0.0;
+    }
     return parts;
 }

@@ -5,6 +5,7 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRLesson.h"
+#include "ZRLogger.h"
 #include "ZRStatistic.h"
 #include "ZRStatisticsQueries.h"
 #include "ZRStatisticsTexts.h"
@@ -215,7 +216,12 @@ void ZRStatisticsView::on_comboBoxCategories_currentIndexChanged(int index)
     if (db->loadCategory(ZRUserController::instance()->getCurrentUser(), categoryId,
                          *m_pCategory)) {
         ZRBusinessLogicObjectList<ZRLesson> loaded(m_pCategory.get());
-        db->loadAllLessonsForCategory(m_pCategory.get(), loaded);
+        if (!db->loadAllLessonsForCategory(m_pCategory.get(), loaded)) {
+            // The tree then shows the lessons that could be read.
+            ZRLogger::instance()->error(QStringLiteral("The lessons of category %1 could not all "
+                                                       "be read")
+                                            .arg(categoryId));
+        }
         buildLessonTree(m_pCategory->lessons(), loaded, m_pCategory.get());
     }
     m_pModel->setLessons(m_pCategory.get(), true);

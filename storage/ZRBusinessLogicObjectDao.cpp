@@ -2,6 +2,7 @@
 
 #include "ZRCategory.h"
 #include "ZRCategoryDao.h"
+#include "ZRCloudIdLookup.h"
 #include "ZRConfig.h"
 #include "ZRDatabaseTexts.h"
 #include "ZREnumMapping.h"
@@ -107,18 +108,19 @@ qlonglong nowMs()
 }
 
 // How a row of a synchronised table becomes its object: the DAO that reads the table's
-// rows, and the object that DAO fills from the query's current row.
+// rows, and the object that DAO fills from the query's current row (the records that
+// name their cards look the cards' cloud ids up in `cards` when one is given).
 struct RowFill
 {
     qint64 table;
     std::function<const QObject*(const ZRBusinessLogicObjectDao&)> dao;
     std::function<std::unique_ptr<ZRBusinessLogicObject>(const ZRBusinessLogicObjectDao&,
-                                                         QSqlQuery&)>
+                                                         QSqlQuery&, ZRCloudIdLookup*)>
         fill;
 };
 
 // The row of a table whose objects are of type Object, read by the DAO that the accessor
-// answers and filled by fill(dao, object, query).
+// answers and filled by fill(dao, object, query, cards).
 template <typename Object, typename Dao, typename Fill>
 RowFill rowFill(qint64 table, Dao* (ZRBusinessLogicObjectDao::*accessor)() const, Fill fill)
 {
@@ -126,10 +128,10 @@ RowFill rowFill(qint64 table, Dao* (ZRBusinessLogicObjectDao::*accessor)() const
             [accessor](const ZRBusinessLogicObjectDao& owner) -> const QObject* {
                 return (owner.*accessor)();
             },
-            [accessor, fill](const ZRBusinessLogicObjectDao& owner,
-                             QSqlQuery& query) -> std::unique_ptr<ZRBusinessLogicObject> {
+            [accessor, fill](const ZRBusinessLogicObjectDao& owner, QSqlQuery& query,
+                             ZRCloudIdLookup* cards) -> std::unique_ptr<ZRBusinessLogicObject> {
                 auto object = std::make_unique<Object>();
-                fill(*(owner.*accessor)(), *object, query);
+                fill(*(owner.*accessor)(), *object, query, cards);
                 return object;
             }};
 }
@@ -141,52 +143,52 @@ const RowFill* rowFillOf(const QString& tableName)
     using Q = QSqlQuery;
     static const std::vector<RowFill> fills{
         rowFill<ZRCategory>(T::CategoryTable, &D::categoryDao,
-                            [](ZRCategoryDao& dao, ZRCategory& object, Q& query) {
+                            [](ZRCategoryDao& dao, ZRCategory& object, Q& query, ZRCloudIdLookup* cards) {
                                 dao.fillCategoryFromQuery(&object, query, nullptr);
                             }),
         rowFill<ZRLesson>(T::LessonTable, &D::lessonDao,
-                          [](ZRLessonDao& dao, ZRLesson& object, Q& query) {
+                          [](ZRLessonDao& dao, ZRLesson& object, Q& query, ZRCloudIdLookup* cards) {
                               dao.fillLessonFromQuery(&object, query, true);
                           }),
         rowFill<ZRFileCard>(T::CardTable, &D::filecardDao,
-                            [](ZRFilecardDao& dao, ZRFileCard& object, Q& query) {
+                            [](ZRFilecardDao& dao, ZRFileCard& object, Q& query, ZRCloudIdLookup* cards) {
                                 dao.fillFilecardFromQuery(&object, query);
                             }),
         rowFill<ZRFilecardUserdata>(
             T::UserdataTable, &D::filecardUserdataDao,
-            [](ZRFilecardUserdataDao& dao, ZRFilecardUserdata& object, Q& query) {
-                dao.fillFilecardUserdataFromQuery(&object, query);
+            [](ZRFilecardUserdataDao& dao, ZRFilecardUserdata& object, Q& query, ZRCloudIdLookup* cards) {
+                dao.fillFilecardUserdataFromQuery(&object, query, cards);
             }),
         rowFill<ZRFilecardUserdataNote>(
             T::UserdataNoteTable, &D::filecardUserdataNoteDao,
-            [](ZRFilecardUserdataNoteDao& dao, ZRFilecardUserdataNote& object, Q& query) {
+            [](ZRFilecardUserdataNoteDao& dao, ZRFilecardUserdataNote& object, Q& query, ZRCloudIdLookup* cards) {
                 dao.fillFilecardUserdataNoteFromQuery(query, &object);
             }),
         rowFill<ZRMedia>(T::MediaTable, &D::mediaDao,
-                         [](ZRMediaDao& dao, ZRMedia& object, Q& query) {
+                         [](ZRMediaDao& dao, ZRMedia& object, Q& query, ZRCloudIdLookup* cards) {
                              dao.fillMediaFromQuery(&object, query);
                          }),
         rowFill<ZRLearnSelection>(T::LearnSelectionTable, &D::learnSelectionDao,
-                                  [](ZRLearnSelectionDao& dao, ZRLearnSelection& object, Q& query) {
+                                  [](ZRLearnSelectionDao& dao, ZRLearnSelection& object, Q& query, ZRCloudIdLookup* cards) {
                                       dao.fillLearnSelectionFromQuery(object, query);
                                   }),
         rowFill<ZRFilecardLearningMethod>(
             T::CardLearningMethodTable, &D::filecardLearningMethodDao,
-            [](ZRFilecardLearningMethodDao& dao, ZRFilecardLearningMethod& object, Q& query) {
-                dao.fillFilecardLearningMethodFromQuery(object, query);
+            [](ZRFilecardLearningMethodDao& dao, ZRFilecardLearningMethod& object, Q& query, ZRCloudIdLookup* cards) {
+                dao.fillFilecardLearningMethodFromQuery(object, query, cards);
             }),
         rowFill<ZRLearningHistory>(
             T::LearningHistoryTable, &D::learningHistoryDao,
-            [](ZRLearningHistoryDao& dao, ZRLearningHistory& object, Q& query) {
+            [](ZRLearningHistoryDao& dao, ZRLearningHistory& object, Q& query, ZRCloudIdLookup* cards) {
                 dao.fillLearningHistoryFromQuery(&object, query);
             }),
         rowFill<ZRFilecardStatistics>(
             T::CardStatisticsTable, &D::filecardStatisticsDao,
-            [](ZRFilecardStatisticsDao& dao, ZRFilecardStatistics& object, Q& query) {
-                dao.fillFilecardStatisticsFromQuery(object, query);
+            [](ZRFilecardStatisticsDao& dao, ZRFilecardStatistics& object, Q& query, ZRCloudIdLookup* cards) {
+                dao.fillFilecardStatisticsFromQuery(object, query, cards);
             }),
         rowFill<ZRConfig>(T::OptionTable, &D::optionDao,
-                          [](ZROptionDao& dao, ZRConfig& object, Q& query) {
+                          [](ZROptionDao& dao, ZRConfig& object, Q& query, ZRCloudIdLookup* cards) {
                               dao.fillConfigFromQuery(object, query);
                           }),
     };
@@ -326,7 +328,7 @@ ZRBusinessLogicObject* ZRBusinessLogicObjectDao::loadObjectByCloudID(qlonglong c
     if (fill == nullptr || fill->dao(*this) == nullptr) {
         return nullptr;
     }
-    return fill->fill(*this, query).release();
+    return fill->fill(*this, query, nullptr).release();
 }
 
 bool ZRBusinessLogicObjectDao::isObjectActive(int localID, const QString& tablename,
@@ -602,8 +604,10 @@ bool ZRBusinessLogicObjectDao::loadChangedObjectsOfType(const QString& tableName
     if (!selectRowsFor(fill->dao(*this))) {
         return false;
     }
+    // The records that name their cards look each card's cloud id up once.
+    ZRCloudIdLookup cards(*this, text(T::CardTable));
     while (query.next()) {
-        objectList.append(fill->fill(*this, query).release());
+        objectList.append(fill->fill(*this, query, &cards).release());
     }
     return true;
 }

@@ -232,14 +232,12 @@ bool ZRCategoryDao::loadAllCategoriesInto(ZRUser* parentUser, List& list)
         logSqlError(query);
         return false;
     }
-    bool any = false;
     while (query.next()) {
-        any = true;
         auto* category = new ZRCategory();
         fillCategoryFromQuery(category, query, parentUser);
         list.append(category);
     }
-    return any;
+    return true;
 }
 
 bool ZRCategoryDao::loadAllCategories(ZRUser* parentUser,
@@ -262,9 +260,14 @@ bool ZRCategoryDao::deleteCategory(ZRCategory* category)
         const QList<int> methods = ZRLearningMethod::allLearningMethodIds();
         for (int method : methods) {
             int learnSelectionId = 0;
-            m_pLearnSelectionDao->getLearnSelectionId(learnSelectionId, category->id(), method);
-            if (learnSelectionId != 0) {
-                m_pLearnSelectionDao->deleteLearnSelection(learnSelectionId);
+            // A learn selection left behind would outlive its category.
+            if (!m_pLearnSelectionDao->getLearnSelectionId(learnSelectionId, category->id(),
+                                                           method)) {
+                return false;
+            }
+            if (learnSelectionId != 0 &&
+                !m_pLearnSelectionDao->deleteLearnSelection(learnSelectionId)) {
+                return false;
             }
         }
     }

@@ -41,7 +41,8 @@ public:
     bool loadCategory(ZRUser* parentUser, int id, ZRCategory& category);
     // The category with its whole lesson tree and the cards of every lesson.
     bool loadCategoryRecursive(ZRUser& user, int categoryID, ZRCategory& cat);
-    // False also when the user has no category; the list then stays as it was.
+    // Appends the user's categories to the list; true also for a user without any (a
+    // new one), false only when they cannot be read.
     bool loadAllCategories(ZRUser* parentUser, ZRBusinessLogicObjectList<ZRCategory>& list);
     bool loadAllCategories(ZRUser* parentUser, QList<ZRCategory*>& list);
     // Removes the category's learn selections and marks it deleted; its lessons stay.

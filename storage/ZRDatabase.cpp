@@ -135,12 +135,6 @@ bool ZRDatabase::storeOption(QList<ZRConfig*> config)
     return m_pOptionDao->storeOption(config);
 }
 
-bool ZRDatabase::storeOption(QString option, QString value, QDateTime time, bool changed,
-                             bool useTransaction)
-{
-    return m_pOptionDao->storeOption(option, value, time, changed, useTransaction);
-}
-
 bool ZRDatabase::storeOption(QString option, QString value, QDateTime time, bool changed)
 {
     return m_pOptionDao->storeOption(option, value, time, changed, true);
@@ -745,29 +739,29 @@ bool ZRDatabase::storeMedia(ZRMedia* media)
     return m_pMediaDao->storeMedia(media);
 }
 
-bool ZRDatabase::storeMedia(ZRMedia& media, bool useTransaction)
+bool ZRDatabase::storeMedia(ZRMedia& media)
 {
-    return m_pMediaDao->storeMedia(media, useTransaction);
+    return m_pMediaDao->storeMedia(media, true);
 }
 
-bool ZRDatabase::storeMedia(QList<ZRMedia*>& media, bool useTransaction)
+bool ZRDatabase::storeMedia(QList<ZRMedia*>& media)
 {
-    return m_pMediaDao->storeMedia(media, useTransaction);
+    return m_pMediaDao->storeMedia(media, true);
 }
 
-bool ZRDatabase::deleteMedia(int id, bool useTransaction)
+bool ZRDatabase::deleteMedia(int id)
 {
-    return m_pMediaDao->deleteMedia(id, useTransaction);
+    return m_pMediaDao->deleteMedia(id, true);
 }
 
-bool ZRDatabase::deleteMediaFromFilecard(int id, bool useTransaction)
+bool ZRDatabase::deleteMediaFromFilecard(int id)
 {
-    return m_pMediaDao->deleteMediaFromFilecard(id, useTransaction);
+    return m_pMediaDao->deleteMediaFromFilecard(id, true);
 }
 
-bool ZRDatabase::deleteFormulasFromFilecard(int id, bool useTransaction)
+bool ZRDatabase::deleteFormulasFromFilecard(int id)
 {
-    return m_pMediaDao->deleteFormulasFromFilecard(id, useTransaction);
+    return m_pMediaDao->deleteFormulasFromFilecard(id, true);
 }
 
 bool ZRDatabase::loadMediaByMediaNameAndFilecard(ZRMedia& media, QString mediaName, int filecardID)
@@ -810,25 +804,20 @@ bool ZRDatabase::loadAllMediaForCategory(int categoryID, QList<ZRMedia*>& list)
     return m_pMediaDao->loadAllMediaForCategory(categoryID, list);
 }
 
-bool ZRDatabase::storeFilecardLearningMethod(ZRFilecardLearningMethod* fclm, int fileCardKey,
-                                             bool useTransaction)
+bool ZRDatabase::storeFilecardLearningMethod(ZRFilecardLearningMethod* fclm, int fileCardKey)
 {
-    return fclm != nullptr && m_pFilecardLearningMethodDao->storeFilecardLearningMethod(
-                                  *fclm, fileCardKey, useTransaction);
+    return fclm != nullptr &&
+           m_pFilecardLearningMethodDao->storeFilecardLearningMethod(*fclm, fileCardKey, true);
 }
 
-bool ZRDatabase::storeFilecardLearningMethod(ZRFilecardLearningMethod& fclm, int fileCardKey,
-                                             bool useTransaction)
+bool ZRDatabase::storeFilecardLearningMethod(ZRFilecardLearningMethod& fclm, int fileCardKey)
 {
-    return m_pFilecardLearningMethodDao->storeFilecardLearningMethod(fclm, fileCardKey,
-                                                                     useTransaction);
+    return m_pFilecardLearningMethodDao->storeFilecardLearningMethod(fclm, fileCardKey, true);
 }
 
-bool ZRDatabase::storeFilecardLearningMethod(QList<ZRFilecardLearningMethod>& list, int fileCardKey,
-                                             bool useTransaction)
+bool ZRDatabase::storeFilecardLearningMethod(QList<ZRFilecardLearningMethod>& list, int fileCardKey)
 {
-    return m_pFilecardLearningMethodDao->storeFilecardLearningMethod(list, fileCardKey,
-                                                                     useTransaction);
+    return m_pFilecardLearningMethodDao->storeFilecardLearningMethod(list, fileCardKey, true);
 }
 
 bool ZRDatabase::storeFilecardLearningMethod(QList<ZRFilecardLearningMethod*>& list)
@@ -836,22 +825,19 @@ bool ZRDatabase::storeFilecardLearningMethod(QList<ZRFilecardLearningMethod*>& l
     return m_pFilecardLearningMethodDao->storeFilecardLearningMethod(list);
 }
 
-bool ZRDatabase::storeFilecardStatistics(ZRFilecardStatistics* fcs, int fileCardKey,
-                                         bool useTransaction)
+bool ZRDatabase::storeFilecardStatistics(ZRFilecardStatistics* fcs, int fileCardKey)
 {
-    return m_pFilecardStatisticsDao->storeFilecardStatistics(fcs, fileCardKey, useTransaction);
+    return m_pFilecardStatisticsDao->storeFilecardStatistics(fcs, fileCardKey, true);
 }
 
-bool ZRDatabase::storeFilecardStatistics(ZRFilecardStatistics& fcs, int fileCardKey,
-                                         bool useTransaction)
+bool ZRDatabase::storeFilecardStatistics(ZRFilecardStatistics& fcs, int fileCardKey)
 {
-    return m_pFilecardStatisticsDao->storeFilecardStatistics(fcs, fileCardKey, useTransaction);
+    return m_pFilecardStatisticsDao->storeFilecardStatistics(fcs, fileCardKey, true);
 }
 
-bool ZRDatabase::storeFilecardStatistics(QList<ZRFilecardStatistics>& list, int fileCardKey,
-                                         bool useTransaction)
+bool ZRDatabase::storeFilecardStatistics(QList<ZRFilecardStatistics>& list, int fileCardKey)
 {
-    return m_pFilecardStatisticsDao->storeFilecardStatistics(list, fileCardKey, useTransaction);
+    return m_pFilecardStatisticsDao->storeFilecardStatistics(list, fileCardKey, true);
 }
 
 bool ZRDatabase::storeFilecardStatistics(ZRFilecardStatisticsMap& map)
@@ -947,22 +933,19 @@ void ZRDatabase::createProgressDaos()
     m_pAnswerStatisticsDao = new ZRAnswerStatisticsDao(m_connectionName, this);
 }
 
-bool ZRDatabase::storeAnswerStatistics(ZRAnswerStatistics& fcs, int fileCardKey,
-                                       bool useTransaction)
+bool ZRDatabase::storeAnswerStatistics(ZRAnswerStatistics& fcs, int fileCardKey)
 {
-    return m_pAnswerStatisticsDao->storeAnswerStatistics(fcs, fileCardKey, useTransaction);
+    return m_pAnswerStatisticsDao->storeAnswerStatistics(fcs, fileCardKey, true);
 }
 
-bool ZRDatabase::storeAnswerStatistics(QList<ZRAnswerStatistics>& list, int fileCardKey,
-                                       bool useTransaction)
+bool ZRDatabase::storeAnswerStatistics(QList<ZRAnswerStatistics>& list, int fileCardKey)
 {
-    return m_pAnswerStatisticsDao->storeAnswerStatistics(list, fileCardKey, useTransaction);
+    return m_pAnswerStatisticsDao->storeAnswerStatistics(list, fileCardKey, true);
 }
 
-bool ZRDatabase::storeAnswerStatistics(ZRAnswerStatistics* fcs, int fileCardKey,
-                                       bool useTransaction)
+bool ZRDatabase::storeAnswerStatistics(ZRAnswerStatistics* fcs, int fileCardKey)
 {
-    return m_pAnswerStatisticsDao->storeAnswerStatistics(fcs, fileCardKey, useTransaction);
+    return m_pAnswerStatisticsDao->storeAnswerStatistics(fcs, fileCardKey, true);
 }
 
 bool ZRDatabase::loadAnswerStatisticsListForFileCard(int filecard_id,
@@ -991,16 +974,15 @@ bool ZRDatabase::updateAnswerStatisticsFilecardCloudIDs()
     return m_pAnswerStatisticsDao->updateAnswerStatisticsFilecardCloudIDs();
 }
 
-bool ZRDatabase::storeLearningHistory(ZRLearningHistory* lh, int userKey, QString hardwareID,
-                                      bool useTransaction)
+bool ZRDatabase::storeLearningHistory(ZRLearningHistory* lh, int userKey, QString hardwareID)
 {
-    return m_pLearningHistoryDao->storeLearningHistory(lh, userKey, hardwareID, useTransaction);
+    return m_pLearningHistoryDao->storeLearningHistory(lh, userKey, hardwareID, true);
 }
 
 bool ZRDatabase::storeLearningHistory(QList<ZRLearningHistory*>& list, int userKey,
-                                      QString hardwareID, bool useTransaction)
+                                      QString hardwareID)
 {
-    return m_pLearningHistoryDao->storeLearningHistory(list, userKey, hardwareID, useTransaction);
+    return m_pLearningHistoryDao->storeLearningHistory(list, userKey, hardwareID, true);
 }
 
 bool ZRDatabase::storeLearningHistory(QList<ZRLearningHistory*>& list, int userKey)

@@ -99,7 +99,7 @@ public:
     // registration id goes through changeRegistrationID instead, which also stores the
     // id; re-keying alone after storing an id locks the learner out if the process dies
     // in between.
-    bool storeRegistrationID(const QString& keyMaterial);
+    [[nodiscard]] bool storeRegistrationID(const QString& keyMaterial);
 
     // Changes the registration id of the user whose database is open, and the file's key
     // with it, so that the database opens with the new id from now on, whatever point
@@ -144,11 +144,11 @@ public:
     // changed, the previous id stays stored for the files left, and the next opening moves
     // them.
     // Never throws. Key material built afterwards (message bodies, media) follows the new id.
-    bool changeRegistrationID(const QString& userName, const QString& registrationId);
+    [[nodiscard]] bool changeRegistrationID(const QString& userName, const QString& registrationId);
 
-    bool storeServerURL(const QString& url);
-    bool loadServerURL(QString& url);
-    bool executeTestStatement(const QString& statement);
+    [[nodiscard]] bool storeServerURL(const QString& url);
+    [[nodiscard]] bool loadServerURL(QString& url);
+    [[nodiscard]] bool executeTestStatement(const QString& statement);
 
     ZRInternalDatabaseController* internalDatabaseController() const
     {
@@ -165,70 +165,76 @@ public:
 public slots:
     // --- Categories, lessons and learn selections (content storage II) ---------------
     // Categories.
-    bool refreshUserCategories(ZRUser* pi_parentUser, QList<ZRCategory*>& categories);
-    bool storeCategory(ZRCategory* category, int userKey);
-    bool storeCategory(QList<ZRCategory*> category, int userKey);
-    bool deleteCategory(ZRCategory* category);
-    bool loadCategory(ZRUser* parentUser, int id, ZRCategory& category);
-    bool loadAllCategories(ZRUser* parentUser, ZRBusinessLogicObjectList<ZRCategory>& categoryList);
-    bool loadAllCategories(ZRUser* parentUser, QList<ZRCategory*>& categoryList);
-    bool loadCategoryRecursive(ZRUser& user, int categoryID, ZRCategory& cat);
+    [[nodiscard]] bool refreshUserCategories(ZRUser* pi_parentUser, QList<ZRCategory*>& categories);
+    [[nodiscard]] bool storeCategory(ZRCategory* category, int userKey);
+    [[nodiscard]] bool storeCategory(QList<ZRCategory*> category, int userKey);
+    [[nodiscard]] bool deleteCategory(ZRCategory* category);
+    [[nodiscard]] bool loadCategory(ZRUser* parentUser, int id, ZRCategory& category);
+    [[nodiscard]] bool loadAllCategories(ZRUser* parentUser,
+                                         ZRBusinessLogicObjectList<ZRCategory>& categoryList);
+    [[nodiscard]] bool loadAllCategories(ZRUser* parentUser, QList<ZRCategory*>& categoryList);
+    [[nodiscard]] bool loadCategoryRecursive(ZRUser& user, int categoryID, ZRCategory& cat);
 
     // Lessons.
-    bool storeLesson(ZRLesson* lesson, int categoryKey, int parentLessonPrivateKey) override;
-    bool storeLesson(ZRLesson* lesson, int categoryKey);
-    bool storeLesson(QList<ZRLesson*> lesson, int categoryKey);
-    bool storeLesson(QList<ZRLesson*> lesson);
-    bool storeLessonSync(QList<ZRLesson*> lesson, ZRHashMapID& mapID,
-                         ZRHashMapTimestamp& mapTimestamp);
+    [[nodiscard]] bool storeLesson(ZRLesson* lesson, int categoryKey,
+                                   int parentLessonPrivateKey) override;
+    [[nodiscard]] bool storeLesson(ZRLesson* lesson, int categoryKey);
+    [[nodiscard]] bool storeLesson(QList<ZRLesson*> lesson, int categoryKey);
+    [[nodiscard]] bool storeLesson(QList<ZRLesson*> lesson);
+    [[nodiscard]] bool storeLessonSync(QList<ZRLesson*> lesson, ZRHashMapID& mapID,
+                                       ZRHashMapTimestamp& mapTimestamp);
     void updateExamIds();
-    bool deleteLesson(ZRLesson* lesson);
-    bool deleteLessonWithAllSubobjects(ZRLesson* lesson);
-    bool loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_categoryKey,
-                        int pi_parentlessonKey, bool pi_orderedByOrderID);
-    bool loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_categoryKey,
-                        int pi_parentlessonKey);
-    bool loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_categoryKey);
-    bool loadLesson(ZRCategory* parentCategory, int id, ZRLesson& lesson, bool deletedAlso);
-    bool loadLesson(ZRCategory* parentCategory, int id, ZRLesson& lesson);
-    bool loadAllLessonsForCategory(ZRCategory* parentCategory,
-                                   ZRBusinessLogicObjectList<ZRLesson>& lessonList);
-    bool orderLessonIds(int category, QList<int>& lessonIds);
-    bool getPathOfFilecard(int lessonId, QString& path);
-    bool loadLessonRecursive(ZRCategory& cat, int lessonID, ZRLesson& lesson);
-    bool loadAllMediaForLessonAndSublesson(int categoryID, int lessonID, QList<ZRMedia*>& list);
-    bool lessonCanBeRenamed(int lessonKey, QString title, int categoryKey, bool isMovingAction,
-                            int parentLessonKey);
-    bool lessonCanBeRenamed(int lessonKey, QString title, int categoryKey, bool isMovingAction);
-    bool lessonCanBeRenamed(int lessonKey, QString title, int categoryKey);
+    [[nodiscard]] bool deleteLesson(ZRLesson* lesson);
+    [[nodiscard]] bool deleteLessonWithAllSubobjects(ZRLesson* lesson);
+    [[nodiscard]] bool loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_categoryKey,
+                                      int pi_parentlessonKey, bool pi_orderedByOrderID);
+    [[nodiscard]] bool loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_categoryKey,
+                                      int pi_parentlessonKey);
+    [[nodiscard]] bool loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_categoryKey);
+    [[nodiscard]] bool loadLesson(ZRCategory* parentCategory, int id, ZRLesson& lesson,
+                                  bool deletedAlso);
+    [[nodiscard]] bool loadLesson(ZRCategory* parentCategory, int id, ZRLesson& lesson);
+    [[nodiscard]] bool loadAllLessonsForCategory(ZRCategory* parentCategory,
+                                                 ZRBusinessLogicObjectList<ZRLesson>& lessonList);
+    [[nodiscard]] bool orderLessonIds(int category, QList<int>& lessonIds);
+    [[nodiscard]] bool getPathOfFilecard(int lessonId, QString& path);
+    [[nodiscard]] bool loadLessonRecursive(ZRCategory& cat, int lessonID, ZRLesson& lesson);
+    [[nodiscard]] bool loadAllMediaForLessonAndSublesson(int categoryID, int lessonID,
+                                                         QList<ZRMedia*>& list);
+    [[nodiscard]] bool lessonCanBeRenamed(int lessonKey, QString title, int categoryKey,
+                                          bool isMovingAction, int parentLessonKey);
+    [[nodiscard]] bool lessonCanBeRenamed(int lessonKey, QString title, int categoryKey,
+                                          bool isMovingAction);
+    [[nodiscard]] bool lessonCanBeRenamed(int lessonKey, QString title, int categoryKey);
     int getFilecardCountForLesson(int lessonPrivateKey);
     int getLessonCountForCategory(int categoryPrivateKey);
-    bool disableExpiredLessons();
+    [[nodiscard]] bool disableExpiredLessons();
 
     // Learn selections.
-    bool createEmptyLearnSelection(int& out_learnSelectionId, int categoryId, int learningMethodId);
-    bool storeLearnSelection(QList<ZRLearnSelection*> learnSelection);
-    bool storeLearnSelection(ZRLearnSelection* learnSelection);
-    bool storeLearnSelection(ZRLearnSelection& learnSelection);
-    bool getLearnSelectionId(int& out_learnSelectionId, int categoryId, int learningMethodId);
-    bool loadAllLessonsOfALearnSelection(QList<int>& out_lessonIds, int in_learnSelectionId);
-    bool addLessonToLearnSelection(int learnSelectionId, int lessonId);
-    bool isLessonInLearnSelection(bool& out_lessonIsInLearnSelection, int in_learnSelectionId,
-                                  int in_lessonId);
-    bool removeLessonFromLearnSelection(int learnSelectionId, int lessonId);
-    bool removeLessonFromAllLearnSelections(int lessonId);
+    [[nodiscard]] bool createEmptyLearnSelection(int& out_learnSelectionId, int categoryId,
+                                                 int learningMethodId);
+    [[nodiscard]] bool storeLearnSelection(QList<ZRLearnSelection*> learnSelection);
+    [[nodiscard]] bool storeLearnSelection(ZRLearnSelection* learnSelection);
+    [[nodiscard]] bool storeLearnSelection(ZRLearnSelection& learnSelection);
+    [[nodiscard]] bool getLearnSelectionId(int& out_learnSelectionId, int categoryId,
+                                           int learningMethodId);
+    [[nodiscard]] bool loadAllLessonsOfALearnSelection(QList<int>& out_lessonIds,
+                                                       int in_learnSelectionId);
+    [[nodiscard]] bool addLessonToLearnSelection(int learnSelectionId, int lessonId);
+    [[nodiscard]] bool isLessonInLearnSelection(bool& out_lessonIsInLearnSelection,
+                                                int in_learnSelectionId, int in_lessonId);
+    [[nodiscard]] bool removeLessonFromLearnSelection(int learnSelectionId, int lessonId);
+    [[nodiscard]] bool removeLessonFromAllLearnSelections(int lessonId);
     ZRLearnSelection* loadLearnSelectionByCategory(int categoryLocalID, int learnMethodID);
-    bool reactivateDeletedLearnselectionOfActiveCategory(int localCatId);
+    [[nodiscard]] bool reactivateDeletedLearnselectionOfActiveCategory(int localCatId);
     // --- end of categories, lessons and learn selections -----------------------------
 
     // Options.
-    bool storeOption(ZRConfig* config);
-    bool storeOption(QList<ZRConfig*> config);
-    bool storeOption(QString option, QString value, QDateTime time, bool changed,
-                     bool useTransaction);
-    bool storeOption(QString option, QString value, QDateTime time, bool changed);
-    bool loadOption(QString optionkey, QString& value);
-    bool loadOption(ZRConfig* option, QString optionKey);
+    [[nodiscard]] bool storeOption(ZRConfig* config);
+    [[nodiscard]] bool storeOption(QList<ZRConfig*> config);
+    [[nodiscard]] bool storeOption(QString option, QString value, QDateTime time, bool changed);
+    [[nodiscard]] bool loadOption(QString optionkey, QString& value);
+    [[nodiscard]] bool loadOption(ZRConfig* option, QString optionKey);
 
     // Cloud id look-ups.
     QString getUserCloudIDForLocalID(int id);
@@ -240,99 +246,113 @@ public slots:
     void initDatabaseConnection(QString userName);
     void initDatabaseConnectionPrivate(QString filePath, QString databaseEncryptionKey);
     void updateDatabase();
-    bool createTables();
+    [[nodiscard]] bool createTables();
+    // Closes whatever connection is open; false only when none was. Closing is always
+    // safe, so callers may leave the answer aside.
     bool closeDatabaseConnection();
 
     // ---- Content storage I: cards, media, card user data and notes, card learning
     // methods and card statistics (begin) ----
 public slots:
-    bool storeFilecard(ZRFileCard* filecard, int lessonKey,
-                       bool fileCardEntityOnly = false) override;
-    bool storeFilecard(QList<ZRFileCard*> fileCardList, int lessonForeignKey,
-                       bool fileCardEntityOnly = false);
-    bool storeFilecardSync(QList<ZRFileCard*>& fileCardList, ZRHashMapID& m_cloudIDToLocalID,
-                           ZRHashMapTimestamp& m_cloudIDToChangedTS);
-    bool storeFilecardList(QList<ZRFileCard*> fileCardList, int lessonForeignKey,
-                           bool fileCardEntityOnly = false, bool isCalledFromXMLImporter = false);
-    bool retrieveNumberOfFilecardsInBoxes(QMap<int, int>& mapWithBoxesAndFilecards, int fclmId,
-                                          QDateTime learnedOnDayUTC, qlonglong exam);
-    bool deleteFilecard(ZRFileCard* filecard) override;
-    bool deleteFilecard(QList<ZRFileCard*> filecard);
-    bool loadFilecard(int filecardId, ZRFileCard& filecard);
-    bool loadFilecard(ZRLesson* parentLesson, int id, ZRFileCard& filecard);
-    bool loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadRelatedObjects = true,
-                                   bool deletedAlso = false);
-    bool loadFilecardsBySearch(QString pi_searchFor, QList<ZRFileCard*>* po_fileCards,
-                               SearchFilters pi_searchFilter);
-    bool loadFilecardRepresentationsBySelection(QList<int> pi_lectionIds,
-                                                QVector<ZRFilecardRepresentation>& po_result,
-                                                ZRLearningMethod learningMethodType,
-                                                ZRSpecialFilecardFilter currentMode);
-    bool loadFilecardRepresentationsByLesson(int lectionId,
-                                             QVector<ZRFilecardRepresentation>& po_result,
-                                             ZRLearningMethod learningMethodType,
-                                             ZRSpecialFilecardFilter currentMode);
-    bool moveFilecardsToBox(QList<int> filecardKeys, int learningMethodID, int boxNumber);
-    bool getFilecardPrivateKeysForLesson(int lessonPrivateKey, QList<int>& pio_fkKeys);
-    bool changedFilecardsGreaterThan(int maximum);
-    bool deactivateFilecardsFirstBox(QList<int> filecardKeys, int learningMethodID, int boxNumber);
-    bool disableExpiredFilecards();
+    [[nodiscard]] bool storeFilecard(ZRFileCard* filecard, int lessonKey,
+                                     bool fileCardEntityOnly = false) override;
+    [[nodiscard]] bool storeFilecard(QList<ZRFileCard*> fileCardList, int lessonForeignKey,
+                                     bool fileCardEntityOnly = false);
+    [[nodiscard]] bool storeFilecardSync(QList<ZRFileCard*>& fileCardList,
+                                         ZRHashMapID& m_cloudIDToLocalID,
+                                         ZRHashMapTimestamp& m_cloudIDToChangedTS);
+    [[nodiscard]] bool storeFilecardList(QList<ZRFileCard*> fileCardList, int lessonForeignKey,
+                                         bool fileCardEntityOnly = false,
+                                         bool isCalledFromXMLImporter = false);
+    [[nodiscard]] bool retrieveNumberOfFilecardsInBoxes(QMap<int, int>& mapWithBoxesAndFilecards,
+                                                        int fclmId, QDateTime learnedOnDayUTC,
+                                                        qlonglong exam);
+    [[nodiscard]] bool deleteFilecard(ZRFileCard* filecard) override;
+    [[nodiscard]] bool deleteFilecard(QList<ZRFileCard*> filecard);
+    [[nodiscard]] bool loadFilecard(int filecardId, ZRFileCard& filecard);
+    [[nodiscard]] bool loadFilecard(ZRLesson* parentLesson, int id, ZRFileCard& filecard);
+    [[nodiscard]] bool loadAllFilecardsForLesson(ZRLesson* parentLesson,
+                                                 bool loadRelatedObjects = true,
+                                                 bool deletedAlso = false);
+    [[nodiscard]] bool loadFilecardsBySearch(QString pi_searchFor, QList<ZRFileCard*>* po_fileCards,
+                                             SearchFilters pi_searchFilter);
+    [[nodiscard]] bool loadFilecardRepresentationsBySelection(
+        QList<int> pi_lectionIds, QVector<ZRFilecardRepresentation>& po_result,
+        ZRLearningMethod learningMethodType, ZRSpecialFilecardFilter currentMode);
+    [[nodiscard]] bool
+    loadFilecardRepresentationsByLesson(int lectionId, QVector<ZRFilecardRepresentation>& po_result,
+                                        ZRLearningMethod learningMethodType,
+                                        ZRSpecialFilecardFilter currentMode);
+    [[nodiscard]] bool moveFilecardsToBox(QList<int> filecardKeys, int learningMethodID,
+                                          int boxNumber);
+    [[nodiscard]] bool getFilecardPrivateKeysForLesson(int lessonPrivateKey,
+                                                       QList<int>& pio_fkKeys);
+    [[nodiscard]] bool changedFilecardsGreaterThan(int maximum);
+    [[nodiscard]] bool deactivateFilecardsFirstBox(QList<int> filecardKeys, int learningMethodID,
+                                                   int boxNumber);
+    [[nodiscard]] bool disableExpiredFilecards();
 
-    bool loadAllFontMedia(QList<ZRMedia*>& fontMediaList);
-    bool storeMedia(ZRMedia* media) override;
-    bool storeMedia(ZRMedia& media, bool useTransaction = true);
-    bool storeMedia(QList<ZRMedia*>& media, bool useTransaction = true);
-    bool deleteMedia(int id, bool useTransaction = true);
-    bool deleteMediaFromFilecard(int id, bool useTransaction = true);
-    bool deleteFormulasFromFilecard(int id, bool useTransaction = true) override;
-    bool loadMediaByMediaNameAndFilecard(ZRMedia& media, QString mediaName, int filecardID);
-    bool loadMediaByPrefixAndFilecard(QList<ZRMedia*>& mediaList, QString prefix, int id);
-    bool loadMediaByID(ZRMedia& media, qlonglong mediaID, qlonglong filecardID);
-    bool loadMediaByMediaName(ZRMedia& media, QString mediaName, bool deletedAlso = false);
-    bool isLessonEpub(qlonglong lessonCloudID);
-    bool loadAllMediaForFilecard(QMap<int, ZRMedia*>& medialist, ZRFileCard& filecard);
-    bool loadAllMediaForFilecard(QMap<QString, ZRMedia*>& medialist, ZRFileCard& filecard) override;
-    bool loadAllMediaForCategory(int categoryID, QList<ZRMedia*>& list);
+    [[nodiscard]] bool loadAllFontMedia(QList<ZRMedia*>& fontMediaList);
+    [[nodiscard]] bool storeMedia(ZRMedia* media) override;
+    [[nodiscard]] bool storeMedia(ZRMedia& media);
+    [[nodiscard]] bool storeMedia(QList<ZRMedia*>& media);
+    [[nodiscard]] bool deleteMedia(int id);
+    [[nodiscard]] bool deleteMediaFromFilecard(int id);
+    [[nodiscard]] bool deleteFormulasFromFilecard(int id) override;
+    [[nodiscard]] bool loadMediaByMediaNameAndFilecard(ZRMedia& media, QString mediaName,
+                                                       int filecardID);
+    [[nodiscard]] bool loadMediaByPrefixAndFilecard(QList<ZRMedia*>& mediaList, QString prefix,
+                                                    int id);
+    [[nodiscard]] bool loadMediaByID(ZRMedia& media, qlonglong mediaID, qlonglong filecardID);
+    [[nodiscard]] bool loadMediaByMediaName(ZRMedia& media, QString mediaName,
+                                            bool deletedAlso = false);
+    [[nodiscard]] bool isLessonEpub(qlonglong lessonCloudID);
+    [[nodiscard]] bool loadAllMediaForFilecard(QMap<int, ZRMedia*>& medialist,
+                                               ZRFileCard& filecard);
+    [[nodiscard]] bool loadAllMediaForFilecard(QMap<QString, ZRMedia*>& medialist,
+                                               ZRFileCard& filecard) override;
+    [[nodiscard]] bool loadAllMediaForCategory(int categoryID, QList<ZRMedia*>& list);
 
-    bool storeFilecardLearningMethod(ZRFilecardLearningMethod* fclm, int fileCardKey,
-                                     bool useTransaction = true);
-    bool storeFilecardLearningMethod(ZRFilecardLearningMethod& fclm, int fileCardKey,
-                                     bool useTransaction = true);
-    bool storeFilecardLearningMethod(QList<ZRFilecardLearningMethod>& list, int fileCardKey,
-                                     bool useTransaction = true);
-    bool storeFilecardLearningMethod(QList<ZRFilecardLearningMethod*>& list);
+    [[nodiscard]] bool storeFilecardLearningMethod(ZRFilecardLearningMethod* fclm, int fileCardKey);
+    [[nodiscard]] bool storeFilecardLearningMethod(ZRFilecardLearningMethod& fclm, int fileCardKey);
+    [[nodiscard]] bool storeFilecardLearningMethod(QList<ZRFilecardLearningMethod>& list,
+                                                   int fileCardKey);
+    [[nodiscard]] bool storeFilecardLearningMethod(QList<ZRFilecardLearningMethod*>& list);
 
-    bool storeFilecardStatistics(ZRFilecardStatistics* fcs, int fileCardKey,
-                                 bool useTransaction = true);
-    bool storeFilecardStatistics(ZRFilecardStatistics& fcs, int fileCardKey,
-                                 bool useTransaction = true);
-    bool storeFilecardStatistics(QList<ZRFilecardStatistics>& list, int fileCardKey,
-                                 bool useTransaction = true);
-    bool storeFilecardStatistics(ZRFilecardStatisticsMap& map);
+    [[nodiscard]] bool storeFilecardStatistics(ZRFilecardStatistics* fcs, int fileCardKey);
+    [[nodiscard]] bool storeFilecardStatistics(ZRFilecardStatistics& fcs, int fileCardKey);
+    [[nodiscard]] bool storeFilecardStatistics(QList<ZRFilecardStatistics>& list, int fileCardKey);
+    [[nodiscard]] bool storeFilecardStatistics(ZRFilecardStatisticsMap& map);
 
-    bool deleteFilecardUserdataNote(qlonglong privateKey);
-    bool storeFilecardUserdataNote(ZRFilecardUserdataNote* note);
-    bool storeFilecardUserdataNote(QList<ZRFilecardUserdataNote*>& notes);
-    bool loadFilecardUserdataNotesByFilecardUserdataIDs(
+    [[nodiscard]] bool deleteFilecardUserdataNote(qlonglong privateKey);
+    [[nodiscard]] bool storeFilecardUserdataNote(ZRFilecardUserdataNote* note);
+    [[nodiscard]] bool storeFilecardUserdataNote(QList<ZRFilecardUserdataNote*>& notes);
+    [[nodiscard]] bool loadFilecardUserdataNotesByFilecardUserdataIDs(
         QMap<qlonglong, qlonglong>& fkUserdataKeyToChangedTS,
         QMap<qlonglong, qlonglong>& fkUserdataKeyToLocalNoteID);
-    bool loadFilecardUserdataNote(qlonglong notePrivateKey, ZRFilecardUserdataNote& instance);
+    [[nodiscard]] bool loadFilecardUserdataNote(qlonglong notePrivateKey,
+                                                ZRFilecardUserdataNote& instance);
 
-    bool storeFilecardUserdata(ZRFilecardUserdata& data, qlonglong pi_filecardKey) override;
-    bool storeFilecardUserdata(QList<ZRFilecardUserdata*>& data);
-    bool loadFilecardUserdata(qlonglong pi_filecardKey, ZRFilecardUserdata& pio_result);
-    bool loadFilecardUserdataByFilecardIDs(QMap<qlonglong, qlonglong>& fkKeyToChangedTS,
-                                           QMap<qlonglong, qlonglong>& fkKeyToLocalDataID);
+    [[nodiscard]] bool storeFilecardUserdata(ZRFilecardUserdata& data,
+                                             qlonglong pi_filecardKey) override;
+    [[nodiscard]] bool storeFilecardUserdata(QList<ZRFilecardUserdata*>& data);
+    [[nodiscard]] bool loadFilecardUserdata(qlonglong pi_filecardKey,
+                                            ZRFilecardUserdata& pio_result);
+    [[nodiscard]] bool
+    loadFilecardUserdataByFilecardIDs(QMap<qlonglong, qlonglong>& fkKeyToChangedTS,
+                                      QMap<qlonglong, qlonglong>& fkKeyToLocalDataID);
 
 public:
     void loadFilecardLearningMethodIdMaps(ZRFilecardLearningMethodIdMap& byCard,
                                           ZRHashMapTimestamp& changeTimes);
     void loadFilecardStatisticsIdMaps(ZRHashMapID& byCard, ZRHashMapTimestamp& changeTimes);
-    bool prooveFCLMandStatistics(QList<int> filecardIds);
+    [[nodiscard]] bool prooveFCLMandStatistics(QList<int> filecardIds);
     // See ZRFilecardDao: the box counts with and without a day in one pass (the places of
     // single cards in them come from a ZRFilecardDao::BoxPlaceReader on filecardDao()).
-    bool countFilecardsInBoxesAndLearnedOnDay(QMap<int, int>& inBoxes, QMap<int, int>& learnedOnDay,
-                                              int fclmId, const QDate& day, qlonglong exam);
+    [[nodiscard]] bool countFilecardsInBoxesAndLearnedOnDay(QMap<int, int>& inBoxes,
+                                                            QMap<int, int>& learnedOnDay,
+                                                            int fclmId, const QDate& day,
+                                                            qlonglong exam);
     void enableMediaReplacement();
     void disableMediaReplacement();
     ZRFilecardDao* filecardDao() const { return m_pFilecardDao; }
@@ -364,26 +384,29 @@ private:
     // ---- Change tracking, sync time and devices ------------------------------------
 public slots:
     // Change tracking across the synchronised tables (ZRBusinessLogicObjectDao).
-    bool changedObjectsCount(int& out);
-    bool updateCloudIDFor(QString tablename, int localID, qlonglong cloudID);
-    bool updateCloudIDsFor(QString tablename, QMap<qlonglong, qlonglong> localToCloudIDs);
+    [[nodiscard]] bool changedObjectsCount(int& out);
+    [[nodiscard]] bool updateCloudIDFor(QString tablename, int localID, qlonglong cloudID);
+    [[nodiscard]] bool updateCloudIDsFor(QString tablename,
+                                         QMap<qlonglong, qlonglong> localToCloudIDs);
     // A new object the caller owns, or null.
     ZRBusinessLogicObject* loadObjectByCloudID(qlonglong cloudID, QString tableName);
-    bool isObjectActive(int localID, QString& tablename, bool& pio_isActive);
-    bool disableChangedFlag(ParameterizedMultiMap toDisable);
+    [[nodiscard]] bool isObjectActive(int localID, QString& tablename, bool& pio_isActive);
+    [[nodiscard]] bool disableChangedFlag(ParameterizedMultiMap toDisable);
     void incrementModifiedDateOfChangedObjects();
-    bool loadChangedAndDeletedObjects(ZRDeletedSyncObjectsMap& map,
-                                      ParameterizedMultiMap& clientMap, bool& doDeletion);
-    bool revokeDeletion(QString tablename, qlonglong cloudID);
-    bool setActiveChildsOfDeletedParentAlsoDeleted(QString& foreignKeyColumn, QString& childTable,
-                                                   QString& parentTable);
+    [[nodiscard]] bool loadChangedAndDeletedObjects(ZRDeletedSyncObjectsMap& map,
+                                                    ParameterizedMultiMap& clientMap,
+                                                    bool& doDeletion);
+    [[nodiscard]] bool revokeDeletion(QString tablename, qlonglong cloudID);
+    [[nodiscard]] bool setActiveChildsOfDeletedParentAlsoDeleted(QString& foreignKeyColumn,
+                                                                 QString& childTable,
+                                                                 QString& parentTable);
 
     // Sync time (ZRSynchronizationDao).
-    bool storeSync(ZRSyncTimestampObject& timestampObject);
-    bool loadLastSyncTimestamp(QDateTime& time);
+    [[nodiscard]] bool storeSync(ZRSyncTimestampObject& timestampObject);
+    [[nodiscard]] bool loadLastSyncTimestamp(QDateTime& time);
 
     // Device (ZRDeviceDao).
-    bool storeHardwareID(QString hardware_id);
+    [[nodiscard]] bool storeHardwareID(QString hardware_id);
 
 public:
     void loadCloudIdMaps(ZRHashMapID& ids, ZRHashMapTimestamp& times);
@@ -401,15 +424,16 @@ private:
 
     // ---- Self-repair and local user-information events ---------------------------
 public slots:
-    bool loadAllNonProcessedUserInformationEvents(QList<ZRLocalUserInformation>& events);
-    bool setUserInformationEventsProcessed(ZRLocalUserInformation& event);
+    [[nodiscard]] bool
+    loadAllNonProcessedUserInformationEvents(QList<ZRLocalUserInformation>& events);
+    [[nodiscard]] bool setUserInformationEventsProcessed(ZRLocalUserInformation& event);
     // Runs the self-repairs in their fixed order; false when any of them failed.
-    bool repairDatabase();
+    [[nodiscard]] bool repairDatabase();
 
 public:
-    bool loadAllUserInformationEvents(QList<ZRLocalUserInformation>& events);
-    bool storeUserInformationEvent(ZRLocalUserInformation& event);
-    bool isUserInformationEventProcessed(QString name);
+    [[nodiscard]] bool loadAllUserInformationEvents(QList<ZRLocalUserInformation>& events);
+    [[nodiscard]] bool storeUserInformationEvent(ZRLocalUserInformation& event);
+    [[nodiscard]] bool isUserInformationEventProcessed(QString name);
     // Records each named event (kind to name) with the flag; reports nothing.
     void storeUserInformationEvents(QMap<int, QString> events, bool processed);
     ZRSelfRepairDao* selfRepairDao() const { return m_pSelfRepairDao; }
@@ -424,45 +448,47 @@ private:
     // Each slot forwards to the DAO of its name (see ZRAnswerStatisticsDao,
     // ZRLearningHistoryDao and ZRStatisticsDao for the contracts).
 public slots:
-    bool storeAnswerStatistics(ZRAnswerStatistics& fcs, int fileCardKey,
-                               bool useTransaction = true);
-    bool storeAnswerStatistics(QList<ZRAnswerStatistics>& list, int fileCardKey,
-                               bool useTransaction = true);
-    bool storeAnswerStatistics(ZRAnswerStatistics* fcs, int fileCardKey,
-                               bool useTransaction = true);
-    bool loadAnswerStatisticsListForFileCard(int filecard_id, QList<ZRAnswerStatistics>& result);
-    bool loadAnswerStatisticsListForAllFileCards(QList<ZRAnswerStatistics*>& result);
-    bool deleteAllAnswerStatisticsWithCloudId();
-    bool deleteAnswerStatisticsWithUuids(const QList<QUuid>& uuids);
-    bool updateAnswerStatisticsFilecardCloudIDs();
+    [[nodiscard]] bool storeAnswerStatistics(ZRAnswerStatistics& fcs, int fileCardKey);
+    [[nodiscard]] bool storeAnswerStatistics(QList<ZRAnswerStatistics>& list, int fileCardKey);
+    [[nodiscard]] bool storeAnswerStatistics(ZRAnswerStatistics* fcs, int fileCardKey);
+    [[nodiscard]] bool loadAnswerStatisticsListForFileCard(int filecard_id,
+                                                           QList<ZRAnswerStatistics>& result);
+    [[nodiscard]] bool loadAnswerStatisticsListForAllFileCards(QList<ZRAnswerStatistics*>& result);
+    [[nodiscard]] bool deleteAllAnswerStatisticsWithCloudId();
+    [[nodiscard]] bool deleteAnswerStatisticsWithUuids(const QList<QUuid>& uuids);
+    [[nodiscard]] bool updateAnswerStatisticsFilecardCloudIDs();
 
-    bool storeLearningHistory(ZRLearningHistory* lh, int userKey, QString hardwareID,
-                              bool useTransaction = true);
-    bool storeLearningHistory(QList<ZRLearningHistory*>& list, int userKey, QString hardwareID,
-                              bool useTransaction = true);
-    bool storeLearningHistory(QList<ZRLearningHistory*>& list, int userKey);
-    bool loadLearningHistoryForToday(ZRLearningHistory* destination, int learningMethodID,
-                                     QString& hardwareID, qlonglong exam = 0);
-    bool loadLearningHistoryForParticularDay(ZRLearningHistory* destination, int learningMethodID,
-                                             QDate d, QString hardwareID, qlonglong exam = 0);
+    [[nodiscard]] bool storeLearningHistory(ZRLearningHistory* lh, int userKey, QString hardwareID);
+    [[nodiscard]] bool storeLearningHistory(QList<ZRLearningHistory*>& list, int userKey,
+                                            QString hardwareID);
+    [[nodiscard]] bool storeLearningHistory(QList<ZRLearningHistory*>& list, int userKey);
+    [[nodiscard]] bool loadLearningHistoryForToday(ZRLearningHistory* destination,
+                                                   int learningMethodID, QString& hardwareID,
+                                                   qlonglong exam = 0);
+    [[nodiscard]] bool loadLearningHistoryForParticularDay(ZRLearningHistory* destination,
+                                                           int learningMethodID, QDate d,
+                                                           QString hardwareID, qlonglong exam = 0);
 
-    bool countCardsInBoxes(QMap<int, int>& out_numberOfCardsPerBox, int in_learningMethodId,
-                           QList<int> in_lessonIds);
-    bool countCardsNeverSeen(int& out_numberOfCardsNeverSeen, int in_learningMethodId,
-                             QList<int> in_lessonIds);
-    bool getFactorOfSuccessBasedOnRightWrong(double& factorOfSuccess, int learningMethodID,
-                                             qlonglong sinceInMs = 0, qlonglong exam = 0);
-    bool getRightWrongAnswerCountSince(qlonglong sinceInMs, ZRStatistic& stat,
-                                       int learningMethodId = -1);
-    bool getLearndurationPerDaySince(qlonglong sinceInMs, QMap<qlonglong, qlonglong>& stat);
+    [[nodiscard]] bool countCardsInBoxes(QMap<int, int>& out_numberOfCardsPerBox,
+                                         int in_learningMethodId, QList<int> in_lessonIds);
+    [[nodiscard]] bool countCardsNeverSeen(int& out_numberOfCardsNeverSeen, int in_learningMethodId,
+                                           QList<int> in_lessonIds);
+    [[nodiscard]] bool getFactorOfSuccessBasedOnRightWrong(double& factorOfSuccess,
+                                                           int learningMethodID,
+                                                           qlonglong sinceInMs = 0,
+                                                           qlonglong exam = 0);
+    [[nodiscard]] bool getRightWrongAnswerCountSince(qlonglong sinceInMs, ZRStatistic& stat,
+                                                     int learningMethodId = -1);
+    [[nodiscard]] bool getLearndurationPerDaySince(qlonglong sinceInMs,
+                                                   QMap<qlonglong, qlonglong>& stat);
 
 public:
     // The home page's to-do list: cards due per day (ZRStatisticsDao).
-    bool countCardsLearnedPerDay(QMap<QDate, int>& out);
+    [[nodiscard]] bool countCardsLearnedPerDay(QMap<QDate, int>& out);
     // The statistics page's outlook: cards of the lessons (empty or a first id -1: all)
     // due in the learning method (-1: all) per day, for the days the map holds.
-    bool countCardsLearnedPerDayAndBox(QMap<QDate, int>& out, QList<int> lessonIds,
-                                       int learningMethodId);
+    [[nodiscard]] bool countCardsLearnedPerDayAndBox(QMap<QDate, int>& out, QList<int> lessonIds,
+                                                     int learningMethodId);
     ZRAnswerStatisticsDao* answerStatisticsDao() const { return m_pAnswerStatisticsDao; }
     ZRLearningHistoryDao* learningHistoryDao() const { return m_pLearningHistoryDao; }
     ZRStatisticsDao* statisticsDao() const { return m_pStatisticsDao; }
@@ -479,7 +505,7 @@ public slots:
     // Cleans every stored card text and then every option text (ZRHousekeepingDAO),
     // reporting to the progress (may be null); false when the card pass or the
     // option pass failed.
-    bool runHousekeeping(ZRHousekeepingProgress* progress);
+    [[nodiscard]] bool runHousekeeping(ZRHousekeepingProgress* progress);
 
 public:
     ZRHousekeepingDAO* housekeepingDao() const { return m_pHousekeepingDao; }
@@ -490,29 +516,30 @@ private:
 
     // ---- The local user, legal documents, news, changed objects and imported trees ----
 public slots:
-    bool storeUser(ZRUser* user);
-    bool loadUser(int id, ZRUser& user);
-    bool setUserConfirmed(bool confirmed);
-    bool updateCloudIDForUser(QString cloudID);
-    bool checkUserCloudIDExistence(QString cloudID);
+    [[nodiscard]] bool storeUser(ZRUser* user);
+    [[nodiscard]] bool loadUser(int id, ZRUser& user);
+    [[nodiscard]] bool setUserConfirmed(bool confirmed);
+    [[nodiscard]] bool updateCloudIDForUser(QString cloudID);
+    [[nodiscard]] bool checkUserCloudIDExistence(QString cloudID);
 
-    bool updateAllNewsItems(QList<ZRNews>& newsItems);
-    bool loadAllNewsItems(QList<ZRNews>& newsItems, QString languageShort);
+    [[nodiscard]] bool updateAllNewsItems(QList<ZRNews>& newsItems);
+    [[nodiscard]] bool loadAllNewsItems(QList<ZRNews>& newsItems, QString languageShort);
 
     // Changed objects for the upload and imported object trees (ZRBusinessLogicObjectDao).
     // The objects loaded belong to the caller; the imported ones stay the caller's.
-    bool loadChangedObjectsOfType(QString tableName, QList<ZRBusinessLogicObject*>& objectList);
-    bool storeBusinessLogicListRecursive(QList<ZRBusinessLogicObject*>& list, int userID,
-                                         int categoryID, int lessonID);
-    bool storeBusinessLogicListRecursive(QList<ZRBusinessLogicObject*>& list, int userID,
-                                         int categoryID);
+    [[nodiscard]] bool loadChangedObjectsOfType(QString tableName,
+                                                QList<ZRBusinessLogicObject*>& objectList);
+    [[nodiscard]] bool storeBusinessLogicListRecursive(QList<ZRBusinessLogicObject*>& list,
+                                                       int userID, int categoryID, int lessonID);
+    [[nodiscard]] bool storeBusinessLogicListRecursive(QList<ZRBusinessLogicObject*>& list,
+                                                       int userID, int categoryID);
 
 public:
-    bool storeLegalConfirmation(int legalVersion, QString userUuid, bool confirmed);
-    bool storeLegalDocument(int language, int kind, QString text);
-    bool loadLegalVersion(int& version);
-    bool loadLegalDocumentText(int language, int kind, QString& text);
-    bool deleteAllLegalDocuments();
+    [[nodiscard]] bool storeLegalConfirmation(int legalVersion, QString userUuid, bool confirmed);
+    [[nodiscard]] bool storeLegalDocument(int language, int kind, QString text);
+    [[nodiscard]] bool loadLegalVersion(int& version);
+    [[nodiscard]] bool loadLegalDocumentText(int language, int kind, QString& text);
+    [[nodiscard]] bool deleteAllLegalDocuments();
     ZRUserDao* userDao() const { return m_pUserDao; }
     ZRNewsDao* newsDao() const { return m_pNewsDao; }
 

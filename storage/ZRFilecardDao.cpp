@@ -724,8 +724,12 @@ bool ZRFilecardDao::loadAllFilecardsForLesson(ZRLesson* parentLesson, bool loadR
         m_pUserdataDao->loadFilecardUserdataOfLessonCards(parentLesson->id(), loaded,
                                                           statements.userdata);
     }
-    if (!result || loaded.isEmpty()) {
+    if (!result) {
         return false;
+    }
+    // A lesson without cards is read whole, as an empty category list is.
+    if (loaded.isEmpty()) {
+        return true;
     }
     if (!optionCards.isEmpty()) {
         loadOptionsOfLesson(parentLesson->id(), optionCards, statements);

@@ -239,12 +239,14 @@ void ZRFilecardLearningMethodDao::loadFilecardLearningMethodIdMaps(
 }
 
 void ZRFilecardLearningMethodDao::fillFilecardLearningMethodFromQuery(
-    ZRFilecardLearningMethod& fclm, QSqlQuery& query)
+    ZRFilecardLearningMethod& fclm, QSqlQuery& query, ZRCloudIdLookup* cards)
 {
     fclm.setId(query.value(0).toInt());
     const int cardKey = query.value(1).toInt();
     fclm.setFilecardKey(cardKey);
-    fclm.setCard_ref(getCloudIDForLocalID(cardKey, ZRTextTable::systemText(CardTable)));
+    fclm.setCard_ref(cards != nullptr
+                         ? cards->cloudIdOf(cardKey)
+                         : getCloudIDForLocalID(cardKey, ZRTextTable::systemText(CardTable)));
     fclm.setCurrentBox(query.value(2).toInt());
     fclm.setActivated(query.value(5).toInt() != 0);
     fclm.setCloudID(query.value(6).toLongLong());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRCloudIdLookup.h"
 #include "ZRGenericDao.h"
 #include "ZRRecordStore.h"
 #include "ZRSyncIdMaps.h"
@@ -65,7 +66,10 @@ public:
                                                 QList<ZRFilecardLearningMethod>& result);
     void loadFilecardLearningMethodIdMaps(ZRFilecardLearningMethodIdMap& byCard,
                                           ZRHashMapTimestamp& changeTimes);
-    void fillFilecardLearningMethodFromQuery(ZRFilecardLearningMethod& fclm, QSqlQuery& query);
+    // The row's columns; the card's cloud id through `cards` when given (a load of many
+    // rows), else by a look-up of its own.
+    void fillFilecardLearningMethodFromQuery(ZRFilecardLearningMethod& fclm, QSqlQuery& query,
+                                             ZRCloudIdLookup* cards = nullptr);
 
     // The one text form of a last-learned time: ISO 8601 local time without a zone.
     static QVariant lastLearnedForBinding(const QDateTime& lastLearned);

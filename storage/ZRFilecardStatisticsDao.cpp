@@ -180,13 +180,16 @@ void ZRFilecardStatisticsDao::loadFilecardStatisticsIdMaps(ZRHashMapID& byCard,
 }
 
 void ZRFilecardStatisticsDao::fillFilecardStatisticsFromQuery(ZRFilecardStatistics& fcs,
-                                                              QSqlQuery& query)
+                                                              QSqlQuery& query,
+                                                              ZRCloudIdLookup* cards)
 {
     fcs.setId(query.value(0).toInt());
     fcs.setRightAnswerCount(query.value(2).toInt());
     fcs.setWrongAnswerCount(query.value(3).toInt());
-    fcs.setCard_ref(
-        getCloudIDForLocalID(query.value(1).toInt(), ZRTextTable::systemText(CardTable)));
+    const int card = query.value(1).toInt();
+    fcs.setCard_ref(cards != nullptr
+                        ? cards->cloudIdOf(card)
+                        : getCloudIDForLocalID(card, ZRTextTable::systemText(CardTable)));
     fcs.setStatusValue(query.value(7).toInt() == 1 ? REMOVED : ACTIVE);
     fcs.setChanged(query.value(8).toInt() == 1);
     fcs.setLastModified(query.value(6).toLongLong());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRCloudIdLookup.h"
 #include "ZRGenericDao.h"
 #include "ZRRecordStore.h"
 #include "ZRSyncIdMaps.h"
@@ -51,7 +52,10 @@ public:
 
     bool loadFilecardStatisticsForFilecard(int fileCardKey, QList<ZRFilecardStatistics>& result);
     void loadFilecardStatisticsIdMaps(ZRHashMapID& byCard, ZRHashMapTimestamp& changeTimes);
-    void fillFilecardStatisticsFromQuery(ZRFilecardStatistics& fcs, QSqlQuery& query);
+    // The row's columns; the card's cloud id through `cards` when given (a load of many
+    // rows), else by a look-up of its own.
+    void fillFilecardStatisticsFromQuery(ZRFilecardStatistics& fcs, QSqlQuery& query,
+                                         ZRCloudIdLookup* cards = nullptr);
 
     // Reads a row of the rows-of-cards statements (RowsOfCard, RowsOfCards) into a
     // record: every field the one-card load sets, the others (card key, cloud id, the

@@ -401,11 +401,13 @@ bool ZRFilecardUserdataDao::loadFilecardUserdataByFilecardIDs(
 }
 
 void ZRFilecardUserdataDao::fillFilecardUserdataFromQuery(ZRFilecardUserdata* data,
-                                                          QSqlQuery& query)
+                                                          QSqlQuery& query, ZRCloudIdLookup* cards)
 {
     fillUserdataColumns(data, query);
-    data->setCard_ref(getCloudIDForLocalID(static_cast<int>(data->filecardKey()),
-                                           ZRTextTable::systemText(CardTable)));
+    const int card = static_cast<int>(data->filecardKey());
+    data->setCard_ref(cards != nullptr
+                          ? cards->cloudIdOf(card)
+                          : getCloudIDForLocalID(card, ZRTextTable::systemText(CardTable)));
 }
 
 void ZRFilecardUserdataDao::fillUserdataColumns(ZRFilecardUserdata* data, QSqlQuery& query)

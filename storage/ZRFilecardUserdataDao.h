@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRCloudIdLookup.h"
 #include "ZRGenericDao.h"
 
 #include <QHash>
@@ -60,7 +61,10 @@ public:
     bool isFilecardFavourite(int filecardKey);
     bool loadFilecardUserdataByFilecardIDs(QMap<qlonglong, qlonglong>& fkKeyToChangedTS,
                                            QMap<qlonglong, qlonglong>& fkKeyToLocalDataID);
-    void fillFilecardUserdataFromQuery(ZRFilecardUserdata* data, QSqlQuery& query);
+    // The row's columns; the card's cloud id through `cards` when given (a load of many
+    // rows), else by a look-up of its own.
+    void fillFilecardUserdataFromQuery(ZRFilecardUserdata* data, QSqlQuery& query,
+                                       ZRCloudIdLookup* cards = nullptr);
 
 private:
     // Runs the statement of the user-data rows of some cards, with or without their

@@ -594,7 +594,7 @@ void ZRLessonDao::loadCardsOfLesson(ZRLesson& lesson, ZRFilecardDao::LessonLoad*
     // its row was read with.
     const int storedCount = lesson.filecardCount();
     if (!cards || !m_pFilecardDao->loadAllFilecardsForLesson(&lesson, false, false, *cards)) {
-        qDebug() << "can't find filecards for lesson. Maybe there are no filecards";
+        qDebug() << "the cards of lesson" << lesson.id() << "could not all be read";
     }
     lesson.setFilecardCount(storedCount);
 }

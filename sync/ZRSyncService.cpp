@@ -239,12 +239,21 @@ void ZRSyncService::slotSync()
         m_lastSyncTime = QDateTime();
     } else {
         QDateTime time;
-        db->loadLastSyncTimestamp(time);
+        if (!db->loadLastSyncTimestamp(time)) {
+            // Before the first sync, or unreadable: everything is downloaded, which loses
+            // nothing.
+            time = QDateTime();
+        }
         m_lastSyncTime = time;
     }
     m_pendingEvents.clear();
     QList<ZRLocalUserInformation> events;
-    db->loadAllNonProcessedUserInformationEvents(events);
+    if (!db->loadAllNonProcessedUserInformationEvents(events)) {
+        // They stay unprocessed in the database and are read again at the next sync.
+        ZRLogger::instance()->warn(
+            QStringLiteral("The pending sync events could not be read; they wait for the next "
+                           "sync"));
+    }
     QList<int> kinds;
     for (const ZRLocalUserInformation& event : qAsConst(events)) {
         if (event.eventKind() >= kFirstSyncKind && event.eventKind() <= kLastSyncKind) {
@@ -299,7 +308,12 @@ void ZRSyncService::storeServerTime()
     row.setTimestamp(m_serverTime.toUTC());
     row.setDescription(QStringLiteral("Client was successfully updated on %1")
                            .arg(m_serverTime.toString(Qt::TextDate)));
-    database()->storeSync(row);
+    if (!database()->storeSync(row)) {
+        // The next sync then asks for the changes since the earlier time again.
+        ZRLogger::instance()->error(
+            QStringLiteral("The time of this sync could not be stored; the next sync downloads "
+                           "from the one before"));
+    }
     m_serverTime = QDateTime();
 }
 
@@ -328,7 +342,12 @@ void ZRSyncService::slotUploadSyncFinishedSuccessfully()
     for (ZRLocalUserInformation& event : m_pendingEvents) {
         event.setProcessed(true);
         event.setEventTime(ZRModelClock::currentUtc());
-        db->setUserInformationEventsProcessed(event);
+        if (!db->setUserInformationEventsProcessed(event)) {
+            ZRLogger::instance()->warn(
+                QStringLiteral("Sync event %1 could not be marked as processed; the next sync "
+                               "handles it again")
+                    .arg(event.eventKind()));
+        }
     }
     m_pendingEvents.clear();
     refreshTodaysLearningHistories();
@@ -365,7 +384,7 @@ void ZRSyncService::refreshTodaysLearningHistories()
             continue;
         }
         history.setChanged(true);
-        if (!db->storeLearningHistory(&history, 1, hardwareId, true)) {
+        if (!db->storeLearningHistory(&history, 1, hardwareId)) {
             ZRLogger::instance()->error(
                 QStringLiteral("Could not store an updated learning history in "
                                "ZRLearningMethod::getAllLearningMethods()"));
@@ -483,7 +502,9 @@ bool ZRSyncService::remindToSyncIfDue(QWidget* parent)
     }
     ZRDatabase* db = database();
     ZRUser* user = ZRUserController::instance()->getCurrentUser();
-    db->loadUser(1, *user);
+    // False when the profile holds no user row yet: the reminder then goes by the user
+    // in memory.
+    static_cast<void>(db->loadUser(1, *user));
     const qlonglong limit = ZRApplicationSettings::instance()->getMaximumChangedCards();
     if (!db->changedFilecardsGreaterThan(static_cast<int>(limit))) {
         return false;
@@ -504,6 +525,9 @@ bool ZRSyncService::remindToSyncIfDue(QWidget* parent)
                                 ZRTextTable::text(kReminderText).arg(product),
                                 ZRTextTable::text(kReminderYes), ZRTextTable::text(kReminderNo));
     user->setLastSyncReminder(ZRModelClock::currentUtc());
-    db->storeUser(user);
+    if (!db->storeUser(user)) {
+        ZRLogger::instance()->warn(QStringLiteral(
+            "The time of the sync reminder could not be stored; it may come again today"));
+    }
     return yes;
 }

@@ -32,6 +32,7 @@ constexpr qint64 kUnreadableAnswer = 32315;
 constexpr qint64 kLocalFailure = 32316;
 constexpr qint64 kTicket = 32317;
 constexpr qint64 kCancelled = 32318;
+constexpr qint64 kInterrupted = 32319;
 
 // The kind of the objects a request of the operation carries, and its direction.
 enum class Direction
@@ -300,7 +301,16 @@ QString ZRSyncTexts::kindMessage(int kind)
     if (kind == ZRObjectTypeNone) {
         return ZRTextTable::text(kConnectionFailed);
     }
-    return ZRTextTable::text(kInterruptedAtKind).arg(kindName(kind), productName());
+    return interruptedMessage(kind);
+}
+
+QString ZRSyncTexts::interruptedMessage(int kind)
+{
+    const QString area = kindName(kind);
+    if (area.isEmpty()) {
+        return ZRTextTable::text(kInterrupted).arg(productName());
+    }
+    return ZRTextTable::text(kInterruptedAtKind).arg(area, productName());
 }
 
 QString ZRSyncTexts::quotaExceededMessage()

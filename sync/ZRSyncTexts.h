@@ -30,9 +30,12 @@ public:
     // The learner stopped the synchronisation.
     static QString cancelledMessage();
     // The failure message of a phase whose current kind is the one given: the text
-    // 6959 for ZRObjectTypeNone (no answer had come yet), else the text 11641 with the
-    // kind's name and the product name.
+    // 6959 for ZRObjectTypeNone (no answer had come yet), else interruptedMessage().
     static QString kindMessage(int kind);
+    // A synchronisation that stopped while the kind given was under way: the text 11641
+    // with the kind's name and the product name; for a kind without a name (none had
+    // begun yet) the text 32319, which names no area, never an empty one.
+    static QString interruptedMessage(int kind);
     // The message of a synchronisation stopped by the account's used-up data volume.
     static QString quotaExceededMessage();
     // The message of a synchronisation stopped by the account's used-up number of cards.

@@ -303,6 +303,7 @@ void ZRSynchronizerDownload::loadModifiedCategories()
 {
     m_ids.clear();
     m_times.clear();
+    m_receivedCardKeys.clear();
     if (m_pDatabase) {
         m_pDatabase->loadCloudIdMaps(m_ids, m_times);
     }
@@ -371,7 +372,7 @@ void ZRSynchronizerDownload::contentNotModified(Step step)
 
 void ZRSynchronizerDownload::downloadSuccessful()
 {
-    if (!m_running) {
+    if (!m_running || !completeLearningRecords()) {
         return;
     }
     if (m_pDatabase && m_pDatabase->repairDatabase()) {
@@ -412,6 +413,7 @@ void ZRSynchronizerDownload::cleanUp()
     m_pendingStep = Step::Count;
     m_ids.clear();
     m_times.clear();
+    m_receivedCardKeys.clear();
     discardContent();
     qDeleteAll(m_mediaList);
     m_mediaList.clear();

@@ -190,6 +190,9 @@ private:
     void enter(qlonglong cloudId, int localId, qlonglong lastModified);
     // Ends the run in failure because a store failed.
     void failStore(const QString& what);
+    // Gives the cards received in this run the learning-method records and this
+    // computer's statistic they still lack; false once the run has failed for it.
+    bool completeLearningRecords();
     void cleanUp();
 
     // The media step.
@@ -213,6 +216,9 @@ private:
     QList<int> m_syncKinds;
     ZRHashMapID m_ids;
     ZRHashMapTimestamp m_times;
+    // The local keys of the cards the card step received, until their learning records
+    // are completed at the end of the run.
+    QList<int> m_receivedCardKeys;
     ZRDatabase* m_pDatabase = nullptr;
 
     bool m_running = false;

@@ -302,21 +302,16 @@ void ZRSynchronizerDownload::slotModifiedFilecardsLoaded(ZRFilecardList list)
         }
     }
 
-    if (!receivedIds.isEmpty()) {
-        emit signalProvingFCIntegrity();
-        // The check works on local card keys: every received card that is on this
-        // computer, taken or not.
-        QList<int> localKeys;
-        localKeys.reserve(receivedIds.size());
-        for (qlonglong cloudId : qAsConst(receivedIds)) {
-            const int key = m_ids.value(cloudId, 0);
-            if (key > 0) {
-                localKeys.append(key);
-            }
-        }
-        if (!localKeys.isEmpty() && !m_pDatabase->prooveFCLMandStatistics(localKeys)) {
-            failStore(QStringLiteral("the learning records of the filecards"));
-            return;
+    // Every received card that is on this computer, taken or not, gets the learning
+    // records it lacks once every step has stored the server's records (see
+    // completeLearningRecords()), so that a downloaded record is written once, not over a
+    // blank one written first.
+    m_receivedCardKeys.clear();
+    m_receivedCardKeys.reserve(receivedIds.size());
+    for (qlonglong cloudId : qAsConst(receivedIds)) {
+        const int key = m_ids.value(cloudId, 0);
+        if (key > 0) {
+            m_receivedCardKeys.append(key);
         }
     }
     release.dismiss();

@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -209,7 +210,10 @@ void ZRSynchronizerDownload::slotModifiedLearnselectionLoaded(ZRLearnselectionLi
             m_pDatabase->loadLearnSelectionByCategory(category, selection->method_ref()));
         if (local) {
             bool active = true;
-            m_pDatabase->isObjectActive(category, categoryTable, active);
+            // Unreadable, the category counts as active: the local selection is kept.
+            if (!m_pDatabase->isObjectActive(category, categoryTable, active)) {
+                active = true;
+            }
             const bool take = newerOrEqual(selection->lastModified(), local->lastModified()) ||
                               (selection->statusValue() == REMOVED && !active);
             if (!take) {
@@ -378,6 +382,20 @@ void ZRSynchronizerDownload::slotModifiedFilecardStatisticsLoaded(ZRFilecardStat
     qDeleteAll(list);
     list.clear();
     loadModifiedOptions();
+}
+
+bool ZRSynchronizerDownload::completeLearningRecords()
+{
+    const QList<int> cards = std::exchange(m_receivedCardKeys, {});
+    if (cards.isEmpty()) {
+        return true;
+    }
+    emit signalProvingFCIntegrity();
+    if (!m_pDatabase->prooveFCLMandStatistics(cards)) {
+        failStore(QStringLiteral("the learning records of the filecards"));
+        return false;
+    }
+    return true;
 }
 
 void ZRSynchronizerDownload::slotModifiedOptionsLoaded(ZRConfigList list)

@@ -221,7 +221,13 @@ void ZRSynchronizerUpload::startStep(Step step)
     const QString table = ZRTextTable::systemText(info.table);
     ZRLogger::instance()->info(QStringLiteral("UL___ Loading changed objects of type ") + table +
                                QStringLiteral(" from database."));
-    m_pDatabase->loadChangedObjectsOfType(table, m_loaded);
+    if (!m_pDatabase->loadChangedObjectsOfType(table, m_loaded)) {
+        // What could not be read is not known to be unchanged: sending the rest and
+        // clearing the flags would leave these objects off the server for good.
+        failRun(QStringLiteral("UL___ The changed objects of type ") + table +
+                QStringLiteral(" could not be loaded."));
+        return;
+    }
     int remaining = m_loaded.size();
     for (ZRBusinessLogicObject* object : qAsConst(m_loaded)) {
         // The count before each object: every 50th and then every one below 50.
@@ -504,7 +510,11 @@ void ZRSynchronizerUpload::startMediaStep()
     const QString table = ZRTextTable::systemText(T::MediaTable);
     ZRLogger::instance()->info(QStringLiteral("UL___ Loading changed objects of type ") + table +
                                QStringLiteral(" from database."));
-    m_pDatabase->loadChangedObjectsOfType(table, m_loaded);
+    if (!m_pDatabase->loadChangedObjectsOfType(table, m_loaded)) {
+        failRun(QStringLiteral("UL___ The changed objects of type ") + table +
+                QStringLiteral(" could not be loaded."));
+        return;
+    }
     emit signalCurrentObjectCount(ZRObjectTypeMedia, m_loaded.size());
     for (ZRBusinessLogicObject* object : qAsConst(m_loaded)) {
         auto* media = qobject_cast<ZRMedia*>(object);
@@ -667,7 +677,7 @@ void ZRSynchronizerUpload::uploadNextMediaContent()
 
 void ZRSynchronizerUpload::storeMedium(ZRMedia* media, const char* failureLine)
 {
-    if (!m_pDatabase->storeMedia(*media, true)) {
+    if (!m_pDatabase->storeMedia(*media)) {
         ZRLogger::instance()->error(QString::fromLatin1(failureLine));
     }
 }
@@ -684,8 +694,13 @@ void ZRSynchronizerUpload::endMediaWrites()
 
 void ZRSynchronizerUpload::startAnswerStatistics()
 {
-    m_pDatabase->updateAnswerStatisticsFilecardCloudIDs();
-    m_pDatabase->loadAnswerStatisticsListForAllFileCards(m_answers);
+    if (!m_pDatabase->updateAnswerStatisticsFilecardCloudIDs() ||
+        !m_pDatabase->loadAnswerStatisticsListForAllFileCards(m_answers)) {
+        // Sent without their cards' cloud ids, or not at all while reported as sent, the
+        // answers would be lost to the server.
+        failRun(QStringLiteral("UL___ The answer statistics could not be read."));
+        return;
+    }
     emit signalCurrentObjectCount(ZRObjectTypeAnswerStatistics, m_answers.size());
     for (const ZRAnswerStatistics* answer : qAsConst(m_answers)) {
         m_answerUuids.append(answer->uuid());

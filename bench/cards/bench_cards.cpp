@@ -780,9 +780,9 @@ void BM_Representations100k_DAO(benchmark::State& state)
     const QList<int> lessons = manyLessonIds();
     for (auto _ : state) {
         QVector<ZRFilecardRepresentation> result;
-        getDatabase()->loadFilecardRepresentationsBySelection(lessons, result, ZRLearningMethod(1),
-                                                              ZRSpecialFilecardFilter(0));
-        if (result.size() != kManyCards) {
+        if (!getDatabase()->loadFilecardRepresentationsBySelection(
+                lessons, result, ZRLearningMethod(1), ZRSpecialFilecardFilter(0)) ||
+            result.size() != kManyCards) {
             state.SkipWithError("wrong number of representations");
         }
     }
@@ -840,7 +840,11 @@ void BM_Search100k_DAO(benchmark::State& state)
 {
     for (auto _ : state) {
         QList<ZRFileCard*> found;
-        getDatabase()->loadFilecardsBySearch(QStringLiteral("word42"), &found, 0x1 | 0x2 | 0x4);
+        if (!getDatabase()->loadFilecardsBySearch(QStringLiteral("word42"), &found,
+                                                  0x1 | 0x2 | 0x4)) {
+            state.SkipWithError("the search failed");
+            break;
+        }
         state.counters["found"] = found.size();
         qDeleteAll(found);
     }

@@ -79,7 +79,10 @@ void BM_Search100k_Storage(benchmark::State& state)
 {
     for (auto _ : state) {
         QList<ZRFileCard*> found;
-        getDatabase()->loadFilecardsBySearch(kSearchText, &found, kSearchEverywhere);
+        if (!getDatabase()->loadFilecardsBySearch(kSearchText, &found, kSearchEverywhere)) {
+            state.SkipWithError("the search failed");
+            break;
+        }
         state.counters["rows"] = found.size();
         qDeleteAll(found);
     }

@@ -35,7 +35,9 @@ void buildDatabase()
     // Opened as a signed-in learner's profile is, with its page cache and temporary store.
     db->setOptimizationsEnabled(true);
     db->initDatabaseConnectionPrivate(g_path, g_key);
-    db->createTables();
+    if (!db->createTables()) {
+        std::fprintf(stderr, "the tables could not all be created\n");
+    }
     db->updateDatabase();
     ZRNumberedCards::add(QSqlDatabase::database(db->connectionName()), kCards);
     db->closeDatabaseConnection();

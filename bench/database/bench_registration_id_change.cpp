@@ -48,7 +48,9 @@ bool buildDatabase(const ZRBenchSandbox& sandbox)
     db->setOptimizationsEnabled(true);
     try {
         db->initDatabaseConnection(kUser);
-        db->createTables();
+        if (!db->createTables()) {
+            std::fprintf(stderr, "the tables could not all be created\n");
+        }
         db->updateDatabase();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "opening the database failed: %s\n", e.what());

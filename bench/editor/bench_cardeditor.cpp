@@ -80,7 +80,7 @@ bool fillDatabase()
         media.setData(pngBytes(i));
         media.setFilecardKey(g_longCard->id());
         media.setStatusValue(2);
-        if (!getDatabase()->storeMedia(media, true)) {
+        if (!getDatabase()->storeMedia(media)) {
             return false;
         }
         question += paragraph(i).replace(QStringLiteral("</p>"),

@@ -139,7 +139,10 @@ void BM_Storage_LoadLessons1000(benchmark::State& state)
         ZRCategory category;
         category.setId(kCategoryId);
         ZRBusinessLogicObjectList<ZRLesson> loaded;
-        getDatabase()->loadAllLessonsForCategory(&category, loaded);
+        if (!getDatabase()->loadAllLessonsForCategory(&category, loaded)) {
+            state.SkipWithError("the lessons could not be read");
+            break;
+        }
         loadedCount = loaded.size();
     }
     state.counters["lessons"] = loadedCount;
@@ -199,7 +202,10 @@ void BM_Storage_LoadCards10000(benchmark::State& state)
         lesson->setId(kBigLessonId);
         lesson->setCategoryKey(kCategoryId);
         state.ResumeTiming();
-        getDatabase()->loadAllFilecardsForLesson(lesson.get(), true, false);
+        if (!getDatabase()->loadAllFilecardsForLesson(lesson.get(), true, false)) {
+            state.SkipWithError("the cards could not be read");
+            break;
+        }
         cards = lesson->filecards().size();
     }
     lesson.reset();

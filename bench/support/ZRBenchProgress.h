@@ -40,7 +40,7 @@ inline bool storeBoxDays()
     for (int box = 1; box <= 6 && ok; ++box) {
         ok = getDatabase()->storeOption(QStringLiteral("box_%1_days").arg(box),
                                         QString::number(days[box - 1]),
-                                        QDateTime::currentDateTimeUtc(), false, false);
+                                        QDateTime::currentDateTimeUtc(), false);
     }
     return ok;
 }

@@ -102,7 +102,10 @@ void BM_ChangedObjectsCount400k_DAO(benchmark::State& state)
     exec(QStringLiteral("UPDATE ZRFileCard SET changed = (id % 10 = 0)"));
     int count = 0;
     for (auto _ : state) {
-        getDatabase()->changedObjectsCount(count);
+        if (!getDatabase()->changedObjectsCount(count)) {
+            state.SkipWithError("the changed objects could not be counted");
+            break;
+        }
     }
     state.counters["changed"] = count;
 }

@@ -3,8 +3,9 @@
 // installed as the running program installs it, to and from the local cloud test server
 // over TLS from an enciphered database. Beside each phase, in the same run:
 //  - UploadRestOnly: the same creations and updates in the same parts through the REST
-//    service alone, from the same card objects whose stored forms were computed
-//    beforehand: the transfer's share of the upload;
+//    service alone, of the same objects the upload sends (the cards, whose stored forms
+//    were computed beforehand, and their user data, read beforehand): the transfer's
+//    share of the upload;
 //  - DownloadRestOnly: the same eleven list requests through the REST service alone, each
 //    answer read into objects (without the card HTML conversion) and dropped.
 // Each prints its time, how far the client's resident memory rose at its peak and the
@@ -20,16 +21,20 @@
 #include "ZRCsvFileImporter.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRDatabaseTexts.h"
 #include "ZRFileCard.h"
+#include "ZRFilecardUserdata.h"
 #include "ZRHtmlProcessor.h"
 #include "ZRLesson.h"
 #include "ZRRestfulCommunicationService.h"
+#include "ZRTextTable.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -38,6 +43,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,6 +55,8 @@ ZRCloudTestServer* g_server = nullptr;
 // The imported lesson as the importer built it: its cards are the objects the REST-only
 // upload sends.
 std::unique_ptr<ZRCategory> g_category;
+// The user data of those cards as the database holds them: the upload sends them too.
+std::vector<std::unique_ptr<ZRFilecardUserdata>> g_userdata;
 
 int count(const QString& statement)
 {
@@ -107,6 +115,23 @@ bool prepare(const ZRBenchSandbox& sandbox)
         std::fprintf(stderr, "the imported lesson's cards could not be loaded\n");
         return false;
     }
+    // The cards' user data as objects, read once.
+    QList<ZRBusinessLogicObject*> userdata;
+    if (!getDatabase()->loadChangedObjectsOfType(
+            ZRTextTable::systemText(ZRDatabaseTexts::UserdataTable), userdata)) {
+        return false;
+    }
+    for (ZRBusinessLogicObject* object : qAsConst(userdata)) {
+        g_userdata.emplace_back(qobject_cast<ZRFilecardUserdata*>(object));
+        if (!g_userdata.back()) {
+            delete object;
+            return false;
+        }
+    }
+    if (g_userdata.size() != static_cast<size_t>(kCards)) {
+        std::fprintf(stderr, "the imported lesson's user data could not be loaded\n");
+        return false;
+    }
     // Only the content goes: the learning records of the import are not part of it.
     return ZRBenchDatabase::exec(QStringLiteral("DELETE FROM ZRFilecardLearningMethod")) &&
            ZRBenchDatabase::exec(QStringLiteral("DELETE FROM ZRFilecardStatistics")) &&
@@ -121,7 +146,7 @@ bool freshUpload()
                               kAccount)) {
         return false;
     }
-    for (const char* table : {"ZRCategory", "ZRLesson", "ZRFileCard"}) {
+    for (const char* table : {"ZRCategory", "ZRLesson", "ZRFileCard", "ZRFilecardUserdata"}) {
         if (!ZRBenchDatabase::exec(
                 QStringLiteral("UPDATE %1 SET cloudID = 0, changed = 1").arg(table))) {
             return false;
@@ -177,6 +202,10 @@ bool prepareRestUpload()
         card->answer();
         card->crib();
     }
+    for (const std::unique_ptr<ZRFilecardUserdata>& data : g_userdata) {
+        data->setCloudID(0);
+        data->setCard_ref(0);
+    }
     g_category->setCloudID(0);
     lesson->setCloudID(0);
     return true;
@@ -204,6 +233,25 @@ bool restUpload()
         const QList<ZRFileCard*> part = cards.mid(start, kPartSize);
         if (!exchange(&Rest::signalFilecardsCreatedOrUpdated,
                       [&]() { return rest->createFilecards(part); })) {
+            return false;
+        }
+    }
+    // The user data name their cards by the cloud ids the cards were just given.
+    QHash<qlonglong, qlonglong> cloudIdOfCard;
+    cloudIdOfCard.reserve(cards.size());
+    for (const ZRFileCard* card : cards) {
+        cloudIdOfCard.insert(card->id(), card->cloudID());
+    }
+    ZRFilecardUserdataList userdata;
+    userdata.reserve(static_cast<int>(g_userdata.size()));
+    for (const std::unique_ptr<ZRFilecardUserdata>& data : g_userdata) {
+        data->setCard_ref(cloudIdOfCard.value(data->filecardKey()));
+        userdata.append(data.get());
+    }
+    for (int start = 0; start < userdata.size(); start += kPartSize) {
+        const ZRFilecardUserdataList part = userdata.mid(start, kPartSize);
+        if (!exchange(&Rest::signalFilecardUserdataCreatedOrUpdated,
+                      [&]() { return rest->createFilecardUserdata(part); })) {
             return false;
         }
     }
@@ -280,6 +328,7 @@ int main(int argc, char** argv)
                        "server and downloaded into an empty enciphered database; beside each "
                        "the REST calls alone"));
     g_category.reset();
+    g_userdata.clear();
     ZRHtmlProcessor::deleteInstance();
     return result;
 }

@@ -172,7 +172,7 @@ void addMedia(ZRFileCard* card, ZRLesson* lesson, const QString& name, ZRMediaTy
     media.setFilecardKey(card->id());
     media.setLessonKey(lesson->id());
     media.setChanged(true);
-    if (!getDatabase()->storeMedia(media, true)) {
+    if (!getDatabase()->storeMedia(media)) {
         qWarning() << "the medium" << name << "was not stored";
     }
 }
@@ -449,7 +449,7 @@ ZRLesson* ZRLayoutScenes::addMediaLesson(const QString& title, ZRMediaType type,
     media.setData(data);
     media.setLessonKey(lesson->id());
     media.setChanged(true);
-    if (!getDatabase()->storeMedia(media, true)) {
+    if (!getDatabase()->storeMedia(media)) {
         qWarning() << "the medium of" << title << "was not stored";
     }
     return lesson;

@@ -125,7 +125,7 @@ void makeLeasProfile()
         return;
     }
     ZRUserService::createUser(kLea, kLeasPassword);
-    getDatabase()->setUserConfirmed(true);
+    QVERIFY(getDatabase()->setUserConfirmed(true));
     getDatabase()->closeDatabaseConnection();
 }
 

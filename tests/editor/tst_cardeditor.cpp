@@ -918,7 +918,7 @@ void tst_CardEditor::showingACardStoresNothingOfIt()
     record->setLastLearnedDateTime(answered);
     record->setCurrentBox(4);
     record->setChanged(true);
-    QVERIFY(ZRTestDatabase::database()->storeFilecardLearningMethod(record, card->id(), true));
+    QVERIFY(ZRTestDatabase::database()->storeFilecardLearningMethod(record, card->id()));
 
     QSignalSpy changed(m_view.get(), &ZRFileCardEditView::signalFileCardHasChanged);
     m_view->resetEditView();

@@ -183,7 +183,8 @@ bool readServer(const Kind& kind, QMultiHash<int, qlonglong>& objects)
 QDateTime storedSyncTime()
 {
     QDateTime time;
-    getDatabase()->loadLastSyncTimestamp(time);
+    // False before the first sync: the time then stays invalid.
+    static_cast<void>(getDatabase()->loadLastSyncTimestamp(time));
     return time;
 }
 

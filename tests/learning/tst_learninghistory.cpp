@@ -234,7 +234,7 @@ private slots:
         earlier.setDurationInSeconds(500);
         earlier.setRightAnswerCount(4);
         earlier.setTimestampDateTime(utc(QStringLiteral("2026-03-10T07:00:00")));
-        QVERIFY(getDatabase()->storeLearningHistory(&earlier, 1, F::hardwareId(), true));
+        QVERIFY(getDatabase()->storeLearningHistory(&earlier, 1, F::hardwareId()));
         startManager();
         work(1);
         QCOMPARE(day()->id(), earlier.id());

@@ -24,7 +24,8 @@ private:
     QString stored(const QString& key)
     {
         QString value = QStringLiteral("<none>");
-        db()->loadOption(key, value);
+        // False also for an option that is not stored: the value then stays "<none>".
+        static_cast<void>(db()->loadOption(key, value));
         return value;
     }
 

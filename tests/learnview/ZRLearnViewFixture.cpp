@@ -188,7 +188,7 @@ ZRFileCard* ZRLearnViewFixture::addVocabularyCard(ZRLesson* lesson, const QStrin
             media.setFilecardKey(card->id());
             media.setLessonKey(lesson->id());
             media.setChanged(true);
-            if (!getDatabase()->storeMedia(media, true)) {
+            if (!getDatabase()->storeMedia(media)) {
                 qWarning() << "the picture of" << question << "was not stored";
             }
         }
@@ -241,7 +241,9 @@ QList<int> ZRLearnViewFixture::learnSelection(int categoryId, int method)
     QList<int> ids;
     int selectionId = -1;
     if (getDatabase()->getLearnSelectionId(selectionId, categoryId, method) && selectionId > 0) {
-        getDatabase()->loadAllLessonsOfALearnSelection(ids, selectionId);
+        if (!getDatabase()->loadAllLessonsOfALearnSelection(ids, selectionId)) {
+            qWarning() << "the lessons of learn selection" << selectionId << "are unreadable";
+        }
     }
     return ids;
 }

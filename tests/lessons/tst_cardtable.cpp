@@ -506,7 +506,7 @@ void tst_CardTable::pasteTwiceMakesIndependentCopies()
     medium.setFilecardKey(source->id());
     medium.setLessonKey(m_pLesson->id());
     medium.setChanged(true);
-    QVERIFY(getDatabase()->storeMedia(medium, true));
+    QVERIFY(getDatabase()->storeMedia(medium));
     source->setQuestionHtml(QStringLiteral("<img src=\"%1\"/>A").arg(medium.mediaName()));
     source->setChanged(true);
     QVERIFY(getDatabase()->storeFilecard(source, m_pLesson->id(), true));

@@ -185,7 +185,8 @@ QStringList tst_LessonDrags::storedQuestions(int lessonId)
 {
     ZRLesson lesson;
     lesson.setId(lessonId);
-    getDatabase()->loadAllFilecardsForLesson(&lesson, false, false);
+    // False also for a lesson without cards.
+    static_cast<void>(getDatabase()->loadAllFilecardsForLesson(&lesson, false, false));
     QList<const ZRFileCard*> cards;
     for (const ZRFileCard* card : lesson.filecards()) {
         cards << card;
@@ -204,7 +205,8 @@ QList<int> tst_LessonDrags::storedOrderIds(int lessonId)
 {
     ZRLesson lesson;
     lesson.setId(lessonId);
-    getDatabase()->loadAllFilecardsForLesson(&lesson, false, false);
+    // False also for a lesson without cards.
+    static_cast<void>(getDatabase()->loadAllFilecardsForLesson(&lesson, false, false));
     QList<int> ids;
     for (const ZRFileCard* card : lesson.filecards()) {
         ids << card->orderID();

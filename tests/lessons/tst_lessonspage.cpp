@@ -243,7 +243,8 @@ QList<QPair<QString, int>> tst_LessonsPage::storedCards(int lessonId)
     QList<QPair<QString, int>> cards;
     ZRLesson lesson;
     lesson.setId(lessonId);
-    getDatabase()->loadAllFilecardsForLesson(&lesson, false, false);
+    // False also for a lesson without cards.
+    static_cast<void>(getDatabase()->loadAllFilecardsForLesson(&lesson, false, false));
     for (const ZRFileCard* card : lesson.filecards()) {
         cards << qMakePair(card->plainQuestion(), card->orderID());
     }
@@ -258,7 +259,9 @@ ZRMedia* tst_LessonsPage::storeMediaLesson(ZRCategory* category, const QString& 
     ZRLesson* lesson = m_fixture.addLesson(category, nullptr, title, 0, type);
     lesson->setMediaName(mediaName);
     lesson->setChanged(true);
-    getDatabase()->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey());
+    if (!getDatabase()->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey())) {
+        qWarning() << "the media lesson was not stored";
+    }
     auto* media = new ZRMedia(lesson);
     media->setMediaName(mediaName);
     media->setOriginalName(mediaName);
@@ -266,7 +269,9 @@ ZRMedia* tst_LessonsPage::storeMediaLesson(ZRCategory* category, const QString& 
     media->setData(data);
     media->setLessonKey(lesson->id());
     media->setChanged(true);
-    getDatabase()->storeMedia(media);
+    if (!getDatabase()->storeMedia(media)) {
+        qWarning() << "the medium was not stored";
+    }
     return media;
 }
 

@@ -409,7 +409,9 @@ void tst_LessonsPageWiring::editsInTheEditorReachTheCard()
     page->commitCardEdits();
     auto stored = [](int id) {
         ZRFileCard card;
-        getDatabase()->loadFilecard(id, card);
+        if (!getDatabase()->loadFilecard(id, card)) {
+            return QStringLiteral("(not stored)");
+        }
         return card.plainQuestion();
     };
     QVERIFY2(stored(firstId).contains(QStringLiteral("Mitochondrien")),

@@ -78,6 +78,8 @@ private slots:
     void removingLessonsSelectsTheNext();
     void reloadingALessonDestroysItsOldCards();
     void movingALessonByCategoryId();
+    void lessonMoveThatCannotBeStoredChangesNothing_data();
+    void lessonMoveThatCannotBeStoredChangesNothing();
     void lessonRowsMoveOnlyWithinTheTree();
     void refusedFileDrops_data();
     void refusedFileDrops();
@@ -360,6 +362,51 @@ void tst_LessonTreeView::movingALessonByCategoryId()
     QVERIFY(selection->hasNoLesson());
     QVERIFY(target->lessonsModified());
     QCOMPARE(tree.model()->rowCount(), 0);
+}
+
+void tst_LessonTreeView::lessonMoveThatCannotBeStoredChangesNothing_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::newRow("the moved lesson") << "L";
+    QTest::newRow("a sub-lesson") << "S";
+    QTest::newRow("the deepest sub-lesson") << "SS";
+}
+
+void tst_LessonTreeView::lessonMoveThatCannotBeStoredChangesNothing()
+{
+    QFETCH(QString, failing);
+    ZRCategory* source = addCategory(QStringLiteral("Quelle"));
+    ZRCategory* target = addCategory(QStringLiteral("Ziel"));
+    m_fixture.addLesson(target, nullptr, QStringLiteral("T"));
+    ZRLesson* lesson = m_fixture.addLesson(source, nullptr, QStringLiteral("L"));
+    ZRLesson* sub = m_fixture.addLesson(source, lesson, QStringLiteral("S"));
+    m_fixture.addLesson(source, sub, QStringLiteral("SS"));
+    DropTree tree;
+    ZRCurrentSelection* selection = ZRCurrentSelection::instance();
+    selection->setCurrentCategory(source);
+    tree.slotCategoryChanged(source);
+    QCOMPARE(selection->getCurrentLesson(), lesson);
+    QVERIFY(m_fixture.failLessonWritesTitled(failing));
+    const QStringList before = m_fixture.storedLessons(source->id());
+    const int order = lesson->orderID();
+
+    QAction move(QStringLiteral("Ziel"));
+    move.setData(target->id());
+    QSignalSpy moved(&tree, &ZRTreeViewCategoryLesson::signalLessonMove);
+    {
+        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns, QStringLiteral("ok")));
+        tree.slotMoveLesson(&move);
+        QVERIFY(watch.shown());
+        QCOMPARE(watch.labelText(QStringLiteral("label")),
+                 ZRTextTable::text(30907).arg(QStringLiteral("L"), QStringLiteral("Ziel")));
+    }
+    QCOMPARE(moved.count(), 0);
+    QCOMPARE(m_fixture.storedLessons(source->id()), before);
+    QCOMPARE(m_fixture.storedLessons(target->id()), QStringList{"T:0:-"});
+    QCOMPARE(QList<ZRLesson*>(source->lessons()), QList<ZRLesson*>{lesson});
+    QCOMPARE(lesson->orderID(), order);
+    QCOMPARE(selection->getCurrentLesson(), lesson);
+    QCOMPARE(tree.model()->rowCount(), 1);
 }
 
 void tst_LessonTreeView::lessonRowsMoveOnlyWithinTheTree()

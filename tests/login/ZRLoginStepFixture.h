@@ -124,7 +124,9 @@ inline QString probeAfterReopening(const QString& name, const QString& password)
         return QStringLiteral("(the profile does not open)");
     }
     QString value;
-    getDatabase()->loadOption(kProbe, value);
+    if (!getDatabase()->loadOption(kProbe, value)) {
+        return QStringLiteral("(no probe option)");
+    }
     QSqlQuery cards(QSqlDatabase::database(getDatabase()->connectionName()));
     if (!cards.exec(QStringLiteral("SELECT COUNT(*) FROM ZRFileCard")) || !cards.next()) {
         return QStringLiteral("(no cards)");

@@ -650,9 +650,11 @@ void tst_MainWindowBehaviour::syncFromTheLearnPage()
     QCOMPARE(window().overlay()->isVisible(), runs);
     QVERIFY(!window().isOverlayShownForSync());
     QCOMPARE(bar->m_pSyncAction->isEnabled(), !runs);
-    QCOMPARE(ZRSyncService::instance()->isSyncRunning(), runs);
+    // Against the local server the run may already have finished while the watch let the
+    // event loop turn.
+    QCOMPARE(ZRSyncService::instance()->isSyncRunning() || !succeeded.isEmpty(), runs);
     if (runs) {
-        QVERIFY(succeeded.wait(kWait));
+        QVERIFY(!succeeded.isEmpty() || succeeded.wait(kWait));
         QTest::keyClick(window().syncDialog(), Qt::Key_Return);
         QVERIFY(!window().overlay()->isVisible());
     }

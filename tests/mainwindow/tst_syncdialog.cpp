@@ -32,6 +32,8 @@ private slots:
     void detailLines_data();
     void detailLines();
     void finishedPictureFollowsTheLanguage();
+    void interruptionNamesTheAreaUnderWay_data();
+    void interruptionNamesTheAreaUnderWay();
     void successIsSpelledOut();
     void theEndOffersAButton_data();
     void theEndOffersAButton();
@@ -184,10 +186,50 @@ void TestSyncDialog::finishedPictureFollowsTheLanguage()
              QStringLiteral(":images/sync_finished_") + ZRSettingsService::getLanguage());
     ZRSyncDialog dialog;
     dialog.setInterruptedState();
-    QCOMPARE(label(dialog, "processLabel")->text(),
-             ZRTextTable::text(11641).arg(QString(), ZRSyncTexts::productName()));
     QVERIFY(!label(dialog, "animationLabel")->pixmap(Qt::ReturnByValue).isNull());
     QCOMPARE(label(dialog, "animationLabel")->cursor().shape(), Qt::PointingHandCursor);
+}
+
+void TestSyncDialog::interruptionNamesTheAreaUnderWay_data()
+{
+    QTest::addColumn<QList<int>>("kinds");
+    QTest::addColumn<bool>("restarted");
+    QTest::addColumn<QString>("area");
+    QTest::newRow("before any kind") << QList<int>() << false << QString();
+    QTest::newRow("at the cards") << QList<int>{ZRObjectTypeCategory, ZRObjectTypeLesson,
+                                                ZRObjectTypeFilecard}
+                                  << false << QStringLiteral("Karteikarten");
+    QTest::newRow("at the user data")
+        << QList<int>{ZRObjectTypeFilecard, ZRObjectTypeFilecardUserdata} << false
+        << QStringLiteral("Benutzerdaten der Karten");
+    QTest::newRow("a new synchronisation begun")
+        << QList<int>{ZRObjectTypeFilecard} << true << QString();
+}
+
+// The message of a stopped synchronisation names the kind that was under way, and never
+// an empty area ("Bereich: ").
+void TestSyncDialog::interruptionNamesTheAreaUnderWay()
+{
+    QFETCH(QList<int>, kinds);
+    QFETCH(bool, restarted);
+    QFETCH(QString, area);
+    ZRSyncDialog dialog;
+    dialog.setDownloadMode();
+    for (int kind : kinds) {
+        dialog.slotObjectTypeProcessed(static_cast<ZRObjectType>(kind));
+    }
+    if (restarted) {
+        dialog.setDownloadMode();
+    }
+    dialog.setInterruptedState();
+    const QString text = label(dialog, "processLabel")->text();
+    QVERIFY2(text.contains(ZRSyncTexts::productName()), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Bereich: )")), qPrintable(text));
+    if (area.isEmpty()) {
+        QVERIFY2(!text.contains(QStringLiteral("Bereich")), qPrintable(text));
+    } else {
+        QVERIFY2(text.contains(QStringLiteral("(Bereich: %1)").arg(area)), qPrintable(text));
+    }
 }
 
 void TestSyncDialog::successIsSpelledOut()

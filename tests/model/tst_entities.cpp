@@ -867,9 +867,9 @@ void TestEntities::downloadedTextsAreConverted()
     } converter;
     struct FormulaStore : ZRRecordingStore
     {
-        bool deleteFormulasFromFilecard(int id, bool useTransaction) override
+        bool deleteFormulasFromFilecard(int id) override
         {
-            calls << QStringLiteral("deleteFormulas %1 %2").arg(id).arg(useTransaction);
+            calls << QStringLiteral("deleteFormulas %1").arg(id);
             return true;
         }
     } store;
@@ -884,7 +884,7 @@ void TestEntities::downloadedTextsAreConverted()
     option->setExplanationHtml("e");
     mc.addMultipleChoiceOption(option);
     mc.processDownloadedTexts();
-    QCOMPARE(store.calls, QStringList({"deleteFormulas 8 0"}));
+    QCOMPARE(store.calls, QStringList({"deleteFormulas 8"}));
     QCOMPARE(mc.questionHtml(), QStringLiteral("q+F"));
     QCOMPARE(mc.cribHtml(), QStringLiteral("+F"));
     QCOMPARE(mc.answerHtml(), QStringLiteral("a"));

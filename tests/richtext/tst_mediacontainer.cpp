@@ -34,7 +34,7 @@ ZRMedia* storedMedia(const QString& name, int type, int cardId, QObject* parent)
     media->setTypeValue(type);
     media->setData(QByteArray("bytes of ") + name.toUtf8());
     media->setFilecardKey(cardId);
-    if (!ZRTestDatabase::database()->storeMedia(*media, true)) {
+    if (!ZRTestDatabase::database()->storeMedia(*media)) {
         qWarning("could not store %s", qPrintable(name));
     }
     return media;

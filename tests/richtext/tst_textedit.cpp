@@ -278,7 +278,7 @@ ZRMedia* tst_TextEdit::storedPicture(const QString& name, QSize size, int cardId
     media->setTypeValue(IMAGE);
     media->setData(pictureBytes(size));
     media->setFilecardKey(cardId);
-    if (!ZRTestDatabase::database()->storeMedia(*media, true))
+    if (!ZRTestDatabase::database()->storeMedia(*media))
         return nullptr;
     return cardId == kCard ? m_container->getMediaByName(name) : nullptr;
 }
@@ -564,7 +564,7 @@ void tst_TextEdit::pastedNamesReadNoFile()
     row->setTypeValue(IMAGE);
     row->setData(pictureBytes(QSize(5, 5)));
     row->setFilecardKey(kOtherCard);
-    QVERIFY(ZRTestDatabase::database()->storeMedia(*row, true));
+    QVERIFY(ZRTestDatabase::database()->storeMedia(*row));
 
     QMimeData mime;
     mime.setHtml(QStringLiteral("<html><body>a") + imageTag(source) +
@@ -961,7 +961,7 @@ void tst_TextEdit::mediaInsertedFromBelow()
     media.setTypeValue(IMAGE);
     media.setData(pictureBytes(QSize(30, 20)));
     media.setFilecardKey(kCard);
-    QVERIFY(ZRTestDatabase::database()->storeMedia(media, true));
+    QVERIFY(ZRTestDatabase::database()->storeMedia(media));
     QSignalSpy save(m_edit, &ZRTextEdit::textMustBeSaved);
     insertThroughInterface(m_edit, &media);
     QCOMPARE(m_edit->documentObjects().size(), 1);
@@ -991,7 +991,7 @@ void tst_TextEdit::videoInsertedFromBelow()
     media.setTypeValue(STREAMINGVIDEO);
     media.setOriginalName(QStringLiteral("Ausflug.webm"));
     media.setFilecardKey(kCard);
-    QVERIFY(ZRTestDatabase::database()->storeMedia(media, true));
+    QVERIFY(ZRTestDatabase::database()->storeMedia(media));
     showEditor();
     QTest::keyClicks(m_edit, QStringLiteral("Film: "));
     insertThroughInterface(m_edit, &media);

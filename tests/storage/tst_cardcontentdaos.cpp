@@ -114,7 +114,7 @@ void TestCardContentDaos::mediaRoundTripsEveryColumn()
     ZRMedia orphan(nullptr);
     orphan.setFilecardKey(999);
     orphan.setLessonKey(0);
-    QVERIFY(db()->storeMedia(orphan, false));
+    QVERIFY(db()->storeMedia(orphan));
     ZRMedia read(nullptr);
     read.setLesson_ref(55);
     QVERIFY(db()->loadMediaByID(read, orphan.id(), 999));

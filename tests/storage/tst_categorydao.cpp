@@ -268,7 +268,9 @@ void tst_CategoryDao::loadsAllCategoriesOfAUser()
     ZRUser user;
     user.setId(5);
     ZRBusinessLogicObjectList<ZRCategory> owned;
-    QVERIFY(!m_pCategoryDao->loadAllCategories(&user, owned));
+    // A new user has no category yet: that is no failure.
+    QVERIFY(m_pCategoryDao->loadAllCategories(&user, owned));
+    QVERIFY(owned.isEmpty());
     for (const QString& title : {QStringLiteral("A"), QStringLiteral("B")}) {
         ZRCategory category;
         category.setTitle(title);

@@ -49,7 +49,9 @@ private:
         const QString path = addUser(name, registrationId);
         db()->setOptimizationsEnabled(false);
         db()->initDatabaseConnection(name);
-        db()->createTables();
+        if (!db()->createTables()) {
+            qWarning() << "the tables of" << name << "could not all be created";
+        }
         db()->updateDatabase();
         db()->closeDatabaseConnection();
         return path;
@@ -248,15 +250,10 @@ private slots:
             "disableExpiredFilecards()",
             "loadAllFontMedia(QList<ZRMedia*>&)",
             "storeMedia(ZRMedia*)",
-            "storeMedia(ZRMedia&,bool)",
             "storeMedia(ZRMedia&)",
-            "storeMedia(QList<ZRMedia*>&,bool)",
             "storeMedia(QList<ZRMedia*>&)",
-            "deleteMedia(int,bool)",
             "deleteMedia(int)",
-            "deleteMediaFromFilecard(int,bool)",
             "deleteMediaFromFilecard(int)",
-            "deleteFormulasFromFilecard(int,bool)",
             "deleteFormulasFromFilecard(int)",
             "loadMediaByMediaNameAndFilecard(ZRMedia&,QString,int)",
             "loadMediaByPrefixAndFilecard(QList<ZRMedia*>&,QString,int)",
@@ -267,23 +264,16 @@ private slots:
             "loadAllMediaForFilecard(QMap<int,ZRMedia*>&,ZRFileCard&)",
             "loadAllMediaForFilecard(QMap<QString,ZRMedia*>&,ZRFileCard&)",
             "loadAllMediaForCategory(int,QList<ZRMedia*>&)",
-            "storeFilecardLearningMethod(ZRFilecardLearningMethod*,int,bool)",
             "storeFilecardLearningMethod(ZRFilecardLearningMethod*,int)",
-            "storeFilecardLearningMethod(ZRFilecardLearningMethod&,int,bool)",
             "storeFilecardLearningMethod(ZRFilecardLearningMethod&,int)",
-            "storeFilecardLearningMethod(QList<ZRFilecardLearningMethod>&,int,bool)",
             "storeFilecardLearningMethod(QList<ZRFilecardLearningMethod>&,int)",
             "storeFilecardLearningMethod(QList<ZRFilecardLearningMethod*>&)",
-            "storeFilecardStatistics(ZRFilecardStatistics*,int,bool)",
             "storeFilecardStatistics(ZRFilecardStatistics*,int)",
-            "storeFilecardStatistics(ZRFilecardStatistics&,int,bool)",
             "storeFilecardStatistics(ZRFilecardStatistics&,int)",
-            "storeFilecardStatistics(QList<ZRFilecardStatistics>&,int,bool)",
             "storeFilecardStatistics(QList<ZRFilecardStatistics>&,int)",
             "storeFilecardStatistics(ZRFilecardStatisticsMap&)",
             "storeOption(ZRConfig*)",
             "storeOption(QList<ZRConfig*>)",
-            "storeOption(QString,QString,QDateTime,bool,bool)",
             "storeOption(QString,QString,QDateTime,bool)",
             "loadOption(QString,QString&)",
             "loadOption(ZRConfig*,QString)",
@@ -322,19 +312,14 @@ private slots:
             "loadFilecardUserdataByFilecardIDs(QMap<qlonglong,qlonglong>&,QMap<qlonglong,qlonglong>"
             "&)",
             "repairDatabase()",
-            "storeAnswerStatistics(ZRAnswerStatistics&,int,bool)",
             "storeAnswerStatistics(ZRAnswerStatistics&,int)",
-            "storeAnswerStatistics(QList<ZRAnswerStatistics>&,int,bool)",
             "storeAnswerStatistics(QList<ZRAnswerStatistics>&,int)",
-            "storeAnswerStatistics(ZRAnswerStatistics*,int,bool)",
             "storeAnswerStatistics(ZRAnswerStatistics*,int)",
             "loadAnswerStatisticsListForFileCard(int,QList<ZRAnswerStatistics>&)",
             "loadAnswerStatisticsListForAllFileCards(QList<ZRAnswerStatistics*>&)",
             "deleteAllAnswerStatisticsWithCloudId()",
             "updateAnswerStatisticsFilecardCloudIDs()",
-            "storeLearningHistory(ZRLearningHistory*,int,QString,bool)",
             "storeLearningHistory(ZRLearningHistory*,int,QString)",
-            "storeLearningHistory(QList<ZRLearningHistory*>&,int,QString,bool)",
             "storeLearningHistory(QList<ZRLearningHistory*>&,int,QString)",
             "storeLearningHistory(QList<ZRLearningHistory*>&,int)",
             "loadLearningHistoryForToday(ZRLearningHistory*,int,QString&,qlonglong)",

@@ -737,7 +737,8 @@ void TestFilecardDao::loadLessonInEveryForm()
     {
         ZRLesson lesson(nullptr);
         lesson.setId(2);
-        QVERIFY(!db()->loadAllFilecardsForLesson(&lesson));
+        // An empty lesson is read whole; it is no failure.
+        QVERIFY(db()->loadAllFilecardsForLesson(&lesson));
         QVERIFY(lesson.filecards().isEmpty());
     }
     ZRLesson parent(nullptr);

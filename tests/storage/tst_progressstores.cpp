@@ -206,7 +206,7 @@ void TestProgressStores::answerRoundTrip()
 
     // A right-answer column holding 2 reads as a wrong answer.
     ZRAnswerStatistics second = answer(7007, 1780000009000, QStringLiteral("HW-2"));
-    QVERIFY(db()->storeAnswerStatistics(second, 7, false));
+    QVERIFY(db()->storeAnswerStatistics(second, 7));
     QVERIFY(exec(QStringLiteral("UPDATE ZRAnswerStatistics SET rightAnswer = 2 WHERE uuid = '%1'")
                      .arg(second.uuid().toString())));
 
@@ -292,7 +292,7 @@ void TestProgressStores::answerListStopsAtTheFirstFailure()
     QList<ZRAnswerStatistics> list{answer(7007, 1000), answer(7007, 2000),
                                    answer(7007, 3000, QStringLiteral("refused")),
                                    answer(7007, 4000)};
-    QVERIFY(!db()->storeAnswerStatistics(list, 7, useTransaction));
+    QVERIFY(!db()->answerStatisticsDao()->storeAnswerStatistics(list, 7, useTransaction));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRAnswerStatistics")), rowsLeft);
     QVERIFY(ZRTestLog::text().contains(QStringLiteral("refused by the test")));
 }

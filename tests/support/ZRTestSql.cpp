@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace ZRTestSql {
 
@@ -44,6 +45,27 @@ QVariant value(const QSqlDatabase& db, const QString& statement)
         return QVariant();
     }
     return query.next() ? query.value(0) : QVariant();
+}
+
+QStringList dump(const QStringList& tables)
+{
+    QStringList rows;
+    for (const QString& table : tables) {
+        QSqlQuery query(userDatabase());
+        if (!query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table))) {
+            qWarning() << "statement failed:" << table << query.lastError().text();
+            rows << QStringLiteral("unreadable %1").arg(table);
+            continue;
+        }
+        while (query.next()) {
+            QStringList columns{table};
+            for (int i = 0; i < query.record().count(); ++i) {
+                columns << query.value(i).toString();
+            }
+            rows << columns.join(QLatin1Char('|'));
+        }
+    }
+    return rows;
 }
 
 int count(const QString& statement)

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // The statements a storage test runs itself, on the connection every DAO uses unless
@@ -21,5 +22,8 @@ int count(const QString& statement);
 int count(const QSqlDatabase& db, const QString& statement);
 // Whether a transaction is open on the connection, however it began.
 bool inTransaction();
+// Every row of the tables, one line a row with its columns joined by "|", in row-id
+// order: two dumps compare equal exactly when no row changed.
+QStringList dump(const QStringList& tables);
 
 } // namespace ZRTestSql

@@ -120,6 +120,20 @@ void TestSyncDownload::everyKindArrives()
                                  "'box_1_days'"))
                  .toString(),
              QStringLiteral("1"));
+    // The card has a record of each of the three learning methods and one statistic of
+    // this computer: the server's, with no blank one beside it.
+    QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT count(DISTINCT fk_learning_method_id) FROM "
+                                             "ZRFilecardLearningMethod WHERE fk_filecard = %1")
+                                  .arg(card)),
+             3);
+    QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT count(*) FROM ZRFilecardLearningMethod "
+                                             "WHERE fk_filecard = %1")
+                                  .arg(card)),
+             3);
+    QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT count(*) FROM ZRFilecardStatistics WHERE "
+                                             "fk_filecard = %1")
+                                  .arg(card)),
+             1);
 
     // Nothing taken from the server goes back with the upload.
     for (const char* table :
@@ -347,6 +361,8 @@ void TestSyncDownload::failedStoreEndsTheDownload_data()
     QTest::newRow("cards") << "ZRFileCard" << int(ZRObjectTypeFilecard);
     QTest::newRow("media") << "ZRMedia" << int(ZRObjectTypeMedia);
     QTest::newRow("learning histories") << "ZRLearningHistory" << int(ZRObjectTypeLearningHistory);
+    QTest::newRow("card statistics")
+        << "ZRFilecardStatistics" << int(ZRObjectTypeFilecardStatistics);
 }
 
 void TestSyncDownload::failedStoreEndsTheDownload()

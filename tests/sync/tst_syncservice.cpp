@@ -76,7 +76,8 @@ private:
     static QDateTime storedSyncTime()
     {
         QDateTime time;
-        ZRTestDatabase::database()->loadLastSyncTimestamp(time);
+        // False before the first sync: the time then stays invalid.
+        static_cast<void>(ZRTestDatabase::database()->loadLastSyncTimestamp(time));
         return time;
     }
     static void storeSyncTime(const QDateTime& time)

@@ -35,6 +35,8 @@ private slots:
     void quotaStopsKeepingTheFlagsOfWhatWasNotSent();
     void failureMessages_data();
     void failureMessages();
+    void unreadableChangesFailTheRun_data();
+    void unreadableChangesFailTheRun();
     void editDuringTheUploadKeepsItsFlag();
     void stoppedRunRestartedDuplicatesNothing();
     void newIdsTheDatabaseRefusesAreNotSent_data();
@@ -371,6 +373,55 @@ void TestSyncUpload::failureMessages()
     QCOMPARE(changedCount("ZROption"), 0);
     QCOMPARE(storedObjects("category").size(), 1);
     QCOMPARE(storedObjects("filecarduserdatanote").size(), 1);
+}
+
+void TestSyncUpload::unreadableChangesFailTheRun_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("type");
+    QTest::newRow("lessons") << "ZRLesson"
+                             << "lesson" << int(ZRObjectTypeLesson);
+    QTest::newRow("media") << "ZRMedia"
+                           << "media" << int(ZRObjectTypeMedia);
+}
+
+void TestSyncUpload::unreadableChangesFailTheRun()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, kind);
+    QFETCH(int, type);
+    writeLocalTree();
+    // The table's rows move behind a view that fails on each changed row it answers (abs
+    // of the smallest integer overflows); every other read of the table still works.
+    QStringList columns;
+    for (const QString& row : rows(QStringLiteral("PRAGMA table_info(%1)").arg(table))) {
+        columns << row.section(QLatin1Char('|'), 1, 1);
+    }
+    QVERIFY(columns.contains(QStringLiteral("changed")));
+    QStringList selected = columns;
+    selected[columns.indexOf(QStringLiteral("id"))] = QStringLiteral(
+        "CASE WHEN changed = 1 THEN abs(-9223372036854775807 - 1) ELSE id END AS id");
+    QVERIFY(ZRTestSql::exec(QStringLiteral("ALTER TABLE %1 RENAME TO unreadable_rows").arg(table)));
+    QVERIFY(ZRTestSql::exec(QStringLiteral("CREATE VIEW %1 AS SELECT %2 FROM unreadable_rows")
+                                .arg(table, selected.join(QStringLiteral(", ")))));
+    const UploadOutcome outcome = upload();
+    QVERIFY(ZRTestSql::exec(QStringLiteral("DROP VIEW %1").arg(table)));
+    QVERIFY(ZRTestSql::exec(QStringLiteral("ALTER TABLE unreadable_rows RENAME TO %1").arg(table)));
+
+    // Not "nothing changed": the run fails at that kind and clears no flag.
+    QVERIFY(outcome.failed);
+    QCOMPARE(outcome.message,
+             ZRSyncTexts::localFailureMessage(ZRSyncTexts::kindStepName(type, true)));
+    // The categories the server confirmed before that step are cleared; the failing
+    // kind keeps its flags.
+    QCOMPARE(storedObjects(kind).size(), 0);
+    QCOMPARE(changedCount("ZRCategory"), 0);
+    QCOMPARE(changedCount(table), 2);
+    const UploadOutcome again = upload();
+    QVERIFY2(again.succeeded, qPrintable(again.message));
+    QCOMPARE(changedCount(table), 0);
+    QVERIFY(storedObjects(kind).size() > 0);
 }
 
 void TestSyncUpload::editDuringTheUploadKeepsItsFlag()

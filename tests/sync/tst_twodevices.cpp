@@ -75,6 +75,8 @@ private slots:
     void editOnOneSurvivesTheOthersTableWork_data();
     void editOnOneSurvivesTheOthersTableWork();
     void bigCsvLessonSyncsWithTheWindowsOpen();
+    void syncCutAtAPartThenRunAgainLosesNoCard_data();
+    void syncCutAtAPartThenRunAgainLosesNoCard();
 
 private:
     struct Device
@@ -89,7 +91,8 @@ private:
     };
 
     bool switchTo(Device& device);
-    bool syncNow();
+    // A part size above 0 replaces the upload's own.
+    bool syncNow(int partSize = 0, QString* failure = nullptr);
     // The learner's vocabulary file (question;answer;crib) imported as the lesson "Wald":
     // the five animals, or that many numbered words.
     bool importLesson(int numbered = 0);
@@ -222,10 +225,13 @@ bool TestTwoDevices::switchTo(Device& device)
 }
 
 // One whole synchronisation of the open computer, as the sync action starts it.
-bool TestTwoDevices::syncNow()
+bool TestTwoDevices::syncNow(int partSize, QString* failureText)
 {
     ZRSyncService service;
     service.setDatabase(getDatabase());
+    if (partSize > 0) {
+        service.upload()->setPartSize(partSize);
+    }
     bool succeeded = false;
     QString failure;
     connect(&service, &ZRSyncService::signalSyncSuccessful, this, [&]() { succeeded = true; });
@@ -234,7 +240,9 @@ bool TestTwoDevices::syncNow()
     service.startSync();
     const bool ended = QTest::qWaitFor([&]() { return !service.isSyncRunning(); }, 4 * kWait);
     disconnect(&service, nullptr, this, nullptr);
-    if (!ended || !succeeded) {
+    if (failureText) {
+        *failureText = failure;
+    } else if (!ended || !succeeded) {
         qWarning() << "the sync of" << m_pCurrent->name << "did not succeed:" << failure;
     }
     return ended && succeeded;
@@ -571,6 +579,73 @@ void TestTwoDevices::bigCsvLessonSyncsWithTheWindowsOpen()
         living += value.toObject().value("status").toString() == QLatin1String("ACTIVE");
     }
     QCOMPARE(living, kCards);
+}
+
+void TestTwoDevices::syncCutAtAPartThenRunAgainLosesNoCard_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("function");
+    // The server stores the second part of the cards and the reply is lost; or the
+    // connection drops before the server sees it; or the server gives the part its ids
+    // and that reply is lost; or the server refuses the part.
+    QTest::newRow("card part stored, reply lost") << "lost" << int(ZRFunctionUpdateFilecards);
+    QTest::newRow("card part dropped") << "drop" << int(ZRFunctionUpdateFilecards);
+    QTest::newRow("card ids given, reply lost") << "lost" << int(ZRFunctionCreateFilecards);
+    QTest::newRow("card part refused, a day later") << "error" << int(ZRFunctionUpdateFilecards);
+}
+
+// A sync of a CSV lesson cut at a part boundary, then started again (at once, or a day
+// later): the second run ends well, the other computer gets every card once with its
+// learning records, the server holds each card once, and the other computer's own
+// upload goes through.
+void TestTwoDevices::syncCutAtAPartThenRunAgainLosesNoCard()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, function);
+    constexpr int kCards = 600;
+    constexpr int kPart = 200;
+    QVERIFY(switchTo(m_a));
+    QVERIFY(importLesson(kCards));
+    // The network layer tries a request four times in all when its connection closes
+    // without an answer: the fault takes the second part's request and each of its tries
+    // (a refusal is not tried again).
+    m_pServer->addFault({{"kind", fault},
+                         {"function", function},
+                         {"skip", 1},
+                         {"count", fault == QLatin1String("error") ? 1 : 4}});
+    QString failure;
+    QVERIFY(!syncNow(kPart, &failure));
+    QVERIFY(!failure.isEmpty());
+    if (fault == QLatin1String("error")) {
+        // The next sync comes a day later, when the ids the server gave the refused part
+        // have lapsed there.
+        int status = 0;
+        m_pServer->control("POST", QStringLiteral("/_control/config"),
+                           {{"clockOffsetMs", 25LL * 3600 * 1000}}, &status);
+        QCOMPARE(status, 200);
+    }
+    QVERIFY2(!failure.contains(QStringLiteral("Bereich: )")), qPrintable(failure));
+    QVERIFY2(syncNow(kPart), "the sync after the cut failed");
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRFileCard WHERE changed = 0 AND "
+                              "cloudID > 0"),
+             kCards);
+    const QStringList sent = allCardTexts();
+
+    QVERIFY(switchTo(m_b));
+    QVERIFY(syncNow(kPart));
+    QCOMPARE(allCardTexts(), sent);
+    QCOMPARE(ZRTestSql::count("SELECT count(DISTINCT cloudID) FROM ZRFileCard"), kCards);
+    // Each card with its record of each of the three learning methods and one statistic.
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRFilecardLearningMethod"), 3 * kCards);
+    QCOMPARE(ZRTestSql::count("SELECT count(DISTINCT fk_filecard) FROM ZRFilecardStatistics"),
+             kCards);
+    int living = 0;
+    for (const QJsonValue& value : storedObjects(QStringLiteral("filecard"))) {
+        living += value.toObject().value("status").toString() == QLatin1String("ACTIVE");
+    }
+    QCOMPARE(living, kCards);
+    // And B's own upload afterwards goes through.
+    QVERIFY(syncNow(kPart));
 }
 
 int main(int argc, char* argv[])

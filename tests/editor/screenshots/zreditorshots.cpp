@@ -19,6 +19,7 @@
 #include "ZRUserController.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -104,7 +105,9 @@ ZRFileCard* newCard(int type)
     card->setTypeValue(type);
     card->setLessonKey(1);
     card->setStatusValue(2);
-    ZRTestDatabase::database()->storeFilecard(card, 1);
+    if (!ZRTestDatabase::database()->storeFilecard(card, 1)) {
+        qWarning() << "a card of the pictures was not stored";
+    }
     return card;
 }
 
@@ -162,7 +165,9 @@ int main(int argc, char* argv[])
     text->setQuestionHtml(QStringLiteral("<p>Wie groß ist die <b>Fläche</b> des Dreiecks?</p>"));
     text->setAnswerHtml(QStringLiteral("<p>Die Hälfte von Grundseite mal Höhe:</p>"));
     text->setCribHtml(QStringLiteral("<p>Denk an das Rechteck.</p>"));
-    ZRTestDatabase::database()->storeFilecard(text.get(), 1);
+    if (!ZRTestDatabase::database()->storeFilecard(text.get(), 1)) {
+        qWarning() << "a card of the pictures was not stored";
+    }
     view->cribButton()->setChecked(true);
     view->slotCurrentFilecardChanged(text.get());
     view->questionEdit()->moveCursor(QTextCursor::End);
@@ -210,7 +215,9 @@ int main(int argc, char* argv[])
     choice->multipleChoiceOptions().at(1)->setHasExplanation(true);
     choice->multipleChoiceOptions().at(1)->setExplanationHtml(
         QStringLiteral("Vier ist durch zwei teilbar."));
-    ZRTestDatabase::database()->storeFilecard(choice.get(), 1);
+    if (!ZRTestDatabase::database()->storeFilecard(choice.get(), 1)) {
+        qWarning() << "a card of the pictures was not stored";
+    }
     view->slotCurrentFilecardChanged(choice.get());
     shoot(&window, out + QStringLiteral("/cardeditor-multiplechoice.png"));
 
@@ -232,7 +239,9 @@ int main(int argc, char* argv[])
                        "von Italien ist <img src=\"input_%3_%4\" />.</p>")
             .arg(ids[0], words[0], ids[1], words[1]));
     cloze->setCasesensitive(true);
-    ZRTestDatabase::database()->storeFilecard(cloze.get(), 1);
+    if (!ZRTestDatabase::database()->storeFilecard(cloze.get(), 1)) {
+        qWarning() << "a card of the pictures was not stored";
+    }
     view->slotCurrentFilecardChanged(cloze.get());
     shoot(&window, out + QStringLiteral("/cardeditor-cloze.png"));
 
@@ -240,7 +249,9 @@ int main(int argc, char* argv[])
     std::unique_ptr<ZRFileCard> vocabulary(newCard(3));
     vocabulary->setQuestionHtml(QStringLiteral("<p>die Katze</p>"));
     vocabulary->setAnswerHtml(QStringLiteral("<p>the cat</p>"));
-    ZRTestDatabase::database()->storeFilecard(vocabulary.get(), 1);
+    if (!ZRTestDatabase::database()->storeFilecard(vocabulary.get(), 1)) {
+        qWarning() << "a card of the pictures was not stored";
+    }
     view->slotCurrentFilecardChanged(vocabulary.get());
     // The words get the vocabulary look as the editor gives it while they are typed.
     view->questionEdit()->slotFormatVocabCard();

@@ -30,6 +30,7 @@
 #include "ZRUserController.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -92,7 +93,9 @@ int main(int argc, char* argv[])
         fixture.addLesson(category, nullptr, QStringLiteral("Vortrag Ökologie"), 0, 3);
     audio->setMediaName(QStringLiteral("vortrag.ogg"));
     audio->setChanged(true);
-    getDatabase()->storeLesson(audio, audio->categoryKey(), audio->parentKey());
+    if (!getDatabase()->storeLesson(audio, audio->categoryKey(), audio->parentKey())) {
+        qWarning() << "the audio lesson of the pictures was not stored";
+    }
     auto* media = new ZRMedia(audio);
     media->setMediaName(QStringLiteral("vortrag.ogg"));
     media->setOriginalName(QStringLiteral("vortrag.ogg"));
@@ -100,7 +103,9 @@ int main(int argc, char* argv[])
     media->setData(QByteArray("OggS"));
     media->setLessonKey(audio->id());
     media->setChanged(true);
-    getDatabase()->storeMedia(media);
+    if (!getDatabase()->storeMedia(media)) {
+        qWarning() << "the medium of the pictures was not stored";
+    }
     storeCurrentLearnEngine(1);
     fixture.storeSelection(category->id(), 1, {cell->id(), genetics->id()});
 

@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDebug>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -46,7 +47,9 @@ ZRLesson* addLesson(ZRCategory* category, ZRLesson* parent, const QString& title
 {
     ZRLesson* lesson = parent ? parent->createSublesson(title) : category->createLesson(title);
     lesson->setCategoryKey(category->id());
-    getDatabase()->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey());
+    if (!getDatabase()->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey())) {
+        qWarning() << "a lesson of the pictures was not stored";
+    }
     return lesson;
 }
 
@@ -55,9 +58,10 @@ ZRLesson* addLesson(ZRCategory* category, ZRLesson* parent, const QString& title
 ZRLesson* buildContent(ZRUser& owner)
 {
     ZRCategory* languages = owner.createCategory(QStringLiteral("Sprachen"), 1);
-    getDatabase()->storeCategory(languages, 1);
     ZRCategory* biology = owner.createCategory(QStringLiteral("Biologie"), 1);
-    getDatabase()->storeCategory(biology, 1);
+    if (!getDatabase()->storeCategory(languages, 1) || !getDatabase()->storeCategory(biology, 1)) {
+        qWarning() << "the categories of the pictures were not stored";
+    }
     ZRLesson* french = addLesson(languages, nullptr, QStringLiteral("Französisch"));
     ZRLesson* verbs = addLesson(languages, french, QStringLiteral("Verben"));
     addCards(verbs, {"être", "avoir", "aller", "faire"}, {"sein", "haben", "gehen", "machen"});

@@ -1,0 +1,7 @@
+#include "ZRContentChanges.h"
+
+ZRContentChanges* ZRContentChanges::instance()
+{
+    static ZRContentChanges changes;
+    return &changes;
+}

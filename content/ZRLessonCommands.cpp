@@ -1,0 +1,255 @@
+#include "ZRLessonCommands.h"
+
+#include "ZRCategory.h"
+#include "ZRContentChanges.h"
+#include "ZRDatabase.h"
+#include "ZRDatabaseFactory.h"
+#include "ZRLearningMethod.h"
+#include "ZRLesson.h"
+#include "ZRLogger.h"
+#include "ZRTextTable.h"
+#include "ZRTransactionGuard.h"
+
+#include <QVector>
+
+namespace {
+
+constexpr qint64 kRenumberFailedText = 30902;
+constexpr qint64 kCategoryNotDeletedText = 30903;
+constexpr qint64 kCategoryNotStoredText = 30905;
+constexpr qint64 kLessonNotDeletedText = 30906;
+constexpr qint64 kLessonTitleNotStoredText = 7300;
+constexpr qint64 kLessonNotMovedText = 30907;
+
+ZRCommandResult failed(const QString& message, const QString& cause)
+{
+    ZRLogger::instance()->error(cause);
+    return ZRCommandResult::failed(message);
+}
+
+} // namespace
+
+ZRCommandResult ZRLessonCommands::renumberLessons(const QList<QPair<ZRLesson*, int>>& order)
+{
+    const QString message = ZRTextTable::text(kRenumberFailedText);
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (!database || !guard.isActive()) {
+        return failed(message, QStringLiteral("The lessons could not be renumbered: %1")
+                                   .arg(guard.lastError().text()));
+    }
+    QVector<QPair<ZRLesson*, int>> before;
+    auto putBack = [&before]() {
+        for (const auto& [lesson, orderId] : qAsConst(before)) {
+            lesson->setOrderID(orderId);
+        }
+    };
+    for (const auto& [lesson, orderId] : order) {
+        if (!lesson || lesson->orderID() == orderId) {
+            continue;
+        }
+        before.append({lesson, lesson->orderID()});
+        lesson->setOrderID(orderId);
+        lesson->setChanged(true);
+        if (!database->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey())) {
+            guard.rollback();
+            putBack();
+            return failed(message, QStringLiteral("Lesson %1 could not be stored at place %2; no "
+                                                  "lesson changes its place")
+                                       .arg(lesson->id())
+                                       .arg(orderId));
+        }
+    }
+    if (!guard.commit()) {
+        putBack();
+        return failed(message, QStringLiteral("The renumbering could not be committed: %1")
+                                   .arg(guard.lastError().text()));
+    }
+    if (!before.isEmpty()) {
+        ZRContentChanges::instance()->announce();
+    }
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRLessonCommands::addCategory(ZRCategory& category, int userKey)
+{
+    const QString message = ZRTextTable::text(kCategoryNotStoredText).arg(category.title());
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (!database || !guard.isActive()) {
+        return failed(message, QStringLiteral("The new category could not be stored: %1")
+                                   .arg(guard.lastError().text()));
+    }
+    category.setChanged(true);
+    if (!database->storeCategory(&category, userKey)) {
+        guard.rollback();
+        return failed(message, QStringLiteral("The new category could not be stored"));
+    }
+    for (int method : ZRLearningMethod::allLearningMethodIds()) {
+        int selectionId = 0;
+        if (!database->createEmptyLearnSelection(selectionId, category.id(), method)) {
+            guard.rollback();
+            return failed(message, QStringLiteral("The learn selection of method %1 could not be "
+                                                  "created for the new category; it is not added")
+                                       .arg(method));
+        }
+    }
+    if (!guard.commit()) {
+        return failed(message, QStringLiteral("The new category could not be committed: %1")
+                                   .arg(guard.lastError().text()));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRLessonCommands::renameCategory(ZRCategory& category, const QString& title,
+                                                 int userKey)
+{
+    const QString message = ZRTextTable::text(kCategoryNotStoredText).arg(title);
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (!database || !guard.isActive()) {
+        return failed(message, QStringLiteral("Category %1 could not be renamed: %2")
+                                   .arg(category.id())
+                                   .arg(guard.lastError().text()));
+    }
+    const QString before = category.title();
+    category.setTitle(title);
+    category.setChanged(true);
+    if (!database->storeCategory(&category, userKey) || !guard.commit()) {
+        guard.rollback();
+        category.setTitle(before);
+        return failed(message,
+                      QStringLiteral("Category %1 could not be renamed").arg(category.id()));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRLessonCommands::renameLesson(ZRLesson& lesson, const QString& title)
+{
+    const QString message = ZRTextTable::text(kLessonTitleNotStoredText);
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (!database || !guard.isActive()) {
+        return failed(message, QStringLiteral("Lesson %1 could not be renamed: %2")
+                                   .arg(lesson.id())
+                                   .arg(guard.lastError().text()));
+    }
+    const QString before = lesson.title();
+    const bool wasChanged = lesson.isChanged();
+    lesson.setTitle(title);
+    lesson.setChanged(true);
+    if (!database->storeLesson(&lesson, lesson.categoryKey(), lesson.parentKey()) ||
+        !guard.commit()) {
+        guard.rollback();
+        // The tree never shows a title that the database does not hold.
+        lesson.setTitle(before);
+        lesson.setChanged(wasChanged);
+        return failed(message, QStringLiteral("Lesson %1 could not be renamed").arg(lesson.id()));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+namespace {
+
+// Stores the sub-lessons below the lesson, at any depth, under the category; false at
+// the first that cannot be stored.
+bool storeSublessonsIn(ZRDatabase& database, const ZRLesson& lesson, int categoryKey)
+{
+    for (ZRLesson* sublesson : lesson.sublessons()) {
+        if (!sublesson) {
+            continue;
+        }
+        sublesson->setChanged(true);
+        if (!database.storeLesson(sublesson, categoryKey, sublesson->parentKey()) ||
+            !storeSublessonsIn(database, *sublesson, categoryKey)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+ZRCommandResult ZRLessonCommands::moveLessonToCategory(ZRLesson& lesson, const ZRCategory& target)
+{
+    const QString message =
+        ZRTextTable::text(kLessonNotMovedText).arg(lesson.title(), target.title());
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (!database || !guard.isActive()) {
+        return failed(message, QStringLiteral("Lesson %1 could not be moved: %2")
+                                   .arg(lesson.id())
+                                   .arg(guard.lastError().text()));
+    }
+    // The guard gives back the changed flags and ids of what it stored when it rolls
+    // back; the place is the lesson's own to put back.
+    const int orderBefore = lesson.orderID();
+    lesson.setOrderID(database->getLessonCountForCategory(target.id()));
+    lesson.setChanged(true);
+    if (!database->storeLesson(&lesson, target.id(), 0) ||
+        !storeSublessonsIn(*database, lesson, target.id()) || !guard.commit()) {
+        guard.rollback();
+        lesson.setOrderID(orderBefore);
+        return failed(message, QStringLiteral("Lesson %1 and its sub-lessons could not all be "
+                                              "stored in category %2; none of them moved")
+                                   .arg(lesson.id())
+                                   .arg(target.id()));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRLessonCommands::deleteLesson(ZRLesson& lesson)
+{
+    const QString message = ZRTextTable::text(kLessonNotDeletedText).arg(lesson.title());
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (!database || !guard.isActive()) {
+        return failed(message, QStringLiteral("Lesson %1 could not be deleted: %2")
+                                   .arg(lesson.id())
+                                   .arg(guard.lastError().text()));
+    }
+    if (!database->deleteLessonWithAllSubobjects(&lesson) || !guard.commit()) {
+        return failed(
+            message,
+            QStringLiteral("Lesson %1 could not be deleted; it stays whole").arg(lesson.id()));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRLessonCommands::deleteCategory(ZRCategory& category)
+{
+    const QString message = ZRTextTable::text(kCategoryNotDeletedText).arg(category.title());
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (!database || !guard.isActive()) {
+        return failed(message, QStringLiteral("Category %1 could not be deleted: %2")
+                                   .arg(category.id())
+                                   .arg(guard.lastError().text()));
+    }
+    for (ZRLesson* lesson : category.lessons()) {
+        if (lesson && !database->deleteLessonWithAllSubobjects(lesson)) {
+            return failed(message, QStringLiteral("Lesson %1 of category %2 could not be deleted; "
+                                                  "the category stays whole")
+                                       .arg(lesson->id())
+                                       .arg(category.id()));
+        }
+    }
+    if (!database->deleteCategory(&category)) {
+        return failed(message, QStringLiteral("Category %1 could not be deleted; its lessons "
+                                              "stay")
+                                   .arg(category.id()));
+    }
+    if (!guard.commit()) {
+        return failed(message, QStringLiteral("The deletion of category %1 could not be "
+                                              "committed: %2")
+                                   .arg(category.id())
+                                   .arg(guard.lastError().text()));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
