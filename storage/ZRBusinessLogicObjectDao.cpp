@@ -143,52 +143,53 @@ const RowFill* rowFillOf(const QString& tableName)
     using Q = QSqlQuery;
     static const std::vector<RowFill> fills{
         rowFill<ZRCategory>(T::CategoryTable, &D::categoryDao,
-                            [](ZRCategoryDao& dao, ZRCategory& object, Q& query, ZRCloudIdLookup* cards) {
+                            [](ZRCategoryDao& dao, ZRCategory& object, Q& query, ZRCloudIdLookup*) {
                                 dao.fillCategoryFromQuery(&object, query, nullptr);
                             }),
         rowFill<ZRLesson>(T::LessonTable, &D::lessonDao,
-                          [](ZRLessonDao& dao, ZRLesson& object, Q& query, ZRCloudIdLookup* cards) {
+                          [](ZRLessonDao& dao, ZRLesson& object, Q& query, ZRCloudIdLookup*) {
                               dao.fillLessonFromQuery(&object, query, true);
                           }),
         rowFill<ZRFileCard>(T::CardTable, &D::filecardDao,
-                            [](ZRFilecardDao& dao, ZRFileCard& object, Q& query, ZRCloudIdLookup* cards) {
+                            [](ZRFilecardDao& dao, ZRFileCard& object, Q& query, ZRCloudIdLookup*) {
                                 dao.fillFilecardFromQuery(&object, query);
                             }),
-        rowFill<ZRFilecardUserdata>(
-            T::UserdataTable, &D::filecardUserdataDao,
-            [](ZRFilecardUserdataDao& dao, ZRFilecardUserdata& object, Q& query, ZRCloudIdLookup* cards) {
-                dao.fillFilecardUserdataFromQuery(&object, query, cards);
-            }),
+        rowFill<ZRFilecardUserdata>(T::UserdataTable, &D::filecardUserdataDao,
+                                    [](ZRFilecardUserdataDao& dao, ZRFilecardUserdata& object,
+                                       Q& query, ZRCloudIdLookup* cards) {
+                                        dao.fillFilecardUserdataFromQuery(&object, query, cards);
+                                    }),
         rowFill<ZRFilecardUserdataNote>(
             T::UserdataNoteTable, &D::filecardUserdataNoteDao,
-            [](ZRFilecardUserdataNoteDao& dao, ZRFilecardUserdataNote& object, Q& query, ZRCloudIdLookup* cards) {
-                dao.fillFilecardUserdataNoteFromQuery(query, &object);
-            }),
+            [](ZRFilecardUserdataNoteDao& dao, ZRFilecardUserdataNote& object, Q& query,
+               ZRCloudIdLookup*) { dao.fillFilecardUserdataNoteFromQuery(query, &object); }),
         rowFill<ZRMedia>(T::MediaTable, &D::mediaDao,
-                         [](ZRMediaDao& dao, ZRMedia& object, Q& query, ZRCloudIdLookup* cards) {
+                         [](ZRMediaDao& dao, ZRMedia& object, Q& query, ZRCloudIdLookup*) {
                              dao.fillMediaFromQuery(&object, query);
                          }),
-        rowFill<ZRLearnSelection>(T::LearnSelectionTable, &D::learnSelectionDao,
-                                  [](ZRLearnSelectionDao& dao, ZRLearnSelection& object, Q& query, ZRCloudIdLookup* cards) {
-                                      dao.fillLearnSelectionFromQuery(object, query);
-                                  }),
+        rowFill<ZRLearnSelection>(
+            T::LearnSelectionTable, &D::learnSelectionDao,
+            [](ZRLearnSelectionDao& dao, ZRLearnSelection& object, Q& query, ZRCloudIdLookup*) {
+                dao.fillLearnSelectionFromQuery(object, query);
+            }),
         rowFill<ZRFilecardLearningMethod>(
             T::CardLearningMethodTable, &D::filecardLearningMethodDao,
-            [](ZRFilecardLearningMethodDao& dao, ZRFilecardLearningMethod& object, Q& query, ZRCloudIdLookup* cards) {
+            [](ZRFilecardLearningMethodDao& dao, ZRFilecardLearningMethod& object, Q& query,
+               ZRCloudIdLookup* cards) {
                 dao.fillFilecardLearningMethodFromQuery(object, query, cards);
             }),
         rowFill<ZRLearningHistory>(
             T::LearningHistoryTable, &D::learningHistoryDao,
-            [](ZRLearningHistoryDao& dao, ZRLearningHistory& object, Q& query, ZRCloudIdLookup* cards) {
+            [](ZRLearningHistoryDao& dao, ZRLearningHistory& object, Q& query, ZRCloudIdLookup*) {
                 dao.fillLearningHistoryFromQuery(&object, query);
             }),
-        rowFill<ZRFilecardStatistics>(
-            T::CardStatisticsTable, &D::filecardStatisticsDao,
-            [](ZRFilecardStatisticsDao& dao, ZRFilecardStatistics& object, Q& query, ZRCloudIdLookup* cards) {
-                dao.fillFilecardStatisticsFromQuery(object, query, cards);
-            }),
+        rowFill<ZRFilecardStatistics>(T::CardStatisticsTable, &D::filecardStatisticsDao,
+                                      [](ZRFilecardStatisticsDao& dao, ZRFilecardStatistics& object,
+                                         Q& query, ZRCloudIdLookup* cards) {
+                                          dao.fillFilecardStatisticsFromQuery(object, query, cards);
+                                      }),
         rowFill<ZRConfig>(T::OptionTable, &D::optionDao,
-                          [](ZROptionDao& dao, ZRConfig& object, Q& query, ZRCloudIdLookup* cards) {
+                          [](ZROptionDao& dao, ZRConfig& object, Q& query, ZRCloudIdLookup*) {
                               dao.fillConfigFromQuery(object, query);
                           }),
     };
