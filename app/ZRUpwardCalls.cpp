@@ -13,6 +13,7 @@
 #include "ZRFontService.h"
 #include "ZRHousekeepingProgressDialog.h"
 #include "ZRHtmlProcessor.h"
+#include "ZRInputDialog.h"
 #include "ZRInputDialogErrorDialog.h"
 #include "ZRInternalEventService.h"
 #include "ZRLearningOptions.h"
@@ -21,6 +22,7 @@
 #include "ZRRegistrationIdSource.h"
 #include "ZRSetUpProxyRunner.h"
 #include "ZRSyncLegalCheck.h"
+#include "ZRSyncService.h"
 #include "ZRUpgradeNotice.h"
 #include "ZRUserService.h"
 
@@ -40,12 +42,18 @@ ZRUpwardCalls::ZRUpwardCalls()
     ZRInputDialogErrorDialog::install();
     ZRSetUpProxyRunner::installForLogin();
     ZRLegalsSyncCheck::installForSync();
+    ZRSyncService::instance()->setQuestion([](QWidget* parent, const QString& title,
+                                              const QString& text, const QString& yes,
+                                              const QString& no) {
+        return ZRInputDialog::question(parent, title, text, yes, no, true);
+    });
     ZRContentExchangeRunner::install(m_pExchangeRunner.get());
 }
 
 ZRUpwardCalls::~ZRUpwardCalls()
 {
     ZRContentExchangeRunner::install(nullptr);
+    ZRSyncService::instance()->setQuestion(nullptr);
     ZRSyncLegalCheck::install(nullptr);
     ZRProxyDialogRunner::install(nullptr);
     ZRErrorDialog::install(nullptr);

@@ -14,7 +14,8 @@ class ZRLearningDefaultOptionsWriter;
 // Installed here: the upgrade notice, the default options writer, the font media source,
 // the one-time notices' store and dialog, the card HTML converter with the housekeeping's
 // progress dialog, the registration id source, the cloud client's message dialog, the
-// login window's proxy dialog, the synchronisation's legal check and the lessons page's
+// login window's proxy dialog, the synchronisation's legal check and its reminder's question,
+// the lessons page's
 // import and export dialogs. The entity store is
 // installed by the database itself; the installation values and the media copy rules keep
 // their defaults.

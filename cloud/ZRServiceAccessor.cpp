@@ -233,8 +233,8 @@ void ZRServiceAccessor::start(int serviceKind, int function,
     m_running = true;
     ++g_runningExchanges;
     connect(reply, &QNetworkReply::finished, this, &ZRServiceAccessor::slotFinished);
-    connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
-        if (sent > 0) {
+    connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 bytesSent, qint64) {
+        if (bytesSent > 0) {
             emit signalExchangeProgressed(this);
         }
     });

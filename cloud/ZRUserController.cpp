@@ -15,7 +15,22 @@ ZRUserController* ZRUserController::instance()
     return &s_instance;
 }
 
-ZRUserController::ZRUserController(QObject* parent) : QObject(parent) {}
+ZRUserController::ZRUserController(QObject* parent) : QObject(parent)
+{
+    ZRMediaKeyUser::install(this);
+}
+
+ZRUserController::~ZRUserController()
+{
+    if (ZRMediaKeyUser::installed() == this) {
+        ZRMediaKeyUser::install(nullptr);
+    }
+}
+
+QString ZRUserController::mediaKeyUserName() const
+{
+    return m_currentUser.username();
+}
 
 ZRUser* ZRUserController::getCurrentUser()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRMediaKeyUser.h"
 #include "ZRUser.h"
 
 #include <QObject>
@@ -23,7 +24,10 @@
 // value (UTF-8) and removes any digest an earlier version left in "Password".
 // changeLocalPassword replaces the local password record after the cloud account's
 // password changed. Nothing here logs a password or a record. GUI thread only.
-class ZRUserController : public QObject
+//
+// The controller is the media devices' key user (ZRMediaKeyUser) from its making to its
+// end: the current user's name.
+class ZRUserController : public QObject, public ZRMediaKeyUser
 {
     Q_OBJECT
 public:
@@ -42,11 +46,14 @@ public:
     // False, with nothing changed, when the user cannot be loaded or stored.
     bool changeLocalPassword(const QString& newPassword);
 
+    QString mediaKeyUserName() const override;
+
 public slots:
     ZRUser* getCurrentUser();
 
 private:
     explicit ZRUserController(QObject* parent = nullptr);
+    ~ZRUserController() override;
 
     ZRUser m_currentUser;
 };

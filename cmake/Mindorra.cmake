@@ -1,6 +1,12 @@
 # Shared helpers for the Mindorra build.
 
-set(MINDORRA_WARNINGS -Wall -Wextra)
+set(MINDORRA_WARNINGS -Wall -Wextra -Wold-style-cast -Wshadow -Wnon-virtual-dtor -Wconversion
+    -Wsign-conversion)
+# The CI build (.ci/run) turns every warning into an error.
+option(MINDORRA_WERROR "Treat compiler warnings as errors" OFF)
+if(MINDORRA_WERROR)
+    list(APPEND MINDORRA_WARNINGS -Werror)
+endif()
 
 # mindorra_add_library(NAME SOURCES ... LIBS ...)
 # One static library per source folder; its folder is on the include path of its users.

@@ -40,9 +40,9 @@ void ZRFileImportDropArea::dragLeaveEvent(QDragLeaveEvent* event)
 
 void ZRFileImportDropArea::dropEvent(QDropEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    if (data && data->hasUrls() && !data->urls().isEmpty()) {
-        const QString path = data->urls().constFirst().toLocalFile();
+    const QMimeData* mimeData = event->mimeData();
+    if (mimeData && mimeData->hasUrls() && !mimeData->urls().isEmpty()) {
+        const QString path = mimeData->urls().constFirst().toLocalFile();
         const QFileInfo file(path);
         if (!path.isEmpty() && file.isReadable() && file.isFile()) {
             emit signalFileDropped(path);

@@ -309,8 +309,8 @@ int ZRXMLExportDialog::vocabularyCards(const ZRBusinessLogicObject* object)
     if (const auto* lesson = qobject_cast<const ZRLesson*>(object)) {
         countIn(*lesson);
     } else if (const auto* category = qobject_cast<const ZRCategory*>(object)) {
-        for (const ZRLesson* lesson : category->lessons()) {
-            countIn(*lesson);
+        for (const ZRLesson* categoryLesson : category->lessons()) {
+            countIn(*categoryLesson);
         }
     }
     return count;

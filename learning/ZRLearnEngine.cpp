@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-ZRLearnEngine::ZRLearnEngine() : QObject(nullptr)
+ZRLearnEngine::ZRLearnEngine(const ZRLearningMethod& method) : QObject(nullptr), m_method(method)
 {
     m_device.setHardwareID(ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString());
 }
@@ -47,6 +47,14 @@ int ZRLearnEngine::clampedBox(int box, int fileCardId)
             .arg(clamped));
     return clamped;
 }
+
+bool ZRLearnEngine::answer(ZRFileCard* card, bool right)
+{
+    forgetLastAnswer();
+    return card != nullptr && bookAnswer(card, right);
+}
+
+void ZRLearnEngine::forgetLastAnswer() {}
 
 bool ZRLearnEngine::bookAnswer(ZRFileCard* card, bool right)
 {

@@ -29,8 +29,9 @@ class ZRLearnEngine : public QObject
 {
     Q_OBJECT
 public:
-    // Throws ZRException code 23 when the hardware id of this computer cannot be read.
-    ZRLearnEngine();
+    // An engine of the learning method. Throws ZRException code 23 when the hardware id of
+    // this computer cannot be read.
+    explicit ZRLearnEngine(const ZRLearningMethod& method);
     ~ZRLearnEngine() override;
 
     virtual ZRFileCard* getNextFileCard() = 0;
@@ -38,15 +39,16 @@ public:
     virtual bool loadFileCard(int fileCardId, ZRFileCard& card);
     // Fills the engine's card sets from the lessons.
     virtual bool loadFileCards(QList<int> lessonIds) = 0;
-    virtual bool answerWrong(ZRFileCard* card) = 0;
-    virtual bool answerRight(ZRFileCard* card) = 0;
+    // answer() of the card, wrong or right.
+    bool answerWrong(ZRFileCard* card) { return answer(card, false); }
+    bool answerRight(ZRFileCard* card) { return answer(card, true); }
     // The cards the session offers (each engine says which).
     virtual int numberOfFileCards();
     // The cards queued for another round (only the sequence method has rounds).
     virtual int numberOfFileCardsToRepeat();
     // Card counts of boxes 1 to 6, box 1 first.
     virtual QList<int> fileCardsPerBox() = 0;
-    virtual ZRLearningMethod learningMethod() = 0;
+    ZRLearningMethod learningMethod() const { return m_method; }
     // Forgets every card set and the position of the session.
     virtual void reset() = 0;
     // Takes back what the last answer did to the engine's own card sets (the card's move
@@ -76,6 +78,12 @@ protected:
     //     each in its own transaction; the answer is the result of the last store;
     //  7. answerStored() learns that the stores were reached and their result.
     bool bookAnswer(ZRFileCard* card, bool right);
+    // An answer for the card drawn last: forgetLastAnswer(), then bookAnswer(); false,
+    // with nothing stored, for no card.
+    virtual bool answer(ZRFileCard* card, bool right);
+    // Forgets what the answer before did to the engine's card sets, so that
+    // takeBackAnswer() only ever undoes the last one.
+    virtual void forgetLastAnswer();
 
     // The box rule: the box after a right or wrong answer in the given box (1 to 6).
     virtual int nextBox(int box, bool right, const ZRFileCard& card) const = 0;
@@ -90,6 +98,7 @@ protected:
     ZRFileCard& currentCard() { return m_currentCard; }
 
 private:
+    ZRLearningMethod m_method;
     ZRDeviceEntity m_device;
     ZRFileCard m_currentCard;
 };

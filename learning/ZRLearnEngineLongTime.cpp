@@ -20,7 +20,7 @@ constexpr qint64 kNoCardText = 5201;
 
 ZRLearnEngineLongTime::ZRLearnEngineLongTime(const QVector<int>& boxProbabilities,
                                              const QVector<int>& boxDays)
-    : ZRLearnEngineRandom(boxProbabilities, 1)
+    : ZRLearnEngineRandom(ZRLearningMethod::longTime(), boxProbabilities, 1)
     , m_boxDays(boxDays)
     , m_sessionStart(ZRModelClock::currentUtc())
 {}
@@ -89,16 +89,9 @@ ZRFileCard* ZRLearnEngineLongTime::getNextFileCard()
     return &currentCard();
 }
 
-bool ZRLearnEngineLongTime::answerWrong(ZRFileCard* card)
+bool ZRLearnEngineLongTime::answer(ZRFileCard* card, bool right)
 {
-    m_lastMove = Move();
-    return card != nullptr && bookAnswer(card, false);
-}
-
-bool ZRLearnEngineLongTime::answerRight(ZRFileCard* card)
-{
-    m_lastMove = Move();
-    return card != nullptr && bookAnswer(card, true);
+    return ZRLearnEngine::answer(card, right);
 }
 
 int ZRLearnEngineLongTime::nextBox(int box, bool right, const ZRFileCard&) const
@@ -144,11 +137,6 @@ QList<int> ZRLearnEngineLongTime::fileCardsPerBox()
         counts.append(m_boxes.value(b).size() + m_answered.value(b).size());
     }
     return counts;
-}
-
-ZRLearningMethod ZRLearnEngineLongTime::learningMethod()
-{
-    return ZRLearningMethod::longTime();
 }
 
 void ZRLearnEngineLongTime::reset()

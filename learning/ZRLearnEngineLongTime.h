@@ -31,13 +31,10 @@ public:
     // Empties the session and takes the due cards of the lessons; false when the cards
     // could not be read.
     bool loadFileCards(QList<int> lessonIds) override;
-    bool answerWrong(ZRFileCard* card) override;
-    bool answerRight(ZRFileCard* card) override;
     // The due cards not answered yet.
     int numberOfFileCards() override;
     // Per box the due cards still in it plus the cards answered into it.
     QList<int> fileCardsPerBox() override;
-    ZRLearningMethod learningMethod() override;
     void reset() override;
     void takeBackAnswer() override;
 
@@ -45,6 +42,8 @@ public:
     const QVector<int>& boxDays() const { return m_boxDays; }
 
 protected:
+    // The engine's answer without the random method's search of the boxes.
+    bool answer(ZRFileCard* card, bool right) override;
     int nextBox(int box, bool right, const ZRFileCard& card) const override;
     bool takeAnswer(ZRFileCard& card, int oldBox, int newBox, bool right) override;
     void recordMissing(const ZRFileCard& card, bool statistics, bool right) override;

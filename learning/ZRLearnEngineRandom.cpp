@@ -37,7 +37,14 @@ int countActivated(const QVector<ZRFilecardRepresentation>& cards, int limit)
 
 ZRLearnEngineRandom::ZRLearnEngineRandom(const QVector<int>& boxProbabilities,
                                          int activationBufferSize)
-    : m_boxProbabilities(boxProbabilities)
+    : ZRLearnEngineRandom(ZRLearningMethod::random(), boxProbabilities, activationBufferSize)
+{}
+
+ZRLearnEngineRandom::ZRLearnEngineRandom(const ZRLearningMethod& method,
+                                         const QVector<int>& boxProbabilities,
+                                         int activationBufferSize)
+    : ZRLearnEngine(method)
+    , m_boxProbabilities(boxProbabilities)
     , m_boxCount(boxProbabilities.size())
     , m_activationBufferSize(activationBufferSize)
 {
@@ -167,9 +174,14 @@ bool ZRLearnEngineRandom::loadFileCards(QList<int> lessonIds)
     return result;
 }
 
-bool ZRLearnEngineRandom::answer(ZRFileCard* card, bool right)
+void ZRLearnEngineRandom::forgetLastAnswer()
 {
     m_lastMove = Move();
+}
+
+bool ZRLearnEngineRandom::answer(ZRFileCard* card, bool right)
+{
+    forgetLastAnswer();
     if (card == nullptr) {
         return false;
     }
@@ -190,16 +202,6 @@ bool ZRLearnEngineRandom::answer(ZRFileCard* card, bool right)
         }
     }
     return bookAnswer(card, right);
-}
-
-bool ZRLearnEngineRandom::answerWrong(ZRFileCard* card)
-{
-    return answer(card, false);
-}
-
-bool ZRLearnEngineRandom::answerRight(ZRFileCard* card)
-{
-    return answer(card, true);
 }
 
 int ZRLearnEngineRandom::nextBox(int box, bool right, const ZRFileCard& card) const
@@ -269,11 +271,6 @@ QList<int> ZRLearnEngineRandom::fileCardsPerBox()
         counts.append(m_boxes.value(b).size());
     }
     return counts;
-}
-
-ZRLearningMethod ZRLearnEngineRandom::learningMethod()
-{
-    return ZRLearningMethod::random();
 }
 
 void ZRLearnEngineRandom::reset()

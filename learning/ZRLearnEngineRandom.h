@@ -37,13 +37,10 @@ public:
     // Appends the cards of the lessons in the random method to their boxes (the boxes
     // are not emptied first); the loader's result.
     bool loadFileCards(QList<int> lessonIds) override;
-    bool answerWrong(ZRFileCard* card) override;
-    bool answerRight(ZRFileCard* card) override;
     // The cards in boxes 1 to 6.
     int numberOfFileCards() override;
     // The sizes of boxes 1 to the box count.
     QList<int> fileCardsPerBox() override;
-    ZRLearningMethod learningMethod() override;
     // Empties the boxes and forgets the card drawn last's position.
     void reset() override;
     void takeBackAnswer() override;
@@ -61,6 +58,10 @@ public:
     static int boxForDraw(int r, const QVector<int>& probabilities);
 
 protected:
+    // The random method's engine for another method built on it.
+    ZRLearnEngineRandom(const ZRLearningMethod& method, const QVector<int>& boxProbabilities,
+                        int activationBufferSize);
+
     // A random box by the probabilities.
     int chooseBox() const;
     // 0, 1 or 2 (for two or more) activated cards in box 1.
@@ -94,9 +95,11 @@ protected:
     QVector<int> m_boxProbabilities;
     int m_boxCount = 0;
 
-private:
-    bool answer(ZRFileCard* card, bool right);
+    // Also finds the card's place in the boxes when it was not drawn by this engine.
+    bool answer(ZRFileCard* card, bool right) override;
+    void forgetLastAnswer() override;
 
+private:
     int m_activationBufferSize = 1;
     int m_lastCardId = 0;
 };

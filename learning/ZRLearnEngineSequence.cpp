@@ -17,7 +17,7 @@ namespace {
 constexpr qint64 kNoCardText = 5201;
 } // namespace
 
-ZRLearnEngineSequence::ZRLearnEngineSequence() = default;
+ZRLearnEngineSequence::ZRLearnEngineSequence() : ZRLearnEngine(ZRLearningMethod::sequence()) {}
 
 ZRLearnEngineSequence::~ZRLearnEngineSequence() = default;
 
@@ -71,16 +71,9 @@ ZRFileCard* ZRLearnEngineSequence::getNextFileCard()
     throw ZRException(ZRTextTable::text(kNoCardText), ZRException::NextCardFailed);
 }
 
-bool ZRLearnEngineSequence::answerWrong(ZRFileCard* card)
+void ZRLearnEngineSequence::forgetLastAnswer()
 {
     m_lastAnswer = LastAnswer();
-    return card != nullptr && bookAnswer(card, false);
-}
-
-bool ZRLearnEngineSequence::answerRight(ZRFileCard* card)
-{
-    m_lastAnswer = LastAnswer();
-    return card != nullptr && bookAnswer(card, true);
 }
 
 int ZRLearnEngineSequence::nextBox(int box, bool right, const ZRFileCard&) const
@@ -137,11 +130,6 @@ QList<int> ZRLearnEngineSequence::fileCardsPerBox()
         }
     }
     return counts;
-}
-
-ZRLearningMethod ZRLearnEngineSequence::learningMethod()
-{
-    return ZRLearningMethod::sequence();
 }
 
 void ZRLearnEngineSequence::reset()

@@ -26,15 +26,12 @@ public:
     // Empties the session and takes the cards of the lessons; in lesson order true when
     // any lesson could be read (false for no lessons).
     bool loadFileCards(QList<int> lessonIds) override;
-    bool answerWrong(ZRFileCard* card) override;
-    bool answerRight(ZRFileCard* card) override;
     // The cards of the current round, shown or not.
     int numberOfFileCards() override;
     // The wrong cards queued for the next round.
     int numberOfFileCardsToRepeat() override;
     // The current round's cards in boxes 1 to 6, as the answers moved them.
     QList<int> fileCardsPerBox() override;
-    ZRLearningMethod learningMethod() override;
     void reset() override;
     void takeBackAnswer() override;
 
@@ -42,6 +39,7 @@ public:
     const QVector<ZRFilecardRepresentation>& cards() const { return m_cards; }
 
 protected:
+    void forgetLastAnswer() override;
     int nextBox(int box, bool right, const ZRFileCard& card) const override;
     void answerStored(ZRFileCard& card, int newBox, bool right, bool stored) override;
 

@@ -433,7 +433,7 @@ void ZRFileCardsTableModel::sort(int column, Qt::SortOrder order)
     }
     const bool descending = order == Qt::DescendingOrder;
     std::vector<SortKey> keys;
-    keys.reserve(m_items.size());
+    keys.reserve(static_cast<std::size_t>(m_items.size()));
     if (column == SortLessonOrder) {
         m_sortedByColumn = false;
         for (ZRTableViewItem* item : qAsConst(m_items)) {
@@ -555,7 +555,7 @@ void ZRFileCardsTableModel::loadSearchResult(const QString& searchFor, int searc
     }
     clear();
     beginResetModel();
-    m_searchCards.reserve(found.size());
+    m_searchCards.reserve(static_cast<std::size_t>(found.size()));
     for (ZRFileCard* card : qAsConst(found)) {
         m_searchCards.emplace_back(card);
         m_items << new ZRTableViewItem(card, this);

@@ -219,6 +219,7 @@ ZRMyLessonsView::~ZRMyLessonsView()
     endShareWait();
     slotHideMultimediaLesson();
     unsetUser();
+    m_pTreeViewCategoryLesson->viewport()->removeEventFilter(this);
     // The children go first, and tell the page nothing on their way out: the card
     // editor pane and the learn-selection model are gone before QWidget deletes them.
     for (QObject* child : findChildren<QObject*>()) {
@@ -1069,7 +1070,9 @@ void ZRMyLessonsView::slotSwitchVideoToLearnview()
 
 bool ZRMyLessonsView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_pTreeViewCategoryLesson->viewport() && event->type() == QEvent::Drop) {
+    // The event type first: while the tree view is being destroyed its viewport still
+    // sends events here, and the tree view must not be asked for anything then.
+    if (event->type() == QEvent::Drop && watched == m_pTreeViewCategoryLesson->viewport()) {
         auto* drop = static_cast<QDropEvent*>(event);
         if (drop->mimeData()->hasFormat(ZRFileCardsTableModel::fileCardMimeType())) {
             return dropFileCards(drop);

@@ -536,16 +536,16 @@ void ZRTreeViewCategoryLesson::dropEvent(QDropEvent* event)
         return;
     }
     clearCurrentLesson();
-    const QMimeData* data = event->mimeData();
-    if (data->hasUrls()) {
+    const QMimeData* mimeData = event->mimeData();
+    if (mimeData->hasUrls()) {
         bool ignoreEvent = false;
-        if (!dropFiles(data->urls(), ignoreEvent)) {
+        if (!dropFiles(mimeData->urls(), ignoreEvent)) {
             if (ignoreEvent) {
                 event->ignore();
             }
             return;
         }
-    } else if (data->hasFormat(ZRLessonDragData::mimeType())) {
+    } else if (mimeData->hasFormat(ZRLessonDragData::mimeType())) {
         // Lesson rows are taken only from this tree: the records name lessons by id,
         // and another source's ids mean nothing here.
         if (event->source() != this) {
@@ -564,7 +564,7 @@ void ZRTreeViewCategoryLesson::dropEvent(QDropEvent* event)
             expand(target);
         }
     }
-    for (const QString& format : data->formats()) {
+    for (const QString& format : mimeData->formats()) {
         if (format.contains(QLatin1String("image"))) {
             event->ignore();
             return;

@@ -511,17 +511,11 @@ void ZRLoginMainView::createLoginControllers()
     connect(m_pLoginUtils, &Base::signalLoginControllerFinished, this,
             &ZRLoginMainView::slotLoginUtilsCtrlFinished);
 
-    connect(m_pUserNotFound, &Base::signalLoginControllerFailed, this,
-            &ZRLoginMainView::slotUserNotFoundCtrlFailed);
-    connect(m_pUserNotConfirmed, &Base::signalLoginControllerFailed, this,
-            &ZRLoginMainView::slotUserNotConfirmedCtrlFailed);
-    connect(m_pWrongPassword, &Base::signalLoginControllerFailed, this,
-            &ZRLoginMainView::slotWrongPasswordCtrlFailed);
-    connect(m_pLegals, &Base::signalLoginControllerFailed, this,
-            &ZRLoginMainView::slotLegalsNotConfirmedCtrlFailed);
-    connect(m_pLoginUtils, &Base::signalLoginControllerFailed, this,
-            &ZRLoginMainView::slotLoginUtilsCtrlFailed);
-
+    for (Base* step : {static_cast<Base*>(m_pUserNotFound), static_cast<Base*>(m_pUserNotConfirmed),
+                       static_cast<Base*>(m_pWrongPassword), static_cast<Base*>(m_pLegals),
+                       static_cast<Base*>(m_pLoginUtils)}) {
+        connect(step, &Base::signalLoginControllerFailed, this, &ZRLoginMainView::slotStepFailed);
+    }
     for (Base* step : {static_cast<Base*>(m_pUserNotFound), static_cast<Base*>(m_pUserNotConfirmed),
                        static_cast<Base*>(m_pWrongPassword)}) {
         connect(step, &Base::signalDatabaseVersionInvalid, this,
@@ -549,32 +543,8 @@ void ZRLoginMainView::slotLegalsNotConfirmedCtrlFinished() {}
 
 void ZRLoginMainView::slotLoginUtilsCtrlFinished() {}
 
-void ZRLoginMainView::slotUserNotFoundCtrlFailed(QString title, QString body, QString buttonText,
-                                                 ZRErrorObj obj)
-{
-    showStepFailure(title, body, buttonText, obj);
-}
-
-void ZRLoginMainView::slotUserNotConfirmedCtrlFailed(QString title, QString body,
-                                                     QString buttonText, ZRErrorObj obj)
-{
-    showStepFailure(title, body, buttonText, obj);
-}
-
-void ZRLoginMainView::slotWrongPasswordCtrlFailed(QString title, QString body, QString buttonText,
-                                                  ZRErrorObj obj)
-{
-    showStepFailure(title, body, buttonText, obj);
-}
-
-void ZRLoginMainView::slotLegalsNotConfirmedCtrlFailed(QString title, QString body,
-                                                       QString buttonText, ZRErrorObj obj)
-{
-    showStepFailure(title, body, buttonText, obj);
-}
-
-void ZRLoginMainView::slotLoginUtilsCtrlFailed(QString title, QString body, QString buttonText,
-                                               ZRErrorObj obj)
+void ZRLoginMainView::slotStepFailed(QString title, QString body, QString buttonText,
+                                     ZRErrorObj obj)
 {
     showStepFailure(title, body, buttonText, obj);
 }

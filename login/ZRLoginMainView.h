@@ -145,21 +145,13 @@ public slots:
     void slotRequestNewPasswordForm();
     void slotDatabaseVersionInvalid();
     void slotUserNotFoundCtrlFinished();
-    void slotUserNotFoundCtrlFailed(QString title, QString body, QString buttonText = QString(),
-                                    ZRErrorObj obj = ZRErrorObj());
     void slotUserNotConfirmedCtrlFinished();
-    void slotUserNotConfirmedCtrlFailed(QString title, QString body, QString buttonText = QString(),
-                                        ZRErrorObj obj = ZRErrorObj());
     void slotWrongPasswordCtrlFinished();
-    void slotWrongPasswordCtrlFailed(QString title, QString body, QString buttonText = QString(),
-                                     ZRErrorObj obj = ZRErrorObj());
     void slotLegalsNotConfirmedCtrlFinished();
-    void slotLegalsNotConfirmedCtrlFailed(QString title, QString body,
-                                          QString buttonText = QString(),
-                                          ZRErrorObj obj = ZRErrorObj());
     void slotLoginUtilsCtrlFinished();
-    void slotLoginUtilsCtrlFailed(QString title, QString body, QString buttonText = QString(),
-                                  ZRErrorObj obj = ZRErrorObj());
+    // The message of a login step that failed, whichever step it was.
+    void slotStepFailed(QString title, QString body, QString buttonText = QString(),
+                        ZRErrorObj obj = ZRErrorObj());
     void slotServerMaintenanceReceived(bool is);
     void slotNetworkErrorOccured(ZRServiceAccessCode code, QString message);
     void doAutologin();

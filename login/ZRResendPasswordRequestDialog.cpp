@@ -293,7 +293,7 @@ void ZRResendPasswordRequestDialog::reject()
 }
 
 void ZRResendPasswordRequestDialog::watch(
-    ZRCloudReply* request, void (ZRResendPasswordRequestDialog::*done)(),
+    ZRCloudReply* request, void (ZRResendPasswordRequestDialog::*answered)(),
     void (ZRResendPasswordRequestDialog::*failed)(ErrorObject*))
 {
     disconnectRequest();
@@ -302,7 +302,7 @@ void ZRResendPasswordRequestDialog::watch(
         return;
     }
     m_pRequest->setAsker(this);
-    connect(m_pRequest, &ZRCloudReply::finished, this, done);
+    connect(m_pRequest, &ZRCloudReply::finished, this, answered);
     connect(m_pRequest, &ZRCloudReply::failed, this, failed);
 }
 

@@ -75,9 +75,9 @@ private:
     void initialise();
     void setTexts();
     // Whether the reply being handled answers this dialog's request of that function.
-    // Waits for the request: its answer goes to done, its error to failed. A request
+    // Waits for the request: its answer goes to answered, its error to failed. A request
     // waited for before is given up.
-    void watch(ZRCloudReply* request, void (ZRResendPasswordRequestDialog::*done)(),
+    void watch(ZRCloudReply* request, void (ZRResendPasswordRequestDialog::*answered)(),
                void (ZRResendPasswordRequestDialog::*failed)(ErrorObject*));
     // Gives up the request waited for.
     void disconnectRequest();

@@ -322,12 +322,12 @@ QByteArray withoutSpans(const QByteArray& bytes, QVector<Span> spans)
     qsizetype position = 0;
     for (const Span& span : qAsConst(spans)) {
         if (span.first > position) {
-            kept.append(bytes.constData() + position, span.first - position);
+            kept.append(bytes.constData() + position, static_cast<int>(span.first - position));
         }
         position = std::max(position, span.second);
     }
     if (position < bytes.size()) {
-        kept.append(bytes.constData() + position, bytes.size() - position);
+        kept.append(bytes.constData() + position, static_cast<int>(bytes.size() - position));
     }
     return kept;
 }

@@ -93,7 +93,8 @@ QByteArray deriveKey(const QString& password, const QByteArray& salt, int iterat
 
 bool equalInConstantTime(const QByteArray& a, const QByteArray& b)
 {
-    return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), a.size()) == 0;
+    return a.size() == b.size() &&
+           CRYPTO_memcmp(a.constData(), b.constData(), static_cast<size_t>(a.size())) == 0;
 }
 
 } // namespace

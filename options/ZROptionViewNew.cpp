@@ -89,9 +89,9 @@ QStringList boxKeys(const char* pattern)
 // Whether every key holds exactly the value's decimal text; a missing row differs.
 bool storedAlready(const QStringList& keys, const std::array<int, 6>& values)
 {
-    for (int i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
         QString stored;
-        loadOptionValue(keys.at(i), stored);
+        loadOptionValue(keys.at(static_cast<int>(i)), stored);
         if (stored.isNull() || stored != QString::number(values[i])) {
             return false;
         }
@@ -275,7 +275,7 @@ std::array<int, 6> ZROptionViewNew::normalisedShares(const std::array<int, 6>& v
 {
     std::array<int, 6> shares{};
     int firstFive = 0;
-    for (int i = 0; i < 5; ++i) {
+    for (std::size_t i = 0; i < 5; ++i) {
         shares[i] = sum == 0 ? 0 : static_cast<int>(std::lround(values[i] * 100.0 / sum));
         firstFive += shares[i];
     }
@@ -348,7 +348,7 @@ void ZROptionViewNew::retranslateUi()
     const std::array<QLabel*, 6> probabilityCaptions = {
         ui.labelBoxProbability1, ui.labelBoxProbability2, ui.labelBoxProbability3,
         ui.labelBoxProbability4, ui.labelBoxProbability5, ui.labelBoxProbability6};
-    for (int i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < 6; ++i) {
         const QString caption = ZRTextTable::text(kTextBoxCaptions[i]);
         durationCaptions[i]->setText(caption);
         probabilityCaptions[i]->setText(caption);
@@ -418,7 +418,7 @@ std::array<int, 6> ZROptionViewNew::readBoxEdits(const std::array<QLineEdit*, 6>
                                                  bool zeroEmpty)
 {
     std::array<int, 6> values{};
-    for (int i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < 6; ++i) {
         bool isNumber = false;
         values[i] = edits[i]->text().toInt(&isNumber, 10);
         if (!isNumber) {
@@ -434,7 +434,7 @@ std::array<int, 6> ZROptionViewNew::readBoxEdits(const std::array<QLineEdit*, 6>
 void ZROptionViewNew::showBoxValues(const std::array<QLineEdit*, 6>& edits,
                                     const std::array<int, 6>& values)
 {
-    for (int i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < 6; ++i) {
         edits[i]->setText(QString::number(values[i]));
     }
 }
@@ -491,7 +491,7 @@ void ZROptionViewNew::slotSetDefaultProbabilities()
 
 bool ZROptionViewNew::daysAreValid(const std::array<int, 6>& days)
 {
-    for (int i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < 6; ++i) {
         if (days[i] == 0 || (i > 0 && days[i] < days[i - 1])) {
             return false;
         }

@@ -38,9 +38,9 @@ bool isIdentifierChar(QChar c)
 }
 
 // Skips white space, comments and (when asked) statement separators from pos on.
-int skipBlank(QStringView sql, int pos, bool separators)
+qsizetype skipBlank(QStringView sql, qsizetype pos, bool separators)
 {
-    const int n = sql.size();
+    const qsizetype n = sql.size();
     while (pos < n) {
         const QChar c = sql.at(pos);
         if (c.isSpace() || (separators && c == QLatin1Char(';'))) {
@@ -50,7 +50,7 @@ int skipBlank(QStringView sql, int pos, bool separators)
                 ++pos;
             }
         } else if (c == QLatin1Char('/') && pos + 1 < n && sql.at(pos + 1) == QLatin1Char('*')) {
-            const int end = sql.indexOf(QLatin1String("*/"), pos + 2);
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), pos + 2);
             pos = end < 0 ? n : end + 2;
         } else {
             break;
@@ -62,24 +62,24 @@ int skipBlank(QStringView sql, int pos, bool separators)
 bool startsWithPragma(QStringView sql)
 {
     const QLatin1String pragma("PRAGMA");
-    const int pos = skipBlank(sql, 0, false);
+    const qsizetype pos = skipBlank(sql, 0, false);
     if (!sql.mid(pos).startsWith(pragma, Qt::CaseInsensitive)) {
         return false;
     }
-    const int after = pos + pragma.size();
+    const qsizetype after = pos + pragma.size();
     return after >= sql.size() || !isIdentifierChar(sql.at(after));
 }
 
 // Whether the statement is a pragma that takes key material ("PRAGMA [schema.]key = ...").
 bool isKeyPragma(QStringView sql)
 {
-    int pos = skipBlank(sql, 0, false) + 6;
+    qsizetype pos = skipBlank(sql, 0, false) + 6;
     pos = skipBlank(sql, pos, false);
-    int start = pos;
+    qsizetype start = pos;
     while (pos < sql.size() && isIdentifierChar(sql.at(pos))) {
         ++pos;
     }
-    int end = pos;
+    qsizetype end = pos;
     pos = skipBlank(sql, pos, false);
     if (pos < sql.size() && sql.at(pos) == QLatin1Char('.')) {
         start = skipBlank(sql, pos + 1, false);
@@ -102,8 +102,8 @@ bool isKeyPragma(QStringView sql)
 // it is prepared. Only for pragmas: a trigger has semicolons of its own.
 bool hasSecondStatement(QStringView sql)
 {
-    const int n = sql.size();
-    int pos = 0;
+    const qsizetype n = sql.size();
+    qsizetype pos = 0;
     while (pos < n) {
         pos = skipBlank(sql, pos, false);
         if (pos >= n) {
@@ -117,7 +117,7 @@ bool hasSecondStatement(QStringView sql)
             c == QLatin1Char('[')) {
             const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
             // A doubled quote inside stands for the quote itself, which this loop also skips.
-            const int end = sql.indexOf(close, pos + 1);
+            const qsizetype end = sql.indexOf(close, pos + 1);
             pos = end < 0 ? n : end + 1;
         } else {
             ++pos;

@@ -441,13 +441,13 @@ bool ZRTextEdit::isMediaPlaceholderName(const QString& name)
 
 ZRMedia* ZRTextEdit::mediaForSource(const QString& source, int* imageError, int mediaType)
 {
-    struct Kind
+    struct SourceKind
     {
         const char* prefix;
         const char* message;
         QList<int> types;
     };
-    static const Kind kinds[] = {
+    static const SourceKind kinds[] = {
         {"zrimage_", "loaded ZRImage is not of type Image: ", {MediaImage}},
         {"zrformula_", "loaded ZRImage is not of type Image: ", {MediaImage}},
         {"zrvideo_",
@@ -455,7 +455,7 @@ ZRMedia* ZRTextEdit::mediaForSource(const QString& source, int* imageError, int 
          {MediaVideo, MediaStreamingVideo}},
         {"zraudio_", "loaded ZRAudio is not of type Audio: ", {MediaAudio}},
     };
-    for (const Kind& kind : kinds) {
+    for (const SourceKind& kind : kinds) {
         const QString prefix = QString::fromLatin1(kind.prefix);
         if (!source.contains(prefix))
             continue;
@@ -661,13 +661,13 @@ ZRMedia* ZRTextEdit::newMediaForCard(int questionKind, int answerKind) const
     return new ZRMedia(QString());
 }
 
-ZRMedia* ZRTextEdit::createImageMedia(int imageFormat, const QByteArray& data,
+ZRMedia* ZRTextEdit::createImageMedia(int imageFormat, const QByteArray& imageData,
                                       const QString& originalName, const QString& latexFormula)
 {
     ZRMedia* media = newMediaForCard(QuestionPicture, AnswerPicture);
     media->appendImageFormatExtension(imageFormat);
     media->setTypeValue(MediaImage);
-    media->setData(data);
+    media->setData(imageData);
     media->setOriginalName(originalName);
     media->setLatexFormula(latexFormula);
     media->setSyncState(0);

@@ -163,8 +163,8 @@ public:
     // the program does not keep.
     virtual ZRMedia* mediaForSource(const QString& source, int* imageError, int mediaType);
     static bool isMediaPlaceholderName(const QString& name);
-    ZRMedia* createImageMedia(int imageFormat, const QByteArray& data, const QString& originalName,
-                              const QString& latexFormula);
+    ZRMedia* createImageMedia(int imageFormat, const QByteArray& imageData,
+                              const QString& originalName, const QString& latexFormula);
     ZRMedia* createImageMediaFromImage(int imageFormat, const QImage& image,
                                        const QString& originalName, const QString& latexFormula);
     ZRMedia* importMediaFile(const QString& path, int mediaType);

@@ -124,18 +124,7 @@ bool ZRAnswerStatisticsDao::loadRows(qint64 statement, const QVariant& bound,
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(ZRTextTable::systemText(statement));
-    query.bindValue(0, bound);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    while (query.next()) {
-        takeRow(query);
-    }
-    return true;
+    return selectRows(ZRTextTable::systemText(statement), {bound}, takeRow);
 }
 
 bool ZRAnswerStatisticsDao::loadAnswerStatisticsListForFileCard(int filecard_id,

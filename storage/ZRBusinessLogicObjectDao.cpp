@@ -40,8 +40,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -103,6 +105,100 @@ const char kNoteParentColumn[] = "fk_filecardUserdata_note";
 qlonglong nowMs()
 {
     return ZRModelClock::currentMSecsSinceEpoch();
+}
+
+// How a row of a synchronised table becomes its object: the DAO that reads the table's
+// rows, and the object that DAO fills from the query's current row (the records that
+// name their cards look the cards' cloud ids up in `cards` when one is given).
+struct RowFill
+{
+    qint64 table;
+    std::function<const QObject*(const ZRBusinessLogicObjectDao&)> dao;
+    std::function<std::unique_ptr<ZRBusinessLogicObject>(const ZRBusinessLogicObjectDao&,
+                                                         QSqlQuery&, ZRCloudIdLookup*)>
+        fill;
+};
+
+// The row of a table whose objects are of type Object, read by the DAO that the accessor
+// answers and filled by fill(dao, object, query, cards).
+template <typename Object, typename Dao, typename Fill>
+RowFill rowFill(qint64 table, Dao* (ZRBusinessLogicObjectDao::*accessor)() const, Fill fill)
+{
+    return {table,
+            [accessor](const ZRBusinessLogicObjectDao& owner) -> const QObject* {
+                return (owner.*accessor)();
+            },
+            [accessor, fill](const ZRBusinessLogicObjectDao& owner, QSqlQuery& query,
+                             ZRCloudIdLookup* cards) -> std::unique_ptr<ZRBusinessLogicObject> {
+                auto object = std::make_unique<Object>();
+                fill(*(owner.*accessor)(), *object, query, cards);
+                return object;
+            }};
+}
+
+// Every synchronised table but the user's, with its fill function; null for another name.
+const RowFill* rowFillOf(const QString& tableName)
+{
+    using D = ZRBusinessLogicObjectDao;
+    using Q = QSqlQuery;
+    static const std::vector<RowFill> fills{
+        rowFill<ZRCategory>(T::CategoryTable, &D::categoryDao,
+                            [](ZRCategoryDao& dao, ZRCategory& object, Q& query, ZRCloudIdLookup*) {
+                                dao.fillCategoryFromQuery(&object, query, nullptr);
+                            }),
+        rowFill<ZRLesson>(T::LessonTable, &D::lessonDao,
+                          [](ZRLessonDao& dao, ZRLesson& object, Q& query, ZRCloudIdLookup*) {
+                              dao.fillLessonFromQuery(&object, query, true);
+                          }),
+        rowFill<ZRFileCard>(T::CardTable, &D::filecardDao,
+                            [](ZRFilecardDao& dao, ZRFileCard& object, Q& query, ZRCloudIdLookup*) {
+                                dao.fillFilecardFromQuery(&object, query);
+                            }),
+        rowFill<ZRFilecardUserdata>(T::UserdataTable, &D::filecardUserdataDao,
+                                    [](ZRFilecardUserdataDao& dao, ZRFilecardUserdata& object,
+                                       Q& query, ZRCloudIdLookup* cards) {
+                                        dao.fillFilecardUserdataFromQuery(&object, query, cards);
+                                    }),
+        rowFill<ZRFilecardUserdataNote>(
+            T::UserdataNoteTable, &D::filecardUserdataNoteDao,
+            [](ZRFilecardUserdataNoteDao& dao, ZRFilecardUserdataNote& object, Q& query,
+               ZRCloudIdLookup*) { dao.fillFilecardUserdataNoteFromQuery(query, &object); }),
+        rowFill<ZRMedia>(T::MediaTable, &D::mediaDao,
+                         [](ZRMediaDao& dao, ZRMedia& object, Q& query, ZRCloudIdLookup*) {
+                             dao.fillMediaFromQuery(&object, query);
+                         }),
+        rowFill<ZRLearnSelection>(
+            T::LearnSelectionTable, &D::learnSelectionDao,
+            [](ZRLearnSelectionDao& dao, ZRLearnSelection& object, Q& query, ZRCloudIdLookup*) {
+                dao.fillLearnSelectionFromQuery(object, query);
+            }),
+        rowFill<ZRFilecardLearningMethod>(
+            T::CardLearningMethodTable, &D::filecardLearningMethodDao,
+            [](ZRFilecardLearningMethodDao& dao, ZRFilecardLearningMethod& object, Q& query,
+               ZRCloudIdLookup* cards) {
+                dao.fillFilecardLearningMethodFromQuery(object, query, cards);
+            }),
+        rowFill<ZRLearningHistory>(
+            T::LearningHistoryTable, &D::learningHistoryDao,
+            [](ZRLearningHistoryDao& dao, ZRLearningHistory& object, Q& query, ZRCloudIdLookup*) {
+                dao.fillLearningHistoryFromQuery(&object, query);
+            }),
+        rowFill<ZRFilecardStatistics>(T::CardStatisticsTable, &D::filecardStatisticsDao,
+                                      [](ZRFilecardStatisticsDao& dao, ZRFilecardStatistics& object,
+                                         Q& query, ZRCloudIdLookup* cards) {
+                                          dao.fillFilecardStatisticsFromQuery(object, query, cards);
+                                      }),
+        rowFill<ZRConfig>(T::OptionTable, &D::optionDao,
+                          [](ZROptionDao& dao, ZRConfig& object, Q& query, ZRCloudIdLookup*) {
+                              dao.fillConfigFromQuery(object, query);
+                          }),
+    };
+    for (const RowFill& fill : fills) {
+        if (tableName == text(fill.table)) {
+            return &fill;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -229,32 +325,11 @@ ZRBusinessLogicObject* ZRBusinessLogicObjectDao::loadObjectByCloudID(qlonglong c
             QDateTime::fromMSecsSinceEpoch(query.value(5).toLongLong()).toUTC());
         return user.release();
     }
-    if (tableName == text(T::CategoryTable) && m_pCategoryDao) {
-        auto category = std::make_unique<ZRCategory>();
-        m_pCategoryDao->fillCategoryFromQuery(category.get(), query, nullptr);
-        return category.release();
+    const RowFill* fill = rowFillOf(tableName);
+    if (fill == nullptr || fill->dao(*this) == nullptr) {
+        return nullptr;
     }
-    if (tableName == text(T::LessonTable) && m_pLessonDao) {
-        auto lesson = std::make_unique<ZRLesson>();
-        m_pLessonDao->fillLessonFromQuery(lesson.get(), query, true);
-        return lesson.release();
-    }
-    if (tableName == text(T::CardTable) && m_pFilecardDao) {
-        auto card = std::make_unique<ZRFileCard>();
-        m_pFilecardDao->fillFilecardFromQuery(card.get(), query);
-        return card.release();
-    }
-    if (tableName == text(T::UserdataTable) && m_pFilecardUserdataDao) {
-        auto userdata = std::make_unique<ZRFilecardUserdata>();
-        m_pFilecardUserdataDao->fillFilecardUserdataFromQuery(userdata.get(), query);
-        return userdata.release();
-    }
-    if (tableName == text(T::MediaTable) && m_pMediaDao) {
-        auto media = std::make_unique<ZRMedia>();
-        m_pMediaDao->fillMediaFromQuery(media.get(), query);
-        return media.release();
-    }
-    return nullptr;
+    return fill->fill(*this, query, nullptr).release();
 }
 
 bool ZRBusinessLogicObjectDao::isObjectActive(int localID, const QString& tablename,
@@ -461,19 +536,6 @@ const std::initializer_list<qint64> kChangedObjectTables{T::CategoryTable,
 // The cards whose options or input items one statement reads.
 const int kCardsPerBatch = 5000;
 
-// Appends one object per remaining row of the query, filled by the reader; true, as a
-// row that reads is never refused.
-template <typename Object, typename Reader>
-bool appendRows(QSqlQuery& query, QList<ZRBusinessLogicObject*>& objectList, Reader read)
-{
-    while (query.next()) {
-        auto object = std::make_unique<Object>();
-        read(*object);
-        objectList.append(object.release());
-    }
-    return true;
-}
-
 // Runs a batched loader of the card DAO over the cards, kCardsPerBatch at a time.
 bool loadInBatches(const QMap<int, ZRFileCard*>& cards,
                    bool (ZRFilecardDao::*loader)(QMap<int, ZRFileCard*>&, const QString&),
@@ -533,71 +595,22 @@ bool ZRBusinessLogicObjectDao::loadChangedObjectsOfType(const QString& tableName
         }
         return true;
     };
-    if (tableName == text(T::CategoryTable)) {
-        return selectRowsFor(m_pCategoryDao) &&
-               appendRows<ZRCategory>(query, objectList, [&](ZRCategory& category) {
-                   m_pCategoryDao->fillCategoryFromQuery(&category, query, nullptr);
-               });
-    }
-    if (tableName == text(T::LessonTable)) {
-        return selectRowsFor(m_pLessonDao) &&
-               appendRows<ZRLesson>(query, objectList, [&](ZRLesson& lesson) {
-                   m_pLessonDao->fillLessonFromQuery(&lesson, query, true);
-               });
-    }
     if (tableName == text(T::CardTable)) {
         return selectRowsFor(m_pFilecardDao) && readChangedCards(query, objectList);
-    }
-    // The records that name their cards look each card's cloud id up once.
-    ZRCloudIdLookup cards(*this, text(T::CardTable));
-    if (tableName == text(T::UserdataTable)) {
-        return selectRowsFor(m_pFilecardUserdataDao) &&
-               appendRows<ZRFilecardUserdata>(query, objectList, [&](ZRFilecardUserdata& userdata) {
-                   m_pFilecardUserdataDao->fillFilecardUserdataFromQuery(&userdata, query, &cards);
-               });
-    }
-    if (tableName == text(T::UserdataNoteTable)) {
-        return selectRowsFor(m_pFilecardUserdataNoteDao) &&
-               appendRows<ZRFilecardUserdataNote>(
-                   query, objectList, [&](ZRFilecardUserdataNote& note) {
-                       m_pFilecardUserdataNoteDao->fillFilecardUserdataNoteFromQuery(query, &note);
-                   });
-    }
-    if (tableName == text(T::MediaTable)) {
-        return selectRowsFor(m_pMediaDao) &&
-               appendRows<ZRMedia>(query, objectList, [&](ZRMedia& media) {
-                   m_pMediaDao->fillMediaFromQuery(&media, query);
-               });
     }
     if (tableName == text(T::LearnSelectionTable)) {
         return selectRowsFor(m_pLearnSelectionDao) && readChangedLearnSelections(query, objectList);
     }
-    if (tableName == text(T::CardLearningMethodTable)) {
-        return selectRowsFor(m_pFilecardLearningMethodDao) &&
-               appendRows<ZRFilecardLearningMethod>(
-                   query, objectList, [&](ZRFilecardLearningMethod& record) {
-                       m_pFilecardLearningMethodDao->fillFilecardLearningMethodFromQuery(
-                           record, query, &cards);
-                   });
+    const RowFill* fill = rowFillOf(tableName);
+    if (!selectRowsFor(fill->dao(*this))) {
+        return false;
     }
-    if (tableName == text(T::LearningHistoryTable)) {
-        return selectRowsFor(m_pLearningHistoryDao) &&
-               appendRows<ZRLearningHistory>(query, objectList, [&](ZRLearningHistory& history) {
-                   m_pLearningHistoryDao->fillLearningHistoryFromQuery(&history, query);
-               });
+    // The records that name their cards look each card's cloud id up once.
+    ZRCloudIdLookup cards(*this, text(T::CardTable));
+    while (query.next()) {
+        objectList.append(fill->fill(*this, query, &cards).release());
     }
-    if (tableName == text(T::CardStatisticsTable)) {
-        return selectRowsFor(m_pFilecardStatisticsDao) &&
-               appendRows<ZRFilecardStatistics>(
-                   query, objectList, [&](ZRFilecardStatistics& record) {
-                       m_pFilecardStatisticsDao->fillFilecardStatisticsFromQuery(record, query,
-                                                                                 &cards);
-                   });
-    }
-    return selectRowsFor(m_pOptionDao) &&
-           appendRows<ZRConfig>(query, objectList, [&](ZRConfig& config) {
-               m_pOptionDao->fillConfigFromQuery(config, query);
-           });
+    return true;
 }
 
 bool ZRBusinessLogicObjectDao::readChangedCards(QSqlQuery& query,

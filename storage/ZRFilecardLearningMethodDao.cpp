@@ -150,18 +150,10 @@ bool ZRFilecardLearningMethodDao::loadFilecardLearningMethodsForFilecard(
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(CardLearningMethods::RowsOfCard)
-                      .arg(ZRTextTable::systemText(CardLearningMethods::StoreColumns)));
-    query.bindValue(0, fileCardKey);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    while (query.next()) {
-        result.append(recordOfCardRow(query));
-    }
-    return true;
+    return selectRows(ZRTextTable::systemText(CardLearningMethods::RowsOfCard)
+                          .arg(ZRTextTable::systemText(CardLearningMethods::StoreColumns)),
+                      {fileCardKey},
+                      [&](const QSqlQuery& row) { result.append(recordOfCardRow(row)); });
 }
 
 ZRFilecardLearningMethod ZRFilecardLearningMethodDao::recordOfCardRow(const QSqlQuery& query)
@@ -233,19 +225,17 @@ bool ZRFilecardLearningMethodDao::loadFilecardLearningMethodsIntoFilecards(
 void ZRFilecardLearningMethodDao::loadFilecardLearningMethodIdMaps(
     ZRFilecardLearningMethodIdMap& byCard, ZRHashMapTimestamp& changeTimes)
 {
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(CardLearningMethods::IdMaps));
-    query.exec();
-    while (query.next()) {
-        const int localId = query.value(0).toInt();
-        const qlonglong cardCloudId = query.value(1).toLongLong();
-        const int method = query.value(2).toInt();
-        const qlonglong changed = query.value(3).toLongLong();
+    // A failed read (logged) leaves the maps without the rows.
+    selectRows(ZRTextTable::systemText(CardLearningMethods::IdMaps), {}, [&](const QSqlQuery& row) {
+        const int localId = row.value(0).toInt();
+        const qlonglong cardCloudId = row.value(1).toLongLong();
+        const int method = row.value(2).toInt();
+        const qlonglong changed = row.value(3).toLongLong();
         QMap<int, int> entry;
         entry.insert(method, localId);
         byCard[cardCloudId].append(entry);
         changeTimes.insert(static_cast<qlonglong>(localId), changed);
-    }
+    });
 }
 
 void ZRFilecardLearningMethodDao::fillFilecardLearningMethodFromQuery(

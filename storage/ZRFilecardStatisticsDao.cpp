@@ -109,17 +109,8 @@ bool ZRFilecardStatisticsDao::loadFilecardStatisticsForFilecard(int fileCardKey,
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(CardStatistics::RowsOfCard));
-    query.bindValue(0, fileCardKey);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    while (query.next()) {
-        result.append(recordOfCardRow(query));
-    }
-    return true;
+    return selectRows(ZRTextTable::systemText(CardStatistics::RowsOfCard), {fileCardKey},
+                      [&](const QSqlQuery& row) { result.append(recordOfCardRow(row)); });
 }
 
 ZRFilecardStatistics ZRFilecardStatisticsDao::recordOfCardRow(const QSqlQuery& query)
@@ -179,15 +170,13 @@ bool ZRFilecardStatisticsDao::loadFilecardStatisticsIntoFilecards(const QList<ZR
 void ZRFilecardStatisticsDao::loadFilecardStatisticsIdMaps(ZRHashMapID& byCard,
                                                            ZRHashMapTimestamp& changeTimes)
 {
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(CardStatistics::IdMaps));
-    query.exec();
-    while (query.next()) {
-        const int localId = query.value(0).toInt();
-        const int cardKey = query.value(1).toInt();
+    // A failed read (logged) leaves the maps without the rows.
+    selectRows(ZRTextTable::systemText(CardStatistics::IdMaps), {}, [&](const QSqlQuery& row) {
+        const int localId = row.value(0).toInt();
+        const int cardKey = row.value(1).toInt();
         byCard.insert(static_cast<qlonglong>(cardKey), localId);
-        changeTimes.insert(static_cast<qlonglong>(localId), query.value(2).toLongLong());
-    }
+        changeTimes.insert(static_cast<qlonglong>(localId), row.value(2).toLongLong());
+    });
 }
 
 void ZRFilecardStatisticsDao::fillFilecardStatisticsFromQuery(ZRFilecardStatistics& fcs,

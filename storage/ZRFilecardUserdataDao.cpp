@@ -392,18 +392,12 @@ bool ZRFilecardUserdataDao::loadFilecardUserdataByFilecardIDs(
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Userdata::Listing).arg(tableName()));
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    while (query.next()) {
-        const qlonglong cardKey = query.value(2).toLongLong();
-        fkKeyToChangedTS.insert(cardKey, query.value(1).toLongLong());
-        fkKeyToLocalDataID.insert(cardKey, query.value(0).toLongLong());
-    }
-    return true;
+    return selectRows(ZRTextTable::systemText(Userdata::Listing).arg(tableName()), {},
+                      [&](const QSqlQuery& row) {
+                          const qlonglong cardKey = row.value(2).toLongLong();
+                          fkKeyToChangedTS.insert(cardKey, row.value(1).toLongLong());
+                          fkKeyToLocalDataID.insert(cardKey, row.value(0).toLongLong());
+                      });
 }
 
 void ZRFilecardUserdataDao::fillFilecardUserdataFromQuery(ZRFilecardUserdata* data,

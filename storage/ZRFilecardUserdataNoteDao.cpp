@@ -93,19 +93,11 @@ bool ZRFilecardUserdataNoteDao::loadNotesOfFilecardUserdata(ZRFilecardUserdata& 
     if (activeOnly) {
         statement += QLatin1Char(' ') + ZRTextTable::systemText(Notes::ActiveOnly);
     }
-    QSqlQuery query(database());
-    query.prepare(statement);
-    query.bindValue(0, userdata.id());
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    while (query.next()) {
+    return selectRows(statement, {userdata.id()}, [&](QSqlQuery& row) {
         ZRFilecardUserdataNote* note = new ZRFilecardUserdataNote(&userdata);
-        fillFilecardUserdataNoteFromQuery(query, note);
+        fillFilecardUserdataNoteFromQuery(row, note);
         notes.append(note);
-    }
-    return true;
+    });
 }
 
 bool ZRFilecardUserdataNoteDao::loadNotesOfFilecardUserdataRows(
@@ -163,18 +155,12 @@ bool ZRFilecardUserdataNoteDao::loadFilecardUserdataNotesByFilecardUserdataIDs(
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Notes::Listing).arg(tableName()));
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    while (query.next()) {
-        const qlonglong userdataKey = query.value(2).toLongLong();
-        fkUserdataKeyToChangedTS.insert(userdataKey, query.value(1).toLongLong());
-        fkUserdataKeyToLocalNoteID.insert(userdataKey, query.value(0).toLongLong());
-    }
-    return true;
+    return selectRows(ZRTextTable::systemText(Notes::Listing).arg(tableName()), {},
+                      [&](const QSqlQuery& row) {
+                          const qlonglong userdataKey = row.value(2).toLongLong();
+                          fkUserdataKeyToChangedTS.insert(userdataKey, row.value(1).toLongLong());
+                          fkUserdataKeyToLocalNoteID.insert(userdataKey, row.value(0).toLongLong());
+                      });
 }
 
 bool ZRFilecardUserdataNoteDao::deleteFilecardUserdataNote(qlonglong privateKey)

@@ -92,6 +92,25 @@ bool ZRGenericDao::execFirstValue(QSqlQuery& query, QVariant& value)
     return true;
 }
 
+bool ZRGenericDao::selectRows(const QString& statement, const QVariantList& values,
+                              const std::function<void(QSqlQuery&)>& read)
+{
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    query.prepare(statement);
+    for (int i = 0; i < values.size(); ++i) {
+        query.bindValue(i, values.at(i));
+    }
+    if (!query.exec()) {
+        logSqlError(query);
+        return false;
+    }
+    while (query.next()) {
+        read(query);
+    }
+    return true;
+}
+
 bool ZRGenericDao::makeUniqueTitle(QString& title, int counter, const QString& countStatement,
                                    const QVariantList& otherValues)
 {

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class QSqlQuery;
 class ZRBusinessLogicObject;
 
@@ -70,6 +72,11 @@ public:
     // Executes a prepared look-up and gives column 0 of its first row: false when
     // the statement fails (logged) or yields no row.
     bool execFirstValue(QSqlQuery& query, QVariant& value);
+    // The frame of a read: prepares the statement, binds the values in order from
+    // position 0, runs it forward only and calls read with the query on each row, in
+    // order. False when the statement fails (logged); read is then never called.
+    bool selectRows(const QString& statement, const QVariantList& values,
+                    const std::function<void(QSqlQuery&)>& read);
     // Makes a title unique: the title itself when counter is 0, else "title counter",
     // then the following numbers, until the count statement finds no other row with
     // the candidate (bound at position 0; otherValues follow from position 1). The

@@ -113,22 +113,15 @@ bool ZRLocalUserInformationDao::loadEvents(const QString& statement,
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(QSqlDatabase::database(connectionName()));
-    query.prepare(statement);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    while (query.next()) {
+    return selectRows(statement, {}, [&](const QSqlQuery& row) {
         ZRLocalUserInformation event;
-        event.setId(query.value(0).toInt());
-        event.setEventName(query.value(1).toString());
-        event.setEventTime(query.value(2).toDateTime());
-        event.setProcessed(query.value(3).toBool());
+        event.setId(row.value(0).toInt());
+        event.setEventName(row.value(1).toString());
+        event.setEventTime(row.value(2).toDateTime());
+        event.setProcessed(row.value(3).toBool());
         event.setEventKind(ZREnumMapping::instance().eventTypeValue(event.eventName()));
         events.append(event);
-    }
-    return true;
+    });
 }
 
 bool ZRLocalUserInformationDao::isUserInformationEventProcessed(const QString& name)

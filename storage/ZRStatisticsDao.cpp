@@ -48,18 +48,10 @@ bool ZRStatisticsDao::countCardsInBoxes(QMap<int, int>& out_numberOfCardsPerBox,
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(ZRTextTable::systemText(S::CardsPerBox).arg(joinIds(in_lessonIds)));
-    query.bindValue(0, in_learningMethodId);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    while (query.next()) {
-        out_numberOfCardsPerBox[query.value(0).toInt()] += query.value(1).toInt();
-    }
-    return true;
+    return selectRows(ZRTextTable::systemText(S::CardsPerBox).arg(joinIds(in_lessonIds)),
+                      {in_learningMethodId}, [&](const QSqlQuery& row) {
+                          out_numberOfCardsPerBox[row.value(0).toInt()] += row.value(1).toInt();
+                      });
 }
 
 bool ZRStatisticsDao::countCardsNeverSeen(int& out_numberOfCardsNeverSeen, int in_learningMethodId,

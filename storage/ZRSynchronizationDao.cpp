@@ -50,16 +50,10 @@ bool ZRSynchronizationDao::loadLastSyncTimestamp(QDateTime& time)
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(text(S::LatestSyncLast).arg(text(T::SyncTable)));
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
     QVariant last;
-    while (query.next()) {
-        last = query.value(1);
+    if (!selectRows(text(S::LatestSyncLast).arg(text(T::SyncTable)), {},
+                    [&](const QSqlQuery& row) { last = row.value(1); })) {
+        return false;
     }
     time = QDateTime::fromMSecsSinceEpoch(1, Qt::UTC);
     if (!last.isValid()) {

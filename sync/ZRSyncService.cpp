@@ -5,7 +5,6 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRErrorService.h"
-#include "ZRInputDialog.h"
 #include "ZRLearningHistory.h"
 #include "ZRLearningMethod.h"
 #include "ZRLogger.h"
@@ -57,10 +56,6 @@ ZRSyncService::ZRSyncService(QObject* parent)
     , m_pDownload(std::make_unique<ZRSynchronizerDownload>())
     , m_pUpload(std::make_unique<ZRSynchronizerUpload>())
     , m_pPreSync(std::make_unique<ZRPreSyncService>())
-    , m_question([](QWidget* parent, const QString& title, const QString& text, const QString& yes,
-                    const QString& no) {
-        return ZRInputDialog::question(parent, title, text, yes, no, true);
-    })
 {
     qRegisterMetaType<ZRObjectType>("ZRObjectType");
     m_watchdog.setInterval(kWatchdogMs);
@@ -517,6 +512,12 @@ bool ZRSyncService::remindToSyncIfDue(QWidget* parent)
     const qint64 now = ZRModelClock::currentMSecsSinceEpoch();
     const QDateTime last = user->lastSyncReminder();
     if (last.isValid() && now - last.toMSecsSinceEpoch() < kDayMs) {
+        return false;
+    }
+    if (!m_question) {
+        // Without a window to ask in, the reminder stays due.
+        ZRLogger::instance()->info(
+            QStringLiteral("The sync reminder is due, but nothing can ask it."));
         return false;
     }
     const QString product = ZRSyncTexts::productName();

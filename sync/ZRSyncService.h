@@ -105,11 +105,13 @@ public:
     // How long a request may wait for a sign of the server before the synchronisation
     // fails.
     void setWatchdogInterval(int milliseconds) { m_watchdog.setInterval(milliseconds); }
-    // The question of the reminder (title, text, yes, no); ZRInputDialog::question by
-    // default.
+    // The question of the reminder (title, text, yes, no). The window layers above install
+    // it (ZRUpwardCalls: ZRInputDialog::question); while none is installed the reminder
+    // asks nothing and stays due. Null removes the installed one.
     using Question = std::function<bool(QWidget*, const QString&, const QString&, const QString&,
                                         const QString&)>;
     void setQuestion(Question question) { m_question = std::move(question); }
+    bool hasQuestion() const { return static_cast<bool>(m_question); }
 
     ZRSynchronizerDownload* download() const { return m_pDownload.get(); }
     ZRSynchronizerUpload* upload() const { return m_pUpload.get(); }

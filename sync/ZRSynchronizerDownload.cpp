@@ -33,7 +33,7 @@ struct ZRSynchronizerDownload::StepInfo
 
 const ZRSynchronizerDownload::StepInfo& ZRSynchronizerDownload::stepInfo(Step step)
 {
-    static const StepInfo steps[StepCount] = {
+    static const StepInfo steps[static_cast<int>(Step::DownloadCount)] = {
         {ZRObjectTypeCategory, ZRObjectTypeNone, ZRSyncKindCategorySync,
          ZRFunctionDownloadCategories, "DL___ Loading modified categories...", true, false},
         {ZRObjectTypeLesson, ZRObjectTypeLesson, ZRSyncKindLessonSync, ZRFunctionDownloadLessons,
@@ -62,7 +62,7 @@ const ZRSynchronizerDownload::StepInfo& ZRSynchronizerDownload::stepInfo(Step st
         {ZRObjectTypeOptions, ZRObjectTypeOptions, -1, ZRFunctionDownloadConfig,
          "DL___ Loading modified options from server.", true, true},
     };
-    return steps[step];
+    return steps[static_cast<int>(step)];
 }
 
 ZRSynchronizerDownload::ZRSynchronizerDownload(QObject* parent) : QObject(parent) {}
@@ -135,40 +135,41 @@ void ZRSynchronizerDownload::sendStepRequest(Step step, quint64 run)
     const QDateTime since = modifiedSinceFor(stepInfo(step).syncKind);
     ZRCloudReply* reply = nullptr;
     switch (step) {
-    case StepCategories:
+    case Step::Categories:
         reply = rest->downloadCategoryListOnlyModified(since);
         break;
-    case StepLessons:
+    case Step::Lessons:
         reply = rest->downloadLessonListOnlyModified(since);
         break;
-    case StepFilecards:
+    case Step::Filecards:
         reply = rest->downloadFilecardListOnlyModified(since);
         break;
-    case StepUserdata:
+    case Step::Userdata:
         reply = rest->downloadFilecardUserdataListOnlyModified(since);
         break;
-    case StepNotes:
+    case Step::Notes:
         reply = rest->downloadFilecardUserdataNoteListOnlyModified(since);
         break;
-    case StepMedia:
+    case Step::Media:
         reply = rest->downloadMediaListOnlyModified(since, false);
         break;
-    case StepLearnSelections:
+    case Step::LearnSelections:
         reply = rest->downloadLearnselectionListOnlyModified(since);
         break;
-    case StepLearningMethods:
+    case Step::LearningMethods:
         reply = rest->downloadFilecardLearningMethodsOnlyModified(since);
         break;
-    case StepHistories:
+    case Step::Histories:
         reply = rest->downloadLearningHistoryListOnlyModified(since);
         break;
-    case StepStatistics:
+    case Step::Statistics:
         reply = rest->downloadStatisticsListOnlyModified(since);
         break;
-    case StepOptions:
+    case Step::Options:
         reply = rest->downloadConfigList();
         break;
-    case StepCount:
+    case Step::Answers:
+    case Step::Count:
         break;
     }
     if (reply == nullptr) {
@@ -199,40 +200,41 @@ void ZRSynchronizerDownload::waitFor(ZRCloudReply* reply)
 void ZRSynchronizerDownload::deliver(Step step, const QVariant& list)
 {
     switch (step) {
-    case StepCategories:
+    case Step::Categories:
         slotModifiedCategoriesLoaded(list.value<ZRCategoryList>());
         break;
-    case StepLessons:
+    case Step::Lessons:
         slotModifiedLessonsLoaded(list.value<ZRLessonList>());
         break;
-    case StepFilecards:
+    case Step::Filecards:
         slotModifiedFilecardsLoaded(list.value<ZRFilecardList>());
         break;
-    case StepUserdata:
+    case Step::Userdata:
         slotModifiedFilecardUserdataLoaded(list.value<ZRFilecardUserdataList>());
         break;
-    case StepNotes:
+    case Step::Notes:
         slotModifiedFilecardUserdataNotesLoaded(list.value<ZRFilecardUserdataNoteList>());
         break;
-    case StepMedia:
+    case Step::Media:
         slotModifiedMediaLoaded(list.value<ZRMediaList>());
         break;
-    case StepLearnSelections:
+    case Step::LearnSelections:
         slotModifiedLearnselectionLoaded(list.value<ZRLearnselectionList>());
         break;
-    case StepLearningMethods:
+    case Step::LearningMethods:
         slotModifiedFilecardLearningMethodsLoaded(list.value<ZRFilecardLearningMethodList>());
         break;
-    case StepHistories:
+    case Step::Histories:
         slotModifiedLearningHistoriesLoaded(list.value<ZRLearningHistoryList>());
         break;
-    case StepStatistics:
+    case Step::Statistics:
         slotModifiedFilecardStatisticsLoaded(list.value<ZRFilecardStatisticList>());
         break;
-    case StepOptions:
+    case Step::Options:
         slotModifiedOptionsLoaded(list.value<ZRConfigList>());
         break;
-    case StepCount:
+    case Step::Answers:
+    case Step::Count:
         break;
     }
 }
@@ -248,40 +250,41 @@ bool ZRSynchronizerDownload::isOwnAnswer() const
 void ZRSynchronizerDownload::runNextStep(Step after)
 {
     switch (after) {
-    case StepCategories:
+    case Step::Categories:
         loadModifiedLessons();
         break;
-    case StepLessons:
+    case Step::Lessons:
         loadModifiedFilecards();
         break;
-    case StepFilecards:
+    case Step::Filecards:
         loadModifiedFilecardUserdata();
         break;
-    case StepUserdata:
+    case Step::Userdata:
         loadModifiedFilecardUserdataNotes();
         break;
-    case StepNotes:
+    case Step::Notes:
         loadModifiedMedia();
         break;
-    case StepMedia:
+    case Step::Media:
         loadModifiedLearnSelection();
         break;
-    case StepLearnSelections:
+    case Step::LearnSelections:
         loadModifiedFilecardLearningMethod();
         break;
-    case StepLearningMethods:
+    case Step::LearningMethods:
         loadModifiedLearningHistories();
         break;
-    case StepHistories:
+    case Step::Histories:
         loadModifiedFilecardStatistics();
         break;
-    case StepStatistics:
+    case Step::Statistics:
         loadModifiedOptions();
         break;
-    case StepOptions:
+    case Step::Options:
         downloadSuccessful();
         break;
-    case StepCount:
+    case Step::Answers:
+    case Step::Count:
         break;
     }
 }
@@ -291,7 +294,7 @@ bool ZRSynchronizerDownload::takeAnswer(Step step)
     if (!m_running || m_pendingStep != step || !isOwnAnswer()) {
         return false;
     }
-    m_pendingStep = StepCount;
+    m_pendingStep = Step::Count;
     m_pRequest = nullptr;
     return true;
 }
@@ -304,57 +307,57 @@ void ZRSynchronizerDownload::loadModifiedCategories()
     if (m_pDatabase) {
         m_pDatabase->loadCloudIdMaps(m_ids, m_times);
     }
-    startStep(StepCategories);
+    startStep(Step::Categories);
 }
 
 void ZRSynchronizerDownload::loadModifiedLessons()
 {
-    startStep(StepLessons);
+    startStep(Step::Lessons);
 }
 
 void ZRSynchronizerDownload::loadModifiedFilecards()
 {
-    startStep(StepFilecards);
+    startStep(Step::Filecards);
 }
 
 void ZRSynchronizerDownload::loadModifiedFilecardUserdata()
 {
-    startStep(StepUserdata);
+    startStep(Step::Userdata);
 }
 
 void ZRSynchronizerDownload::loadModifiedFilecardUserdataNotes()
 {
-    startStep(StepNotes);
+    startStep(Step::Notes);
 }
 
 void ZRSynchronizerDownload::loadModifiedMedia()
 {
-    startStep(StepMedia);
+    startStep(Step::Media);
 }
 
 void ZRSynchronizerDownload::loadModifiedLearnSelection()
 {
-    startStep(StepLearnSelections);
+    startStep(Step::LearnSelections);
 }
 
 void ZRSynchronizerDownload::loadModifiedFilecardLearningMethod()
 {
-    startStep(StepLearningMethods);
+    startStep(Step::LearningMethods);
 }
 
 void ZRSynchronizerDownload::loadModifiedLearningHistories()
 {
-    startStep(StepHistories);
+    startStep(Step::Histories);
 }
 
 void ZRSynchronizerDownload::loadModifiedFilecardStatistics()
 {
-    startStep(StepStatistics);
+    startStep(Step::Statistics);
 }
 
 void ZRSynchronizerDownload::loadModifiedOptions()
 {
-    startStep(StepOptions);
+    startStep(Step::Options);
 }
 
 void ZRSynchronizerDownload::contentNotModified(Step step)
@@ -362,7 +365,7 @@ void ZRSynchronizerDownload::contentNotModified(Step step)
     if (!m_running || m_pendingStep != step) {
         return;
     }
-    m_pendingStep = StepCount;
+    m_pendingStep = Step::Count;
     m_pRequest = nullptr;
     runNextStep(step);
 }
@@ -407,7 +410,7 @@ void ZRSynchronizerDownload::cleanUp()
         m_pRequest->abort();
     }
     m_pRequest = nullptr;
-    m_pendingStep = StepCount;
+    m_pendingStep = Step::Count;
     m_ids.clear();
     m_times.clear();
     m_receivedCardKeys.clear();

@@ -6,6 +6,7 @@
 #include "ZRObjectType.h"
 #include "ZRServiceTypes.h"
 #include "ZRSyncIdMaps.h"
+#include "ZRSyncStep.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -163,21 +164,7 @@ public slots:
     void downloadSuccessful();
 
 private:
-    enum Step
-    {
-        StepCategories,
-        StepLessons,
-        StepFilecards,
-        StepUserdata,
-        StepNotes,
-        StepMedia,
-        StepLearnSelections,
-        StepLearningMethods,
-        StepHistories,
-        StepStatistics,
-        StepOptions,
-        StepCount
-    };
+    using Step = ZRSyncStep;
     struct StepInfo;
     static const StepInfo& stepInfo(Step step);
 
@@ -239,7 +226,7 @@ private:
     quint64 m_run = 0;
     // The step waiting for an answer, and the reply of its request (null while a queued
     // request has not left yet).
-    Step m_pendingStep = StepCount;
+    Step m_pendingStep = Step::Count;
     QPointer<ZRCloudReply> m_pRequest;
     // An attachment's bytes not yet deciphered, and the cipher of its units.
     QByteArray m_attachmentBuffer;

@@ -33,7 +33,7 @@ QStringList textsOf(const ZRFileCard& card)
 void ZRSynchronizerDownload::slotModifiedCategoriesLoaded(ZRCategoryList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepCategories)) {
+    if (!takeAnswer(Step::Categories)) {
         return;
     }
     ZRLogger::instance()->info(
@@ -85,7 +85,7 @@ void ZRSynchronizerDownload::slotModifiedCategoriesLoaded(ZRCategoryList list)
 void ZRSynchronizerDownload::slotModifiedLessonsLoaded(ZRLessonList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepLessons)) {
+    if (!takeAnswer(Step::Lessons)) {
         return;
     }
     ZRLogger::instance()->info(
@@ -234,7 +234,7 @@ void ZRSynchronizerDownload::slotModifiedLessonsLoaded(ZRLessonList list)
 void ZRSynchronizerDownload::slotModifiedFilecardsLoaded(ZRFilecardList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepFilecards)) {
+    if (!takeAnswer(Step::Filecards)) {
         return;
     }
     ZRLogger::instance()->info(

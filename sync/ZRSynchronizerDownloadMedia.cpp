@@ -47,7 +47,7 @@ bool isFileContent(int type)
 void ZRSynchronizerDownload::slotModifiedMediaLoaded(ZRMediaList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepMedia)) {
+    if (!takeAnswer(Step::Media)) {
         return;
     }
     release.dismiss();
@@ -221,7 +221,7 @@ void ZRSynchronizerDownload::requestContent(ZRMedia* medium, qlonglong blockSize
 {
     const quint64 run = m_run;
     const qlonglong cloudId = medium->cloudID();
-    m_pendingStep = StepMedia;
+    m_pendingStep = Step::Media;
     QTimer::singleShot(0, this, [this, run, cloudId, blockSize]() {
         if (!m_running || run != m_run || !m_currentProcessedMediaObject) {
             return;
@@ -301,7 +301,7 @@ void ZRSynchronizerDownload::slotSingleMediaProcessed(QByteArray bytes)
     if (!m_running || !isOwnAnswer()) {
         return;
     }
-    m_pendingStep = StepCount;
+    m_pendingStep = Step::Count;
     m_pRequest = nullptr;
     ZRMedia* medium = m_currentProcessedMediaObject;
     if (!medium) {

@@ -33,7 +33,7 @@ constexpr int kSmallestActivationBuffer = 5;
 void ZRSynchronizerDownload::slotModifiedFilecardUserdataLoaded(ZRFilecardUserdataList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepUserdata)) {
+    if (!takeAnswer(Step::Userdata)) {
         return;
     }
     QMap<qlonglong, qlonglong> timeByCard;
@@ -108,7 +108,7 @@ void ZRSynchronizerDownload::slotModifiedFilecardUserdataNotesLoaded(
     ZRFilecardUserdataNoteList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepNotes)) {
+    if (!takeAnswer(Step::Notes)) {
         return;
     }
     QMap<qlonglong, qlonglong> timeByUserdata;
@@ -185,7 +185,7 @@ void ZRSynchronizerDownload::slotModifiedFilecardUserdataNotesLoaded(
 void ZRSynchronizerDownload::slotModifiedLearnselectionLoaded(ZRLearnselectionList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepLearnSelections)) {
+    if (!takeAnswer(Step::LearnSelections)) {
         return;
     }
     emit signalObjectTypeProcessed(ZRObjectTypeLearnSelection);
@@ -240,7 +240,7 @@ void ZRSynchronizerDownload::slotModifiedFilecardLearningMethodsLoaded(
     ZRFilecardLearningMethodList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepLearningMethods)) {
+    if (!takeAnswer(Step::LearningMethods)) {
         return;
     }
     ZRLogger::instance()->info(QStringLiteral("DL___ Modified filecard learning method loaded, "
@@ -293,7 +293,7 @@ void ZRSynchronizerDownload::slotModifiedFilecardLearningMethodsLoaded(
 void ZRSynchronizerDownload::slotModifiedLearningHistoriesLoaded(ZRLearningHistoryList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepHistories)) {
+    if (!takeAnswer(Step::Histories)) {
         return;
     }
     ZRLogger::instance()->info(
@@ -338,7 +338,7 @@ void ZRSynchronizerDownload::slotModifiedLearningHistoriesLoaded(ZRLearningHisto
 void ZRSynchronizerDownload::slotModifiedFilecardStatisticsLoaded(ZRFilecardStatisticList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepStatistics)) {
+    if (!takeAnswer(Step::Statistics)) {
         return;
     }
     ZRLogger::instance()->info(
@@ -401,7 +401,7 @@ bool ZRSynchronizerDownload::completeLearningRecords()
 void ZRSynchronizerDownload::slotModifiedOptionsLoaded(ZRConfigList list)
 {
     auto release = qScopeGuard([&list]() { qDeleteAll(list); });
-    if (!takeAnswer(StepOptions)) {
+    if (!takeAnswer(Step::Options)) {
         return;
     }
     ZRLogger::instance()->info(

@@ -34,7 +34,7 @@ struct ZRSynchronizerUpload::StepInfo
 
 const ZRSynchronizerUpload::StepInfo& ZRSynchronizerUpload::stepInfo(Step step)
 {
-    static const StepInfo steps[StepCount] = {
+    static const StepInfo steps[static_cast<int>(Step::Count)] = {
         {ZRObjectTypeCategory, T::CategoryTable, "UL___ Uploading/Updating changed categories.",
          true, false},
         {ZRObjectTypeLesson, T::LessonTable, "UL___ Uploading/Updating changed lessons.", true,
@@ -60,7 +60,7 @@ const ZRSynchronizerUpload::StepInfo& ZRSynchronizerUpload::stepInfo(Step step)
          false},
         {ZRObjectTypeAnswerStatistics, 0, "UL___ Uploading answer statistics.", false, false},
     };
-    return steps[step];
+    return steps[static_cast<int>(step)];
 }
 
 namespace {
@@ -163,7 +163,7 @@ void ZRSynchronizerUpload::startUploadSync()
     m_currentKind = ZRObjectTypeNone;
     m_register.clear();
     m_keepFlagMedia.clear();
-    startStep(StepCategories);
+    startStep(Step::Categories);
 }
 
 bool ZRSynchronizerUpload::waitFor(ZRCloudReply* reply)
@@ -188,11 +188,11 @@ void ZRSynchronizerUpload::slotAnswered(const QVariant& result)
     if (!isAnswerToPending()) {
         return;
     }
-    if (m_step == StepMedia && m_mediaStage == MediaContents) {
+    if (m_step == Step::Media && m_mediaStage == MediaContents) {
         contentAnswered(result.value<ZRMedia*>());
         return;
     }
-    if (m_step == StepMedia) {
+    if (m_step == Step::Media) {
         // The media update (a creation ends with one) answers the media the server
         // stored and those it did not.
         const QVariantList lists = result.toList();
@@ -210,11 +210,11 @@ void ZRSynchronizerUpload::startStep(Step step)
     emit signalObjectTypeProcessed(info.kind);
     ZRLogger::instance()->info(QString::fromLatin1(info.logLine));
     m_currentKind = info.kind;
-    if (step == StepMedia) {
+    if (step == Step::Media) {
         startMediaStep();
         return;
     }
-    if (step == StepAnswers) {
+    if (step == Step::Answers) {
         startAnswerStatistics();
         return;
     }
@@ -253,7 +253,7 @@ void ZRSynchronizerUpload::startStep(Step step)
     m_nextPurpose = 0;
     m_purposeUnderWay = -1;
     m_partStart = m_partEnd = 0;
-    if (step == StepFilecards && !m_loaded.isEmpty()) {
+    if (step == Step::Filecards && !m_loaded.isEmpty()) {
         // Every text of every card is converted before the first request reads them.
         m_pStoredForms = std::make_unique<ZRStoredFormBatch>();
         for (const ZRFileCard* card : typed<ZRFileCard>(m_loaded)) {
@@ -269,7 +269,7 @@ void ZRSynchronizerUpload::startStep(Step step)
 
 void ZRSynchronizerUpload::storedFormsReady()
 {
-    if (m_running && m_step == StepFilecards) {
+    if (m_running && m_step == Step::Filecards) {
         sendNext();
     }
 }
@@ -315,7 +315,7 @@ void ZRSynchronizerUpload::sendNext()
 
 void ZRSynchronizerUpload::confirmPart()
 {
-    if (m_purposeUnderWay < 0 || m_step == StepMedia || m_step == StepAnswers) {
+    if (m_purposeUnderWay < 0 || m_step == Step::Media || m_step == Step::Answers) {
         return;
     }
     const QString table = ZRTextTable::systemText(stepInfo(m_step).table);
@@ -337,36 +337,36 @@ ZRCloudReply* ZRSynchronizerUpload::sendRequest(Step step, Purpose purpose,
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     const bool create = purpose == Create;
     switch (step) {
-    case StepCategories:
+    case Step::Categories:
         return create ? rest->createCategories(typed<ZRCategory>(list))
                       : rest->updateCategoryList(typed<ZRCategory>(list));
-    case StepLessons:
+    case Step::Lessons:
         return create ? rest->createLessons(typed<ZRLesson>(list))
                       : rest->updateLessonList(typed<ZRLesson>(list));
-    case StepFilecards:
+    case Step::Filecards:
         return create ? rest->createFilecards(typed<ZRFileCard>(list))
                       : rest->updateFilecardList(typed<ZRFileCard>(list));
-    case StepUserdata:
+    case Step::Userdata:
         return create ? rest->createFilecardUserdata(typed<ZRFilecardUserdata>(list))
                       : rest->updateFilecardUserdataList(typed<ZRFilecardUserdata>(list));
-    case StepNotes:
+    case Step::Notes:
         return create ? rest->createFilecardUserdataNotes(typed<ZRFilecardUserdataNote>(list))
                       : rest->updateFilecardUserdataNoteList(typed<ZRFilecardUserdataNote>(list));
-    case StepMedia:
+    case Step::Media:
         return create ? rest->createMediaEntities(typed<ZRMedia>(list))
                       : rest->updateMediaList(typed<ZRMedia>(list));
-    case StepLearnSelections:
+    case Step::LearnSelections:
         return rest->updateLearnselectionList(typed<ZRLearnSelection>(list));
-    case StepLearningMethods:
+    case Step::LearningMethods:
         return rest->updateFilecardLearningMethodList(typed<ZRFilecardLearningMethod>(list));
-    case StepHistories:
+    case Step::Histories:
         return rest->updateLearningHistoryList(typed<ZRLearningHistory>(list));
-    case StepStatistics:
+    case Step::Statistics:
         return rest->updateStatisticsList(typed<ZRFilecardStatistics>(list));
-    case StepOptions:
+    case Step::Options:
         return rest->updateConfigValuesOfKey(typed<ZRConfig>(list));
-    case StepAnswers:
-    case StepCount:
+    case Step::Answers:
+    case Step::Count:
         break;
     }
     return nullptr;
@@ -376,10 +376,10 @@ void ZRSynchronizerUpload::requestAnswered()
 {
     m_pRequest = nullptr;
     switch (m_step) {
-    case StepMedia:
+    case Step::Media:
         mediaAnswered();
         return;
-    case StepAnswers:
+    case Step::Answers:
         if (m_pDatabase && !m_pDatabase->deleteAnswerStatisticsWithUuids(m_answerUuids)) {
             ZRLogger::instance()->error(
                 QStringLiteral("UL___ The uploaded answer statistics could not be deleted."));
@@ -396,8 +396,9 @@ void ZRSynchronizerUpload::requestAnswered()
 void ZRSynchronizerUpload::finishStep()
 {
     releaseLoaded();
-    if (m_step + 1 < StepCount) {
-        startStep(static_cast<Step>(m_step + 1));
+    const int next = static_cast<int>(m_step) + 1;
+    if (next < static_cast<int>(Step::Count)) {
+        startStep(static_cast<Step>(next));
     }
 }
 
@@ -433,7 +434,7 @@ void ZRSynchronizerUpload::reset()
     m_nextPurpose = 0;
     m_purposeUnderWay = -1;
     m_partStart = m_partEnd = 0;
-    m_step = StepCount;
+    m_step = Step::Count;
     m_running = false;
 }
 
@@ -548,7 +549,7 @@ void ZRSynchronizerUpload::startMediaStep()
         return;
     }
     m_mediaStage = MediaUpdating;
-    if (!waitFor(sendRequest(StepMedia, Update, m_updateList))) {
+    if (!waitFor(sendRequest(Step::Media, Update, m_updateList))) {
         failRun(QStringLiteral("UL___ The media update could not be sent."));
     }
 }
@@ -592,7 +593,7 @@ void ZRSynchronizerUpload::mediaMetadataAnswered()
     ZRLogger::instance()->info(QStringLiteral("UL___ Creating new media on server."));
     if (!m_createList.isEmpty()) {
         m_mediaStage = MediaCreating;
-        if (!waitFor(sendRequest(StepMedia, Create, m_createList))) {
+        if (!waitFor(sendRequest(Step::Media, Create, m_createList))) {
             failRun(QStringLiteral("UL___ The media creation could not be sent."));
         }
         return;

@@ -5,6 +5,7 @@
 #include "ZRErrorObj.h"
 #include "ZRObjectType.h"
 #include "ZRSyncIdMaps.h"
+#include "ZRSyncStep.h"
 
 #include <QList>
 #include <QObject>
@@ -130,22 +131,7 @@ public slots:
     void slotHandleError(ErrorObject* error_obj);
 
 private:
-    enum Step
-    {
-        StepCategories,
-        StepLessons,
-        StepFilecards,
-        StepUserdata,
-        StepNotes,
-        StepMedia,
-        StepLearnSelections,
-        StepLearningMethods,
-        StepHistories,
-        StepStatistics,
-        StepOptions,
-        StepAnswers,
-        StepCount
-    };
+    using Step = ZRSyncStep;
     enum Purpose
     {
         Update,
@@ -208,7 +194,7 @@ private:
     ZRDatabase* m_pDatabase = nullptr;
     bool m_running = false;
     int m_currentKind = ZRObjectTypeNone;
-    Step m_step = StepCount;
+    Step m_step = Step::Count;
     // The requests of the step in their order, and the next to send.
     QList<Purpose> m_purposes;
     int m_nextPurpose = 0;

@@ -43,7 +43,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -213,10 +212,10 @@ struct BareStore
 // The ids of the rows of one bare lesson, card by card.
 struct BareRows
 {
-    std::vector<int> cards;
-    std::vector<std::array<int, 3>> options;
-    std::vector<std::array<int, 3>> methods;
-    std::vector<int> statistics;
+    QVector<int> cards;
+    QVector<std::array<int, 3>> options;
+    QVector<std::array<int, 3>> methods;
+    QVector<int> statistics;
 };
 
 // The values the bare stores bind, made once, so that they measure the statements alone.
@@ -246,16 +245,18 @@ const BareValues& bareValues()
             made.plainQuestions.append(card.plainQuestion());
             made.plainAnswers.append(card.plainAnswer());
             std::array<QString, 3> times;
-            for (int m = 0; m < 3; ++m) {
-                times[m] = QDateTime::fromMSecsSinceEpoch(
-                               kFirstLearned + (qlonglong(i) * 97 + m * 13) * 1000 + i % 1000)
-                               .toString(Qt::ISODateWithMs);
+            for (std::size_t m = 0; m < times.size(); ++m) {
+                times[m] =
+                    QDateTime::fromMSecsSinceEpoch(
+                        kFirstLearned +
+                        (qlonglong(i) * 97 + static_cast<qlonglong>(m) * 13) * 1000 + i % 1000)
+                        .toString(Qt::ISODateWithMs);
             }
             made.lastLearned.append(times);
         }
-        for (int o = 0; o < 3; ++o) {
+        for (std::size_t o = 0; o < made.options.size(); ++o) {
             ZRMultipleChoiceOption option(nullptr);
-            option.setAnswerHtml(optionText(o));
+            option.setAnswerHtml(optionText(static_cast<int>(o)));
             made.options[o] = option.answerHtml();
             made.plainOptions[o] = option.plainAnswer();
         }
@@ -321,7 +322,7 @@ bool bareStore(int lessonId, bool replace, BareRows& rows)
             store.clearOptions.bindValue(0, id);
             ok = ok && exec(store.clearOptions);
         }
-        for (int o = 0; ok && multipleChoice && o < 3; ++o) {
+        for (std::size_t o = 0; ok && multipleChoice && o < 3; ++o) {
             QSqlQuery& option = store.option;
             int q = 0;
             if (replace) {
@@ -338,16 +339,17 @@ bool bareStore(int lessonId, bool replace, BareRows& rows)
                 rows.options[i][o] = option.lastInsertId().toInt();
             }
         }
-        for (int m = 0; ok && m < 3; ++m) {
+        for (std::size_t m = 0; ok && m < 3; ++m) {
+            const int methodId = static_cast<int>(m);
             QSqlQuery& method = store.method;
             int q = 0;
             if (replace) {
                 method.bindValue(q++, rows.methods[i][m]);
             }
             method.bindValue(q++, id);
-            method.bindValue(q++, replace ? 1 + (i + m) % 6 : 1);
+            method.bindValue(q++, replace ? 1 + (i + methodId) % 6 : 1);
             method.bindValue(q++, replace ? values.lastLearned.at(i)[m] : values.neverLearned);
-            method.bindValue(q++, m);
+            method.bindValue(q++, methodId);
             method.bindValue(q++, replace && i % 3 != 0 ? 1 : 0);
             method.bindValue(q++, 0);
             method.bindValue(q++, now);

@@ -106,7 +106,7 @@ bool prepare()
     for (int megabytes : {10, 40}) {
         Medium medium;
         medium.plain = QByteArray(megabytes * 1024 * 1024, Qt::Uninitialized);
-        QRandomGenerator random(megabytes);
+        QRandomGenerator random(static_cast<quint32>(megabytes));
         random.fillRange(reinterpret_cast<quint32*>(medium.plain.data()), medium.plain.size() / 4);
         // The stored file of the media folder, in its block form.
         const QString name = QStringLiteral("medium-%1.mp3").arg(megabytes);

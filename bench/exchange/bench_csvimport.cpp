@@ -107,8 +107,8 @@ void BM_CsvImport100k(benchmark::State& state)
         }
         state.ResumeTiming();
     }
-    state.counters["lines_per_second"] =
-        benchmark::Counter(double(kLines) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["lines_per_second"] = benchmark::Counter(
+        double(kLines) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The same cards, built beforehand with the importer's HTML, stored in one list store.
@@ -151,8 +151,8 @@ void BM_StoreSameCards100k_Facade(benchmark::State& state)
             state.SkipWithError("storing through the facade failed");
         }
     }
-    state.counters["lines_per_second"] =
-        benchmark::Counter(double(kLines) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["lines_per_second"] = benchmark::Counter(
+        double(kLines) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_ReadAndSplit100k(benchmark::State& state)
@@ -166,8 +166,8 @@ void BM_ReadAndSplit100k(benchmark::State& state)
         }
         benchmark::DoNotOptimize(records);
     }
-    state.counters["lines_per_second"] =
-        benchmark::Counter(double(kLines) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["lines_per_second"] = benchmark::Counter(
+        double(kLines) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // ---- Memory -------------------------------------------------------------------------

@@ -149,8 +149,8 @@ void BM_Export10k(benchmark::State& state)
             state.SkipWithError("the export failed");
         }
     }
-    state.counters["cards_per_second"] =
-        benchmark::Counter(double(kCards) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["cards_per_second"] = benchmark::Counter(
+        double(kCards) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_Import10k(benchmark::State& state)
@@ -165,8 +165,8 @@ void BM_Import10k(benchmark::State& state)
             state.SkipWithError(qPrintable(importer.failure()));
         }
     }
-    state.counters["cards_per_second"] =
-        benchmark::Counter(double(kCards) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["cards_per_second"] = benchmark::Counter(
+        double(kCards) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The same cards, built beforehand, stored in one list store of the card storage.
@@ -191,8 +191,8 @@ void BM_StoreSameCards10k_Facade(benchmark::State& state)
             state.SkipWithError("storing through the facade failed");
         }
     }
-    state.counters["cards_per_second"] =
-        benchmark::Counter(double(kCards) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["cards_per_second"] = benchmark::Counter(
+        double(kCards) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void readDocument(benchmark::State& state, const QString& path, int batchSize, int cards)
@@ -212,8 +212,8 @@ void readDocument(benchmark::State& state, const QString& path, int batchSize, i
         qDeleteAll(objects);
         state.ResumeTiming();
     }
-    state.counters["cards_per_second"] =
-        benchmark::Counter(double(cards) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["cards_per_second"] = benchmark::Counter(
+        double(cards) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["page_runs"] = runs;
 }
 
@@ -249,8 +249,8 @@ void BM_DialogImport10k(benchmark::State& state)
             break;
         }
     }
-    state.counters["cards_per_second"] =
-        benchmark::Counter(double(kCards) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["cards_per_second"] = benchmark::Counter(
+        double(kCards) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The export dialog's local way, as OK runs it, into a new file (and so a new folder).
@@ -276,8 +276,8 @@ void BM_DialogExport10k(benchmark::State& state)
             break;
         }
     }
-    state.counters["cards_per_second"] =
-        benchmark::Counter(double(kCards) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["cards_per_second"] = benchmark::Counter(
+        double(kCards) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The validation alone, as the import runs it first.

@@ -267,7 +267,7 @@ void BM_BookAnswer_BareSQL(benchmark::State& state)
     exec(QStringLiteral("INSERT INTO ZRLearningHistory (fk_user, fk_learning_method_id, deviceID, "
                         "dateTimestamp) VALUES (1, %1, 'bare', 0)")
              .arg(method));
-    std::mt19937 random(11 + method);
+    std::mt19937 random(static_cast<std::mt19937::result_type>(11 + method));
     std::uniform_int_distribution<int> cards(kFirstCard, kFirstCard + kCards - 1);
     std::vector<BareAnswer> answers;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();

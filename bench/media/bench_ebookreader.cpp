@@ -98,7 +98,7 @@ void BM_OpenBookUntilFirstChapterShown(benchmark::State& state)
             QTimer::singleShot(5, &wait, &QEventLoop::quit);
             wait.exec();
         }
-        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         reader->closeEpub();
     }
 }

@@ -77,8 +77,8 @@ void BM_ToStoredForm1k(benchmark::State& state)
             benchmark::DoNotOptimize(text);
         }
     }
-    state.counters["texts/s"] =
-        benchmark::Counter(kTexts * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["texts/s"] = benchmark::Counter(static_cast<double>(kTexts * state.iterations()),
+                                                   benchmark::Counter::kIsRate);
 }
 
 void BM_ToEditorForm1k(benchmark::State& state)
@@ -90,8 +90,8 @@ void BM_ToEditorForm1k(benchmark::State& state)
             benchmark::DoNotOptimize(text);
         }
     }
-    state.counters["texts/s"] =
-        benchmark::Counter(kTexts * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["texts/s"] = benchmark::Counter(static_cast<double>(kTexts * state.iterations()),
+                                                   benchmark::Counter::kIsRate);
 }
 
 // The floor of one script step: a page load and one script, nothing converted.
@@ -118,8 +118,8 @@ void BM_BarePageStep1k(benchmark::State& state)
             benchmark::DoNotOptimize(result);
         }
     }
-    state.counters["texts/s"] =
-        benchmark::Counter(kTexts * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["texts/s"] = benchmark::Counter(static_cast<double>(kTexts * state.iterations()),
+                                                   benchmark::Counter::kIsRate);
 }
 
 // Qt's own rich-text round trip of the same texts.
@@ -133,8 +133,8 @@ void BM_QTextDocumentRoundTrip1k(benchmark::State& state)
             benchmark::DoNotOptimize(document.toHtml());
         }
     }
-    state.counters["texts/s"] =
-        benchmark::Counter(kTexts * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["texts/s"] = benchmark::Counter(static_cast<double>(kTexts * state.iterations()),
+                                                   benchmark::Counter::kIsRate);
 }
 
 bool fillCards()
@@ -166,8 +166,8 @@ void BM_Housekeeping10k(benchmark::State& state)
         benchmark::DoNotOptimize(getDatabase()->runHousekeeping(nullptr));
     }
     ZRCardHtmlConverter::install(ZRHtmlProcessor::instance());
-    state.counters["cards/s"] =
-        benchmark::Counter(kCards * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["cards/s"] = benchmark::Counter(static_cast<double>(kCards * state.iterations()),
+                                                   benchmark::Counter::kIsRate);
 }
 
 void BM_ReadCards10k_BareSQL(benchmark::State& state)
@@ -183,8 +183,8 @@ void BM_ReadCards10k_BareSQL(benchmark::State& state)
         }
         benchmark::DoNotOptimize(rows);
     }
-    state.counters["cards/s"] =
-        benchmark::Counter(kCards * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["cards/s"] = benchmark::Counter(static_cast<double>(kCards * state.iterations()),
+                                                   benchmark::Counter::kIsRate);
 }
 
 } // namespace

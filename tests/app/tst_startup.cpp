@@ -31,6 +31,7 @@
 #include "ZRLoginMainView.h"
 #include "ZRMainView.h"
 #include "ZRMediaCopyRules.h"
+#include "ZRMediaKeyUser.h"
 #include "ZRMediaLessonTarget.h"
 #include "ZRMediaObjectInserter.h"
 #include "ZRMediaPlayerOwner.h"
@@ -48,6 +49,7 @@
 #include "ZRStartupTestSupport.h"
 #include "ZRStyleSheets.h"
 #include "ZRSyncLegalCheck.h"
+#include "ZRSyncService.h"
 #include "ZRSystemInformation.h"
 #include "ZRSystemRegistryDAO.h"
 #include "ZRTestDatabase.h"
@@ -60,6 +62,7 @@
 #include "ZRTreeViewCategoryLesson.h"
 #include "ZRUpgradeNotice.h"
 #include "ZRUser.h"
+#include "ZRUserController.h"
 #include "ZRUserRegistrationIdSource.h"
 #include "ZRUserService.h"
 
@@ -264,6 +267,8 @@ QMap<QString, RowCheck> upwardChecks(const ZRInstallationValues* valuesBeforeSta
                         ? QString()
                         : QStringLiteral("was replaced at start-up");
          }},
+        {QStringLiteral("ZRMediaKeyUser"),
+         []() { return expectInstalled<ZRUserController>(ZRMediaKeyUser::installed()); }},
         {QStringLiteral("ZRErrorDialog"),
          []() { return expectInstalled<ZRInputDialogErrorDialog>(ZRErrorDialog::instance()); }},
         {QStringLiteral("signalDeleteAndUpdateVocabMedia(ZRMedia*)"),
@@ -299,6 +304,11 @@ QMap<QString, RowCheck> upwardChecks(const ZRInstallationValues* valuesBeforeSta
          []() { return expectInstalled<ZRSetUpProxyRunner>(ZRProxyDialogRunner::installed()); }},
         {QStringLiteral("ZRSyncLegalCheck"),
          []() { return expectInstalled<ZRLegalsSyncCheck>(ZRSyncLegalCheck::instance()); }},
+        {QStringLiteral("ZRSyncService::setQuestion"),
+         []() {
+             return ZRSyncService::instance()->hasQuestion() ? QString()
+                                                             : QStringLiteral("no question");
+         }},
         {QStringLiteral("ZRContentExchangeRunner"),
          []() {
              return expectInstalled<ZRExchangeDialogRunner>(ZRContentExchangeRunner::installed());
@@ -649,6 +659,7 @@ void tst_Startup::upwardCallsLiveForTheRun()
         QVERIFY2(after.at(i) != objects.at(i), qPrintable(QString::number(i)));
     }
     QVERIFY(!ZRDatabaseHousekeepingService::runner());
+    QVERIFY(!ZRSyncService::instance()->hasQuestion());
 }
 
 void tst_Startup::readmeTableRowsAreAllInstalled()

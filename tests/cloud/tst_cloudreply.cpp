@@ -253,5 +253,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_CloudReply)
+QTEST_GUILESS_MAIN(tst_CloudReply)
 #include "tst_cloudreply.moc"

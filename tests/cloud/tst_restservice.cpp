@@ -692,5 +692,5 @@ void TestRestService::shopAddressesAndSession()
     QCOMPARE(session.size(), 1);
 }
 
-QTEST_MAIN(TestRestService)
+QTEST_GUILESS_MAIN(TestRestService)
 #include "tst_restservice.moc"

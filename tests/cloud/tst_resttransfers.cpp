@@ -758,9 +758,10 @@ void TestRestTransfers::creationsGiveIdsInOrderAndStoreThem()
     // Ids in order, stored in the user's database, and sent with the follow-up update
     // (function 13) without objectName.
     QList<qlonglong> ids;
-    for (int i = 0; i < 5; ++i) {
+    for (std::size_t i = 0; i < owned.size(); ++i) {
         ids.append(owned.at(i)->cloudID());
-        QCOMPARE(getDatabase()->getCloudIDForLocalID(i + 1, QStringLiteral("ZRCategory")),
+        QCOMPARE(getDatabase()->getCloudIDForLocalID(static_cast<int>(i) + 1,
+                                                     QStringLiteral("ZRCategory")),
                  owned.at(i)->cloudID());
     }
     QVERIFY(ids.at(0) > 0);
@@ -1540,5 +1541,5 @@ void TestRestTransfers::unexpectedStatusesReachTheCaller()
              0);
 }
 
-QTEST_MAIN(TestRestTransfers)
+QTEST_GUILESS_MAIN(TestRestTransfers)
 #include "tst_resttransfers.moc"

@@ -535,5 +535,5 @@ void TestUserService::legalTexts()
     QCOMPARE(service->getLegalDocument(3), QString());
 }
 
-QTEST_MAIN(TestUserService)
+QTEST_GUILESS_MAIN(TestUserService)
 #include "tst_userservice.moc"

@@ -1163,11 +1163,11 @@ void tst_XmlExchange::roundTripThroughTheDatabase()
     }
     qDeleteAll(importedMedia);
     QCOMPARE(oldNameOf.size(), 4);
-    auto renamed = [&](QString text) {
+    auto renamed = [&](QString html) {
         for (auto it = oldNameOf.constBegin(); it != oldNameOf.constEnd(); ++it) {
-            text.replace(it.key(), it.value());
+            html.replace(it.key(), it.value());
         }
-        return text;
+        return html;
     };
     auto describe = [&](ZRCategory& tree, bool mapNames) {
         QStringList lines;

@@ -634,5 +634,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_LearnController)
+QTEST_GUILESS_MAIN(tst_LearnController)
 #include "tst_learncontroller.moc"

@@ -766,5 +766,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_LearnEngines)
+QTEST_GUILESS_MAIN(tst_LearnEngines)
 #include "tst_learnengines.moc"

@@ -445,5 +445,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_LearningHistory)
+QTEST_GUILESS_MAIN(tst_LearningHistory)
 #include "tst_learninghistory.moc"

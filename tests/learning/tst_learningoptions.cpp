@@ -156,5 +156,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_LearningOptions)
+QTEST_GUILESS_MAIN(tst_LearningOptions)
 #include "tst_learningoptions.moc"

@@ -45,10 +45,10 @@ protected:
             (event->pos() - m_pressedAt).manhattanLength() < QApplication::startDragDistance()) {
             return;
         }
-        auto* data = new QMimeData;
-        data->setData(format, bytes);
+        auto* mimeData = new QMimeData;
+        mimeData->setData(format, bytes);
         auto* drag = new QDrag(this);
-        drag->setMimeData(data);
+        drag->setMimeData(mimeData);
         drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     }
 

@@ -88,6 +88,8 @@ private slots:
     void registrationAfterTheLegalDocuments();
     void databaseVersionRejected_data();
     void databaseVersionRejected();
+    void everyStepsFailureIsShown_data();
+    void everyStepsFailureIsShown();
     void proxyAndCloseButtons();
     void signOnSettings_data();
     void signOnSettings();
@@ -558,6 +560,43 @@ void TestLoginWindow::databaseVersionRejected()
         QCOMPARE(desktop.urls.size(), 0);
     }
     window->updater()->hide();
+}
+
+void TestLoginWindow::everyStepsFailureIsShown_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::newRow("user not found") << 0;
+    QTest::newRow("user not confirmed") << 1;
+    QTest::newRow("wrong password") << 2;
+    QTest::newRow("legals not confirmed") << 3;
+    QTest::newRow("login utilities") << 4;
+}
+
+void TestLoginWindow::everyStepsFailureIsShown()
+{
+    QFETCH(int, step);
+    std::unique_ptr<ZRLoginMainView> window = makeWindow();
+    window->show();
+    window->setBusy(true, true);
+    auto* password = child<QLineEdit>(window.get(), "lineEditPassword");
+    password->setText(QStringLiteral("typed"));
+    const QList<ZRLoginBaseController*> steps{
+        window->userNotFoundController(), window->userNotConfirmedController(),
+        window->wrongPasswordController(), window->legalsController(),
+        window->loginUtilsController()};
+    ZRShownMessages messages;
+    messages.autoAnswer = QStringLiteral("yes");
+
+    emit steps.at(step)->signalLoginControllerFailed(QStringLiteral("Anmeldung fehlgeschlagen"),
+                                                     QStringLiteral("Der Server antwortet nicht."),
+                                                     QStringLiteral("Schließen"));
+
+    QCOMPARE(messages.messages.size(), 1);
+    QCOMPARE(messages.messages.at(0).title, QStringLiteral("Anmeldung fehlgeschlagen"));
+    QCOMPARE(messages.messages.at(0).text, QStringLiteral("Der Server antwortet nicht."));
+    QCOMPARE(messages.messages.at(0).button, QStringLiteral("Schließen"));
+    QVERIFY(!window->isBusy());
+    QVERIFY(password->text().isEmpty());
 }
 
 void TestLoginWindow::proxyAndCloseButtons()

@@ -136,8 +136,9 @@ QByteArray waveFile()
         qToLittleEndian(v, bytes.data());
         return bytes;
     };
-    wave += le32(36 + samples.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(8000) +
-            le32(8000) + le16(1) + le16(8) + "data" + le32(samples.size()) + samples;
+    const auto size = static_cast<quint32>(samples.size());
+    wave += le32(36 + size) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(8000) + le32(8000) +
+            le16(1) + le16(8) + "data" + le32(size) + samples;
     return wave;
 }
 

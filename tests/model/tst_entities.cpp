@@ -1617,5 +1617,5 @@ void TestEntities::smallRecords()
     QVERIFY(qAbs(now.timestamp().msecsTo(QDateTime::currentDateTimeUtc())) < 1000);
 }
 
-QTEST_MAIN(TestEntities)
+QTEST_GUILESS_MAIN(TestEntities)
 #include "tst_entities.moc"

@@ -353,5 +353,5 @@ void TestEntityProperties::failedCopyKeepsSecretsOutOfTheLog()
     QVERIFY2(!output.contains(QStringLiteral("53540D3550F7")), qPrintable(output));
 }
 
-QTEST_MAIN(TestEntityProperties)
+QTEST_GUILESS_MAIN(TestEntityProperties)
 #include "tst_entityproperties.moc"

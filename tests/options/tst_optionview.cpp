@@ -474,8 +474,8 @@ void TestOptionView::normalisedSharesKeepTheLowestLargestBox()
     std::array<int, 6> in{};
     int sum = 0;
     const QStringList parts = split(values);
-    for (int i = 0; i < 6; ++i) {
-        in[i] = parts[i].toInt();
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        in[i] = parts[static_cast<int>(i)].toInt();
         sum += in[i];
     }
     const std::array<int, 6> out = ZROptionViewNew::normalisedShares(in, sum);

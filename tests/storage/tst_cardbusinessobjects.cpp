@@ -284,5 +284,5 @@ void TestCardBusinessObjects::processDownloadedTextsLeavesVocabularyCards()
              1);
 }
 
-QTEST_MAIN(TestCardBusinessObjects)
+QTEST_GUILESS_MAIN(TestCardBusinessObjects)
 #include "tst_cardbusinessobjects.moc"

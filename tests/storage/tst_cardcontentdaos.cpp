@@ -424,5 +424,5 @@ void TestCardContentDaos::noteListStoreAndDeletion()
         0);
 }
 
-QTEST_MAIN(TestCardContentDaos)
+QTEST_GUILESS_MAIN(TestCardContentDaos)
 #include "tst_cardcontentdaos.moc"

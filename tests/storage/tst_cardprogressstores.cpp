@@ -387,5 +387,5 @@ void TestCardProgressStores::storedRecordsAreUpdatedInPlace()
     QCOMPARE(column(keptColumn).toString(), keptValue);
 }
 
-QTEST_MAIN(TestCardProgressStores)
+QTEST_GUILESS_MAIN(TestCardProgressStores)
 #include "tst_cardprogressstores.moc"

@@ -192,6 +192,47 @@ private slots:
         QVERIFY(!log.contains(keyFor(QStringLiteral("R"), QStringLiteral("H"))));
     }
 
+    void selectRowsReadsEveryRowInOrder_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("ran");
+        const QString select = QStringLiteral("SELECT title FROM ZRCategory WHERE id >= ? AND id "
+                                              "<= ? ORDER BY id DESC;");
+        QTest::newRow("bound range")
+            << select << QVariantList{2, 3} << QStringList{"Wörter 3", "Wörter 2"} << true;
+        QTest::newRow("no row") << select << QVariantList{7, 9} << QStringList{} << true;
+        QTest::newRow("nothing bound")
+            << QStringLiteral("SELECT title FROM ZRCategory WHERE id = 1;") << QVariantList{}
+            << QStringList{"Wörter 1"} << true;
+        QTest::newRow("failing statement")
+            << QStringLiteral("SELECT title FROM missing_table WHERE id = ?;") << QVariantList{1}
+            << QStringList{} << false;
+    }
+
+    void selectRowsReadsEveryRowInOrder()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QVariantList, values);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, ran);
+        QVERIFY(exec(QStringLiteral("DELETE FROM ZRCategory;")));
+        for (int id = 1; id <= 3; ++id) {
+            QVERIFY(
+                exec(QStringLiteral("INSERT INTO ZRCategory (id, title) VALUES (%1, 'Wörter %1')")
+                         .arg(id)));
+        }
+        const int start = ZRTestLog::text().size();
+        QStringList read;
+        QCOMPARE(m_pDao->selectRows(statement, values,
+                                    [&](const QSqlQuery& row) { read << row.value(0).toString(); }),
+                 ran);
+        QCOMPARE(read, rows);
+        QCOMPARE(ZRTestLog::text().mid(start).contains(QLatin1String("last error: ")), !ran);
+        QVERIFY(exec(QStringLiteral("DELETE FROM ZRCategory;")));
+    }
+
     void optionRowsAreReplacedByKey()
     {
         const QDateTime first = QDateTime::fromMSecsSinceEpoch(1, Qt::UTC);

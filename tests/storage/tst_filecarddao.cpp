@@ -1567,5 +1567,5 @@ void TestFilecardDao::loneSurrogatesTakeNoNeighbourAlong()
     QCOMPARE(loaded.answerHtml(), QStringLiteral("<p></p>"));
 }
 
-QTEST_MAIN(TestFilecardDao)
+QTEST_GUILESS_MAIN(TestFilecardDao)
 #include "tst_filecarddao.moc"

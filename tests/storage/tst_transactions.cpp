@@ -612,5 +612,5 @@ void tst_Transactions::failingListStoreLogsTheStepThatFailed()
     QCOMPARE(ZRTestLog::since(emptyStart), QString());
 }
 
-QTEST_MAIN(tst_Transactions)
+QTEST_GUILESS_MAIN(tst_Transactions)
 #include "tst_transactions.moc"

@@ -110,7 +110,7 @@ bool ZRTestDatabase::addCard(int id, int lessonId, qlonglong cloudId)
 
 bool ZRTestDatabase::storeBoxDays(const std::array<int, 6>& days)
 {
-    for (int box = 1; box <= 6; ++box) {
+    for (std::size_t box = 1; box <= days.size(); ++box) {
         if (!database()->storeOption(QStringLiteral("box_%1_days").arg(box),
                                      QString::number(days[box - 1]),
                                      QDateTime::currentDateTimeUtc(), false)) {

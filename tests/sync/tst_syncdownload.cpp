@@ -542,5 +542,5 @@ void TestSyncDownload::contentStates()
         expected);
 }
 
-QTEST_MAIN(TestSyncDownload)
+QTEST_GUILESS_MAIN(TestSyncDownload)
 #include "tst_syncdownload.moc"

@@ -439,5 +439,5 @@ void TestSyncMerge::downloadedTextsTakeTheLocalForm()
              0);
 }
 
-QTEST_MAIN(TestSyncMerge)
+QTEST_GUILESS_MAIN(TestSyncMerge)
 #include "tst_syncmerge.moc"

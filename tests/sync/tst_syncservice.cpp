@@ -521,9 +521,9 @@ void TestSyncService::reminder()
     int questions = 0;
     QString title;
     service.setQuestion(
-        [&](QWidget*, const QString& asked, const QString&, const QString&, const QString&) {
+        [&](QWidget*, const QString& askedTitle, const QString&, const QString&, const QString&) {
             ++questions;
-            title = asked;
+            title = askedTitle;
             return answer;
         });
     QCOMPARE(service.remindToSyncIfDue(nullptr), asked && answer);
@@ -554,5 +554,5 @@ void TestSyncService::legalCheckIsAskedOfTheInstalledOne()
     ZRSyncLegalCheck::install(nullptr);
 }
 
-QTEST_MAIN(TestSyncService)
+QTEST_GUILESS_MAIN(TestSyncService)
 #include "tst_syncservice.moc"

@@ -648,5 +648,5 @@ void TestSyncUpload::roundTripToASecondDevice()
     QCOMPARE(attachment, tree.attachmentContent);
 }
 
-QTEST_MAIN(TestSyncUpload)
+QTEST_GUILESS_MAIN(TestSyncUpload)
 #include "tst_syncupload.moc"

@@ -3,7 +3,7 @@
 class QWidget;
 
 // The proxy dialog that the login window's gear button opens. The dialog lives in
-// options/, above this folder: options installs its runner at start-up
+// options/, above this folder and beside login/: options installs its runner at start-up
 // (ZRSetUpProxyRunner::installForLogin); tests install their own. While none is installed
 // the button only logs.
 class ZRProxyDialogRunner

@@ -11,12 +11,12 @@ class ZROpenSslAes;
 // The random-access device through which a media file of the media folder is written
 // and read, one file per media, named by the media's unique name. Enciphered media files
 // are read and written through this device only; their stored form is stated at
-// storage/ZRMediaFileFormat.h.
+// ZRMediaFileFormat.h.
 //
 // Modes:
 //   Enciphered (0): every write is enciphered and every read deciphered under the key
-//     material of the user signed in at the device's first open (ZRUserController's
-//     current user, ZRCryptoService), so that users see only plain bytes.
+//     material of the user signed in at the device's first open (ZRMediaKeyUser, which
+//     the sign-in installs; ZRCryptoService), so that users see only plain bytes.
 //   PassThrough (1): the stored bytes move unchanged in both directions. This is how
 //     stored media contents and lesson packages travel to and from the cloud service:
 //     the file is sent or saved as it lies on disk. It needs no key material.

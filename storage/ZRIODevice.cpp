@@ -4,9 +4,9 @@
 #include "ZRException.h"
 #include "ZRLogger.h"
 #include "ZRMediaFileFormat.h"
+#include "ZRMediaKeyUser.h"
 #include "ZROpenSslAes.h"
 #include "ZRPrivateFiles.h"
-#include "ZRUserController.h"
 
 #include <QFile>
 #include <QMutexLocker>
@@ -143,9 +143,7 @@ bool ZRIODevice::buildCiphers()
     if (QThread::currentThread() != thread()) {
         return m_pCipher != nullptr;
     }
-    const QString userName = m_keyUser.isEmpty()
-                                 ? ZRUserController::instance()->getCurrentUser()->username()
-                                 : m_keyUser;
+    const QString userName = m_keyUser.isEmpty() ? ZRMediaKeyUser::currentUserName() : m_keyUser;
     QByteArray current;
     QByteArray previous;
     try {
