@@ -96,6 +96,10 @@ private slots:
 
 private:
     ZRCategory* addCategory(const QString& title, bool readOnly = false);
+    // Lesson "L" with "S" under it and "SS" under that, stored in the category; answers L.
+    ZRLesson* addThreeLevels(ZRCategory* category);
+    // The tree shows the category, made the current one.
+    void showCategory(DropTree& tree, ZRCategory* category);
     QString sourceFile(const QString& name, const QByteArray& bytes);
     void dropUrls(DropTree& tree, const QList<QUrl>& urls, const QString& extraFormat = QString());
     QStringList mediaFolderNames() const;
@@ -160,6 +164,20 @@ int tst_LessonTreeView::mediaRows(const QString& condition) const
 {
     return ZRLessonTreeFixture::scalar(
         QStringLiteral("SELECT count(*) FROM ZRMedia WHERE deleted = 0 AND %1").arg(condition));
+}
+
+ZRLesson* tst_LessonTreeView::addThreeLevels(ZRCategory* category)
+{
+    ZRLesson* lesson = m_fixture.addLesson(category, nullptr, QStringLiteral("L"));
+    ZRLesson* sub = m_fixture.addLesson(category, lesson, QStringLiteral("S"));
+    m_fixture.addLesson(category, sub, QStringLiteral("SS"));
+    return lesson;
+}
+
+void tst_LessonTreeView::showCategory(DropTree& tree, ZRCategory* category)
+{
+    ZRCurrentSelection::instance()->setCurrentCategory(category);
+    tree.slotCategoryChanged(category);
 }
 
 void tst_LessonTreeView::dropUrls(DropTree& tree, const QList<QUrl>& urls,
@@ -336,13 +354,10 @@ void tst_LessonTreeView::movingALessonByCategoryId()
     ZRCategory* target = addCategory(QStringLiteral("Target"));
     ZRCategory* exam = addCategory(QStringLiteral("Exam"), true);
     m_fixture.addLesson(target, nullptr, QStringLiteral("T"));
-    ZRLesson* lesson = m_fixture.addLesson(source, nullptr, QStringLiteral("L"));
-    ZRLesson* sub = m_fixture.addLesson(source, lesson, QStringLiteral("S"));
-    m_fixture.addLesson(source, sub, QStringLiteral("SS"));
+    ZRLesson* lesson = addThreeLevels(source);
     DropTree tree;
+    showCategory(tree, source);
     ZRCurrentSelection* selection = ZRCurrentSelection::instance();
-    selection->setCurrentCategory(source);
-    tree.slotCategoryChanged(source);
     QCOMPARE(selection->getCurrentLesson(), lesson);
     QAction toExam(QStringLiteral("Target"));
     toExam.setData(exam->id());
@@ -378,13 +393,10 @@ void tst_LessonTreeView::lessonMoveThatCannotBeStoredChangesNothing()
     ZRCategory* source = addCategory(QStringLiteral("Quelle"));
     ZRCategory* target = addCategory(QStringLiteral("Ziel"));
     m_fixture.addLesson(target, nullptr, QStringLiteral("T"));
-    ZRLesson* lesson = m_fixture.addLesson(source, nullptr, QStringLiteral("L"));
-    ZRLesson* sub = m_fixture.addLesson(source, lesson, QStringLiteral("S"));
-    m_fixture.addLesson(source, sub, QStringLiteral("SS"));
+    ZRLesson* lesson = addThreeLevels(source);
     DropTree tree;
+    showCategory(tree, source);
     ZRCurrentSelection* selection = ZRCurrentSelection::instance();
-    selection->setCurrentCategory(source);
-    tree.slotCategoryChanged(source);
     QCOMPARE(selection->getCurrentLesson(), lesson);
     QVERIFY(m_fixture.failLessonWritesTitled(failing));
     const QStringList before = m_fixture.storedLessons(source->id());
