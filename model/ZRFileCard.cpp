@@ -3,6 +3,7 @@
 #include "ZRAnswerInputItem.h"
 #include "ZRCardHtmlConverter.h"
 #include "ZRCardHtmlSafety.h"
+#include "ZRCardPlainText.h"
 #include "ZRDeviceEntity.h"
 #include "ZREntityStore.h"
 #include "ZREnumMapping.h"
@@ -36,6 +37,12 @@ QString ZRFileCard::plainTextOf(const QString& html)
         static const QString plainOfEmpty =
             QTextDocumentFragment::fromHtml(QLatin1String("")).toPlainText();
         return html.isNull() ? plainOfNull : plainOfEmpty;
+    }
+    // The pages the editor, the importers and a download write are read directly; the
+    // same plain text without building a document.
+    QString plain;
+    if (ZRCardPlainText::read(html, plain)) {
+        return plain;
     }
     return QTextDocumentFragment::fromHtml(html).toPlainText();
 }
