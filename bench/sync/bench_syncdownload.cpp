@@ -1,14 +1,20 @@
 // The download phase of a synchronisation at the scale of a large account: 100,000
 // cards in 20 lessons of one category, each card with its user data, a learning-method
 // record and a statistic (400,000 objects), brought from the local cloud test server over
-// TLS into an empty enciphered database. Beside it, in the same run:
+// TLS into an empty enciphered database, with the card HTML processor installed as the
+// running program installs it. The server holds the cards as an upload leaves them: the
+// stored form of the pages the card editor (even cards) and the CSV importer (odd ones)
+// write, about 460 bytes per text. Beside it, in the same run:
 //  - RestOnly: the same eleven list requests made by the REST service alone, each answer
-//    deciphered and read into objects and then dropped: the transfer's share;
-//  - BareSQL: the same rows written into the database by bare prepared statements in one
-//    transaction: the storage's floor.
+//    deciphered and read into objects (without the card HTML conversion) and then
+//    dropped: the transfer's share;
+//  - BareSQL: the same rows (the texts in the form the download stores, with their plain
+//    texts) written into the database by bare prepared statements in one transaction,
+//    every value computed beforehand: the storage's floor.
 // Each prints its time, how far the client's resident memory rose at its peak (read from
 // the kernel's high-water mark after resetting it) and the number of requests it sent.
 
+#include "ZRBenchCardTexts.h"
 #include "ZRBenchCloud.h"
 #include "ZRBenchDatabase.h"
 #include "ZRBenchSync.h"
@@ -16,10 +22,12 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRErrorService.h"
+#include "ZRHtmlProcessor.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRSynchronizerDownload.h"
 #include "ZRSystemInformation.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -27,6 +35,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTimer>
+#include <QVector>
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +51,57 @@ ZRCloudTestServer* g_server = nullptr;
 qlonglong g_category = 0;
 QList<qlonglong> g_lessons;
 QList<qlonglong> g_cards;
+
+// The texts of card i: what the server holds (the stored form of the editor's or the CSV
+// importer's page), and what the download stores (its editor form and plain text).
+struct CardTexts
+{
+    QString storedQuestion;
+    QString storedAnswer;
+    QString question;
+    QString answer;
+    QString plainQuestion;
+    QString plainAnswer;
+};
+QVector<CardTexts> g_texts;
+
+// The texts of every card, from the two kinds of page with the card's number in them.
+void makeTexts()
+{
+    ZRHtmlProcessor* processor = ZRHtmlProcessor::instance();
+    const auto storedForm = [processor](QString html) {
+        processor->prepareHtmlForStorage(html, false, true);
+        return html;
+    };
+    const auto editorForm = [processor](QString html) {
+        processor->prepareHtmlForEditor(html, false, true);
+        return html;
+    };
+    CardTexts forms[2];
+    for (int imported = 0; imported < 2; ++imported) {
+        const ZRBenchCardTexts::Texts page = ZRBenchCardTexts::cardTexts(imported == 1);
+        CardTexts& form = forms[imported];
+        form.storedQuestion = storedForm(page.question);
+        form.storedAnswer = storedForm(page.answer);
+        form.question = editorForm(form.storedQuestion);
+        form.answer = editorForm(form.storedAnswer);
+        form.plainQuestion = page.plainQuestion;
+        form.plainAnswer = page.plainAnswer;
+    }
+    const QString placeholder = ZRBenchCardTexts::number();
+    g_texts.resize(kCards);
+    for (int i = 0; i < kCards; ++i) {
+        const CardTexts& form = forms[i % 2];
+        const QString number = QString::number(i);
+        CardTexts& texts = g_texts[i];
+        texts.storedQuestion = QString(form.storedQuestion).replace(placeholder, number);
+        texts.storedAnswer = QString(form.storedAnswer).replace(placeholder, number);
+        texts.question = QString(form.question).replace(placeholder, number);
+        texts.answer = QString(form.answer).replace(placeholder, number);
+        texts.plainQuestion = QString(form.plainQuestion).replace(placeholder, number);
+        texts.plainAnswer = QString(form.plainAnswer).replace(placeholder, number);
+    }
+}
 
 QList<qlonglong> seed(const QString& kind, const QJsonArray& objects)
 {
@@ -68,6 +128,7 @@ bool prepare(const ZRBenchSandbox& sandbox)
 
     std::printf("Seeding the server...\n");
     std::fflush(stdout);
+    makeTexts();
     g_category =
         seed("category",
              {QJsonObject{{"title", "Biologie"}, {"status", "ACTIVE"}, {"lastModified", kSeeded}}})
@@ -82,15 +143,13 @@ bool prepare(const ZRBenchSandbox& sandbox)
     g_lessons = seed("lesson", lessons);
     QJsonArray cards;
     for (int i = 0; i < kCards; ++i) {
-        cards.append(QJsonObject{
-            {"type", "TEXT"},
-            {"displayType", "CLOZE"},
-            {"status", "ACTIVE"},
-            {"question",
-             QStringLiteral("<p>Frage %1: Was ist das Kraftwerk der Zelle?</p>").arg(i)},
-            {"answer", QStringLiteral("<p>Antwort %1: Mitochondrium</p>").arg(i)},
-            {"lesson_ref", g_lessons.at(i % kLessons)},
-            {"lastModified", kSeeded}});
+        cards.append(QJsonObject{{"type", "TEXT"},
+                                 {"displayType", "CLOZE"},
+                                 {"status", "ACTIVE"},
+                                 {"question", g_texts[i].storedQuestion},
+                                 {"answer", g_texts[i].storedAnswer},
+                                 {"lesson_ref", g_lessons.at(i % kLessons)},
+                                 {"lastModified", kSeeded}});
     }
     g_cards = seed("filecard", cards);
     if (g_cards.size() != kCards) {
@@ -143,9 +202,19 @@ void BM_DownloadPhase(benchmark::State& state)
     measure(state, runPhase);
 }
 
+// The answers read into objects without the card HTML conversion: the transfer alone.
+bool runRestDownloads()
+{
+    ZRCardHtmlConverter* installed = ZRCardHtmlConverter::instance();
+    ZRCardHtmlConverter::install(nullptr);
+    const bool done = ZRBenchSync::runRestDownloads();
+    ZRCardHtmlConverter::install(installed);
+    return done;
+}
+
 void BM_RestOnly(benchmark::State& state)
 {
-    measure(state, ZRBenchSync::runRestDownloads);
+    measure(state, runRestDownloads);
 }
 
 // The same rows by bare prepared statements in one transaction.
@@ -178,7 +247,8 @@ bool runBareSql()
     }
     QSqlQuery card(db);
     card.prepare(QStringLiteral("INSERT INTO ZRFileCard (question, answer, fk_lesson_filecard, "
-                                "cloudID, object_changed_timestamp) VALUES (?, ?, ?, ?, ?)"));
+                                "cloudID, object_changed_timestamp, plain_question, "
+                                "plain_answer) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     QSqlQuery userdata(db);
     userdata.prepare(QStringLiteral("INSERT INTO ZRFilecardUserdata (cloudID, "
                                     "object_changed_timestamp, is_favourite, fk_filecard) "
@@ -193,12 +263,14 @@ bool runBareSql()
                                      "card_cloudID, object_changed_timestamp) VALUES (?, ?, ?, "
                                      "?, ?, ?)"));
     for (int i = 0; ok && i < kCards; ++i) {
-        card.addBindValue(
-            QStringLiteral("<p>Frage %1: Was ist das Kraftwerk der Zelle?</p>").arg(i));
-        card.addBindValue(QStringLiteral("<p>Antwort %1: Mitochondrium</p>").arg(i));
+        const CardTexts& texts = g_texts[i];
+        card.addBindValue(texts.question);
+        card.addBindValue(texts.answer);
         card.addBindValue(lessonIds.at(i % kLessons));
         card.addBindValue(g_cards.at(i));
         card.addBindValue(kSeeded);
+        card.addBindValue(texts.plainQuestion);
+        card.addBindValue(texts.plainAnswer);
         ok = ZRBenchDatabase::exec(card);
         const int cardId = card.lastInsertId().toInt();
         userdata.addBindValue(0);
@@ -233,12 +305,31 @@ BENCHMARK(BM_BareSQL)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char** argv)
 {
-    return ZRBenchSync::run(
-        argc, argv, prepare,
-        "100,000 cards in 20 lessons, each with user data, a learning-method record "
-        "and a statistic (400,000 objects)",
-        "the same answers through the REST service alone; the same rows by bare SQL",
-        QStringLiteral("Scale: 100,000 cards with their records from the local cloud test "
-                       "server into an empty enciphered database; beside it the REST transfer "
-                       "alone and the rows written by bare SQL"));
+    ZRBenchSandbox sandbox;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    }
+    QApplication application(argc, argv);
+    // The converter of the running program, with its hidden pages.
+    ZRHtmlProcessor::instance();
+    ZRBenchRegistration registrations(ZRBenchSync::kUser, ZRBenchSync::kRegistration);
+    ZRRegistrationIdSource::install(&registrations);
+    int result = 1;
+    if (!prepare(sandbox)) {
+        std::fprintf(stderr, "the benchmark could not be prepared\n");
+    } else {
+        result = ZRBenchDatabase::run(
+            argc, argv,
+            "100,000 cards in 20 lessons (card HTML of about 460 bytes per text), each with "
+            "user data, a learning-method record and a statistic (400,000 objects), with the "
+            "card HTML processor installed",
+            "the same answers through the REST service alone; the same rows by bare SQL",
+            QStringLiteral("Scale: 100,000 cards with their records from the local cloud test "
+                           "server into an empty enciphered database; beside it the REST "
+                           "transfer alone and the rows written by bare SQL"));
+    }
+    g_texts.clear();
+    ZRHtmlProcessor::deleteInstance();
+    return result;
 }
