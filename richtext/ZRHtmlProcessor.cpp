@@ -628,10 +628,19 @@ bool ZRHtmlProcessor::needsLocalUseScript(const QString& text)
 {
     // The script reduces players to their bare form and answers the body's content; a
     // fragment without players, whole documents and body elements is that content.
-    for (const char* tag :
-         {"<audio", "<video", "<source", "<body", "<html", "<head", "<!doctype"}) {
-        if (text.contains(QLatin1String(tag), Qt::CaseInsensitive)) {
-            return true;
+    // One look at each '<' of the text, in any case.
+    static const QLatin1String tags[] = {QLatin1String("<audio"),   QLatin1String("<video"),
+                                         QLatin1String("<source"),  QLatin1String("<body"),
+                                         QLatin1String("<html"),    QLatin1String("<head"),
+                                         QLatin1String("<!doctype")};
+    const QStringView whole(text);
+    for (int at = text.indexOf(QLatin1Char('<')); at >= 0;
+         at = text.indexOf(QLatin1Char('<'), at + 1)) {
+        const QStringView rest = whole.mid(at);
+        for (const QLatin1String& tag : tags) {
+            if (rest.startsWith(tag, Qt::CaseInsensitive)) {
+                return true;
+            }
         }
     }
     return false;

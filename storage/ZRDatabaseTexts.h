@@ -152,6 +152,11 @@ enum : qint64
     StatisticsCheck = 30842,
     LearningMethodCheck = 30843,
     CardDeletedFlag = 30844,
+    LiveCardKeysTable = 30893,
+    FillLiveCardKeys = 30894,
+    StatisticsCheckOfLiveCards = 30895,
+    LearningMethodCheckOfLiveCards = 30896,
+    DropLiveCardKeys = 30897,
 };
 } // namespace Cards
 

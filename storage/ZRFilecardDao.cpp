@@ -22,6 +22,7 @@
 #include "ZRTextTable.h"
 #include "ZRTransactionGuard.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -1490,26 +1491,46 @@ bool ZRFilecardDao::deleteFilecard(QList<ZRFileCard*> filecards)
 
 bool ZRFilecardDao::prooveFCLMandStatistics(QList<int> filecardIds)
 {
+    // The live cards' keys and cloud ids are read from the card table once into a
+    // temporary table: a card row holds its texts before these columns, so every pass
+    // over the card table reads the whole table. Both checks then work on that table.
+    QSqlQuery keys(database());
+    const auto run = [this, &keys](const QString& statement, const char* failure) {
+        if (keys.exec(statement)) {
+            return true;
+        }
+        ZRLogger::instance()->error(QLatin1String(failure));
+        logSqlError(keys);
+        return false;
+    };
+    const char* statisticsFailed =
+        "ZRDatabase::prooveFCLMandStatistics: checkFCST-statement failed!";
+    if (!run(text(Cards::DropLiveCardKeys), statisticsFailed) ||
+        !run(text(Cards::LiveCardKeysTable), statisticsFailed) ||
+        !run(text(Cards::FillLiveCardKeys).arg(cardTable()), statisticsFailed)) {
+        return false;
+    }
+    auto drop = qScopeGuard([&]() { keys.exec(text(Cards::DropLiveCardKeys)); });
+
     // The ids go into the statement text; batches keep a large download below the
     // statement length limit of the database.
     const int batchSize = 10000;
     const QString hardwareId = ZRSystemInformation::instance()->getUniqueSystemIdentifierAsString();
     for (int start = 0; start == 0 || start < filecardIds.size(); start += batchSize) {
         QSqlQuery statistics(database());
-        statistics.prepare(text(Cards::StatisticsCheck)
-                               .arg(text(CardStatisticsTable), cardTable(),
-                                    joinIds(filecardIds.mid(start, batchSize))));
+        statistics.prepare(
+            text(Cards::StatisticsCheckOfLiveCards)
+                .arg(text(CardStatisticsTable), joinIds(filecardIds.mid(start, batchSize))));
         statistics.bindValue(0, hardwareId);
         if (!statistics.exec()) {
-            ZRLogger::instance()->error(
-                QStringLiteral("ZRDatabase::prooveFCLMandStatistics: checkFCST-statement failed!"));
+            ZRLogger::instance()->error(QLatin1String(statisticsFailed));
             logSqlError(statistics);
             return false;
         }
     }
 
     QSqlQuery methods(database());
-    methods.prepare(text(Cards::LearningMethodCheck));
+    methods.prepare(text(Cards::LearningMethodCheckOfLiveCards));
     for (int method : {0, 1, 2}) {
         methods.bindValue(0, method);
         methods.bindValue(1, method);
