@@ -62,6 +62,11 @@ enum : qint64
     AfterOpening2 = 30668,
     Optimization1 = 30669,
     Optimization2 = 30670,
+    // The page cache widened for a pass over whole tables (ZRWidePageCache).
+    CacheSizeQuery = 30694,
+    CacheSizeStatement = 30695,
+    PageCountQuery = 30696,
+    PageSizeQuery = 30697,
     RekeyStatement = 30671,
     CipherVersionStatement = 30672,
     OpenFailedMessage = 30674,

@@ -9,6 +9,7 @@
 #include "ZRRestfulCommunicationService.h"
 #include "ZRSyncKind.h"
 #include "ZRSyncTexts.h"
+#include "ZRWidePageCache.h"
 
 #include <QFile>
 #include <QTimer>
@@ -372,15 +373,27 @@ void ZRSynchronizerDownload::contentNotModified(Step step)
 
 void ZRSynchronizerDownload::downloadSuccessful()
 {
-    if (!m_running || !completeLearningRecords()) {
+    if (!m_running) {
         return;
     }
-    if (m_pDatabase && m_pDatabase->repairDatabase()) {
-        ZRLogger::instance()->info(
-            QStringLiteral("SELF-REPAIR SUCCESS: All repair functions executed sucessfully"));
-    } else {
-        ZRLogger::instance()->error(
-            QStringLiteral("SELF-REPAIR FAIL: Some repair functions not executed sucessfully"));
+    {
+        // The learning records and the self-repair pass over the card table several
+        // times: it is deciphered once.
+        std::unique_ptr<ZRWidePageCache> wideCache;
+        if (m_pDatabase) {
+            wideCache = std::make_unique<ZRWidePageCache>(
+                QSqlDatabase::database(m_pDatabase->connectionName(), false));
+        }
+        if (!completeLearningRecords()) {
+            return;
+        }
+        if (m_pDatabase && m_pDatabase->repairDatabase()) {
+            ZRLogger::instance()->info(
+                QStringLiteral("SELF-REPAIR SUCCESS: All repair functions executed sucessfully"));
+        } else {
+            ZRLogger::instance()->error(
+                QStringLiteral("SELF-REPAIR FAIL: Some repair functions not executed sucessfully"));
+        }
     }
     cleanUp();
     emit signalDownloadSynchronizationSuccessful();

@@ -11,6 +11,7 @@
 // Each prints its time, how far the client's resident memory rose at its peak and the
 // number of requests it sent.
 
+#include "ZRBenchCardHtmlSync.h"
 #include "ZRBenchCloud.h"
 #include "ZRBenchDatabase.h"
 #include "ZRBenchSync.h"
@@ -280,20 +281,11 @@ void BM_DownloadPhase(benchmark::State& state)
     ZRBenchCloud::measure(state, g_server, ZRBenchSync::clearContent, downloadPhase);
 }
 
-// The answers read into objects without the card HTML conversion: the transfer alone.
-bool restDownloads()
-{
-    ZRCardHtmlConverter* installed = ZRCardHtmlConverter::instance();
-    ZRCardHtmlConverter::install(nullptr);
-    const bool done = ZRBenchSync::runRestDownloads();
-    ZRCardHtmlConverter::install(installed);
-    return done;
-}
-
 void BM_DownloadRestOnly(benchmark::State& state)
 {
     ZRBenchCloud::measure(
-        state, g_server, []() { return true; }, restDownloads);
+        state, g_server, []() { return true; },
+        ZRBenchCardHtmlSync::runRestDownloadsWithoutConversion);
 }
 
 } // namespace
@@ -305,30 +297,16 @@ BENCHMARK(BM_DownloadRestOnly)->Iterations(1)->Unit(benchmark::kMillisecond)->Us
 
 int main(int argc, char** argv)
 {
-    ZRBenchSandbox sandbox;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    }
-    QApplication application(argc, argv);
-    // The converter of the running program, with its hidden pages.
-    ZRHtmlProcessor::instance();
-    ZRBenchRegistration registrations(ZRBenchSync::kUser, ZRBenchSync::kRegistration);
-    ZRRegistrationIdSource::install(&registrations);
-    if (!prepare(sandbox)) {
-        std::fprintf(stderr, "the benchmark could not be prepared\n");
-        return 1;
-    }
-    const int result = ZRBenchDatabase::run(
-        argc, argv,
+    return ZRBenchCardHtmlSync::run(
+        argc, argv, prepare,
+        []() {
+            g_category.reset();
+            g_userdata.clear();
+        },
         "20,000 cards of a CSV lesson (card HTML of about 460 bytes per text), with the card "
         "HTML processor installed",
         "the same requests through the REST service alone",
         QStringLiteral("Scale: a CSV lesson of 20,000 cards uploaded to the local cloud test "
                        "server and downloaded into an empty enciphered database; beside each "
                        "the REST calls alone"));
-    g_category.reset();
-    g_userdata.clear();
-    ZRHtmlProcessor::deleteInstance();
-    return result;
 }

@@ -14,6 +14,7 @@
 // Each prints its time, how far the client's resident memory rose at its peak (read from
 // the kernel's high-water mark after resetting it) and the number of requests it sent.
 
+#include "ZRBenchCardHtmlSync.h"
 #include "ZRBenchCardTexts.h"
 #include "ZRBenchCloud.h"
 #include "ZRBenchDatabase.h"
@@ -27,7 +28,6 @@
 #include "ZRSynchronizerDownload.h"
 #include "ZRSystemInformation.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -202,19 +202,9 @@ void BM_DownloadPhase(benchmark::State& state)
     measure(state, runPhase);
 }
 
-// The answers read into objects without the card HTML conversion: the transfer alone.
-bool runRestDownloads()
-{
-    ZRCardHtmlConverter* installed = ZRCardHtmlConverter::instance();
-    ZRCardHtmlConverter::install(nullptr);
-    const bool done = ZRBenchSync::runRestDownloads();
-    ZRCardHtmlConverter::install(installed);
-    return done;
-}
-
 void BM_RestOnly(benchmark::State& state)
 {
-    measure(state, runRestDownloads);
+    measure(state, ZRBenchCardHtmlSync::runRestDownloadsWithoutConversion);
 }
 
 // The same rows by bare prepared statements in one transaction.
@@ -305,31 +295,13 @@ BENCHMARK(BM_BareSQL)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char** argv)
 {
-    ZRBenchSandbox sandbox;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    }
-    QApplication application(argc, argv);
-    // The converter of the running program, with its hidden pages.
-    ZRHtmlProcessor::instance();
-    ZRBenchRegistration registrations(ZRBenchSync::kUser, ZRBenchSync::kRegistration);
-    ZRRegistrationIdSource::install(&registrations);
-    int result = 1;
-    if (!prepare(sandbox)) {
-        std::fprintf(stderr, "the benchmark could not be prepared\n");
-    } else {
-        result = ZRBenchDatabase::run(
-            argc, argv,
-            "100,000 cards in 20 lessons (card HTML of about 460 bytes per text), each with "
-            "user data, a learning-method record and a statistic (400,000 objects), with the "
-            "card HTML processor installed",
-            "the same answers through the REST service alone; the same rows by bare SQL",
-            QStringLiteral("Scale: 100,000 cards with their records from the local cloud test "
-                           "server into an empty enciphered database; beside it the REST "
-                           "transfer alone and the rows written by bare SQL"));
-    }
-    g_texts.clear();
-    ZRHtmlProcessor::deleteInstance();
-    return result;
+    return ZRBenchCardHtmlSync::run(
+        argc, argv, prepare, []() { g_texts.clear(); },
+        "100,000 cards in 20 lessons (card HTML of about 460 bytes per text), each with "
+        "user data, a learning-method record and a statistic (400,000 objects), with the "
+        "card HTML processor installed",
+        "the same answers through the REST service alone; the same rows by bare SQL",
+        QStringLiteral("Scale: 100,000 cards with their records from the local cloud test "
+                       "server into an empty enciphered database; beside it the REST "
+                       "transfer alone and the rows written by bare SQL"));
 }
