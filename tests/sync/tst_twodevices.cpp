@@ -585,13 +585,25 @@ void TestTwoDevices::syncCutAtAPartThenRunAgainLosesNoCard_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("function");
+    // Whether the other computer synchronises while the lesson is only partly on the
+    // server (its lists taken between two parts of the upload).
+    QTest::addColumn<bool>("otherSyncsBetween");
     // The server stores the second part of the cards and the reply is lost; or the
     // connection drops before the server sees it; or the server gives the part its ids
     // and that reply is lost; or the server refuses the part.
-    QTest::newRow("card part stored, reply lost") << "lost" << int(ZRFunctionUpdateFilecards);
-    QTest::newRow("card part dropped") << "drop" << int(ZRFunctionUpdateFilecards);
-    QTest::newRow("card ids given, reply lost") << "lost" << int(ZRFunctionCreateFilecards);
-    QTest::newRow("card part refused, a day later") << "error" << int(ZRFunctionUpdateFilecards);
+    QTest::newRow("card part stored, reply lost")
+        << "lost" << int(ZRFunctionUpdateFilecards) << false;
+    QTest::newRow("card part dropped") << "drop" << int(ZRFunctionUpdateFilecards) << false;
+    QTest::newRow("card ids given, reply lost")
+        << "lost" << int(ZRFunctionCreateFilecards) << false;
+    QTest::newRow("card part refused, a day later")
+        << "error" << int(ZRFunctionUpdateFilecards) << false;
+    QTest::newRow("card part stored, reply lost, B syncs between")
+        << "lost" << int(ZRFunctionUpdateFilecards) << true;
+    QTest::newRow("card part dropped, B syncs between")
+        << "drop" << int(ZRFunctionUpdateFilecards) << true;
+    QTest::newRow("card part refused, B syncs between, a day later")
+        << "error" << int(ZRFunctionUpdateFilecards) << true;
 }
 
 // A sync of a CSV lesson cut at a part boundary, then started again (at once, or a day
@@ -602,6 +614,7 @@ void TestTwoDevices::syncCutAtAPartThenRunAgainLosesNoCard()
 {
     QFETCH(QString, fault);
     QFETCH(int, function);
+    QFETCH(bool, otherSyncsBetween);
     constexpr int kCards = 600;
     constexpr int kPart = 200;
     QVERIFY(switchTo(m_a));
@@ -625,6 +638,14 @@ void TestTwoDevices::syncCutAtAPartThenRunAgainLosesNoCard()
         QCOMPARE(status, 200);
     }
     QVERIFY2(!failure.contains(QStringLiteral("Bereich: )")), qPrintable(failure));
+    if (otherSyncsBetween) {
+        // B takes what the server holds of the lesson so far: the lesson and the cards
+        // of the parts stored before the cut.
+        QVERIFY(switchTo(m_b));
+        QVERIFY2(syncNow(kPart, &failure), qPrintable(failure));
+        QVERIFY(allCardTexts().size() < kCards);
+        QVERIFY(switchTo(m_a));
+    }
     QVERIFY2(syncNow(kPart), "the sync after the cut failed");
     QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRFileCard WHERE changed = 0 AND "
                               "cloudID > 0"),
@@ -632,7 +653,7 @@ void TestTwoDevices::syncCutAtAPartThenRunAgainLosesNoCard()
     const QStringList sent = allCardTexts();
 
     QVERIFY(switchTo(m_b));
-    QVERIFY(syncNow(kPart));
+    QVERIFY2(syncNow(kPart, &failure), qPrintable(failure));
     QCOMPARE(allCardTexts(), sent);
     QCOMPARE(ZRTestSql::count("SELECT count(DISTINCT cloudID) FROM ZRFileCard"), kCards);
     // Each card with its record of each of the three learning methods and one statistic.
