@@ -467,8 +467,11 @@ void ZRHtmlProcessor::prepareHtmlForEditor(QString& text, bool vocab, bool conve
     }
     static const QRegularExpression emptyWithSlash(QStringLiteral("<p([^>]*)> ?<br ?/> ?</p>"));
     static const QRegularExpression emptyWithoutSlash(QStringLiteral("<p([^>]*)> ?<br> ?</p>"));
-    markEmptyParagraphs(text, emptyWithSlash);
-    markEmptyParagraphs(text, emptyWithoutSlash);
+    // Both patterns hold a line break.
+    if (text.contains(QLatin1String("<br"))) {
+        markEmptyParagraphs(text, emptyWithSlash);
+        markEmptyParagraphs(text, emptyWithoutSlash);
+    }
     if (vocab) {
         runVocabLocalUseScript(text);
     }
@@ -749,9 +752,13 @@ void ZRHtmlProcessor::prepareParagraphStylesForEditor(QString& text)
         QStringLiteral("<(p|ol|li|ul) ?[^>]* ?(style=\"([^>\"]* ?(margin-left:([0-9]+)px)? "
                        "?[^>\"]*)\") ?[^>]*>"));
     static const QRegularExpression leftMargin(QStringLiteral("margin-left:([0-9]+)px"));
-    replaceAll(text, bold, QStringLiteral("font-weight: 600;"));
-    replaceAll(text, normal, QStringLiteral("font-weight: 400;"));
-    replaceAll(text, otherWeight, QStringLiteral("font-weight:400;"));
+    // A weight in words is rare (Qt writes numbers): the other two patterns match only
+    // where the last one does.
+    if (otherWeight.match(text).hasMatch()) {
+        replaceAll(text, bold, QStringLiteral("font-weight: 600;"));
+        replaceAll(text, normal, QStringLiteral("font-weight: 400;"));
+        replaceAll(text, otherWeight, QStringLiteral("font-weight:400;"));
+    }
 
     // Elements without a style get the zero margins written out.
     int position = 0;
