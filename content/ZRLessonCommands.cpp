@@ -7,6 +7,7 @@
 #include "ZRLearningMethod.h"
 #include "ZRLesson.h"
 #include "ZRLogger.h"
+#include "ZRMedia.h"
 #include "ZRTextTable.h"
 #include "ZRTransactionGuard.h"
 
@@ -20,6 +21,9 @@ constexpr qint64 kCategoryNotStoredText = 30905;
 constexpr qint64 kLessonNotDeletedText = 30906;
 constexpr qint64 kLessonTitleNotStoredText = 7300;
 constexpr qint64 kLessonNotMovedText = 30907;
+constexpr qint64 kLessonNotAddedText = 30947;
+constexpr qint64 kLessonNotPlacedText = 30948;
+constexpr qint64 kMediaNotAttachedText = 30949;
 
 ZRCommandResult failed(const QString& message, const QString& cause)
 {
@@ -249,6 +253,93 @@ ZRCommandResult ZRLessonCommands::deleteCategory(ZRCategory& category)
                                               "committed: %2")
                                    .arg(category.id())
                                    .arg(guard.lastError().text()));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRLessonCommands::addLesson(ZRLesson& lesson, int categoryId, int parentId)
+{
+    const QString message = ZRTextTable::text(kLessonNotAddedText).arg(lesson.title());
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (!database || !guard.isActive()) {
+        return failed(
+            message,
+            QStringLiteral("The new lesson could not be stored: %1").arg(guard.lastError().text()));
+    }
+    lesson.setChanged(true);
+    if (!database->storeLesson(&lesson, categoryId, parentId) || !guard.commit()) {
+        guard.rollback();
+        return failed(message, QStringLiteral("The new lesson could not be stored in category "
+                                              "%1")
+                                   .arg(categoryId));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRLessonCommands::addMediaLesson(ZRLesson& lesson, int categoryId, int parentId,
+                                                 ZRMedia& media)
+{
+    const QString message = ZRTextTable::text(kMediaNotAttachedText).arg(lesson.title());
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (!database || !guard.isActive()) {
+        return failed(message, QStringLiteral("The new media lesson could not be stored: %1")
+                                   .arg(guard.lastError().text()));
+    }
+    lesson.setMediaType(true);
+    lesson.setMediaName(media.mediaName());
+    lesson.setChanged(true);
+    bool stored = database->storeLesson(&lesson, categoryId, parentId);
+    if (stored) {
+        media.setLessonKey(lesson.id());
+        media.setChanged(true);
+        stored = database->storeMedia(media);
+    }
+    if (!stored || !guard.commit()) {
+        guard.rollback();
+        return failed(message, QStringLiteral("The new media lesson or its medium could not be "
+                                              "stored in category %1; neither is")
+                                   .arg(categoryId));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRLessonCommands::moveLessonUnder(ZRLesson& lesson, const ZRLesson* parent,
+                                                  int categoryId)
+{
+    const QString message = ZRTextTable::text(kLessonNotPlacedText).arg(lesson.title());
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (!database || !guard.isActive()) {
+        return failed(message, QStringLiteral("Lesson %1 could not be moved: %2")
+                                   .arg(lesson.id())
+                                   .arg(guard.lastError().text()));
+    }
+    const int parentBefore = lesson.parentKey();
+    const int categoryBefore = lesson.categoryKey();
+    const int parentId = parent ? parent->id() : 0;
+    if (parentBefore == parentId && categoryBefore == categoryId) {
+        // A move among its siblings: only the renumbering has something to store.
+        guard.rollback();
+        return ZRCommandResult::done();
+    }
+    const bool wasChanged = lesson.isChanged();
+    lesson.setCategoryKey(categoryId);
+    lesson.setParentKey(parentId);
+    lesson.setChanged(true);
+    if (!database->storeLesson(&lesson, categoryId, lesson.parentKey()) || !guard.commit()) {
+        guard.rollback();
+        lesson.setParentKey(parentBefore);
+        lesson.setCategoryKey(categoryBefore);
+        lesson.setChanged(wasChanged);
+        return failed(message, QStringLiteral("Lesson %1 could not be stored below lesson %2; it "
+                                              "stays where it was")
+                                   .arg(lesson.id())
+                                   .arg(parentId));
     }
     ZRContentChanges::instance()->announce();
     return ZRCommandResult::done();
