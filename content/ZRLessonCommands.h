@@ -57,10 +57,11 @@ public:
     static ZRCommandResult addMediaLesson(ZRLesson& lesson, int categoryId, int parentId,
                                           ZRMedia& media);
 
-    // Puts the lesson below the parent lesson (null: at the top) of the category and
-    // stores it there; a lesson already there is left as it is (unstamped). When it
-    // fails the lesson keeps its parent and category keys; the lists (the parent's
-    // sub-lessons, the category's lessons) are the caller's to change once this landed.
-    static ZRCommandResult moveLessonUnder(ZRLesson& lesson, const ZRLesson* parent,
-                                           int categoryId);
+    // Puts the lesson below the parent lesson (null: at the top) of the category, with
+    // the title and order id it takes there, and stores it; a lesson whose place and
+    // title stay is left as it is (unstamped). When it fails the lesson keeps its keys,
+    // title and order id; the lists (the parent's sub-lessons, the category's lessons)
+    // are the caller's to change once this landed.
+    static ZRCommandResult moveLessonUnder(ZRLesson& lesson, const ZRLesson* parent, int categoryId,
+                                           const QString& title, int orderId);
 };

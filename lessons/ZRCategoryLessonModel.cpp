@@ -12,6 +12,7 @@
 #include "ZRLogger.h"
 #include "ZRRowOrder.h"
 #include "ZRTextTable.h"
+#include "ZRUniqueTitle.h"
 #include "ZRUser.h"
 
 #include <QDebug>
@@ -443,9 +444,14 @@ bool ZRCategoryLessonModel::dropLesson(ZRCLTreeItem* sourceItem, ZRCLTreeItem* t
         return false;
     }
     ZRCategory* category = ZRCurrentSelection::instance()->getCurrentCategory();
-    // Stored below its new parent first: when that fails the tree stays as it was.
-    const ZRCommandResult placed =
-        ZRLessonCommands::moveLessonUnder(*sourceLesson, targetLesson, category->id());
+    // Stored below its new parent first, with the title and place it takes among its new
+    // siblings: when that fails the tree stays as it was.
+    const QList<ZRLesson*> siblings =
+        targetLesson ? targetLesson->sublessons() : category->lessons();
+    const ZRCommandResult placed = ZRLessonCommands::moveLessonUnder(
+        *sourceLesson, targetLesson, category->id(),
+        zrUniqueTitle<ZRLesson>(sourceLesson, sourceLesson->title(), siblings),
+        ZRRowOrder::after(siblings));
     if (!placed.isDone()) {
         ZRInputDialog::showError(nullptr, ZRTextTable::text(18137), placed.message(),
                                  ZRTextTable::text(16234), ZRErrorObj());
