@@ -549,19 +549,22 @@ void tst_LessonTreeView::droppedAudioThatCannotBeStoredChangesNothing()
     ZRCurrentSelection::instance()->setCurrentCategory(category);
     tree.slotCategoryChanged(category);
     tree.clearCurrentLesson();
+    QVERIFY(ZRLessonTreeFixture::exec(QStringLiteral("DROP TRIGGER IF EXISTS forced_failure")));
     QVERIFY(ZRLessonTreeFixture::exec(QStringLiteral("CREATE TRIGGER forced_failure BEFORE INSERT "
                                                      "ON %1 BEGIN SELECT RAISE(ABORT, 'forced "
                                                      "failure'); END")
                                           .arg(failingTable)));
     const QString path = sourceFile(QStringLiteral("hoerspiel.wav"), QByteArray(5000, 'a'));
     QSignalSpy inserted(&tree, &ZRTreeViewCategoryLesson::signalNewLessonInsert);
+    bool told = false;
     {
-        ZRDialogWatch watch(ZRDialogWatch::anyModal(kResponderTurns, QStringLiteral("ok")));
+        ZRDialogWatch watch(QStringLiteral("ok"), 1, kResponderTurns);
         dropUrls(tree, {QUrl::fromLocalFile(path)});
-        QTRY_VERIFY(watch.saw(30949));
+        told = watch.sawText(ZRTextTable::text(30949).arg(QStringLiteral("hoerspiel.wav")));
     }
     QVERIFY(tree.dropMediaService()->waitForCopyToEnd(10000));
     QVERIFY(ZRLessonTreeFixture::exec(QStringLiteral("DROP TRIGGER forced_failure")));
+    QVERIFY(told);
     QCOMPARE(inserted.count(), 0);
     QCOMPARE(m_fixture.storedLessons(category->id()), QStringList{"Vokabeln:0:-"});
     QCOMPARE(mediaRows(QStringLiteral("1")), 0);
