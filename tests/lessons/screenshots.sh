@@ -16,5 +16,9 @@ for name in $names; do
     lessonspage | medialesson | printdialog | cardnotadded) program=$build/tests/zrlessonspageshots ;;
     *) program=$build/tests/zrlessontreeshots ;;
     esac
-    SCREENSHOT_PROGRAM=$program "$here/../widgets/screenshots.sh" "$build" "$out" "$name"
+    # The refused card is shown at the window's default size.
+    screen=1024x640x24
+    [ "$name" = cardnotadded ] && screen=1119x800x24
+    SCREENSHOT_PROGRAM=$program SCREENSHOT_SCREEN=$screen "$here/../widgets/screenshots.sh" \
+        "$build" "$out" "$name"
 done
