@@ -5,6 +5,8 @@
 #include "ZRDatabaseFactory.h"
 #include "ZRFileCard.h"
 #include "ZRFilecardLearningMethod.h"
+#include "ZRFilecardUserdata.h"
+#include "ZRFilecardUserdataNote.h"
 #include "ZRLesson.h"
 #include "ZRLogger.h"
 #include "ZRModelClock.h"
@@ -16,6 +18,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -23,6 +26,13 @@ namespace {
 constexpr qint64 kBoxMoveFailedText = 30900;
 constexpr qint64 kLessonMoveFailedText = 30901;
 constexpr qint64 kPasteFailedText = 13627;
+constexpr qint64 kCardNotAddedText = 30940;
+constexpr qint64 kCardsNotDeletedText = 30941;
+constexpr qint64 kOrderNotStoredText = 30942;
+constexpr qint64 kFavouriteNotStoredText = 30943;
+constexpr qint64 kCardNotStoredText = 17182;
+constexpr qint64 kMediaNotDeletedText = 30945;
+constexpr qint64 kNoteNotStoredText = 17174;
 
 ZRCommandResult failed(qint64 textId, const QString& argument, const QString& cause)
 {
@@ -64,6 +74,49 @@ void restorePlaces(const QVector<CardPlace>& places)
         place.card->setLessonKey(place.lessonKey);
         place.card->setChanged(place.changed);
     }
+}
+
+// Gives the cards, in list order, the places of ZRRowOrder and stores those whose place
+// had to change (the card row only), the `apart` card aside (the caller stores it whole).
+// The `newCount` cards from `firstNew` on have no place yet, nor has a card never stored.
+// False at the first store that fails; `places` then holds what each changed card had.
+bool storeNewPlaces(ZRDatabase& database, const QList<ZRFileCard*>& order, int lessonId,
+                    QVector<CardPlace>& places, const ZRFileCard* apart = nullptr, int firstNew = 0,
+                    int newCount = 0)
+{
+    QVector<int> stored;
+    stored.reserve(order.size());
+    for (int i = 0; i < order.size(); ++i) {
+        const ZRFileCard* card = order.at(i);
+        const bool placeless = card->id() <= 0 || (i >= firstNew && i < firstNew + newCount);
+        stored << (placeless ? ZRRowOrder::kNoPlace : card->orderID());
+    }
+    const QVector<int> renumbered = ZRRowOrder::renumbered(stored);
+    for (int i = 0; i < order.size(); ++i) {
+        ZRFileCard* card = order.at(i);
+        if (card->orderID() == renumbered.at(i)) {
+            continue;
+        }
+        places.append({card, card->orderID(), card->lessonKey(), card->isChanged()});
+        card->setOrderID(renumbered.at(i));
+        card->setChanged(true);
+        if (card != apart && !database.storeFilecard(card, lessonId, true)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Opens the command's guard; the failure that ends the command when there is no
+// database or no transaction.
+std::optional<ZRCommandResult> begin(ZRDatabase* database, const ZRTransactionGuard& guard,
+                                     qint64 textId, const QString& what)
+{
+    if (database && guard.isActive()) {
+        return std::nullopt;
+    }
+    return failed(textId, QString(),
+                  QStringLiteral("%1 could not begin: %2").arg(what, guard.lastError().text()));
 }
 
 } // namespace
@@ -248,33 +301,18 @@ ZRCommandResult ZRCardCommands::pasteCards(const QList<ZRFileCard*>& sources, ZR
     }
     // The copies take places between their neighbours; a card already in the lesson is
     // stored, and stamped changed, only when its own place had to change.
-    QVector<int> stored;
-    stored.reserve(order.size() + int(copies.size()));
-    for (const ZRFileCard* card : qAsConst(order)) {
-        stored << (card->id() > 0 ? card->orderID() : ZRRowOrder::kNoPlace);
-    }
     for (size_t i = 0; i < copies.size(); ++i) {
         order.insert(position + int(i), copies.at(i).get());
-        stored.insert(position + int(i), ZRRowOrder::kNoPlace);
     }
-    const QVector<int> renumbered = ZRRowOrder::renumbered(stored);
     QVector<CardPlace> places;
-    for (int i = 0; i < order.size(); ++i) {
-        ZRFileCard* card = order.at(i);
-        if (card->orderID() == renumbered.at(i)) {
-            continue;
-        }
-        places.append({card, card->orderID(), card->lessonKey(), card->isChanged()});
-        card->setOrderID(renumbered.at(i));
-        card->setChanged(true);
-        if (!database->storeFilecard(card, lesson.id(), true)) {
-            guard.rollback();
-            restorePlaces(places);
-            return failed(kPasteFailedText, QString(),
-                          QStringLiteral("The order of lesson %1 could not be stored after "
-                                         "the paste; no card is pasted")
-                              .arg(lesson.id()));
-        }
+    if (!storeNewPlaces(*database, order, lesson.id(), places, nullptr, position,
+                        int(copies.size()))) {
+        guard.rollback();
+        restorePlaces(places);
+        return failed(kPasteFailedText, QString(),
+                      QStringLiteral("The order of lesson %1 could not be stored after "
+                                     "the paste; no card is pasted")
+                          .arg(lesson.id()));
     }
     if (!guard.commit()) {
         restorePlaces(places);
@@ -288,6 +326,201 @@ ZRCommandResult ZRCardCommands::pasteCards(const QList<ZRFileCard*>& sources, ZR
         card->setParent(&lesson);
         lesson.insertFileCard(position + int(i), card);
         pasted << card;
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRCardCommands::addCard(ZRFileCard& card, const QList<ZRFileCard*>& order,
+                                        int lessonId)
+{
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (auto failure =
+            begin(database, guard, kCardNotAddedText, QStringLiteral("The new card's store"))) {
+        return *failure;
+    }
+    QVector<CardPlace> places;
+    card.setLessonKey(lessonId);
+    card.userdata().setChanged(true);
+    if (!storeNewPlaces(*database, order, lessonId, places, &card) ||
+        !database->storeFilecard(&card, lessonId) ||
+        !database->storeFilecardUserdata(card.userdata(), card.id()) || !guard.commit()) {
+        guard.rollback();
+        restorePlaces(places);
+        return failed(kCardNotAddedText, QString(),
+                      QStringLiteral("The new card could not be stored in lesson %1; no card "
+                                     "of the lesson changes its place")
+                          .arg(lessonId));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRCardCommands::deleteCards(const QList<ZRFileCard*>& cards)
+{
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (auto failure =
+            begin(database, guard, kCardsNotDeletedText, QStringLiteral("The card deletion"))) {
+        return *failure;
+    }
+    for (ZRFileCard* card : cards) {
+        if (card && !database->deleteFilecard(card)) {
+            return failed(kCardsNotDeletedText, QString(),
+                          QStringLiteral("Card %1 could not be deleted; no card of the "
+                                         "deletion goes")
+                              .arg(card->id()));
+        }
+    }
+    if (!guard.commit()) {
+        return failed(kCardsNotDeletedText, QString(),
+                      QStringLiteral("The card deletion could not be committed: %1")
+                          .arg(guard.lastError().text()));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRCardCommands::storeCardOrder(const QList<ZRFileCard*>& order, int lessonId)
+{
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (auto failure =
+            begin(database, guard, kOrderNotStoredText, QStringLiteral("The card order's store"))) {
+        return *failure;
+    }
+    QVector<CardPlace> places;
+    if (!storeNewPlaces(*database, order, lessonId, places) || !guard.commit()) {
+        guard.rollback();
+        restorePlaces(places);
+        return failed(kOrderNotStoredText, QString(),
+                      QStringLiteral("The order of the cards of lesson %1 could not be stored; "
+                                     "they keep their places")
+                          .arg(lessonId));
+    }
+    if (!places.isEmpty()) {
+        ZRContentChanges::instance()->announce();
+    }
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRCardCommands::setFavourite(ZRFileCard& card, bool favourite)
+{
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (auto failure = begin(database, guard, kFavouriteNotStoredText,
+                             QStringLiteral("The favourite mark's store"))) {
+        return *failure;
+    }
+    ZRFilecardUserdata& userdata = card.userdata();
+    const bool before = userdata.is_favourite();
+    const bool wasChanged = userdata.isChanged();
+    userdata.setIs_favourite(favourite);
+    userdata.setChanged(true);
+    if (!database->storeFilecardUserdata(userdata, card.id()) || !guard.commit()) {
+        guard.rollback();
+        userdata.setIs_favourite(before);
+        userdata.setChanged(wasChanged);
+        return failed(
+            kFavouriteNotStoredText, QString(),
+            QStringLiteral("The favourite mark of card %1 could not be stored").arg(card.id()));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRCardCommands::storeEditedCard(ZRFileCard& card)
+{
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (auto failure =
+            begin(database, guard, kCardNotStoredText, QStringLiteral("The card's store"))) {
+        return *failure;
+    }
+    card.setChanged(true);
+    if (!database->storeFilecard(&card, card.lessonKey()) || !guard.commit()) {
+        guard.rollback();
+        return failed(kCardNotStoredText, QString(),
+                      QStringLiteral("Card %1 could not be stored; the editor keeps its edits")
+                          .arg(card.id()));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRCardCommands::deleteMedia(int mediaId)
+{
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (auto failure =
+            begin(database, guard, kMediaNotDeletedText, QStringLiteral("The media deletion"))) {
+        return *failure;
+    }
+    if (!database->deleteMedia(mediaId) || !guard.commit()) {
+        guard.rollback();
+        return failed(kMediaNotDeletedText, QString(),
+                      QStringLiteral("Media %1 could not be deleted").arg(mediaId));
+    }
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRCardCommands::addNote(ZRFileCard& card, ZRFilecardUserdataNote*& note)
+{
+    note = nullptr;
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (auto failure =
+            begin(database, guard, kNoteNotStoredText, QStringLiteral("The new note's store"))) {
+        return *failure;
+    }
+    ZRFilecardUserdata& userdata = card.userdata();
+    if (userdata.id() == 0) {
+        userdata.setChanged(true);
+        if (!database->storeFilecardUserdata(userdata, card.id())) {
+            guard.rollback();
+            return failed(kNoteNotStoredText, QString(),
+                          QStringLiteral("The user data of card %1 could not be stored for its "
+                                         "new note")
+                              .arg(card.id()));
+        }
+    }
+    std::unique_ptr<ZRFilecardUserdataNote> added(userdata.addNote());
+    added->setUserdataKey(userdata.id());
+    added->setStatusValue(ACTIVE);
+    added->setChanged(true);
+    if (!database->storeFilecardUserdataNote(added.get()) || !guard.commit()) {
+        guard.rollback();
+        QList<ZRFilecardUserdataNote*> notes = userdata.notes();
+        notes.removeAll(added.get());
+        userdata.setNotes(notes);
+        return failed(kNoteNotStoredText, QString(),
+                      QStringLiteral("A new note of card %1 could not be stored").arg(card.id()));
+    }
+    note = added.release();
+    ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRCardCommands::storeNoteText(ZRFilecardUserdataNote& note, const QString& text)
+{
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (auto failure =
+            begin(database, guard, kNoteNotStoredText, QStringLiteral("The note's store"))) {
+        return *failure;
+    }
+    const QString before = note.text();
+    const bool wasChanged = note.isChanged();
+    note.setText(text);
+    note.setChanged(true);
+    if (!database->storeFilecardUserdataNote(&note) || !guard.commit()) {
+        guard.rollback();
+        note.setText(before);
+        note.setChanged(wasChanged);
+        return failed(kNoteNotStoredText, QString(),
+                      QStringLiteral("Note %1 could not be stored").arg(note.id()));
     }
     ZRContentChanges::instance()->announce();
     return ZRCommandResult::done();

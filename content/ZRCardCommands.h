@@ -6,6 +6,7 @@
 #include <QList>
 
 class ZRFileCard;
+class ZRFilecardUserdataNote;
 class ZRLesson;
 
 // What the lessons page changes on cards. Each method is one share of work on the user
@@ -44,4 +45,40 @@ public:
     // and in `pasted`; when it fails no copy is stored or kept and the list is as it was.
     static ZRCommandResult pasteCards(const QList<ZRFileCard*>& sources, ZRLesson& lesson,
                                       int position, QList<ZRFileCard*>& pasted);
+
+    // Stores the new card (never stored: id 0) with its user data at its place in
+    // `order`, the lesson's cards as the table lists them with the new card among them;
+    // the cards whose place had to change for it are stored too. When it fails the card
+    // is new again and every card keeps its place. The lists are the caller's to change.
+    static ZRCommandResult addCard(ZRFileCard& card, const QList<ZRFileCard*>& order, int lessonId);
+
+    // Deletes the cards, with their user data and notes (marked deleted for the next
+    // synchronisation). The cards stay in the lists for the caller to take out once
+    // this landed.
+    static ZRCommandResult deleteCards(const QList<ZRFileCard*>& cards);
+
+    // Gives the cards, in the order of the list, places that keep that order, and
+    // stores (stamps changed) only those whose place had to change. When it fails the
+    // cards keep the places and changed flags they had.
+    static ZRCommandResult storeCardOrder(const QList<ZRFileCard*>& order, int lessonId);
+
+    // Marks the card a favourite or not and stores its user data; when that fails the
+    // mark is as it was.
+    static ZRCommandResult setFavourite(ZRFileCard& card, bool favourite);
+
+    // Stores the card with what the editor changed of it (texts, type, options, gaps,
+    // media). When it fails the card keeps the edits in memory, for the editor to show
+    // and store again.
+    static ZRCommandResult storeEditedCard(ZRFileCard& card);
+
+    // Deletes a medium the editor took out of a card's fields.
+    static ZRCommandResult deleteMedia(int mediaId);
+
+    // Gives the card a new, empty note and stores it, with the card's user data first
+    // when that was never stored. Once it landed `note` is the card's new note; when it
+    // fails the card has no new note and `note` is null.
+    static ZRCommandResult addNote(ZRFileCard& card, ZRFilecardUserdataNote*& note);
+
+    // Gives the note the text and stores it; when that fails the note keeps its text.
+    static ZRCommandResult storeNoteText(ZRFilecardUserdataNote& note, const QString& text);
 };

@@ -4,6 +4,7 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRLearnSelection.h"
+#include "ZRLearningMethod.h"
 #include "ZRLogger.h"
 #include "ZRTextTable.h"
 #include "ZRTransactionGuard.h"
@@ -134,5 +135,67 @@ ZRCommandResult ZRLearnSelectionCommands::removeLessonEverywhere(int lessonId)
                           .arg(lessonId));
     }
     ZRContentChanges::instance()->announce();
+    return ZRCommandResult::done();
+}
+
+ZRCommandResult ZRLearnSelectionCommands::moveLessonsToCategory(int fromCategoryId,
+                                                                int toCategoryId,
+                                                                const QList<int>& lessonIds)
+{
+    ZRDatabase* database = getDatabase();
+    ZRTransactionGuard guard;
+    if (!database || !guard.isActive()) {
+        return failed(QStringLiteral("The learn selections of category %1 could not be changed: "
+                                     "no transaction")
+                          .arg(toCategoryId));
+    }
+    bool moved = false;
+    for (int method : ZRLearningMethod::allLearningMethodIds()) {
+        int fromId = 0;
+        int toId = 0;
+        if (!database->getLearnSelectionId(fromId, fromCategoryId, method)) {
+            return failed(QStringLiteral("The learn selection of category %1 cannot be looked "
+                                         "up; no lesson moves between the selections")
+                              .arg(fromCategoryId));
+        }
+        if (!database->getLearnSelectionId(toId, toCategoryId, method) ||
+            (toId == 0 && !database->createEmptyLearnSelection(toId, toCategoryId, method)) ||
+            toId == 0) {
+            return failed(QStringLiteral("Category %1 has no learn selection of method %2 and "
+                                         "none can be made; no lesson moves between the "
+                                         "selections")
+                              .arg(toCategoryId)
+                              .arg(method));
+        }
+        for (int lessonId : lessonIds) {
+            bool held = false;
+            if (fromId == 0) {
+                continue;
+            }
+            if (!database->isLessonInLearnSelection(held, fromId, lessonId)) {
+                return failed(QStringLiteral("Learn selection %1 cannot be read; no lesson "
+                                             "moves between the selections")
+                                  .arg(fromId));
+            }
+            if (held && (!database->removeLessonFromLearnSelection(fromId, lessonId) ||
+                         !database->addLessonToLearnSelection(toId, lessonId))) {
+                return failed(QStringLiteral("Lesson %1 could not move from learn selection %2 "
+                                             "to %3; no lesson moves")
+                                  .arg(lessonId)
+                                  .arg(fromId)
+                                  .arg(toId));
+            }
+            moved = moved || held;
+        }
+    }
+    if (!guard.commit()) {
+        return failed(QStringLiteral("The move between the learn selections of categories %1 and "
+                                     "%2 could not be committed")
+                          .arg(fromCategoryId)
+                          .arg(toCategoryId));
+    }
+    if (moved) {
+        ZRContentChanges::instance()->announce();
+    }
     return ZRCommandResult::done();
 }

@@ -33,4 +33,11 @@ public:
 
     // Takes the lesson out of every learn selection.
     static ZRCommandResult removeLessonEverywhere(int lessonId);
+
+    // For a lesson tree moved to another category: each lesson held by a learn selection
+    // of the source category is held by the target's selection of the same learning
+    // method instead (the target's selections are created where missing). When a target
+    // selection can be neither found nor created, nothing moves.
+    static ZRCommandResult moveLessonsToCategory(int fromCategoryId, int toCategoryId,
+                                                 const QList<int>& lessonIds);
 };

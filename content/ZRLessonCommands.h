@@ -8,6 +8,7 @@
 
 class ZRCategory;
 class ZRLesson;
+class ZRMedia;
 
 // What the lessons page changes on categories and lessons, on the terms of
 // ZRCardCommands: one guard per method, whole or nothing, the objects handed in as they
@@ -44,4 +45,23 @@ public:
     // category and its lessons stay in memory for the caller to let go of once this
     // landed.
     static ZRCommandResult deleteCategory(ZRCategory& category);
+
+    // Stores the new lesson (never stored) in the category, below the parent lesson
+    // (0: at the top). When it fails the lesson is new again, for the caller to take out
+    // of the lists it put it in.
+    static ZRCommandResult addLesson(ZRLesson& lesson, int categoryId, int parentId);
+
+    // Stores the new lesson (never stored) as the media lesson of the medium, in the
+    // category below the parent lesson (0: at the top), and the medium for it. When it
+    // fails neither is stored and the lesson is new again, for the caller to take out.
+    static ZRCommandResult addMediaLesson(ZRLesson& lesson, int categoryId, int parentId,
+                                          ZRMedia& media);
+
+    // Puts the lesson below the parent lesson (null: at the top) of the category, with
+    // the title and order id it takes there, and stores it; a lesson whose place and
+    // title stay is left as it is (unstamped). When it fails the lesson keeps its keys,
+    // title and order id; the lists (the parent's sub-lessons, the category's lessons)
+    // are the caller's to change once this landed.
+    static ZRCommandResult moveLessonUnder(ZRLesson& lesson, const ZRLesson* parent, int categoryId,
+                                           const QString& title, int orderId);
 };

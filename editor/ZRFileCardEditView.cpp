@@ -1,10 +1,9 @@
 #include "ZRFileCardEditView.h"
 
 #include "ZRAnswerInputItem.h"
+#include "ZRCardCommands.h"
 #include "ZRCategory.h"
 #include "ZRComboBoxFontSize.h"
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
 #include "ZREditToolbar.h"
 #include "ZREditorTexts.h"
 #include "ZRFileCard.h"
@@ -711,15 +710,19 @@ bool ZRFileCardEditView::storeClozeItems()
 
 bool ZRFileCardEditView::storeCard()
 {
-    ZRFileCard* card = m_pFileCard;
-    card->setChanged(true);
-    if (!getDatabase()->storeFilecard(card, card->lessonKey())) {
-        ZRLogger::instance()->error(
-            QStringLiteral("ZRFileCardEditView::storeCard: card %1 could not be stored")
-                .arg(card->id()));
-        return false;
+    const ZRCommandResult stored = ZRCardCommands::storeEditedCard(*m_pFileCard);
+    if (stored.isDone()) {
+        m_storeFailureShown = false;
+        return true;
     }
-    return true;
+    // The editor keeps the edits and stores them at the next commit; the learner hears
+    // of it once, not at every pause in the typing.
+    if (!m_storeFailureShown) {
+        m_storeFailureShown = true;
+        ZRInputDialog::showError(this, ZRTextTable::text(ZREditorTexts::ErrorTitle),
+                                 stored.message(), ZRTextTable::text(ZREditorTexts::ButtonOk));
+    }
+    return false;
 }
 
 bool ZRFileCardEditView::commitModifiedTexts()
@@ -814,16 +817,11 @@ void ZRFileCardEditView::slotFavouriteClicked(bool checked)
     if (m_pFileCard == nullptr) {
         return;
     }
-    ZRFilecardUserdata& userdata = m_pFileCard->userdata();
-    userdata.setIs_favourite(checked);
-    userdata.setChanged(true);
-    if (!getDatabase()->storeFilecardUserdata(userdata, m_pFileCard->id())) {
-        ZRLogger::instance()->error(
-            QStringLiteral("ZRFileCardEditView::slotFavouriteClicked: the user data of card %1 "
-                           "could not be stored")
-                .arg(m_pFileCard->id()));
-        userdata.setIs_favourite(!checked);
+    const ZRCommandResult marked = ZRCardCommands::setFavourite(*m_pFileCard, checked);
+    if (!marked.isDone()) {
         slotSetCurrentFavouriteIcon(!checked);
+        ZRInputDialog::showError(this, ZRTextTable::text(ZREditorTexts::ErrorTitle),
+                                 marked.message(), ZRTextTable::text(ZREditorTexts::ButtonOk));
         return;
     }
     slotSetCurrentFavouriteIcon(checked);
@@ -990,12 +988,9 @@ void ZRFileCardEditView::removeVocabularyMedia(bool picture, bool answerSide)
                        : (picture ? static_cast<ZRTextEdit*>(m_pQuestionImage) : m_pQuestionAudio);
         // The field lets go of the medium before it is removed.
         field->clear();
-        if (!getDatabase()->deleteMedia(media->id())) {
-            ZRLogger::instance()->error(
-                QStringLiteral("ZRFileCardEditView::removeVocabularyMedia: media %1 could not "
-                               "be deleted")
-                    .arg(media->id()));
-        }
+        // A medium left in the database is an orphan of no card's fields: the card shows
+        // without it either way, and the command has logged why.
+        static_cast<void>(ZRCardCommands::deleteMedia(media->id()));
         m_pMediaContainer->removeMedia(media->mediaName());
         media->deleteLater();
     }
@@ -1008,12 +1003,8 @@ void ZRFileCardEditView::slotDeleteAndUpdateVocabMedia(ZRMedia* media)
     }
     QPointer<ZRMedia> guarded(media);
     const QString name = media->mediaName();
-    if (!getDatabase()->deleteMedia(media->id())) {
-        ZRLogger::instance()->error(
-            QStringLiteral("ZRFileCardEditView::slotDeleteAndUpdateVocabMedia: media %1 could not "
-                           "be deleted")
-                .arg(media->id()));
-    }
+    // As in removeVocabularyMedia: the fields go without the medium either way.
+    static_cast<void>(ZRCardCommands::deleteMedia(media->id()));
     m_pMediaContainer->removeMedia(name);
     // The request comes from the object that shows the medium: the fields are made
     // anew, and the medium deleted, once its event has ended.

@@ -192,6 +192,9 @@ private:
     bool m_navigationDisabled = false;
     bool m_commitQueued = false;
     bool m_committing = false;
+    // The learner was told that the card's edits could not be stored; told again only
+    // after a store landed.
+    bool m_storeFailureShown = false;
     bool m_categoryPresent = true;
     int m_shownTextsType = -1;
 };

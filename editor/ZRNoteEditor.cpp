@@ -1,7 +1,6 @@
 #include "ZRNoteEditor.h"
 
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
+#include "ZRCardCommands.h"
 #include "ZREditorTexts.h"
 #include "ZRFileCard.h"
 #include "ZRFilecardUserdata.h"
@@ -83,30 +82,9 @@ bool ZRNoteEditor::setFileCard(ZRFileCard* card)
             break;
         }
     }
-    if (note == nullptr) {
-        ZRDatabase* database = getDatabase();
-        if (userdata.id() == 0 && !database->storeFilecardUserdata(userdata, card->id())) {
-            ZRLogger::instance()->error(
-                QStringLiteral("ZRNoteEditor::setFileCard: the user data of card %1 could not "
-                               "be stored")
-                    .arg(card->id()));
-            return false;
-        }
-        note = userdata.addNote();
-        note->setUserdataKey(userdata.id());
-        note->setStatusValue(ACTIVE);
-        note->setChanged(true);
-        if (!database->storeFilecardUserdataNote(note)) {
-            ZRLogger::instance()->error(
-                QStringLiteral("ZRNoteEditor::setFileCard: a new note of card %1 could not be "
-                               "stored")
-                    .arg(card->id()));
-            QList<ZRFilecardUserdataNote*> notes = userdata.notes();
-            notes.removeAll(note);
-            userdata.setNotes(notes);
-            delete note;
-            return false;
-        }
+    // A failure is logged by the command; the caller shows no editor then.
+    if (note == nullptr && !ZRCardCommands::addNote(*card, note).isDone()) {
+        return false;
     }
     m_pFileCard = card;
     m_pNote = note;
@@ -132,14 +110,8 @@ bool ZRNoteEditor::saveNote()
     if (text == m_pNote->text()) {
         return true;
     }
-    const QString previous = m_pNote->text();
-    m_pNote->setText(text);
-    m_pNote->setChanged(true);
-    if (!getDatabase()->storeFilecardUserdataNote(m_pNote.data())) {
-        m_pNote->setText(previous);
-        ZRLogger::instance()->error(
-            QStringLiteral("ZRNoteEditor::saveNote: note %1 could not be stored")
-                .arg(m_pNote->id()));
+    // On a failure the note keeps its text and the caller shows the message.
+    if (!ZRCardCommands::storeNoteText(*m_pNote, text).isDone()) {
         return false;
     }
     m_pTextEdit->document()->setModified(false);

@@ -4,15 +4,15 @@
 #include "ZRCLTreeLessonItem.h"
 #include "ZRCategory.h"
 #include "ZRCurrentSelection.h"
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
 #include "ZRException.h"
 #include "ZRInputDialog.h"
 #include "ZRLessonCommands.h"
 #include "ZRLessonDragData.h"
+#include "ZRLessonQueries.h"
 #include "ZRLogger.h"
 #include "ZRRowOrder.h"
 #include "ZRTextTable.h"
+#include "ZRUniqueTitle.h"
 #include "ZRUser.h"
 
 #include <QDebug>
@@ -265,9 +265,8 @@ bool ZRCategoryLessonModel::setData(const QModelIndex& index, const QVariant& va
     ZRCLTreeItem* item = itemFromIndex(index);
     ZRLesson* lesson = item->inherits("ZRCLTreeLessonItem") ? item->lesson() : nullptr;
     if (lesson) {
-        ZRDatabase* database = getDatabase();
-        if (database->lessonCanBeRenamed(lesson->id(), title, lesson->categoryKey(), false,
-                                         lesson->parentKey())) {
+        if (ZRLessonQueries::isLessonTitleFree(lesson->id(), title, lesson->categoryKey(), false,
+                                               lesson->parentKey())) {
             const ZRCommandResult stored = ZRLessonCommands::renameLesson(*lesson, title);
             if (!stored.isDone()) {
                 renamed = false;
@@ -445,22 +444,26 @@ bool ZRCategoryLessonModel::dropLesson(ZRCLTreeItem* sourceItem, ZRCLTreeItem* t
         return false;
     }
     ZRCategory* category = ZRCurrentSelection::instance()->getCurrentCategory();
-    sourceLesson->setCategoryKey(category->id());
+    // Stored below its new parent first, with the title and place it takes among its new
+    // siblings: when that fails the tree stays as it was.
+    const QList<ZRLesson*> siblings =
+        targetLesson ? targetLesson->sublessons() : category->lessons();
+    const ZRCommandResult placed = ZRLessonCommands::moveLessonUnder(
+        *sourceLesson, targetLesson, category->id(),
+        zrUniqueTitle<ZRLesson>(sourceLesson, sourceLesson->title(), siblings),
+        ZRRowOrder::after(siblings));
+    if (!placed.isDone()) {
+        ZRInputDialog::showError(nullptr, ZRTextTable::text(18137), placed.message(),
+                                 ZRTextTable::text(16234), ZRErrorObj());
+        return false;
+    }
 
     // The business objects first, so the new items show the final titles.
     ZRCLTreeItem* newParentItem = rootItem();
     if (targetLesson) {
-        sourceLesson->setParentKey(targetLesson->id());
         targetLesson->addSublesson(sourceLesson);
-        sourceLesson->setChanged(true);
-        if (!getDatabase()->storeLesson(sourceLesson, sourceLesson->categoryKey(),
-                                        sourceLesson->parentKey())) {
-            ZRLogger::instance()->error(
-                QStringLiteral("The moved lesson could not be stored under its new parent"));
-        }
         newParentItem = targetItem;
     } else {
-        sourceLesson->setParentKey(0);
         category->addLesson(sourceLesson);
     }
     ZRCLTreeItem* oldParentItem = sourceItem->parentItem();

@@ -3,14 +3,13 @@
 #include "ZRBusinessLogicObjectList.h"
 #include "ZRCategory.h"
 #include "ZRCurrentSelection.h"
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
 #include "ZRErrorObj.h"
 #include "ZRException.h"
 #include "ZRInputDialog.h"
 #include "ZRLearningMethod.h"
 #include "ZRLesson.h"
 #include "ZRLessonCommands.h"
+#include "ZRLessonQueries.h"
 #include "ZRLogger.h"
 #include "ZRTextTable.h"
 #include "ZRUser.h"
@@ -172,8 +171,8 @@ void ZRComboBoxCategoryFilter::slotSetCurrentCategory(int index)
         if (!category->hasLessons() || category->lessonsModified()) {
             category->lessons().clear();
             ZRBusinessLogicObjectList<ZRLesson> loaded;
-            ZRDatabase* database = getDatabase();
-            if (database && !database->loadAllLessonsForCategory(category, loaded)) {
+            if (ZRLessonQueries::isOpen() &&
+                !ZRLessonQueries::loadAllLessonsForCategory(category, loaded)) {
                 // The tree then shows the lessons that could be read.
                 ZRLogger::instance()->error(
                     QStringLiteral("The lessons of category %1 could not all be read")
@@ -301,8 +300,8 @@ void ZRComboBoxCategoryFilter::refreshCombobox()
     clear();
     ZRUser* user = signedInUser();
     user->categoryList().clear();
-    ZRDatabase* database = getDatabase();
-    if (database && !database->loadAllCategories(user, user->categoryList())) {
+    if (ZRLessonQueries::isOpen() &&
+        !ZRLessonQueries::loadAllCategories(user, user->categoryList())) {
         ZRLogger::instance()->error(
             QStringLiteral("The categories could not all be read; the chooser shows the rest"));
     }

@@ -1,8 +1,7 @@
 #include "ZRFileCardClipboard.h"
 
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
 #include "ZRFileCard.h"
+#include "ZRLessonQueries.h"
 #include "ZRMediaCopyRules.h"
 #include "ZRUser.h"
 #include "ZRUserController.h"
@@ -87,14 +86,13 @@ bool ZRFileCardClipboard::isNonCopyableMediaType(int type)
 void ZRFileCardClipboard::loadFilecards(QList<ZRFileCard*>& out)
 {
     forgetIdsOfAnotherUser();
-    ZRDatabase* database = getDatabase();
-    if (!database) {
+    if (!ZRLessonQueries::isOpen()) {
         return;
     }
     QList<int> kept;
     for (int id : qAsConst(m_fileCardIds)) {
         auto card = std::make_unique<ZRFileCard>();
-        if (database->loadFilecard(id, *card) && card->id() == id) {
+        if (ZRLessonQueries::loadFilecard(id, *card) && card->id() == id) {
             out << card.release();
             kept << id;
         }

@@ -1,16 +1,16 @@
 #include "ZRFileCardsTableModel.h"
 #include "ZRLogger.h"
 
+#include "ZRCardCommands.h"
 #include "ZRCategory.h"
 #include "ZRCurrentSelection.h"
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
 #include "ZRException.h"
 #include "ZRFileCard.h"
 #include "ZRFilecardUserdata.h"
 #include "ZRInputDialog.h"
 #include "ZRLearningOptions.h"
 #include "ZRLesson.h"
+#include "ZRLessonQueries.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRRowOrder.h"
 #include "ZRTableViewItem.h"
@@ -548,8 +548,8 @@ void ZRFileCardsTableModel::loadSearchResult(const QString& searchFor, int searc
     m_showsLesson = false;
     m_pLesson.clear();
     QList<ZRFileCard*> found;
-    ZRDatabase* database = getDatabase();
-    if (database && !database->loadFilecardsBySearch(searchFor, &found, searchFilter)) {
+    if (ZRLessonQueries::isOpen() &&
+        !ZRLessonQueries::loadFilecardsBySearch(searchFor, found, searchFilter)) {
         // Shown as a search without hits.
         ZRLogger::instance()->error(QStringLiteral("The card search could not be run"));
     }
@@ -589,39 +589,21 @@ void ZRFileCardsTableModel::storeRowOrder()
 {
     // A search result holds cards of several lessons: storing its rows under one lesson
     // key would move them all into that lesson.
-    if (!m_showsLesson || ZRCurrentSelection::instance()->isCategoryReadOnly()) {
+    if (!m_showsLesson || !m_pLesson || !ZRLessonQueries::isOpen() ||
+        ZRCurrentSelection::instance()->isCategoryReadOnly()) {
         return;
     }
-    // Only the cards whose place in the lesson had to change are stamped and stored: a
-    // card stored as changed without an edit of its own would win over the learner's
-    // edit of it on another computer at the next synchronisation.
     QList<ZRFileCard*> cards;
-    QVector<int> stored;
     for (const ZRTableViewItem* item : qAsConst(m_items)) {
-        ZRFileCard* card = item->fileCard();
-        if (!card) {
-            continue;
+        if (ZRFileCard* card = item->fileCard()) {
+            cards << card;
         }
-        cards << card;
-        // A card that was never stored has no place yet.
-        stored << (card->id() > 0 ? card->orderID() : ZRRowOrder::kNoPlace);
     }
-    const QVector<int> positions = ZRRowOrder::renumbered(stored);
-    QList<ZRFileCard*> moved;
-    for (int i = 0; i < cards.size(); ++i) {
-        if (positions.at(i) == stored.at(i)) {
-            continue;
-        }
-        cards.at(i)->setOrderID(positions.at(i));
-        cards.at(i)->setChanged(true);
-        moved << cards.at(i);
-    }
-    ZRDatabase* database = getDatabase();
-    if (!moved.isEmpty() && database &&
-        !database->storeFilecard(moved, m_pLesson ? m_pLesson->id() : moved.first()->lessonKey(),
-                                 true)) {
-        // The rows keep their order on screen; the stored order is the one before.
-        ZRLogger::instance()->error(QStringLiteral("The order of the cards could not be stored"));
+    // The rows keep their order on screen; the stored order is the one before.
+    const ZRCommandResult stored = ZRCardCommands::storeCardOrder(cards, m_pLesson->id());
+    if (!stored.isDone()) {
+        ZRInputDialog::showError(nullptr, ZRTextTable::text(kDropRefusedTitle), stored.message(),
+                                 ZRTextTable::text(kButtonOk));
     }
 }
 
@@ -707,24 +689,42 @@ bool ZRFileCardsTableModel::removeItems(const QList<ZRTableViewItem*>& items)
     return result;
 }
 
-ZRFileCard* ZRFileCardsTableModel::addFileCard(int row, int count, ZRLesson* lesson)
+ZRCommandResult ZRFileCardsTableModel::addFileCard(int row, ZRLesson* lesson, ZRFileCard*& added)
 {
+    added = nullptr;
     if (!lesson) {
-        return nullptr;
+        return ZRCommandResult::done();
     }
     row = std::max(0, std::min(row, m_items.size()));
-    if (!insertRows(row, std::max(count, 1))) {
-        return nullptr;
-    }
-    auto* card = new ZRFileCard(lesson);
+    auto card = std::make_unique<ZRFileCard>();
     card->setTitleHtml(ZRTextTable::text(kNewCardTitle));
     card->setTypeValue(FILECARD_TEXT);
-    card->setLessonKey(lesson->id());
     card->setOrderID(row);
-    lesson->insertFileCard(std::min(row, lesson->filecards().size()), card);
-    m_items.at(row)->setFileCard(card);
-    slotSaveSortOrder();
-    return card;
+    card->setChanged(true);
+    if (m_modelMode == FAVOURITE_FILECARDS) {
+        card->userdata().setIs_favourite(true);
+    }
+    QList<ZRFileCard*> order;
+    for (int i = 0; i <= m_items.size(); ++i) {
+        if (i == row) {
+            order << card.get();
+        }
+        if (ZRFileCard* listed = i < m_items.size() ? m_items.at(i)->fileCard() : nullptr) {
+            order << listed;
+        }
+    }
+    // Stored first: the table and the lesson list the card only once the database has it.
+    const ZRCommandResult stored = ZRCardCommands::addCard(*card, order, lesson->id());
+    if (!stored.isDone() || !insertRows(row, 1)) {
+        return stored;
+    }
+    ZRFileCard* made = card.release();
+    made->setParent(lesson);
+    lesson->insertFileCard(std::min(row, lesson->filecards().size()), made);
+    m_items.at(row)->setFileCard(made);
+    triggerUpdate();
+    added = made;
+    return stored;
 }
 
 void ZRFileCardsTableModel::currentModelModeChanged(ZRSpecialFilecardFilter mode)
@@ -757,7 +757,7 @@ void ZRFileCardsTableModel::triggerUpdate()
 QVector<int> ZRFileCardsTableModel::readBoxDays()
 {
     QVector<int> days(kBoxCount + 1, 0);
-    if (getDatabase()) {
+    if (ZRLessonQueries::isOpen()) {
         loadBoxDays(days[1], days[2], days[3], days[4], days[5], days[6]);
     }
     return days;

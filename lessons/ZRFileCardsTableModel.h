@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRCommandResult.h"
 #include "ZREnumMapping.h"
 #include "ZRLearningMethod.h"
 
@@ -109,9 +110,10 @@ public:
     void notifyRowChanged(int row, QVector<int> roles = QVector<int>());
     bool removeRowList(const QList<int>& rows);
     bool removeItems(const QList<ZRTableViewItem*>& items);
-    // A new text card (title text 6496) at the row of the table and the lesson, then
-    // the row order is stored; the card.
-    ZRFileCard* addFileCard(int row, int count, ZRLesson* lesson);
+    // A new text card (title text 6496, a favourite in the favourites mode) at the row
+    // of the table and the lesson, stored with the cards whose place it changes; listed
+    // (and `added`) once it is stored, else the table and lesson are as they were.
+    ZRCommandResult addFileCard(int row, ZRLesson* lesson, ZRFileCard*& added);
 
     bool showsLesson() const { return m_showsLesson; }
     bool isSortedByColumn() const { return m_sortedByColumn; }

@@ -6,10 +6,9 @@
 #include "ZRCategory.h"
 #include "ZRCategoryLessonModel.h"
 #include "ZRComboBoxCategoryFilter.h"
+#include "ZRContentChanges.h"
 #include "ZRContentExchangeRunner.h"
 #include "ZRCurrentSelection.h"
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
 #include "ZREbookReader.h"
 #include "ZRErrorObj.h"
 #include "ZRErrorService.h"
@@ -24,6 +23,7 @@
 #include "ZRLearningMethod.h"
 #include "ZRLearningOptions.h"
 #include "ZRLesson.h"
+#include "ZRLessonQueries.h"
 #include "ZRLogger.h"
 #include "ZRMedia.h"
 #include "ZRMediaCopyRules.h"
@@ -468,7 +468,13 @@ void ZRMyLessonsView::connectSignals()
             &ZRMyLessonsView::slotSectionClicked);
     connect(table, &ZRTableViewFilecards::signalResetSortFlag, this,
             &ZRMyLessonsView::slotSectionClicked);
-    connect(table, &ZRTableViewFilecards::signalReloadEditView, this, &ZRMyLessonsView::reloadView);
+    connect(table, &ZRTableViewFilecards::signalReloadEditView, this,
+            &ZRMyLessonsView::showCardInItsLesson);
+    // Whatever changed the stored content (a command of this page or of another), the
+    // lists are read anew at the next reload; the page's own commands have already
+    // brought what it shows up to date.
+    connect(ZRContentChanges::instance(), &ZRContentChanges::signalContentChanged, this,
+            &ZRMyLessonsView::markForReload);
     connect(chooser, &ZRComboBoxCategoryFilter::signalSetPushButtonLessonEnabled, this,
             &ZRMyLessonsView::slotSetPushButtonLessonEnabled);
     connect(tree, &ZRTreeViewCategoryLesson::signalLessonWillBeDeleted, table,
@@ -679,17 +685,23 @@ void ZRMyLessonsView::slotSectionClicked(int column)
 
 void ZRMyLessonsView::slotLessonImported(const ZRLesson*)
 {
-    holder()->setReloadNeeded(true);
+    // The importer wrote the lesson: read anew what the page shows.
+    markForReload();
+    reloadView();
+}
+
+void ZRMyLessonsView::showCardInItsLesson()
+{
+    markForReload();
     reloadView();
 }
 
 void ZRMyLessonsView::reloadView()
 {
     ZRCurrentSelection* selection = holder();
-    if (!selection->isReloadNeeded()) {
+    if (!m_reloadNeeded && !selection->isReloadNeeded()) {
         return;
     }
-    ZRDatabase* database = getDatabase();
     ZRUser* user = currentUser();
     const int categoryId = selection->currentCategoryId();
     const int lessonId = selection->currentLessonId();
@@ -703,7 +715,7 @@ void ZRMyLessonsView::reloadView()
     m_pTreeViewCategoryLesson->clearView();
     m_pComboBoxCategoryFilter->clearView();
     user->clear();
-    if (!database->loadAllCategories(user, user->categoryList())) {
+    if (!ZRLessonQueries::loadAllCategories(user, user->categoryList())) {
         ZRLogger::instance()->error(
             QStringLiteral("The categories could not all be read; the page shows the rest"));
     }
@@ -716,6 +728,7 @@ void ZRMyLessonsView::reloadView()
     m_pTableViewFilecards->fileCardsModel()->clear();
     m_pCardEditor->resetEditView();
     m_pTreeViewLearnSelection->setModel(m_pLearnSelectionModel.get());
+    m_reloadNeeded = false;
     selection->setReloadNeeded(false);
     selection->setIds(categoryId, lessonId, cardId);
 
@@ -740,7 +753,7 @@ void ZRMyLessonsView::reloadView()
 
     try {
         ZRLesson lessonCopy;
-        if (!database->loadLesson(category, lessonId, lessonCopy, false)) {
+        if (!ZRLessonQueries::loadLesson(category, lessonId, lessonCopy)) {
             return;
         }
         QModelIndex lessonIndex;
@@ -755,7 +768,7 @@ void ZRMyLessonsView::reloadView()
                 m_pTreeViewCategoryLesson->categoryLessonModel()->lesson(lessonIndex));
         }
         ZRFileCard cardCopy;
-        if (!database->loadFilecard(&lessonCopy, cardId, cardCopy)) {
+        if (!ZRLessonQueries::loadFilecard(&lessonCopy, cardId, cardCopy)) {
             return;
         }
         ZRFileCardsTableModel* cards = m_pTableViewFilecards->fileCardsModel();
@@ -829,7 +842,7 @@ void ZRMyLessonsView::treeViewCategoryLessonClicked(ZRLesson* lesson)
 void ZRMyLessonsView::showMediaLesson(ZRLesson* lesson)
 {
     auto media = std::make_unique<ZRMedia>();
-    if (!getDatabase()->loadMediaByMediaName(*media, lesson->mediaName(), false)) {
+    if (!ZRLessonQueries::loadMediaByMediaName(*media, lesson->mediaName())) {
         return;
     }
     const QString mediaDir = ZRSettingsService::getMediaDirectory();
@@ -865,7 +878,7 @@ void ZRMyLessonsView::showMediaLesson(ZRLesson* lesson)
             QString lineTitle = lesson->title();
             if (lesson->parentKey() > 0) {
                 ZRLesson parentLesson;
-                if (getDatabase()->loadLesson(nullptr, lesson->parentKey(), parentLesson, false)) {
+                if (ZRLessonQueries::loadLesson(nullptr, lesson->parentKey(), parentLesson)) {
                     lineTitle = parentLesson.title();
                 }
             }
@@ -1007,37 +1020,15 @@ void ZRMyLessonsView::slotHideMultimediaLesson()
     emit signalShowSearchBar();
 }
 
-bool ZRMyLessonsView::learnSelectionOfCategory(int category, int method, int& o_selectionId)
-{
-    ZRDatabase* database = getDatabase();
-    o_selectionId = 0;
-    if (!database->getLearnSelectionId(o_selectionId, category, method)) {
-        return false;
-    }
-    if (o_selectionId == 0) {
-        if (!database->createEmptyLearnSelection(o_selectionId, category, method)) {
-            o_selectionId = 0;
-        }
-        if (o_selectionId == 0) {
-            ZRLogger::instance()->debug(QStringLiteral(
-                "ERROR: learn selection does not exist and error in creating a new learn "
-                "selection for the category! ZRMyLessonsView::learnSelectionOfCategory"));
-            return false;
-        }
-    }
-    return true;
-}
-
 void ZRMyLessonsView::slotSwitchVideoToLearnview()
 {
     ZRCurrentSelection* selection = holder();
     if (selection->hasNoLesson()) {
         return;
     }
-    ZRDatabase* database = getDatabase();
     ZRLesson parentCopy;
-    if (!database->loadLesson(nullptr, selection->getCurrentLesson()->parentKey(), parentCopy,
-                              false)) {
+    if (!ZRLessonQueries::loadLesson(nullptr, selection->getCurrentLesson()->parentKey(),
+                                     parentCopy)) {
         return;
     }
     ZRCategoryLessonModel* lessons = m_pTreeViewCategoryLesson->categoryLessonModel();
@@ -1053,15 +1044,11 @@ void ZRMyLessonsView::slotSwitchVideoToLearnview()
     m_pLearnSelectionModel->insertLessonItem(item);
     const int method = currentLearningMethod().id();
     const QList<int> ids = lessonIdsOfItem(item);
-    int selectionId = 0;
-    const int categoryKey = parentCopy.categoryKey();
-    if (!learnSelectionOfCategory(categoryKey, method, selectionId)) {
+    const ZRCommandResult added =
+        ZRLearnSelectionCommands::addLessons(parentCopy.categoryKey(), method, ids);
+    if (!added.isDone()) {
+        showErrorMessage(added.message());
         return;
-    }
-    for (int id : qAsConst(ids)) {
-        if (!database->addLessonToLearnSelection(selectionId, id)) {
-            return;
-        }
     }
     emit signalStartLearning();
 }
@@ -1331,7 +1318,7 @@ void ZRMyLessonsView::collectFileCardsForPrint(QList<ZRFileCard*>& io_cards, ZRL
 {
     // A failed read prints what it found; the log names the broken row.
     if (lesson->filecards().isEmpty()) {
-        static_cast<void>(getDatabase()->loadAllFilecardsForLesson(lesson, true, false));
+        static_cast<void>(ZRLessonQueries::loadAllFilecardsForLesson(lesson));
     }
     for (ZRFileCard* card : lesson->filecards()) {
         io_cards << card;
@@ -1438,7 +1425,7 @@ void ZRMyLessonsView::menuActionMoveCardToBox(QAction* action, bool wholeLesson)
             showErrorMessage(moved.message());
             return;
         }
-        holder()->setReloadNeeded(true);
+        // The command moved the stored cards only and announced it: the page reads them.
         reloadView();
     } else {
         m_pTableViewFilecards->moveAllFileCardsToBox(box);
@@ -1465,7 +1452,7 @@ void ZRMyLessonsView::menuActionMoveLessonToCategory(QAction* action)
         return;
     }
     ZRLesson* lesson = selection->getCurrentLesson();
-    if (getDatabase()->lessonCanBeRenamed(lesson->id(), lesson->title(), target->id(), true, 0)) {
+    if (ZRLessonQueries::isLessonTitleFree(lesson->id(), lesson->title(), target->id(), true, 0)) {
         // The tree finds the target by the action's text: hand it the target's title.
         QAction byTitle(target->title());
         byTitle.setData(target->id());
@@ -1531,7 +1518,8 @@ ZRContentExchangeRunner::Outcome ZRMyLessonsView::execImportDialog()
         outcome = runner->runContentImport(targets);
     }
     m_pProgressBar->hide();
-    holder()->setReloadNeeded(true);
+    // The dialog may have written content whatever its end: read anew at the next visit.
+    markForReload();
     return outcome;
 }
 
@@ -1545,7 +1533,7 @@ void ZRMyLessonsView::showImportedContent()
     for (const ZRCategory* category : qAsConst(known)) {
         knownTitles << category->title();
     }
-    if (!getDatabase()->refreshUserCategories(user, known)) {
+    if (!ZRLessonQueries::refreshUserCategories(user, known)) {
         ZRLogger::instance()->error(
             QStringLiteral("The imported categories could not be told from the known ones"));
     }
@@ -1591,7 +1579,9 @@ void ZRMyLessonsView::menuActionStartExport()
     if (runner) {
         outcome = runner->runExport(category, lesson);
     }
-    selection->setReloadNeeded(true);
+    // The export loads the cards it writes into the page's lessons: read anew at the
+    // next visit.
+    markForReload();
     if (outcome.result == 1) {
         ZRInputDialog::showError(this, text(29679), text(10136).arg(outcome.filePath), text(16234),
                                  ZRErrorObj());
@@ -1634,16 +1624,15 @@ bool ZRMyLessonsView::isLessonUploaded(const ZRLesson* lesson)
     if (!lesson) {
         return false;
     }
-    ZRDatabase* database = getDatabase();
     ZRLesson copy;
-    if (!database->loadLesson(nullptr, lesson->id(), copy, true)) {
+    if (!ZRLessonQueries::loadLesson(nullptr, lesson->id(), copy, true)) {
         return false;
     }
     if (copy.cloudID() <= 0 || copy.isChanged()) {
         return false;
     }
     // Cards that cannot be read are not known to be uploaded.
-    if (!database->loadAllFilecardsForLesson(&copy, false, true)) {
+    if (!ZRLessonQueries::loadAllFilecardsForLesson(&copy, false, true)) {
         return false;
     }
     for (const ZRFileCard* card : copy.filecards()) {
@@ -1656,7 +1645,7 @@ bool ZRMyLessonsView::isLessonUploaded(const ZRLesson* lesson)
         }
     }
     QList<ZRLesson*> sublessons;
-    bool uploaded = database->loadSublessons(sublessons, copy.categoryKey(), copy.id());
+    bool uploaded = ZRLessonQueries::loadSublessons(sublessons, copy.categoryKey(), copy.id());
     for (ZRLesson* sublesson : qAsConst(sublessons)) {
         uploaded = uploaded && isLessonUploaded(sublesson);
     }
@@ -1867,20 +1856,19 @@ void ZRMyLessonsView::reloadLearnSelection()
     if (m_pComboBoxCategoryFilter->count() == 0 || selection->hasNoCategory()) {
         return;
     }
-    ZRDatabase* database = getDatabase();
     const int categoryId = selection->getCurrentCategory()->id();
     int selectionId = 0;
-    if (!database->getLearnSelectionId(selectionId, categoryId, currentLearningMethod().id()) ||
+    if (!ZRLessonQueries::learnSelectionId(selectionId, categoryId, currentLearningMethod().id()) ||
         selectionId == 0) {
         return;
     }
     QList<int> ids;
-    if (!database->loadAllLessonsOfALearnSelection(ids, selectionId)) {
+    if (!ZRLessonQueries::lessonsOfLearnSelection(ids, selectionId)) {
         ZRLogger::instance()->error(
             QStringLiteral("The lessons of learn selection %1 could not be read").arg(selectionId));
         return;
     }
-    if (!database->orderLessonIds(categoryId, ids)) {
+    if (!ZRLessonQueries::orderLessonIds(categoryId, ids)) {
         // Shown in stored order instead of the tree's.
         ZRLogger::instance()->warn(QStringLiteral("The learn selection's lessons are not ordered"));
     }
@@ -2057,51 +2045,31 @@ void ZRMyLessonsView::slotLessonHasMoved(ZRCategory* moveFromCategory, ZRCategor
 void ZRMyLessonsView::moveLessonBetweenSelections(ZRCategory* from, ZRCategory* to,
                                                   ZRLesson* lesson, bool& io_stop)
 {
-    ZRDatabase* database = getDatabase();
-    // Every method's selections first, so a missing target selection moves nothing.
-    QList<QPair<int, int>> pairs;
-    for (int method : ZRLearningMethod::allLearningMethodIds()) {
-        int fromId = 0;
-        int toId = 0;
-        if (!database->getLearnSelectionId(fromId, from->id(), method)) {
-            // Unreadable, the source's selection is left as it is.
-            fromId = 0;
+    QList<ZRLesson*> moved;
+    std::function<void(ZRLesson*)> collect = [&](ZRLesson* tree) {
+        for (ZRLesson* sublesson : tree->sublessons()) {
+            collect(sublesson);
         }
-        const bool found = database->getLearnSelectionId(toId, to->id(), method);
-        if (found && toId == 0 && !database->createEmptyLearnSelection(toId, to->id(), method)) {
-            // The target category lacks it and it cannot be created: stopped below.
-            toId = 0;
-        }
-        if (toId == 0) {
-            ZRLogger::instance()->debug(QStringLiteral(
-                "ERROR: learn selection does not exist! ZRMyLessonsView::slotLessonHasMoved"));
-            io_stop = true;
-            return;
-        }
-        pairs << qMakePair(fromId, toId);
+        moved << tree;
+    };
+    collect(lesson);
+    QList<int> ids;
+    for (const ZRLesson* each : qAsConst(moved)) {
+        ids << each->id();
     }
-    std::function<void(ZRLesson*)> move = [&](ZRLesson* moved) {
-        for (ZRLesson* sublesson : moved->sublessons()) {
-            move(sublesson);
-        }
-        for (const auto& pair : qAsConst(pairs)) {
-            bool inFrom = false;
-            if (pair.first != 0 &&
-                database->isLessonInLearnSelection(inFrom, pair.first, moved->id())) {
-                if (!database->removeLessonFromLearnSelection(pair.first, moved->id()) ||
-                    (inFrom && !database->addLessonToLearnSelection(pair.second, moved->id()))) {
-                    ZRLogger::instance()->warn(
-                        QStringLiteral("Lesson %1 did not move between the learn selections")
-                            .arg(moved->id()));
-                }
-            }
-        }
+    const ZRCommandResult result =
+        ZRLearnSelectionCommands::moveLessonsToCategory(from->id(), to->id(), ids);
+    if (!result.isDone()) {
+        io_stop = true;
+        showErrorMessage(result.message());
+        return;
+    }
+    for (const ZRLesson* each : qAsConst(moved)) {
         if (ZRCLTreeItem* item = m_pLearnSelectionModel->findItemByIdRecursive(
-                moved->id(), m_pLearnSelectionModel->rootItem())) {
+                each->id(), m_pLearnSelectionModel->rootItem())) {
             m_pLearnSelectionModel->removeLessonItem(item);
         }
-    };
-    move(lesson);
+    }
 }
 
 void ZRMyLessonsView::slotClearSelectionFromLearnSelection()

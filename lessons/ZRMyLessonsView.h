@@ -48,8 +48,10 @@ class ZRVideostreamer;
 // button.
 //
 // The main window builds the page once and keeps it. It calls setContextMenus once,
-// reloadView when the page is shown or stored content changed behind it (a no-op
-// unless ZRCurrentSelection's reload flag is set), commitCardEdits before that,
+// reloadView when the page is shown (a no-op unless the page is marked for a reload:
+// by every change ZRContentChanges announces, by markForReload, or by
+// ZRCurrentSelection's reload flag, which the window and the sign-in set), commitCardEdits
+// before that,
 // updateCurrentSelection before it leaves the page, adjustCardTableColumns on resize,
 // searchFileCards on every change of its search text and printFilecard for its print
 // command; it connects its menu entries to the menuAction... slots and its learning-
@@ -80,6 +82,9 @@ public:
     void searchFileCards(const QString& text, int filters);
     void unsetUser();
     void showErrorMessage(const QString& text);
+    // Lets the next reloadView read the page anew from the database.
+    void markForReload() { m_reloadNeeded = true; }
+    bool isReloadNeeded() const { return m_reloadNeeded; }
 
     // The move-all question's choice: a new group box without parent for a dialog.
     QGroupBox* createMoveAllChoice();
@@ -235,7 +240,8 @@ private:
     bool askLessonTitle(QString& title);
     bool askPrintOptions();
     // Runs the content import dialog (when the program installed one) with the current
-    // category and lesson as targets, hides the progress bar and sets the reload flag;
+    // category and lesson as targets, hides the progress bar and marks the page for a
+    // reload;
     // returns how the dialog ended (cancelled when none is installed).
     ZRContentExchangeRunner::Outcome execImportDialog();
     // After a file import: reload, choose a category the import made, renumber.
@@ -244,11 +250,10 @@ private:
     bool dropFileCards(QDropEvent* event);
     void prepareAttachmentLesson(const QString& path);
     void showMediaLesson(ZRLesson* lesson);
+    // The card table's open-card column: the page shows the card's lesson, read anew.
+    void showCardInItsLesson();
     void switchLearningMethod(int method);
     void addLessonToTheModel(ZRCLTreeItem* item);
-    // The category's learn selection for the method, created empty when it has none;
-    // false (logged) when the look-up fails or no selection can be made.
-    bool learnSelectionOfCategory(int category, int method, int& o_selectionId);
     // The ids of every lesson below the item, depth first, then its own lesson's id.
     QList<int> lessonIdsOfItem(const ZRCLTreeItem* item) const;
     void moveLessonBetweenSelections(ZRCategory* from, ZRCategory* to, ZRLesson* lesson,
@@ -292,6 +297,8 @@ private:
     QProgressBar* m_pProgressBar = nullptr;
     QPointer<ZRShareDialog> m_pShareDialog;
     bool m_moveAllFilecardsRecursive = true;
+    // Stored content changed since the page read it; a new page has read nothing yet.
+    bool m_reloadNeeded = true;
     int m_sortClickState = 0;
     int m_lastSortedColumn = -1;
     int m_shareChannel = 0;

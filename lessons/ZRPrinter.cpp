@@ -1,11 +1,10 @@
 #include "ZRPrinter.h"
 
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
 #include "ZRErrorObj.h"
 #include "ZRFileCard.h"
 #include "ZRInputDialog.h"
 #include "ZRLearningOptions.h"
+#include "ZRLessonQueries.h"
 #include "ZRMedia.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRTextTable.h"
@@ -51,7 +50,7 @@ void registerMedia(const ZRFileCard* card, QTextDocument& left, QTextDocument& r
     QMap<QString, ZRMedia*> media;
     // False also for a card without media: what it found is printed.
     static_cast<void>(
-        getDatabase()->loadAllMediaForFilecard(media, *const_cast<ZRFileCard*>(card)));
+        ZRLessonQueries::loadAllMediaForFilecard(media, *const_cast<ZRFileCard*>(card)));
     for (auto it = media.constBegin(); it != media.constEnd(); ++it) {
         const ZRMedia* medium = it.value();
         QString name;

@@ -2,8 +2,6 @@
 
 #include "ZRCardCommands.h"
 #include "ZRCurrentSelection.h"
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
 #include "ZRFileCard.h"
 #include "ZRFileCardClipboard.h"
 #include "ZRFilecardLearningMethod.h"
@@ -12,6 +10,7 @@
 #include "ZRInternalEventService.h"
 #include "ZRLearningOptions.h"
 #include "ZRLesson.h"
+#include "ZRLessonQueries.h"
 #include "ZRLogger.h"
 #include "ZRMedia.h"
 #include "ZRModelClock.h"
@@ -280,27 +279,20 @@ void ZRTableViewFilecards::menuActionAddFileCard()
     ZRLesson* lesson = ZRCurrentSelection::instance()->getCurrentLesson();
     m_focusQuestionOnNextSelection = true;
     const int position = insertPosition();
-    ZRFileCard* card = m_fileCardsModel.addFileCard(position, 1, lesson);
+    ZRFileCard* card = nullptr;
+    const ZRCommandResult added = m_fileCardsModel.addFileCard(position, lesson, card);
+    if (!added.isDone()) {
+        showMessage(kErrorTitle, added.message());
+        return;
+    }
     if (!card) {
         return;
     }
     if (m_fileCardsModel.modelMode() == FAVOURITE_FILECARDS) {
-        card->userdata().setIs_favourite(true);
         m_fileCardsModel.loadLesson(lesson);
     }
-    card->setChanged(true);
     emit signalFilecardCreated(card);
     ZRCurrentSelection::instance()->setCurrentFileCard(card);
-    if (ZRDatabase* database = getDatabase()) {
-        if (!database->storeFilecard(card, lesson->id(), false)) {
-            ZRLogger::instance()->error(QStringLiteral("The new card could not be stored"));
-        }
-        card->userdata().setChanged(true);
-        if (!database->storeFilecardUserdata(card->userdata(), card->id())) {
-            ZRLogger::instance()->error(
-                QStringLiteral("The user data of the new card could not be stored"));
-        }
-    }
     emit signalCurrentFilecardChanged(card);
     emit signalDataChanged(true);
     const QModelIndex index = m_fileCardsModel.indexOfFileCard(card);
@@ -332,23 +324,25 @@ void ZRTableViewFilecards::menuActionRemoveFilecard()
             cards << item->fileCard();
         }
     }
-    clearSelection();
-    m_fileCardsModel.removeItems(items);
-    ZRDatabase* database = getDatabase();
+    QList<ZRFileCard*> deleted;
     for (ZRFileCard* removed : qAsConst(cards)) {
-        ZRFileCard* card = removed ? lesson->fileCardById(removed->id()) : nullptr;
-        if (!card) {
-            continue;
+        if (ZRFileCard* card = removed ? lesson->fileCardById(removed->id()) : nullptr) {
+            deleted << card;
         }
-        card->setChanged(true);
+    }
+    // Deleted first: when that fails the table still lists every card.
+    const ZRCommandResult gone = ZRCardCommands::deleteCards(deleted);
+    if (!gone.isDone()) {
+        showMessage(kErrorTitle, gone.message());
+        return;
+    }
+    clearSelection();
+    if (!m_fileCardsModel.removeItems(items)) {
+        // The rows are read anew below, from the lesson the cards have left.
+        ZRLogger::instance()->warn(QStringLiteral("The table had no row of a deleted card"));
+    }
+    for (ZRFileCard* card : qAsConst(deleted)) {
         ZRFileCardClipboard::instance()->removeFileCard(card);
-        if (database) {
-            if (!database->deleteFilecard(card)) {
-                ZRLogger::instance()->error(
-                    QStringLiteral("A removed card could not be deleted; it shows again when the "
-                                   "lesson is read anew"));
-            }
-        }
         lesson->removeFileCard(card);
         card->deleteLater();
     }
@@ -371,7 +365,7 @@ void ZRTableViewFilecards::menuActionCopyFilecardSelection()
     }
     ZRFileCardClipboard* clipboard = ZRFileCardClipboard::instance();
     clipboard->clear();
-    ZRDatabase* database = getDatabase();
+    const bool readable = ZRLessonQueries::isOpen();
     bool videoFound = false;
     for (int row : rows) {
         ZRFileCard* card = m_fileCardsModel.fileCardForIndex(m_fileCardsModel.index(row, 0));
@@ -379,12 +373,12 @@ void ZRTableViewFilecards::menuActionCopyFilecardSelection()
             continue;
         }
         clipboard->addFileCard(card);
-        if (videoFound || !database) {
+        if (videoFound || !readable) {
             continue;
         }
         QMap<QString, ZRMedia*> media;
         // False also for a card without media: what it found counts.
-        static_cast<void>(database->loadAllMediaForFilecard(media, *card));
+        static_cast<void>(ZRLessonQueries::loadAllMediaForFilecard(media, *card));
         for (const ZRMedia* medium : qAsConst(media)) {
             videoFound =
                 videoFound || ZRFileCardClipboard::isNonCopyableMediaType(medium->typeValue());
@@ -557,24 +551,20 @@ void ZRTableViewFilecards::mousePressEvent(QMouseEvent* event)
                 UserRemindedAboutSpecialFilecardFilterTableviewFilecards,
                 ZRTextTable::text(kFavouriteNotice));
         }
-        userdata.setChanged(true);
-        userdata.setIs_favourite(!userdata.is_favourite());
-        if (ZRDatabase* database = getDatabase()) {
-            if (!database->storeFilecardUserdata(userdata, card->id())) {
-                ZRLogger::instance()->error(
-                    QStringLiteral("The card's favourite mark could not be stored"));
-            }
+        const ZRCommandResult marked =
+            ZRCardCommands::setFavourite(*card, !userdata.is_favourite());
+        if (!marked.isDone()) {
+            showMessage(kErrorTitle, marked.message());
+            return;
         }
         m_fileCardsModel.notifyRowChanged(index.row());
         emit signalToggleFavourite(userdata.is_favourite());
     } else if (event->button() == Qt::LeftButton && card &&
                index.column() == ZRFileCardsTableModel::ColumnOpenCard) {
         ZRLesson lesson;
-        ZRDatabase* database = getDatabase();
-        if (database && database->loadLesson(nullptr, card->lessonKey(), lesson, false)) {
+        if (ZRLessonQueries::loadLesson(nullptr, card->lessonKey(), lesson)) {
             ZRCurrentSelection* selection = ZRCurrentSelection::instance();
             selection->setIds(lesson.categoryKey(), card->lessonKey(), card->id());
-            selection->setReloadNeeded(true);
             m_fileCardsModel.clear();
             emit signalReloadEditView();
         }

@@ -4,14 +4,13 @@
 #include "ZRCategory.h"
 #include "ZRCurrentSelection.h"
 #include "ZRCustomTreeviewDropIndicator.h"
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
 #include "ZRDialog.h"
 #include "ZRFileCard.h"
 #include "ZRInputDialog.h"
 #include "ZRInternalEventService.h"
 #include "ZRLesson.h"
 #include "ZRLessonDragData.h"
+#include "ZRLessonQueries.h"
 #include "ZRLogger.h"
 #include "ZRMedia.h"
 #include "ZRMediaService.h"
@@ -171,8 +170,7 @@ void ZRTreeViewCategoryLesson::loadFilecardsIfNeeded(ZRLesson* lesson)
     }
     lesson->filecards().clear();
     lesson->setFilecardCount(0);
-    ZRDatabase* database = getDatabase();
-    if (database && !database->loadAllFilecardsForLesson(lesson, true, false)) {
+    if (ZRLessonQueries::isOpen() && !ZRLessonQueries::loadAllFilecardsForLesson(lesson)) {
         // Left marked as modified, the lesson reads its cards again when next chosen.
         ZRLogger::instance()->error(
             QStringLiteral("The cards of lesson %1 could not all be read").arg(lesson->id()));
@@ -286,6 +284,12 @@ ZRLesson* ZRTreeViewCategoryLesson::slotMenuActionAddLesson(const QString& title
 ZRLesson* ZRTreeViewCategoryLesson::slotMenuActionAddLesson(const QString& title,
                                                             bool multimediaLesson)
 {
+    return addLessonHere(title, multimediaLesson, nullptr);
+}
+
+ZRLesson* ZRTreeViewCategoryLesson::addLessonHere(const QString& title, bool multimediaLesson,
+                                                  ZRMedia* media)
+{
     if (!mayChangeLessons()) {
         return nullptr;
     }
@@ -306,8 +310,27 @@ ZRLesson* ZRTreeViewCategoryLesson::slotMenuActionAddLesson(const QString& title
     if (!lesson) {
         return nullptr;
     }
-    lesson->setMediaType(multimediaLesson);
-    lesson->setChanged(true);
+    lesson->setMediaType(multimediaLesson || media);
+    const int parentId = current ? current->id() : 0;
+    // Stored before the tree shows it: a lesson the database lacks never appears.
+    ZRCommandResult stored = ZRCommandResult::done();
+    if (media) {
+        lesson->setLessonType(media->typeValue());
+        stored = ZRLessonCommands::addMediaLesson(*lesson, category->id(), parentId, *media);
+    } else {
+        stored = ZRLessonCommands::addLesson(*lesson, category->id(), parentId);
+    }
+    if (!stored.isDone()) {
+        if (current) {
+            current->removeSublesson(lesson);
+        } else {
+            category->removeLesson(lesson);
+        }
+        delete lesson;
+        ZRInputDialog::showError(this, ZRTextTable::text(kErrorTitle), stored.message(),
+                                 ZRTextTable::text(kButtonOk));
+        return nullptr;
+    }
     if (model() != &m_categoryLessonModel) {
         setModel(&m_categoryLessonModel);
     }
@@ -317,11 +340,6 @@ ZRLesson* ZRTreeViewCategoryLesson::slotMenuActionAddLesson(const QString& title
     }
     if (parentIndex.isValid()) {
         expand(parentIndex);
-    }
-    if (ZRDatabase* database = getDatabase()) {
-        if (!database->storeLesson(lesson, category->id(), current ? current->id() : 0)) {
-            ZRLogger::instance()->error(QStringLiteral("The new lesson could not be stored"));
-        }
     }
     emit signalNewLessonInsert(lesson);
     selection->setCurrentLesson(lesson);
@@ -651,27 +669,13 @@ bool ZRTreeViewCategoryLesson::importDroppedAudio(const QUrl& url)
                                  ZRTextTable::text(kButtonOk));
         return false;
     }
-    ZRLesson* lesson = slotMenuActionAddLesson(info.fileName(), true);
-    if (!lesson) {
-        m_pDropMediaService->cancelCopy();
-        return false;
-    }
-    lesson->setLessonType(AUDIO);
     media.setOriginalName(info.fileName());
     media.setTypeValue(AUDIO);
-    media.setLessonKey(lesson->id());
-    media.setChanged(true);
-    ZRDatabase* database = getDatabase();
-    if (!database || !database->storeMedia(media)) {
+    // The lesson takes the title the tree makes unique from the file name; it and its
+    // medium are stored together or not at all.
+    if (!addLessonHere(info.fileName(), true, &media)) {
+        m_pDropMediaService->cancelCopy();
         return false;
-    }
-    // The lesson keeps the title the tree made unique from the file name.
-    lesson->setMediaType(true);
-    lesson->setMediaName(media.mediaName());
-    lesson->setChanged(true);
-    lesson->setCategoryKey(selection->getCurrentCategory()->id());
-    if (!database->storeLesson(lesson, lesson->categoryKey(), lesson->parentKey())) {
-        ZRLogger::instance()->error(QStringLiteral("The media lesson could not be stored"));
     }
     reselectCurrentLesson();
     return true;

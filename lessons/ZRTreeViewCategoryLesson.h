@@ -16,6 +16,7 @@ class QProgressBar;
 class ZRCategory;
 class ZRDialog;
 class ZRLesson;
+class ZRMedia;
 class ZRMediaService;
 class ZRTreeItemDelegate;
 class ZRTreeviewHeaderView;
@@ -111,6 +112,10 @@ protected:
 
 private:
     bool mayChangeLessons() const;
+    // A new lesson (a media lesson of the medium, when one is given) below the current
+    // lesson or at the top of the current category, shown once it is stored; null when
+    // none may be added here or storing failed (the learner is told).
+    ZRLesson* addLessonHere(const QString& title, bool multimediaLesson, ZRMedia* media);
     // The file loop of a drop: false when the whole drop stops (the event is ignored
     // when ignoreEvent is set).
     bool dropFiles(const QList<QUrl>& urls, bool& ignoreEvent);

@@ -4,6 +4,7 @@
 #include "ZRComboBoxFontSize.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRDialogWatch.h"
 #include "ZREditToolbar.h"
 #include "ZRFileCard.h"
 #include "ZRFileCardEditView.h"
@@ -177,6 +178,8 @@ private slots:
     void soundPlacementInTextAndVocabularyFields();
     void formulaDialogKeepsItsGeometry();
     void favouriteAndCrib();
+    void failedStoresKeepWhatWasThere_data();
+    void failedStoresKeepWhatWasThere();
     void readOnlyCardTakesNoEdits();
     void resetEmptiesAndLocks();
     void showingACardStoresNothingOfIt_data();
@@ -841,6 +844,101 @@ void tst_CardEditor::favouriteAndCrib()
     QVERIFY(m_view->commitModifiedTexts());
     QVERIFY(stored(card->id())->cribHtml().contains(QStringLiteral("starts with P")));
     click(m_view->cribButton());
+}
+
+void tst_CardEditor::failedStoresKeepWhatWasThere_data()
+{
+    QTest::addColumn<QString>("store");
+    QTest::addColumn<QString>("failingTable");
+    QTest::addColumn<int>("message");
+    QTest::newRow("a new note") << "newNote"
+                                << "ZRFilecardUserdataNote" << 17174;
+    QTest::newRow("the note's new text") << "noteText"
+                                         << "ZRFilecardUserdataNote" << 17174;
+    QTest::newRow("the favourite mark") << "favourite"
+                                        << "ZRFilecardUserdata" << 30943;
+    QTest::newRow("the card's texts") << "texts"
+                                      << "ZRFileCard" << 17182;
+}
+
+// A store of the editor forced to fail (by a trigger on the enciphered file) leaves the
+// database as it was, tells the learner once, and keeps what the learner typed.
+void tst_CardEditor::failedStoresKeepWhatWasThere()
+{
+    QFETCH(QString, store);
+    QFETCH(QString, failingTable);
+    QFETCH(int, message);
+    const QStringList tables{"ZRFileCard", "ZRFilecardUserdata", "ZRFilecardUserdataNote"};
+    ZRFileCard* card = newCard();
+    QVERIFY(card);
+    m_view->slotCurrentFilecardChanged(card);
+    ZRNoteEditor* editor = m_view->noteEditor();
+    if (store == QLatin1String("noteText")) {
+        click(m_view->noteButton());
+        QTRY_VERIFY(editor->isVisible());
+        QTest::keyClicks(editor->textEdit(), QStringLiteral("Erste Fassung"));
+        click(editor->saveButton());
+        QTRY_VERIFY(!editor->isVisible());
+    }
+    for (const char* event : {"INSERT", "UPDATE"}) {
+        QVERIFY(ZRTestSql::exec(QStringLiteral("CREATE TRIGGER forced_%1 BEFORE %1 ON %2 BEGIN "
+                                               "SELECT RAISE(ABORT, 'forced failure'); END")
+                                    .arg(QLatin1String(event), failingTable)));
+    }
+    const QStringList before = ZRTestSql::dump(tables);
+    const int notes = card->userdata().notes().size();
+
+    ZRDialogWatch watch(QStringLiteral("ok"), 1, 20);
+    if (store == QLatin1String("newNote")) {
+        click(m_view->noteButton());
+        QTRY_COMPARE(watch.shown(), 1);
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(card->userdata().notes().size(), notes);
+    } else if (store == QLatin1String("noteText")) {
+        click(m_view->noteButton());
+        QTRY_VERIFY(editor->isVisible());
+        editor->textEdit()->selectAll();
+        QTest::keyClicks(editor->textEdit(), QStringLiteral("Zweite Fassung"));
+        click(editor->saveButton());
+        QTRY_COMPARE(watch.shown(), 1);
+        // The window stays open with what was typed; the note keeps its stored text.
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->textEdit()->toPlainText(), QStringLiteral("Zweite Fassung"));
+        QCOMPARE(editor->currentNote()->text(), QStringLiteral("Erste Fassung"));
+    } else if (store == QLatin1String("favourite")) {
+        QSignalSpy favourite(m_view.get(), &ZRFileCardEditView::signalFavouriteStateChanged);
+        click(m_view->favouriteButton());
+        QTRY_COMPARE(watch.shown(), 1);
+        QCOMPARE(favourite.size(), 0);
+        QVERIFY(!card->userdata().is_favourite());
+    } else {
+        clickInto(m_view->questionEdit());
+        QTest::keyClicks(m_view->questionEdit(), QStringLiteral("Hauptstadt von Frankreich"));
+        QVERIFY(!m_view->commitModifiedTexts());
+        QTRY_COMPARE(watch.shown(), 1);
+        // Told once: the next failed commit keeps quiet, the text stays in the editor.
+        QVERIFY(!m_view->commitModifiedTexts());
+        QCOMPARE(watch.shown(), 1);
+        QVERIFY(m_view->questionEdit()->toPlainText().contains(
+            QStringLiteral("Hauptstadt von Frankreich")));
+    }
+    QVERIFY(watch.saw(message));
+    QCOMPARE(ZRTestSql::dump(tables), before);
+
+    QVERIFY(ZRTestSql::exec(QStringLiteral("DROP TRIGGER forced_INSERT")));
+    QVERIFY(ZRTestSql::exec(QStringLiteral("DROP TRIGGER forced_UPDATE")));
+    if (store == QLatin1String("noteText")) {
+        click(editor->saveButton());
+        QTRY_VERIFY(!editor->isVisible());
+        QCOMPARE(stored(card->id())->userdata().notes().first()->text(),
+                 QStringLiteral("Zweite Fassung"));
+    } else if (store == QLatin1String("texts")) {
+        // The kept edits land with the next commit.
+        QVERIFY(m_view->commitModifiedTexts());
+        QVERIFY(stored(card->id())
+                    ->questionHtml()
+                    .contains(QStringLiteral("Hauptstadt von Frankreich")));
+    }
 }
 
 void tst_CardEditor::readOnlyCardTakesNoEdits()

@@ -9,12 +9,16 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/screenshots-common.sh"
 names=${*:-trees favourites languages cardtable lessontree dropprogress lessonspage medialesson
-    printdialog}
+    printdialog cardnotadded}
 for name in $names; do
     case $name in
     cardtable | lessontree | dropprogress) program=$build/tests/zrcardtableshots ;;
-    lessonspage | medialesson | printdialog) program=$build/tests/zrlessonspageshots ;;
+    lessonspage | medialesson | printdialog | cardnotadded) program=$build/tests/zrlessonspageshots ;;
     *) program=$build/tests/zrlessontreeshots ;;
     esac
-    SCREENSHOT_PROGRAM=$program "$here/../widgets/screenshots.sh" "$build" "$out" "$name"
+    # The refused card is shown at the window's default size.
+    screen=1024x640x24
+    [ "$name" = cardnotadded ] && screen=1119x800x24
+    SCREENSHOT_PROGRAM=$program SCREENSHOT_SCREEN=$screen "$here/../widgets/screenshots.sh" \
+        "$build" "$out" "$name"
 done

@@ -1,3 +1,4 @@
+#include "ZRCardCommands.h"
 #include "ZRCardPages.h"
 #include "ZRCategory.h"
 #include "ZRCategoryLessonModel.h"
@@ -10,6 +11,8 @@
 #include "ZRLearningMethod.h"
 #include "ZRLearningOptions.h"
 #include "ZRLesson.h"
+#include "ZRLessonCommands.h"
+#include "ZRLessonQueries.h"
 #include "ZRLessonTreeFixture.h"
 #include "ZRLessonsTestWidgets.h"
 #include "ZRMyLessonsView.h"
@@ -59,6 +62,19 @@ QStringList shownCards(const ZRLesson& lesson, ZRLearningMethod method)
     }
     return cards;
 }
+
+// The lesson tree as the model shows it: one title per row, indented by depth.
+QStringList shownTree(const QAbstractItemModel& model, const QModelIndex& parent = QModelIndex(),
+                      int depth = 0)
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        rows << QString(depth * 2, QLatin1Char(' ')) + index.data(Qt::EditRole).toString();
+        rows << shownTree(model, index, depth + 1);
+    }
+    return rows;
+}
 } // namespace
 
 // A change the lessons page makes to stored content lands whole or not at all: with a
@@ -88,6 +104,19 @@ private slots:
     void lessonDeletion_data();
     void lessonDeletion();
     void categoryRename();
+    void newLesson_data();
+    void newLesson();
+    void lessonRename_data();
+    void lessonRename();
+    void lessonDropBelowAnother_data();
+    void lessonDropBelowAnother();
+    void newCard_data();
+    void newCard();
+    void cardRemoval_data();
+    void cardRemoval();
+    void favouriteMark();
+    void listsFollowAnnouncedChanges_data();
+    void listsFollowAnnouncedChanges();
 
 private:
     ZRLesson* addLessonWithCards(ZRCategory* category, ZRLesson* parent, const QString& title,
@@ -560,6 +589,280 @@ void tst_ContentFailures::categoryRename()
     QCOMPARE(ZRTestSql::dump(kContentTables), stored);
     QCOMPARE(ZRCurrentSelection::instance()->getCurrentCategory()->title(),
              QStringLiteral("Biologie"));
+}
+
+void tst_ContentFailures::newLesson_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("the lesson") << "lesson";
+    QTest::newRow("the commit") << "commit";
+}
+
+void tst_ContentFailures::newLesson()
+{
+    QFETCH(QString, step);
+    ZRCategory* category = m_fixture.addCategory(QStringLiteral("Biologie"));
+    ZRLesson* lesson = addLessonWithCards(category, nullptr, QStringLiteral("Zelle"), 2);
+    auto page = openPage(category->id(), lesson->id());
+    if (step == QLatin1String("commit")) {
+        QVERIFY(forceCommitFailure(QStringLiteral("ZRLesson")));
+    } else {
+        QVERIFY(force(QStringLiteral("ZRLesson"), QStringLiteral("INSERT"), QString()));
+    }
+    const QStringList stored = ZRTestSql::dump(kContentTables);
+    ZRCategory* shown = ZRCurrentSelection::instance()->getCurrentCategory();
+    const QStringList tree = shownTree(*page->lessonTree()->model());
+
+    // The title typed into the question, then the message.
+    ZRDialogWatch::Options options;
+    options.dialogs = 2;
+    options.turns = kTurns;
+    options.button = QStringLiteral("ok");
+    options.input = QStringLiteral("Gewebe");
+    ZRDialogWatch watch(options);
+    page->menuActionAddLesson();
+
+    QCOMPARE(watch.shown(), 2);
+    QVERIFY(watch.sawText(ZRTextTable::text(30947).arg(QStringLiteral("Gewebe"))));
+    QCOMPARE(ZRTestSql::dump(kContentTables), stored);
+    QCOMPARE(shown->lessons().size(), 1);
+    QCOMPARE(shownTree(*page->lessonTree()->model()), tree);
+}
+
+void tst_ContentFailures::lessonRename_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("the lesson") << "lesson";
+    QTest::newRow("the commit") << "commit";
+}
+
+void tst_ContentFailures::lessonRename()
+{
+    QFETCH(QString, step);
+    ZRCategory* category = m_fixture.addCategory(QStringLiteral("Biologie"));
+    ZRLesson* lesson = addLessonWithCards(category, nullptr, QStringLiteral("Zelle"), 2);
+    ZRCurrentSelection::instance()->setCurrentCategory(category);
+    ZRCategoryLessonModel model;
+    model.setLessons(category, false);
+    if (step == QLatin1String("commit")) {
+        QVERIFY(forceCommitFailure(QStringLiteral("ZRLesson")));
+    } else {
+        QVERIFY(m_fixture.failLessonWritesTitled(QStringLiteral("Zellkern")));
+    }
+    const QStringList stored = ZRTestSql::dump(kContentTables);
+
+    ZRDialogWatch watch(QStringLiteral("ok"), 1, kTurns);
+    QVERIFY(!model.setData(model.index(0, 0), QStringLiteral("Zellkern"), Qt::EditRole));
+
+    QCOMPARE(watch.shown(), 1);
+    QVERIFY(watch.saw(7300));
+    QCOMPARE(ZRTestSql::dump(kContentTables), stored);
+    QCOMPARE(lesson->title(), QStringLiteral("Zelle"));
+    QCOMPARE(shownTree(model), QStringList{"Zelle"});
+}
+
+void tst_ContentFailures::lessonDropBelowAnother_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("the moved lesson") << "lesson";
+    QTest::newRow("the commit") << "commit";
+}
+
+void tst_ContentFailures::lessonDropBelowAnother()
+{
+    QFETCH(QString, step);
+    ZRCategory* category = m_fixture.addCategory(QStringLiteral("Biologie"));
+    ZRLesson* zelle = addLessonWithCards(category, nullptr, QStringLiteral("Zelle"), 2);
+    addLessonWithCards(category, zelle, QStringLiteral("Kern"), 1);
+    addLessonWithCards(category, nullptr, QStringLiteral("Gewebe"), 3);
+    ZRCurrentSelection::instance()->setCurrentCategory(category);
+    ZRCategoryLessonModel model;
+    model.setLessons(category, false);
+    const QStringList tree{"Zelle", "  Kern", "Gewebe"};
+    QCOMPARE(shownTree(model), tree);
+    if (step == QLatin1String("commit")) {
+        QVERIFY(forceCommitFailure(QStringLiteral("ZRLesson")));
+    } else {
+        QVERIFY(force(QStringLiteral("ZRLesson"), QStringLiteral("INSERT,UPDATE"),
+                      QStringLiteral("NEW.title = 'Gewebe'")));
+    }
+    const QStringList stored = ZRTestSql::dump(kContentTables);
+
+    std::unique_ptr<QMimeData> drag(model.mimeData({model.index(1, 0)}));
+    ZRDialogWatch watch(QStringLiteral("ok"), 1, kTurns);
+    model.dropMimeData(drag.get(), Qt::MoveAction, -1, 0, model.index(0, 0));
+
+    QCOMPARE(watch.shown(), 1);
+    QVERIFY(watch.sawText(ZRTextTable::text(30948).arg(QStringLiteral("Gewebe"))));
+    QCOMPARE(ZRTestSql::dump(kContentTables), stored);
+    QCOMPARE(shownTree(model), tree);
+    QCOMPARE(category->lessons().size(), 2);
+    QCOMPARE(zelle->sublessons().size(), 1);
+}
+
+void tst_ContentFailures::newCard_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("the card") << "card";
+    QTest::newRow("its user data") << "userdata";
+    QTest::newRow("a card that makes room for it") << "behind";
+    QTest::newRow("the commit") << "commit";
+}
+
+void tst_ContentFailures::newCard()
+{
+    QFETCH(QString, step);
+    ZRCategory* category = m_fixture.addCategory(QStringLiteral("Biologie"));
+    ZRLesson* lesson = addLessonWithCards(category, nullptr, QStringLiteral("Zelle"), 4);
+    auto page = openPage(category->id(), lesson->id());
+    ZRTableViewFilecards* table = page->cardTable();
+    ZRLesson* shown = ZRCurrentSelection::instance()->getCurrentLesson();
+    QVERIFY(shown);
+    // Added behind row 1 where rows 2 and 3 sit at the next places: one of them moves.
+    table->selectWholeRow(1);
+    if (step == QLatin1String("card")) {
+        QVERIFY(force(QStringLiteral("ZRFileCard"), QStringLiteral("INSERT"), QString()));
+    } else if (step == QLatin1String("userdata")) {
+        QVERIFY(force(QStringLiteral("ZRFilecardUserdata"), QStringLiteral("INSERT"), QString()));
+    } else if (step == QLatin1String("behind")) {
+        QStringList ids;
+        for (const ZRFileCard* card : shown->filecards()) {
+            ids << QString::number(card->id());
+        }
+        QVERIFY(force(QStringLiteral("ZRFileCard"), QStringLiteral("INSERT,UPDATE"),
+                      QStringLiteral("NEW.id IN (%1)").arg(ids.join(QLatin1Char(',')))));
+    } else {
+        QVERIFY(forceCommitFailure(QStringLiteral("ZRFileCard")));
+    }
+    const QStringList stored = ZRTestSql::dump(kContentTables);
+    const QStringList listed = shownCards(*shown, ZRLearningMethod(0));
+
+    ZRDialogWatch watch(QStringLiteral("ok"), 1, kTurns);
+    page->menuActionAddFileCard();
+
+    QCOMPARE(watch.shown(), 1);
+    QVERIFY(watch.saw(30940));
+    QCOMPARE(ZRTestSql::dump(kContentTables), stored);
+    QCOMPARE(shownCards(*shown, ZRLearningMethod(0)), listed);
+    QCOMPARE(table->fileCardsModel()->rowCount(), 4);
+}
+
+void tst_ContentFailures::cardRemoval_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("the first removed card") << "first";
+    QTest::newRow("the last removed card") << "last";
+    QTest::newRow("the commit") << "commit";
+}
+
+void tst_ContentFailures::cardRemoval()
+{
+    QFETCH(QString, step);
+    ZRCategory* category = m_fixture.addCategory(QStringLiteral("Biologie"));
+    ZRLesson* lesson = addLessonWithCards(category, nullptr, QStringLiteral("Zelle"), 6);
+    auto page = openPage(category->id(), lesson->id());
+    ZRTableViewFilecards* table = page->cardTable();
+    ZRLesson* shown = ZRCurrentSelection::instance()->getCurrentLesson();
+    QVERIFY(shown);
+    table->selectWholeRow(1);
+    table->selectionModel()->select(table->fileCardsModel()->index(4, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (step == QLatin1String("commit")) {
+        QVERIFY(forceCommitFailure(QStringLiteral("ZRFileCard")));
+    } else {
+        const int failing = shown->filecards().at(step == QLatin1String("first") ? 1 : 4)->id();
+        QVERIFY(force(QStringLiteral("ZRFileCard"), QStringLiteral("UPDATE,DELETE"),
+                      QStringLiteral("OLD.id = %1").arg(failing)));
+    }
+    const QStringList stored = ZRTestSql::dump(kContentTables);
+    const QStringList listed = shownCards(*shown, ZRLearningMethod(0));
+
+    // The question whether to remove them, then the message.
+    ZRDialogWatch watch(QStringLiteral("yes"), 2, kTurns);
+    page->menuActionRemoveFilecard();
+
+    QCOMPARE(watch.shown(), 2);
+    QVERIFY(watch.saw(30941));
+    QCOMPARE(ZRTestSql::dump(kContentTables), stored);
+    QCOMPARE(shownCards(*shown, ZRLearningMethod(0)), listed);
+    QCOMPARE(table->fileCardsModel()->rowCount(), 6);
+}
+
+void tst_ContentFailures::favouriteMark()
+{
+    ZRCategory* category = m_fixture.addCategory(QStringLiteral("Biologie"));
+    ZRLesson* lesson = addLessonWithCards(category, nullptr, QStringLiteral("Zelle"), 3);
+    auto page = openPage(category->id(), lesson->id());
+    ZRTableViewFilecards* table = page->cardTable();
+    ZRLesson* shown = ZRCurrentSelection::instance()->getCurrentLesson();
+    QVERIFY(shown);
+    QVERIFY(
+        force(QStringLiteral("ZRFilecardUserdata"), QStringLiteral("INSERT,UPDATE"), QString()));
+    const QStringList stored = ZRTestSql::dump(kContentTables);
+
+    const QRect star = table->visualRect(
+        table->fileCardsModel()->index(1, ZRFileCardsTableModel::ColumnFavourite));
+    // The notice on a first favourite may come before the message.
+    ZRDialogWatch watch(ZRDialogWatch::anyModal(kTurns, QStringLiteral("ok")));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, star.center());
+
+    QTRY_VERIFY(watch.saw(30943));
+    QCOMPARE(ZRTestSql::dump(kContentTables), stored);
+    QVERIFY(!shown->filecards().at(1)->userdata().is_favourite());
+}
+
+void tst_ContentFailures::listsFollowAnnouncedChanges_data()
+{
+    QTest::addColumn<bool>("lands");
+    QTest::newRow("a change elsewhere lands") << true;
+    QTest::newRow("a change elsewhere fails") << false;
+}
+
+void tst_ContentFailures::listsFollowAnnouncedChanges()
+{
+    QFETCH(bool, lands);
+    ZRCategory* category = m_fixture.addCategory(QStringLiteral("Biologie"));
+    ZRLesson* lesson = addLessonWithCards(category, nullptr, QStringLiteral("Zelle"), 4);
+    addLessonWithCards(category, nullptr, QStringLiteral("Gewebe"), 2);
+    const int lessonId = lesson->id();
+    auto page = openPage(category->id(), lessonId);
+    QVERIFY(!page->isReloadNeeded());
+    ZRLesson* shown = ZRCurrentSelection::instance()->getCurrentLesson();
+    QVERIFY(shown && shown->id() == lessonId);
+    const QStringList tree = shownTree(*page->lessonTree()->model());
+    const QStringList listed = shownCards(*shown, ZRLearningMethod(0));
+
+    // What another page does: its own copy of the lesson, renamed and moved to box 3.
+    ZRLesson copy;
+    QVERIFY(ZRLessonQueries::loadLesson(nullptr, lessonId, copy));
+    if (!lands) {
+        QVERIFY(force(QStringLiteral("ZRLesson"), QStringLiteral("INSERT,UPDATE"), QString()));
+        QVERIFY(force(QStringLiteral("ZRFilecardLearningMethod"), QStringLiteral("INSERT,UPDATE"),
+                      QString()));
+    }
+    QCOMPARE(ZRLessonCommands::renameLesson(copy, QStringLiteral("Zellbiologie")).isDone(), lands);
+    QCOMPARE(ZRCardCommands::moveLessonCardsToBox(copy, false, ZRLearningMethod(0), 3).isDone(),
+             lands);
+    QCOMPARE(page->isReloadNeeded(), lands);
+
+    page->reloadView();
+
+    ZRLesson* after = ZRCurrentSelection::instance()->getCurrentLesson();
+    QVERIFY(after && after->id() == lessonId);
+    if (lands) {
+        QCOMPARE(shownTree(*page->lessonTree()->model()), (QStringList{"Zellbiologie", "Gewebe"}));
+        QStringList boxes;
+        for (const ZRFileCard* card : after->filecards()) {
+            boxes << QString::number(card->currentBoxForLearningMethod(ZRLearningMethod(0)));
+        }
+        QCOMPARE(boxes, (QStringList{"3", "3", "3", "3"}));
+    } else {
+        // Nothing was announced: the page kept the very objects it showed.
+        QCOMPARE(after, shown);
+        QCOMPARE(shownTree(*page->lessonTree()->model()), tree);
+        QCOMPARE(shownCards(*after, ZRLearningMethod(0)), listed);
+    }
+    QVERIFY(!page->isReloadNeeded());
 }
 
 ZR_WEBENGINE_TEST_MAIN(tst_ContentFailures)

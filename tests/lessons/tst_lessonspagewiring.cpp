@@ -249,7 +249,7 @@ void tst_LessonsPageWiring::commandsReportTheDialogsOutcome()
     // The file import reloaded the page already; every other end leaves the reload to
     // the next visit.
     const bool reloaded = command == QLatin1String("import") && result == 1 && !package;
-    QCOMPARE(ZRCurrentSelection::instance()->isReloadNeeded(), !reloaded);
+    QCOMPARE(page->isReloadNeeded(), !reloaded);
     QCOMPARE(page->categoryChooser()->currentText(), chosen);
 }
 
@@ -301,7 +301,7 @@ void tst_LessonsPageWiring::exportThenImportThroughTheDialogs()
     QVERIFY2(boxes.saw(ZRTextTable::text(10136).arg(written)), qPrintable(boxes.shown.join("/")));
     const QByteArray xml = fileBytes(written);
     QVERIFY(xml.contains("Zelle Frage 1"));
-    QVERIFY(ZRCurrentSelection::instance()->isReloadNeeded());
+    QVERIFY(page->isReloadNeeded());
 
     const QStringList before = [] {
         QStringList titles;

@@ -85,6 +85,8 @@ private slots:
     void refusedFileDrops();
     void droppedMp3BecomesAMediaLesson();
     void twoAudioFilesMakeTwoLessons();
+    void droppedAudioThatCannotBeStoredChangesNothing_data();
+    void droppedAudioThatCannotBeStoredChangesNothing();
     void nothingDropsIntoAReadOnlyCategory();
     void lessonImports_data();
     void lessonImports();
@@ -527,6 +529,47 @@ void tst_LessonTreeView::twoAudioFilesMakeTwoLessons()
                  "l.id = m.fk_lesson AND l.mediaName = m.mediaName")),
              2);
     QCOMPARE(mediaFolderNames().size(), 2);
+}
+
+void tst_LessonTreeView::droppedAudioThatCannotBeStoredChangesNothing_data()
+{
+    QTest::addColumn<QString>("failingTable");
+    QTest::newRow("the lesson") << "ZRLesson";
+    QTest::newRow("its medium") << "ZRMedia";
+}
+
+// The media lesson and its medium are stored together or not at all: the tree shows no
+// lesson the database lacks, and no medium is left without its lesson.
+void tst_LessonTreeView::droppedAudioThatCannotBeStoredChangesNothing()
+{
+    QFETCH(QString, failingTable);
+    ZRCategory* category = addCategory(QStringLiteral("C"));
+    m_fixture.addLesson(category, nullptr, QStringLiteral("Vokabeln"));
+    DropTree tree;
+    ZRCurrentSelection::instance()->setCurrentCategory(category);
+    tree.slotCategoryChanged(category);
+    tree.clearCurrentLesson();
+    QVERIFY(ZRLessonTreeFixture::exec(QStringLiteral("DROP TRIGGER IF EXISTS forced_failure")));
+    QVERIFY(ZRLessonTreeFixture::exec(QStringLiteral("CREATE TRIGGER forced_failure BEFORE INSERT "
+                                                     "ON %1 BEGIN SELECT RAISE(ABORT, 'forced "
+                                                     "failure'); END")
+                                          .arg(failingTable)));
+    const QString path = sourceFile(QStringLiteral("hoerspiel.wav"), QByteArray(5000, 'a'));
+    QSignalSpy inserted(&tree, &ZRTreeViewCategoryLesson::signalNewLessonInsert);
+    bool told = false;
+    {
+        ZRDialogWatch watch(QStringLiteral("ok"), 1, kResponderTurns);
+        dropUrls(tree, {QUrl::fromLocalFile(path)});
+        told = watch.sawText(ZRTextTable::text(30949).arg(QStringLiteral("hoerspiel.wav")));
+    }
+    QVERIFY(tree.dropMediaService()->waitForCopyToEnd(10000));
+    QVERIFY(ZRLessonTreeFixture::exec(QStringLiteral("DROP TRIGGER forced_failure")));
+    QVERIFY(told);
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(m_fixture.storedLessons(category->id()), QStringList{"Vokabeln:0:-"});
+    QCOMPARE(mediaRows(QStringLiteral("1")), 0);
+    QCOMPARE(category->lessons().size(), 1);
+    QCOMPARE(tree.model()->rowCount(), 1);
 }
 
 void tst_LessonTreeView::nothingDropsIntoAReadOnlyCategory()

@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -140,6 +141,21 @@ int main(int argc, char* argv[])
     if (name == QLatin1String("printdialog")) {
         shown = new ZRPrintDialog(&window);
         shown->show();
+    }
+    if (name == QLatin1String("cardnotadded")) {
+        // The learner adds a card while the database refuses every new one: the page
+        // keeps its rows and says why, at the window's default size.
+        window.resize(1119, 800);
+        page->cardTable()->selectRow(1);
+        page->adjustCardTableColumns();
+        if (!ZRLessonTreeFixture::exec(
+                QStringLiteral("CREATE TRIGGER refuse_cards BEFORE INSERT ON ZRFileCard BEGIN "
+                               "SELECT RAISE(ABORT, 'no new cards'); END"))) {
+            qWarning() << "the refusing trigger was not made";
+        }
+        ZRScreenshotShot::markReadyLater(arguments.readyFile, 1500);
+        QTimer::singleShot(300, page, [page]() { page->menuActionAddFileCard(); });
+        return application.exec();
     }
     ZRScreenshotShot::markWindowReady(shown, arguments.readyFile, arguments.extra, 1200);
     return application.exec();
