@@ -96,24 +96,23 @@ bool ZRCategoryDao::storeCategoryByUserCategoryID(ZRCategory* category, int user
     rememberStored(*category);
     businessLogicObjectSecurityCheck(category, category->cloudID(), QStringLiteral("Category"));
     if (!category->userCategoryID().isEmpty()) {
-        QSqlQuery query(database());
-        query.prepare(
-            ZRTextTable::systemText(Categories::RowsOfUserCategoryId).arg(categoryTable()));
-        query.bindValue(0, category->userCategoryID());
-        if (!query.exec()) {
-            logSqlError(query);
+        int rows = 0;
+        if (!selectRows(
+                ZRTextTable::systemText(Categories::RowsOfUserCategoryId).arg(categoryTable()),
+                {category->userCategoryID()}, [&](const QSqlQuery& row) {
+                    // Up to the second row, which makes the id ambiguous and is refused below.
+                    if (++rows <= 2) {
+                        category->setId(row.value(0).toInt());
+                        category->setCloudID(row.value(2).toString().toLongLong());
+                        category->setCommercialCategory(row.value(3).toBool());
+                    }
+                })) {
             return false;
         }
-        int rows = 0;
-        while (query.next()) {
-            category->setId(query.value(0).toInt());
-            category->setCloudID(query.value(2).toString().toLongLong());
-            category->setCommercialCategory(query.value(3).toBool());
-            if (++rows > 1) {
-                ZRLogger::instance()->error(ZRTextTable::text(Categories::UserCategoryIdNotUnique)
-                                                .arg(category->userCategoryID()));
-                return false;
-            }
+        if (rows > 1) {
+            ZRLogger::instance()->error(ZRTextTable::text(Categories::UserCategoryIdNotUnique)
+                                            .arg(category->userCategoryID()));
+            return false;
         }
     }
     return storeCategory(category, userKey);
@@ -171,21 +170,15 @@ bool ZRCategoryDao::refreshUserCategories(ZRUser* pi_parentUser, QList<ZRCategor
         ids.append(category ? category->id() : 0);
     }
     categories.clear();
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Categories::CategoriesOfIdList)
-                      .arg(categoryTable(), ZRTextTable::systemText(Categories::CategoryColumns),
-                           QStringLiteral("(%1)").arg(joinIds(ids))));
-    query.bindValue(0, 1);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    while (query.next()) {
-        auto* category = new ZRCategory();
-        fillCategoryFromQuery(category, query, pi_parentUser);
-        categories.append(category);
-    }
-    return true;
+    return selectRows(ZRTextTable::systemText(Categories::CategoriesOfIdList)
+                          .arg(categoryTable(),
+                               ZRTextTable::systemText(Categories::CategoryColumns),
+                               QStringLiteral("(%1)").arg(joinIds(ids))),
+                      {1}, [&](QSqlQuery& row) {
+                          auto* category = new ZRCategory();
+                          fillCategoryFromQuery(category, row, pi_parentUser);
+                          categories.append(category);
+                      });
 }
 
 bool ZRCategoryDao::loadCategory(ZRUser* parentUser, int id, ZRCategory& category)
@@ -193,18 +186,9 @@ bool ZRCategoryDao::loadCategory(ZRUser* parentUser, int id, ZRCategory& categor
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(categoryStatement(Categories::CategoryById));
-    query.bindValue(0, id);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    if (!query.next()) {
-        return false;
-    }
-    fillCategoryFromQuery(&category, query, parentUser);
-    return true;
+    return selectFirstRow(categoryStatement(Categories::CategoryById), {id}, [&](QSqlQuery& row) {
+        fillCategoryFromQuery(&category, row, parentUser);
+    });
 }
 
 bool ZRCategoryDao::loadCategoryRecursive(ZRUser& user, int categoryID, ZRCategory& cat)
@@ -225,19 +209,12 @@ bool ZRCategoryDao::loadAllCategoriesInto(ZRUser* parentUser, List& list)
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(categoryStatement(Categories::CategoriesOfUser));
-    query.bindValue(0, parentUser ? parentUser->id() : 0);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    while (query.next()) {
-        auto* category = new ZRCategory();
-        fillCategoryFromQuery(category, query, parentUser);
-        list.append(category);
-    }
-    return true;
+    return selectRows(categoryStatement(Categories::CategoriesOfUser),
+                      {parentUser ? parentUser->id() : 0}, [&](QSqlQuery& row) {
+                          auto* category = new ZRCategory();
+                          fillCategoryFromQuery(category, row, parentUser);
+                          list.append(category);
+                      });
 }
 
 bool ZRCategoryDao::loadAllCategories(ZRUser* parentUser,

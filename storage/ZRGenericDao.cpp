@@ -92,21 +92,50 @@ bool ZRGenericDao::execFirstValue(QSqlQuery& query, QVariant& value)
     return true;
 }
 
+bool ZRGenericDao::runBound(QSqlQuery& query, const QString& statement, const QVariantList& values)
+{
+    query.prepare(statement);
+    for (int i = 0; i < values.size(); ++i) {
+        query.bindValue(i, values.at(i));
+    }
+    return execStatement(query);
+}
+
 bool ZRGenericDao::selectRows(const QString& statement, const QVariantList& values,
                               const std::function<void(QSqlQuery&)>& read)
 {
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    query.prepare(statement);
-    for (int i = 0; i < values.size(); ++i) {
-        query.bindValue(i, values.at(i));
-    }
-    if (!query.exec()) {
-        logSqlError(query);
+    if (!runBound(query, statement, values)) {
         return false;
     }
     while (query.next()) {
         read(query);
+    }
+    return true;
+}
+
+bool ZRGenericDao::selectFirstRow(const QString& statement, const QVariantList& values,
+                                  const std::function<void(QSqlQuery&)>& read)
+{
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!runBound(query, statement, values) || !query.next()) {
+        return false;
+    }
+    read(query);
+    return true;
+}
+
+bool ZRGenericDao::execStatement(const QString& statement, const QVariantList& values,
+                                 int* rowsAffected)
+{
+    QSqlQuery query(database());
+    if (!runBound(query, statement, values)) {
+        return false;
+    }
+    if (rowsAffected != nullptr) {
+        *rowsAffected = query.numRowsAffected();
     }
     return true;
 }

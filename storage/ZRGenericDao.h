@@ -80,6 +80,15 @@ public:
     // order. False when the statement fails (logged); read is then never called.
     bool selectRows(const QString& statement, const QVariantList& values,
                     const std::function<void(QSqlQuery&)>& read);
+    // The frame of a one-row read: as selectRows, with read called on the first row
+    // only. False when the statement fails (logged) or yields no row (not logged).
+    bool selectFirstRow(const QString& statement, const QVariantList& values,
+                        const std::function<void(QSqlQuery&)>& read);
+    // The frame of a write: prepares the statement, binds the values in order from
+    // position 0 and runs it inside whatever transaction is open. False when it fails
+    // (logged); rowsAffected, when given, gets the number of rows it changed.
+    bool execStatement(const QString& statement, const QVariantList& values,
+                       int* rowsAffected = nullptr);
     // Makes a title unique: the title itself when counter is 0, else "title counter",
     // then the following numbers, until the count statement finds no other row with
     // the candidate (bound at position 0; otherValues follow from position 1). The
@@ -97,5 +106,9 @@ public:
     static QString defaultConnectionName();
 
 private:
+    // Prepares the statement on query, binds the values in order from position 0 and
+    // runs it: false when it fails (logged).
+    bool runBound(QSqlQuery& query, const QString& statement, const QVariantList& values);
+
     QString m_connectionName;
 };

@@ -146,23 +146,15 @@ bool ZRHousekeepingDAO::cleanCardBatch(unsigned int firstId, unsigned int lastId
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(kCardBatch);
-    query.bindValue(0, firstId);
-    query.bindValue(1, lastId);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
     std::vector<std::unique_ptr<ZRFileCard>> owned;
     QList<ZRFileCard*> cards;
-    while (query.next()) {
-        owned.push_back(std::make_unique<ZRFileCard>(nullptr));
-        readCardRow(owned.back().get(), query);
-        cards.append(owned.back().get());
+    if (!selectRows(kCardBatch, {firstId, lastId}, [&](QSqlQuery& row) {
+            owned.push_back(std::make_unique<ZRFileCard>(nullptr));
+            readCardRow(owned.back().get(), row);
+            cards.append(owned.back().get());
+        })) {
+        return false;
     }
-    query.finish();
     // A batch without cards (a gap in the ids) is skipped; the pass goes on.
     if (cards.isEmpty()) {
         return true;
@@ -177,27 +169,19 @@ bool ZRHousekeepingDAO::cleanOptionBatch(unsigned int firstId, unsigned int last
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(kOptionBatch);
-    query.bindValue(0, firstId);
-    query.bindValue(1, lastId);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
     std::vector<std::unique_ptr<ZRMultipleChoiceOption>> owned;
     QList<ZRMultipleChoiceOption*> options;
-    while (query.next()) {
-        owned.push_back(std::make_unique<ZRMultipleChoiceOption>(nullptr));
-        ZRMultipleChoiceOption* option = owned.back().get();
-        option->setId(query.value(0).toInt());
-        option->setState(query.value(2).toBool());
-        option->setAnswerHtml(query.value(3).toString());
-        option->setExplanationHtml(query.value(4).toString());
-        options.append(option);
+    if (!selectRows(kOptionBatch, {firstId, lastId}, [&](const QSqlQuery& row) {
+            owned.push_back(std::make_unique<ZRMultipleChoiceOption>(nullptr));
+            ZRMultipleChoiceOption* option = owned.back().get();
+            option->setId(row.value(0).toInt());
+            option->setState(row.value(2).toBool());
+            option->setAnswerHtml(row.value(3).toString());
+            option->setExplanationHtml(row.value(4).toString());
+            options.append(option);
+        })) {
+        return false;
     }
-    query.finish();
     if (options.isEmpty()) {
         return true;
     }

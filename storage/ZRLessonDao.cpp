@@ -189,26 +189,26 @@ bool ZRLessonDao::storeLessonByUserLessonID(ZRLesson* lesson, int categoryKey, i
 
     int parentKey = parentLessonKey;
     if (!lesson->userLessonID().isEmpty()) {
-        QSqlQuery query(database());
-        query.prepare(ZRTextTable::systemText(Lessons::RowsOfUserLessonId).arg(lessonTable()));
-        query.bindValue(0, lesson->userLessonID());
-        if (!query.exec()) {
-            logSqlError(query);
+        int rows = 0;
+        if (!selectRows(ZRTextTable::systemText(Lessons::RowsOfUserLessonId).arg(lessonTable()),
+                        {lesson->userLessonID()}, [&](const QSqlQuery& row) {
+                            // Up to the second row, which makes the id ambiguous and is
+                            // refused below.
+                            if (++rows <= 2) {
+                                lesson->setId(row.value(0).toInt());
+                                lesson->setCategoryKey(row.value(1).toInt());
+                                lesson->setParentKey(row.value(2).toInt());
+                                parentKey = row.value(2).toInt();
+                                lesson->setCloudID(row.value(3).toString().toLongLong());
+                                lesson->setExpirationDate(row.value(4).toLongLong());
+                            }
+                        })) {
             return false;
         }
-        int rows = 0;
-        while (query.next()) {
-            lesson->setId(query.value(0).toInt());
-            lesson->setCategoryKey(query.value(1).toInt());
-            lesson->setParentKey(query.value(2).toInt());
-            parentKey = query.value(2).toInt();
-            lesson->setCloudID(query.value(3).toString().toLongLong());
-            lesson->setExpirationDate(query.value(4).toLongLong());
-            if (++rows > 1) {
-                ZRLogger::instance()->error(
-                    ZRTextTable::text(Lessons::UserLessonIdNotUnique).arg(lesson->userLessonID()));
-                return false;
-            }
+        if (rows > 1) {
+            ZRLogger::instance()->error(
+                ZRTextTable::text(Lessons::UserLessonIdNotUnique).arg(lesson->userLessonID()));
+            return false;
         }
     }
     return storeLesson(lesson, categoryKey, parentKey);
@@ -302,20 +302,14 @@ bool ZRLessonDao::runDeletionStatement(qint64 textId, const QString& cardIds, bo
     if (statement.contains(QLatin1String("%1"))) {
         statement = statement.arg(cardIds);
     }
-    QSqlQuery query(database());
-    query.prepare(statement);
-    int position = 0;
+    QVariantList values;
     if (bindTime) {
-        query.bindValue(position++, nowMs());
+        values.append(nowMs());
     }
     if (lessonId > 0) {
-        query.bindValue(position, lessonId);
+        values.append(lessonId);
     }
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return true;
+    return execStatement(statement, values);
 }
 
 bool ZRLessonDao::deleteLessonWithAllSubobjectsRecursive(ZRLesson* lesson,
@@ -345,17 +339,11 @@ bool ZRLessonDao::deleteLessonWithAllSubobjectsRecursive(ZRLesson* lesson,
     }
     const int lessonId = lesson->id();
 
-    QSqlQuery idQuery(database());
-    idQuery.prepare(
-        ZRTextTable::systemText(Lessons::CardIdsOfLesson).arg(ZRTextTable::systemText(CardTable)));
-    idQuery.bindValue(0, lessonId);
-    if (!idQuery.exec()) {
-        logSqlError(idQuery);
-        return false;
-    }
     QList<int> ids;
-    while (idQuery.next()) {
-        ids.append(idQuery.value(0).toInt());
+    if (!selectRows(ZRTextTable::systemText(Lessons::CardIdsOfLesson)
+                        .arg(ZRTextTable::systemText(CardTable)),
+                    {lessonId}, [&](const QSqlQuery& row) { ids.append(row.value(0).toInt()); })) {
+        return false;
     }
     const QString cardIds = joinIds(ids);
 
@@ -386,14 +374,8 @@ bool ZRLessonDao::deleteLessonWithAllSubobjectsRecursive(ZRLesson* lesson,
     if (!ZRLearnSelectionDao::removeLessonFromAll(*this, query, lessonId)) {
         return false;
     }
-    query.prepare(ZRTextTable::systemText(MarkRowDeleted).arg(lessonTable()));
-    query.bindValue(0, nowMs());
-    query.bindValue(1, lessonId);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return true;
+    return execStatement(ZRTextTable::systemText(MarkRowDeleted).arg(lessonTable()),
+                         {nowMs(), lessonId});
 }
 
 bool ZRLessonDao::disableExpiredLessons()
@@ -402,14 +384,10 @@ bool ZRLessonDao::disableExpiredLessons()
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Lessons::DisableExpired).arg(lessonTable()));
-    query.bindValue(0, now);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return query.numRowsAffected() > 0;
+    int disabled = 0;
+    return execStatement(ZRTextTable::systemText(Lessons::DisableExpired).arg(lessonTable()), {now},
+                         &disabled) &&
+           disabled > 0;
 }
 
 bool ZRLessonDao::lessonCanBeRenamed(int lessonKey, const QString& title, int categoryKey,
@@ -509,17 +487,10 @@ bool ZRLessonDao::isLessonFlagSet(int lessonKey)
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Lessons::FlagRow).arg(lessonTable()));
-    query.bindValue(0, lessonKey);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    if (!query.next()) {
-        return false;
-    }
-    return query.value(0).toInt() != 0;
+    bool flag = false;
+    return selectFirstRow(ZRTextTable::systemText(Lessons::FlagRow).arg(lessonTable()), {lessonKey},
+                          [&](const QSqlQuery& row) { flag = row.value(0).toInt() != 0; }) &&
+           flag;
 }
 
 int ZRLessonDao::getFilecardCountForLesson(int lessonPrivateKey)
@@ -542,14 +513,11 @@ int ZRLessonDao::getLessonCountForCategory(int categoryPrivateKey)
     if (!isValid()) {
         return 0;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Lessons::CountLessons).arg(lessonTable()));
-    query.bindValue(0, categoryPrivateKey);
-    if (!query.exec()) {
-        logSqlError(query);
-        return 0;
-    }
-    return query.next() ? query.value(0).toInt() : 0;
+    int count = 0;
+    selectFirstRow(ZRTextTable::systemText(Lessons::CountLessons).arg(lessonTable()),
+                   {categoryPrivateKey},
+                   [&](const QSqlQuery& row) { count = row.value(0).toInt(); });
+    return count;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -560,18 +528,11 @@ bool ZRLessonDao::loadLesson(ZRCategory* parentCategory, int id, ZRLesson& lesso
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(
-        lessonStatement(deletedAlso ? Lessons::LessonByIdDeletedAlso : Lessons::LessonById));
-    query.bindValue(0, id);
-    if (!query.exec()) {
-        logSqlError(query);
+    if (!selectFirstRow(
+            lessonStatement(deletedAlso ? Lessons::LessonByIdDeletedAlso : Lessons::LessonById),
+            {id}, [&](QSqlQuery& row) { fillLessonFromQuery(&lesson, row, true); })) {
         return false;
     }
-    if (!query.next()) {
-        return false;
-    }
-    fillLessonFromQuery(&lesson, query, true);
     if (parentCategory) {
         lesson.setParent(parentCategory);
     }

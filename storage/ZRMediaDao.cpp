@@ -203,18 +203,14 @@ bool ZRMediaDao::loadOne(QSqlQuery& query, ZRMedia& media, bool logMissing)
     return true;
 }
 
-bool ZRMediaDao::loadList(QSqlQuery& query, QList<ZRMedia*>& list)
+bool ZRMediaDao::loadList(const QString& statement, const QVariantList& values,
+                          QList<ZRMedia*>& list)
 {
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    while (query.next()) {
+    return selectRows(statement, values, [&](QSqlQuery& row) {
         ZRMedia* media = new ZRMedia(nullptr);
-        fillMediaFromQuery(media, query);
+        fillMediaFromQuery(media, row);
         list.append(media);
-    }
-    return true;
+    });
 }
 
 bool ZRMediaDao::loadMediaByPrefixAndFilecard(QList<ZRMedia*>& mediaList, const QString& prefix,
@@ -223,11 +219,8 @@ bool ZRMediaDao::loadMediaByPrefixAndFilecard(QList<ZRMedia*>& mediaList, const 
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Media::ByPrefixAndCard).arg(tableName()));
-    query.bindValue(0, QStringLiteral("%1%").arg(prefix));
-    query.bindValue(1, id);
-    return loadList(query, mediaList);
+    return loadList(ZRTextTable::systemText(Media::ByPrefixAndCard).arg(tableName()),
+                    {QStringLiteral("%1%").arg(prefix), id}, mediaList);
 }
 
 bool ZRMediaDao::loadAllFontMedia(QList<ZRMedia*>& fontMediaList)
@@ -235,10 +228,9 @@ bool ZRMediaDao::loadAllFontMedia(QList<ZRMedia*>& fontMediaList)
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(
-        ZRTextTable::systemText(Media::AllOfType).arg(tableName()).arg(static_cast<int>(FONT)));
-    return loadList(query, fontMediaList);
+    return loadList(
+        ZRTextTable::systemText(Media::AllOfType).arg(tableName()).arg(static_cast<int>(FONT)), {},
+        fontMediaList);
 }
 
 bool ZRMediaDao::loadMediaOfFilecard(const ZRFileCard& filecard, QList<ZRMedia*>& list)
@@ -246,10 +238,7 @@ bool ZRMediaDao::loadMediaOfFilecard(const ZRFileCard& filecard, QList<ZRMedia*>
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Media::OfCard).arg(tableName()));
-    query.bindValue(0, filecard.id());
-    return loadList(query, list);
+    return loadList(ZRTextTable::systemText(Media::OfCard).arg(tableName()), {filecard.id()}, list);
 }
 
 bool ZRMediaDao::loadAllMediaForFilecard(QMap<int, ZRMedia*>& medialist, ZRFileCard& filecard)
@@ -290,12 +279,10 @@ bool ZRMediaDao::loadAllMediaForCategory(int categoryID, QList<ZRMedia*>& list)
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Media::OfCategory)
-                      .arg(tableName(), ZRTextTable::systemText(LessonTable),
-                           ZRTextTable::systemText(CardTable)));
-    query.bindValue(0, categoryID);
-    return loadList(query, list);
+    return loadList(ZRTextTable::systemText(Media::OfCategory)
+                        .arg(tableName(), ZRTextTable::systemText(LessonTable),
+                             ZRTextTable::systemText(CardTable)),
+                    {categoryID}, list);
 }
 
 bool ZRMediaDao::isLessonEpub(qlonglong lessonCloudID)

@@ -49,7 +49,7 @@ private:
     // Stores the media inside the guard the caller holds.
     bool storeOne(ZRMedia& media);
     bool runDeletion(qint64 statementId, bool bindTime, int key);
-    bool loadList(QSqlQuery& query, QList<ZRMedia*>& list);
+    bool loadList(const QString& statement, const QVariantList& values, QList<ZRMedia*>& list);
     // Runs the bound query for one media; logMissing also logs when no row came.
     bool loadOne(QSqlQuery& query, ZRMedia& media, bool logMissing);
     bool loadMediaOfFilecard(const ZRFileCard& filecard, QList<ZRMedia*>& list);

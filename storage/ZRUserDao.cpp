@@ -72,17 +72,13 @@ bool ZRUserDao::loadUser(int id, ZRUser& user)
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Texts::Users::UserById)
-                      .arg(ZRTextTable::systemText(Texts::UserTable)));
-    query.bindValue(0, id);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    if (query.size() == 0 || !query.next()) {
-        return false;
-    }
+    return selectFirstRow(ZRTextTable::systemText(Texts::Users::UserById)
+                              .arg(ZRTextTable::systemText(Texts::UserTable)),
+                          {id}, [&](const QSqlQuery& query) { fillUser(user, query); });
+}
+
+void ZRUserDao::fillUser(ZRUser& user, const QSqlQuery& query)
+{
     user.setId(query.value(0).toInt());
     user.setUserUuid(QUuid(query.value(1).toString()));
     user.setUsername(query.value(2).toString());
@@ -96,7 +92,6 @@ bool ZRUserDao::loadUser(int id, ZRUser& user)
     user.setConfirmed(query.value(8).toInt() != 0);
     user.setFirstAndLastName(query.value(9).toString(), query.value(10).toString());
     user.setLastSyncReminder(QDateTime::fromMSecsSinceEpoch(query.value(11).toLongLong()));
-    return true;
 }
 
 bool ZRUserDao::setUserConfirmed(bool confirmed)
@@ -104,14 +99,7 @@ bool ZRUserDao::setUserConfirmed(bool confirmed)
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Texts::Users::SetConfirmed));
-    query.bindValue(0, confirmed ? 1 : 0);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return true;
+    return execStatement(ZRTextTable::systemText(Texts::Users::SetConfirmed), {confirmed ? 1 : 0});
 }
 
 bool ZRUserDao::updateCloudIDForUser(const QString& cloudID)
@@ -119,14 +107,7 @@ bool ZRUserDao::updateCloudIDForUser(const QString& cloudID)
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Texts::Users::SetCloudUserId));
-    query.bindValue(0, cloudID);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return true;
+    return execStatement(ZRTextTable::systemText(Texts::Users::SetCloudUserId), {cloudID});
 }
 
 bool ZRUserDao::checkUserCloudIDExistence(const QString& cloudID)
@@ -134,14 +115,8 @@ bool ZRUserDao::checkUserCloudIDExistence(const QString& cloudID)
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Texts::Users::IsStoredCloudUserId));
-    query.bindValue(0, cloudID);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return query.next();
+    return selectFirstRow(ZRTextTable::systemText(Texts::Users::IsStoredCloudUserId), {cloudID},
+                          [](const QSqlQuery&) {});
 }
 
 bool ZRUserDao::storeLegalConfirmation(int legalVersion, const QString& userUuid, bool confirmed)
@@ -158,19 +133,11 @@ bool ZRUserDao::storeLegalConfirmation(int legalVersion, const QString& userUuid
         }
         uuid = lookup.value(0).toString();
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Texts::Users::StoreLegalConfirmation)
-                      .arg(ZRTextTable::systemText(Texts::LegalConfirmationTable),
-                           ZRTextTable::systemText(Texts::Users::LegalConfirmationColumns)));
-    query.bindValue(1, uuid);
-    query.bindValue(2, legalVersion);
-    query.bindValue(3, 1);
-    query.bindValue(4, confirmed ? 1 : 0);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return true;
+    // Position 0 is the row id, left NULL so that the database gives it.
+    return execStatement(ZRTextTable::systemText(Texts::Users::StoreLegalConfirmation)
+                             .arg(ZRTextTable::systemText(Texts::LegalConfirmationTable),
+                                  ZRTextTable::systemText(Texts::Users::LegalConfirmationColumns)),
+                         {QVariant(), uuid, legalVersion, 1, confirmed ? 1 : 0});
 }
 
 bool ZRUserDao::storeLegalDocument(int language, int kind, const QString& text)
@@ -178,16 +145,8 @@ bool ZRUserDao::storeLegalDocument(int language, int kind, const QString& text)
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Texts::Users::StoreLegalDocument));
-    query.bindValue(0, language);
-    query.bindValue(1, kind);
-    query.bindValue(2, text);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return true;
+    return execStatement(ZRTextTable::systemText(Texts::Users::StoreLegalDocument),
+                         {language, kind, text});
 }
 
 bool ZRUserDao::loadLegalVersion(int& version)
@@ -225,11 +184,5 @@ bool ZRUserDao::deleteAllLegalDocuments()
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Texts::Users::DeleteLegalDocuments));
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return true;
+    return execStatement(ZRTextTable::systemText(Texts::Users::DeleteLegalDocuments), {});
 }

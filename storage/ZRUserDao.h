@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QSqlQuery;
 class ZRUser;
 
 // The local user of a user database, with the legal documents downloaded from the
@@ -71,4 +72,6 @@ private:
     // A statement of the user store with the user table's name and the column list
     // filled in where it has placeholders for them.
     QString userStatement(qint64 textId) const;
+    // The user's fields from a row of the user-by-id statement.
+    static void fillUser(ZRUser& user, const QSqlQuery& query);
 };

@@ -37,6 +37,15 @@ private:
 
     ZRDatabase* db() { return getDatabase(); }
     QSqlDatabase connection() { return QSqlDatabase::database(db()->connectionName()); }
+    void fillThreeCategories()
+    {
+        QVERIFY(exec(QStringLiteral("DELETE FROM ZRCategory;")));
+        for (int id = 1; id <= 3; ++id) {
+            QVERIFY(
+                exec(QStringLiteral("INSERT INTO ZRCategory (id, title) VALUES (%1, 'Wörter %1')")
+                         .arg(id)));
+        }
+    }
 
 private slots:
     void initTestCase()
@@ -230,6 +239,87 @@ private slots:
                  ran);
         QCOMPARE(read, rows);
         QCOMPARE(ZRTestLog::text().mid(start).contains(QLatin1String("last error: ")), !ran);
+        QVERIFY(exec(QStringLiteral("DELETE FROM ZRCategory;")));
+    }
+
+    void selectFirstRowReadsOnlyTheFirst_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<bool>("logged");
+        const QString select = QStringLiteral("SELECT title FROM ZRCategory WHERE id >= ? AND id "
+                                              "<= ? ORDER BY id DESC;");
+        QTest::newRow("first of several")
+            << select << QVariantList{1, 3} << QStringList{"Wörter 3"} << true << false;
+        QTest::newRow("no row is no error")
+            << select << QVariantList{7, 9} << QStringList{} << false << false;
+        QTest::newRow("failing statement")
+            << QStringLiteral("SELECT title FROM missing_table WHERE id = ?;") << QVariantList{1}
+            << QStringList{} << false << true;
+    }
+
+    void selectFirstRowReadsOnlyTheFirst()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QVariantList, values);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, found);
+        QFETCH(bool, logged);
+        fillThreeCategories();
+        const int start = ZRTestLog::text().size();
+        QStringList read;
+        QCOMPARE(
+            m_pDao->selectFirstRow(statement, values,
+                                   [&](const QSqlQuery& row) { read << row.value(0).toString(); }),
+            found);
+        QCOMPARE(read, rows);
+        QCOMPARE(ZRTestLog::text().mid(start).count(QLatin1String("last error: ")), logged ? 1 : 0);
+        QVERIFY(exec(QStringLiteral("DELETE FROM ZRCategory;")));
+    }
+
+    void execStatementBindsInOrderAndCountsRows_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<bool>("ran");
+        QTest::addColumn<int>("affected");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("two rows renamed")
+            << QStringLiteral("UPDATE ZRCategory SET title = ? WHERE id >= ?;")
+            << QVariantList{QStringLiteral("Verben"), 2} << true << 2
+            << QStringList{"Wörter 1", "Verben", "Verben"};
+        QTest::newRow("no row matches")
+            << QStringLiteral("UPDATE ZRCategory SET title = ? WHERE id >= ?;")
+            << QVariantList{QStringLiteral("Verben"), 9} << true << 0
+            << QStringList{"Wörter 1", "Wörter 2", "Wörter 3"};
+        QTest::newRow("refused by a constraint")
+            << QStringLiteral("INSERT INTO ZRCategory (id, title) VALUES (?, ?);")
+            << QVariantList{1, QStringLiteral("doppelt")} << false << -1
+            << QStringList{"Wörter 1", "Wörter 2", "Wörter 3"};
+    }
+
+    void execStatementBindsInOrderAndCountsRows()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QVariantList, values);
+        QFETCH(bool, ran);
+        QFETCH(int, affected);
+        QFETCH(QStringList, titles);
+        fillThreeCategories();
+        const int start = ZRTestLog::text().size();
+        int rows = -1;
+        QCOMPARE(m_pDao->execStatement(statement, values, &rows), ran);
+        QCOMPARE(rows, affected);
+        QCOMPARE(ZRTestLog::text().mid(start).count(QLatin1String("last error: ")), ran ? 0 : 1);
+        QStringList stored;
+        QSqlQuery query(connection());
+        QVERIFY(query.exec(QStringLiteral("SELECT title FROM ZRCategory ORDER BY id;")));
+        while (query.next()) {
+            stored << query.value(0).toString();
+        }
+        QCOMPARE(stored, titles);
         QVERIFY(exec(QStringLiteral("DELETE FROM ZRCategory;")));
     }
 
