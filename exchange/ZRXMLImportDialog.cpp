@@ -1,8 +1,7 @@
 #include "ZRXMLImportDialog.h"
 
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
 #include "ZRErrorService.h"
+#include "ZRExchangeCommands.h"
 #include "ZRFileDialogHandler.h"
 #include "ZRInputDialog.h"
 #include "ZRLogger.h"
@@ -293,15 +292,10 @@ void ZRXMLImportDialog::importLocally(const QString& xmlPath, const QString& xsl
         }
         showLocalProgress(text, done == total);
     });
-    ZRDatabase* database = getDatabase();
-    if (database != nullptr) {
-        database->disableMediaReplacement();
-    }
+    ZRExchangeCommands::keepMediaOnImport();
     const int userId = ZRUserController::instance()->getCurrentUser()->id();
     const bool stored = importer.importInto(userId, m_categoryId, m_lessonId);
-    if (database != nullptr) {
-        database->disableMediaReplacement();
-    }
+    ZRExchangeCommands::keepMediaOnImport();
     if (!stored) {
         ZRLogger::instance()->debug(
             QStringLiteral("ZRXMLImportDialog: %1 (%2)").arg(importer.failure(), xmlPath));
@@ -315,9 +309,7 @@ void ZRXMLImportDialog::importLocally(const QString& xmlPath, const QString& xsl
 
 void ZRXMLImportDialog::importToCloud(const QString& filePath)
 {
-    int changed = 0;
-    ZRDatabase* database = getDatabase();
-    if (database == nullptr || !database->changedObjectsCount(changed) || changed > 0) {
+    if (!ZRExchangeCommands::isSynchronised()) {
         failImport(ZRTextTable::text(kTextNotSynchronised));
         return;
     }
