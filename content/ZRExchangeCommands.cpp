@@ -73,7 +73,10 @@ ZRCommandResult ZRExchangeCommands::loadLessonForExport(ZRCategory& category, in
         return failedLoad(media, QStringLiteral("the lesson cannot be read for export: %1")
                                      .arg(guard.lastError().text()));
     }
-    if (!database->loadLessonRecursive(category, lessonId, lesson)) {
+    const bool loaded = database->loadLessonRecursive(category, lessonId, lesson);
+    // The load hangs the lesson on the category; it belongs to the caller.
+    lesson.setParent(nullptr);
+    if (!loaded) {
         return failedLoad(media, QStringLiteral("cant load lesson %1 for export").arg(lessonId));
     }
     if (!database->loadAllMediaForLessonAndSublesson(category.id(), lessonId, media) ||
@@ -99,7 +102,10 @@ ZRCommandResult ZRExchangeCommands::loadCategoryForExport(ZRUser& user, int cate
         return failedLoad(media, QStringLiteral("the category cannot be read for export: %1")
                                      .arg(guard.lastError().text()));
     }
-    if (!database->loadCategoryRecursive(user, categoryId, category)) {
+    const bool loaded = database->loadCategoryRecursive(user, categoryId, category);
+    // The load hangs the category on the user; it belongs to the caller.
+    category.setParent(nullptr);
+    if (!loaded) {
         return failedLoad(media,
                           QStringLiteral("cant load category %1 for export").arg(categoryId));
     }

@@ -13,7 +13,7 @@ class ZRUser;
 // dialogs never reach the database themselves. The loads of an export read in one
 // guard, so the tree and its media come from one state of the database; a failed load
 // answers with text 23009 and logs the cause, and the media handed out on failure are
-// deleted (media stays empty).
+// deleted (media stays empty). The lesson or category loaded has no parent object.
 class ZRExchangeCommands
 {
 public:

@@ -214,7 +214,6 @@ void ZRXMLExportDialog::exportLocally()
             failExport(result.message());
             return;
         }
-        lesson->setParent(nullptr);
         loaded = std::move(lesson);
     } else {
         auto category = std::make_unique<ZRCategory>();
@@ -224,7 +223,6 @@ void ZRXMLExportDialog::exportLocally()
             failExport(result.message());
             return;
         }
-        category->setParent(nullptr);
         loaded = std::move(category);
     }
     const int leftOut = vocabularyCards(loaded.get());

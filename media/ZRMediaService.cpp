@@ -12,7 +12,6 @@
 #include "ZRMedia.h"
 #include "ZRMediaLessonTarget.h"
 #include "ZRMediaObjectInserter.h"
-#include "ZRShopDialogHandler.h"
 #include "ZRTextTable.h"
 
 #include <QApplication>
@@ -43,26 +42,9 @@ bool holdsMpegFrames(const QString& path)
 
 } // namespace
 
-ZRMediaService::ZRMediaService(int mode, QObject* parent) : ZRMediaTransfer(mode, parent)
-{
-    // The relay passes the requests from the worker on to the GUI thread.
-    connect(
-        this, &ZRMediaTransfer::signalImportRunning, this,
-        [](bool running) {
-            if (running) {
-                ZRShopDialogHandler::instance()->slotShowOverlay(0.7, OVERLAY_DIMMING);
-            } else {
-                ZRShopDialogHandler::instance()->slotRestoreWindowOpacity();
-            }
-        },
-        Qt::DirectConnection);
-}
+ZRMediaService::ZRMediaService(int mode, QObject* parent) : ZRMediaTransfer(mode, parent) {}
 
-ZRMediaService::~ZRMediaService()
-{
-    // The copy reaches the relay through this object's connection until it has ended.
-    endRunningCopy();
-}
+ZRMediaService::~ZRMediaService() = default;
 
 void ZRMediaService::checkMediaFile(const QString& path, bool& playable, QString& errorText,
                                     bool& tooLarge)

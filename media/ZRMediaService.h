@@ -13,8 +13,7 @@ class ZRMediaObjectInserter;
 // The media transfer of the pages (storage/ZRMediaTransfer holds the copies and their
 // guarantees): beside the copies it tests whether a file can be played, strips the tags
 // of MP3 files before they are imported, and imports the files the learner chooses as
-// media lessons or into cards. An import copy dims the main window through the overlay
-// relay while it runs.
+// media lessons or into cards.
 //
 // GUI thread for everything but the copy.
 class ZRMediaService : public ZRMediaTransfer

@@ -5,6 +5,7 @@
 #include "ZRIODevice.h"
 #include "ZRLogger.h"
 #include "ZRMediaCopyRules.h"
+#include "ZRMediaImportIndicator.h"
 #include "ZRMediaKeyChange.h"
 #include "ZRSettingsService.h"
 #include "ZRTextTable.h"
@@ -89,7 +90,7 @@ ZRMediaTransfer::ZRMediaTransfer(int mode, QObject* parent)
         m_mediaFolder = ZRSettingsService::getMediaDirectory();
     } catch (const ZRException&) {
         ZRLogger::instance()->error(QStringLiteral(
-            "ZRMediaTransfer::ZRMediaTransfer: Could not get the default media directory path!"));
+            "ZRMediaService::ZRMediaService: Could not get the default media directory path!"));
         m_mediaFolder.clear();
     }
 
@@ -115,16 +116,11 @@ ZRMediaTransfer::ZRMediaTransfer(int mode, QObject* parent)
 
 ZRMediaTransfer::~ZRMediaTransfer()
 {
-    endRunningCopy();
-    discardTarget();
-    endKeyedWrite();
-}
-
-void ZRMediaTransfer::endRunningCopy()
-{
     // The worker uses the files, the streams and the device until it has ended.
     m_cancelled = true;
     m_future.waitForFinished();
+    discardTarget();
+    endKeyedWrite();
 }
 
 void ZRMediaTransfer::beginKeyedWrite()
@@ -335,7 +331,9 @@ QString ZRMediaTransfer::deviceFailure(const QString& name, bool writing) const
 
 void ZRMediaTransfer::processFileSourcePlain()
 {
-    emit signalImportRunning(true);
+    if (ZRMediaImportIndicator* indicator = ZRMediaImportIndicator::installed()) {
+        indicator->importBegins();
+    }
     QString failure;
     if (!m_opened || !m_importWiring) {
         failure = userText(kTextCannotOpen, m_displayName);
@@ -348,7 +346,7 @@ void ZRMediaTransfer::processFileSourcePlain()
             m_targetPending = m_pDevice->isOpen();
         }
         if (!m_pDevice->isOpen()) {
-            qDebug("ZRMediaTransfer: can't open destination file for writing.");
+            qDebug("ZRMediaService: can't open destination file for writing.");
             failure = deviceFailure(m_displayName, true);
         }
     }
@@ -375,7 +373,9 @@ void ZRMediaTransfer::processFileSourcePlain()
         }
     }
     finishCopy(failure);
-    emit signalImportRunning(false);
+    if (ZRMediaImportIndicator* indicator = ZRMediaImportIndicator::installed()) {
+        indicator->importEnds();
+    }
 }
 
 void ZRMediaTransfer::processFileSourceEncrypted()

@@ -39,8 +39,7 @@ class ZRIODevice;
 // that fails emits signalCopyFailed with a message for the user just before
 // signalFilesaved; lastCopySucceeded() and lastError() tell the same afterwards. The
 // signals come from the worker and reach receivers on the GUI thread queued, in order.
-// An import copy emits signalImportRunning(true) from the worker before anything else
-// and signalImportRunning(false) after signalFilesaved.
+// An import copy dims the main window while it runs (ZRMediaImportIndicator).
 //
 // What a copy guarantees:
 // - the target appears whole or not at all: the copy writes a hidden file beside the
@@ -136,19 +135,12 @@ signals:
     void signalBytesTotal(qint64 bytesTotal);
     void signalCopyFailed(const QString& message);
     void signalFilesaved();
-    // An import copy begins (true) or has ended (false); emitted from the worker.
-    void signalImportRunning(bool running);
 
 public slots:
     // Connected to the transfer's own signalFilesaved by the open operations; no effect.
     void slotFilesaved();
     // Asks the running copy to stop after its current piece; it then fails as cancelled.
     void cancelCopy();
-
-protected:
-    // Cancels the running copy and waits until its worker has left. A subclass whose
-    // receivers the copy reaches calls it in its destructor.
-    void endRunningCopy();
 
 private:
     // The two copies, on the worker thread.

@@ -1,3 +1,4 @@
+#include "ZRMediaImportIndicator.h"
 #include "ZRMediaService.h"
 #include "ZROverlayType.h"
 #include "ZRSettingsService.h"
@@ -56,8 +57,8 @@ QByteArray waveFile()
 
 // What the media service of the pages adds to the transfer (storage/ZRMediaTransfer, whose
 // copies tst_mediatransfer tests), on real files in the test's home: an import dims the
-// main window while it copies, the size limit of the players' check, and the MP3 tag
-// stripping.
+// main window through the overlay relay as the program installs it, the size limit of the
+// players' check, and the MP3 tag stripping.
 class TestMediaService : public QObject
 {
     Q_OBJECT
@@ -109,6 +110,7 @@ QString TestMediaService::source(const QString& name, const QByteArray& bytes)
 void TestMediaService::importDimsTheWindow()
 {
     ZRShopDialogHandler* relay = ZRShopDialogHandler::instance();
+    ZRMediaImportIndicator::install(relay);
     QSignalSpy shown(relay,
                      qOverload<double, ZROverlayType>(&ZRShopDialogHandler::signalShowOverlay));
     QSignalSpy hidden(relay, &ZRShopDialogHandler::signalHideOverlay);
@@ -133,6 +135,7 @@ void TestMediaService::importDimsTheWindow()
     QCOMPARE(ZRTestSupport::readFile(m_dir.filePath(QStringLiteral("herz-export.mp3"))), plain);
     QCOMPARE(shown.count(), 1);
     QCOMPARE(hidden.count(), 1);
+    ZRMediaImportIndicator::install(nullptr);
 }
 
 void TestMediaService::sizeLimit()

@@ -1,6 +1,7 @@
 #include "ZREnumMapping.h"
 #include "ZRFileSizeLimitedProcess.h"
 #include "ZRIODevice.h"
+#include "ZRMediaImportIndicator.h"
 #include "ZRMediaKeyChange.h"
 #include "ZRMediaTransfer.h"
 #include "ZRSettingsService.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -70,6 +72,22 @@ public:
                 [this] { events << QStringLiteral("saved"); });
     }
     QStringList events;
+};
+
+// Records what an import shows, in order ("begins", "ends"); the calls come from the
+// copy's worker.
+class ImportIndicator : public ZRMediaImportIndicator
+{
+public:
+    void importBegins() override { record(QStringLiteral("begins")); }
+    void importEnds() override { record(QStringLiteral("ends")); }
+    void record(const QString& call)
+    {
+        QMutexLocker locker(&mutex);
+        calls << call;
+    }
+    QMutex mutex;
+    QStringList calls;
 };
 
 // Runs a whole copy in the calling order of the program; false when the open threw.
@@ -194,17 +212,16 @@ void TestMediaTransfer::importAndExport()
 
     ZRMediaTransfer import(ZRMediaTransfer::ImportMode);
     SignalRecorder imported(import);
-    QSignalSpy running(&import, &ZRMediaTransfer::signalImportRunning);
+    ImportIndicator indicator;
+    ZRMediaImportIndicator::install(&indicator);
     QVERIFY(
         copy(import, source(QStringLiteral("herz.mp3"), plain), QStringLiteral("abc.mp3"), false));
     QCOMPARE(imported.events,
              QStringList({QStringLiteral("total 40000"), QStringLiteral("processed 16384"),
                           QStringLiteral("processed 32768"), QStringLiteral("processed 40000"),
                           QStringLiteral("saved")}));
-    // An import tells that it runs, and that it has ended (the pages dim the window).
-    QCOMPARE(running.count(), 2);
-    QCOMPARE(running.at(0).at(0).toBool(), true);
-    QCOMPARE(running.at(1).at(0).toBool(), false);
+    // The window is dimmed while the import runs, and only then.
+    QCOMPARE(indicator.calls, QStringList({QStringLiteral("begins"), QStringLiteral("ends")}));
     QVERIFY(import.lastCopySucceeded());
     const QString stored = m_mediaFolder + QStringLiteral("/abc.mp3");
     QCOMPARE(import.targetPath(), stored);
@@ -220,6 +237,8 @@ void TestMediaTransfer::importAndExport()
     QCOMPARE(exported.events,
              QStringList({QStringLiteral("processed 16384"), QStringLiteral("processed 32768"),
                           QStringLiteral("processed 40000"), QStringLiteral("saved")}));
+    QCOMPARE(indicator.calls.size(), 2);
+    ZRMediaImportIndicator::install(nullptr);
     QCOMPARE(ZRTestSupport::readFile(target), plain);
     QCOMPARE(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("herz.mp3")});
@@ -522,7 +541,7 @@ void TestMediaTransfer::withoutMediaFolder()
     const qint64 logStart = ZRTestLog::size();
     ZRMediaTransfer import(ZRMediaTransfer::ImportMode);
     QVERIFY(ZRTestLog::since(logStart).contains(QLatin1String(
-        "ZRMediaTransfer::ZRMediaTransfer: Could not get the default media directory path!")));
+        "ZRMediaService::ZRMediaService: Could not get the default media directory path!")));
 
     QString thrown;
     QVERIFY(!copy(import, source(QStringLiteral("wohin.mp3"), content(100)),
