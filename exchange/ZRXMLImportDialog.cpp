@@ -71,6 +71,11 @@ ZRXMLImportDialog::ZRXMLImportDialog(QWidget* parent)
     QSizePolicy keepRoom = m_pUi->cloudImportProgressLabel->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);
     m_pUi->cloudImportProgressLabel->setSizePolicy(keepRoom);
+    // Room for the two lines of the end of a local import (read, now storing): the dialog
+    // does not grow while the import holds the learner's input.
+    m_pUi->cloudImportProgressLabel->ensurePolished();
+    m_pUi->cloudImportProgressLabel->setMinimumHeight(
+        2 * m_pUi->cloudImportProgressLabel->fontMetrics().lineSpacing());
 
     connect(m_pUi->xmlFileDialogButton, &QToolButton::clicked, this,
             &ZRXMLImportDialog::slotXMLButtonClicked);
