@@ -18,9 +18,11 @@
 #include "ZRInternalEventService.h"
 #include "ZRLearningOptions.h"
 #include "ZRLegalsSyncCheck.h"
+#include "ZRMediaImportIndicator.h"
 #include "ZRProxyDialogRunner.h"
 #include "ZRRegistrationIdSource.h"
 #include "ZRSetUpProxyRunner.h"
+#include "ZRShopDialogHandler.h"
 #include "ZRSyncLegalCheck.h"
 #include "ZRSyncService.h"
 #include "ZRUpgradeNotice.h"
@@ -48,10 +50,12 @@ ZRUpwardCalls::ZRUpwardCalls()
         return ZRInputDialog::question(parent, title, text, yes, no, true);
     });
     ZRContentExchangeRunner::install(m_pExchangeRunner.get());
+    ZRMediaImportIndicator::install(ZRShopDialogHandler::instance());
 }
 
 ZRUpwardCalls::~ZRUpwardCalls()
 {
+    ZRMediaImportIndicator::install(nullptr);
     ZRContentExchangeRunner::install(nullptr);
     ZRSyncService::instance()->setQuestion(nullptr);
     ZRSyncLegalCheck::install(nullptr);

@@ -12,8 +12,9 @@
 # that hold no program code (tests, benchmarks, tools and resources).
 cmake_minimum_required(VERSION 3.25)
 
-set(layers platform core model storage learning cloud sync content widgets media richtext editor
-    lessons "learnview|exchange|statistics|options" login mainwindow installer app)
+set(layers platform core model storage learning cloud sync "content|exchangeio" widgets media
+    richtext editor lessons "learnview|exchange|statistics|options" login mainwindow installer
+    app)
 set(engine_top content)
 # Qt Widgets and the Qt modules that link it.
 set(widget_modules Qt5::Widgets Qt5::WebEngineWidgets Qt5::MultimediaWidgets

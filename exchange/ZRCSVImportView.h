@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRCategory.h"
 #include "ZRLesson.h"
 #include "ZRTranslucentDialog.h"
 
@@ -12,7 +13,6 @@
 
 #include <memory>
 
-class ZRCategory;
 namespace Ui {
 class ZRCSVImportView;
 }

@@ -1,10 +1,9 @@
 #include "ZRXMLExportDialog.h"
 
 #include "ZRCategory.h"
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
 #include "ZREnumMapping.h"
 #include "ZRErrorService.h"
+#include "ZRExchangeCommands.h"
 #include "ZRFileCard.h"
 #include "ZRFileDialogHandler.h"
 #include "ZRIODevice.h"
@@ -25,7 +24,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <functional>
 
@@ -193,8 +191,7 @@ void ZRXMLExportDialog::showProgress(const QString& text, bool now)
 
 void ZRXMLExportDialog::exportLocally()
 {
-    ZRDatabase* database = getDatabase();
-    if ((m_pCategory.isNull() && m_pLesson.isNull()) || database == nullptr) {
+    if (m_pCategory.isNull() && m_pLesson.isNull()) {
         failExport(ZRTextTable::text(kTextExportFailed));
         return;
     }
@@ -209,34 +206,24 @@ void ZRXMLExportDialog::exportLocally()
     // Loaded first: what the document cannot carry is told before anything is written.
     QList<ZRMedia*> media;
     std::unique_ptr<ZRBusinessLogicObject> loaded;
-    QString failure;
     if (lessonExport) {
         auto lesson = std::make_unique<ZRLesson>();
-        if (!database->loadLessonRecursive(*m_pCategory, m_pLesson->id(), *lesson)) {
-            failure = QStringLiteral("cant load lesson for export");
-        } else if (!database->loadAllMediaForLessonAndSublesson(m_pCategory->id(), m_pLesson->id(),
-                                                                media) ||
-                   !addCardMedia(*lesson, media)) {
-            failure = QStringLiteral("cant load media for lesson by export");
+        const ZRCommandResult result =
+            ZRExchangeCommands::loadLessonForExport(*m_pCategory, m_pLesson->id(), *lesson, media);
+        if (!result.isDone()) {
+            failExport(result.message());
+            return;
         }
-        lesson->setParent(nullptr);
         loaded = std::move(lesson);
     } else {
         auto category = std::make_unique<ZRCategory>();
-        if (!database->loadCategoryRecursive(*ZRUserController::instance()->getCurrentUser(),
-                                             m_pCategory->id(), *category)) {
-            failure = QStringLiteral("cant load category for export");
-        } else if (!database->loadAllMediaForCategory(m_pCategory->id(), media)) {
-            failure = QStringLiteral("cant load media for category by export");
+        const ZRCommandResult result = ZRExchangeCommands::loadCategoryForExport(
+            *ZRUserController::instance()->getCurrentUser(), m_pCategory->id(), *category, media);
+        if (!result.isDone()) {
+            failExport(result.message());
+            return;
         }
-        category->setParent(nullptr);
         loaded = std::move(category);
-    }
-    if (!failure.isEmpty()) {
-        ZRLogger::instance()->debug(failure);
-        qDeleteAll(media);
-        failExport(ZRTextTable::text(kTextExportFailed));
-        return;
     }
     const int leftOut = vocabularyCards(loaded.get());
     if (leftOut > 0 && !confirmLeavingOut(leftOut)) {
@@ -331,45 +318,9 @@ bool ZRXMLExportDialog::confirmLeavingOut(int vocabularyCards)
     return go;
 }
 
-bool ZRXMLExportDialog::addCardMedia(const ZRLesson& lesson, QList<ZRMedia*>& media) const
-{
-    // The media of a lesson tree's cards hang on the cards, not on the lesson: they are
-    // taken from the category's media.
-    QSet<int> cards;
-    std::function<void(const ZRLesson&)> collect = [&](const ZRLesson& l) {
-        for (const ZRFileCard* card : l.filecards()) {
-            cards.insert(card->id());
-        }
-        for (const ZRLesson* sublesson : l.sublessons()) {
-            collect(*sublesson);
-        }
-    };
-    collect(lesson);
-    QSet<int> known;
-    for (const ZRMedia* medium : qAsConst(media)) {
-        known.insert(medium->id());
-    }
-    QList<ZRMedia*> ofCategory;
-    if (!getDatabase()->loadAllMediaForCategory(m_pCategory->id(), ofCategory)) {
-        qDeleteAll(ofCategory);
-        return false;
-    }
-    for (ZRMedia* medium : qAsConst(ofCategory)) {
-        if (cards.contains(medium->fileCardKey()) && !known.contains(medium->id())) {
-            known.insert(medium->id());
-            media.append(medium);
-        } else {
-            delete medium;
-        }
-    }
-    return true;
-}
-
 void ZRXMLExportDialog::exportFromCloud()
 {
-    int changed = 0;
-    ZRDatabase* database = getDatabase();
-    if (database == nullptr || !database->changedObjectsCount(changed) || changed > 0) {
+    if (!ZRExchangeCommands::isSynchronised()) {
         failExport(ZRTextTable::text(kTextNotSynchronised));
         return;
     }

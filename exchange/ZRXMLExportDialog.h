@@ -97,8 +97,6 @@ private:
     void restoreCursor();
     // Shows the text and lets the window paint (at once, or when it has not for a while).
     void showProgress(const QString& text, bool now = false);
-    // Adds the media of the lesson tree's cards that media does not hold yet.
-    bool addCardMedia(const ZRLesson& lesson, QList<ZRMedia*>& media) const;
 
     std::unique_ptr<Ui::ZRXMLExportDialog> m_pUi;
     bool m_newExport = true;

@@ -1,8 +1,7 @@
 #include "ZRXMLImportDialog.h"
 
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
 #include "ZRErrorService.h"
+#include "ZRExchangeCommands.h"
 #include "ZRFileDialogHandler.h"
 #include "ZRInputDialog.h"
 #include "ZRLogger.h"
@@ -72,6 +71,11 @@ ZRXMLImportDialog::ZRXMLImportDialog(QWidget* parent)
     QSizePolicy keepRoom = m_pUi->cloudImportProgressLabel->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);
     m_pUi->cloudImportProgressLabel->setSizePolicy(keepRoom);
+    // Room for the two lines of the end of a local import (read, now storing): the dialog
+    // does not grow while the import holds the learner's input.
+    m_pUi->cloudImportProgressLabel->ensurePolished();
+    m_pUi->cloudImportProgressLabel->setMinimumHeight(
+        2 * m_pUi->cloudImportProgressLabel->fontMetrics().lineSpacing());
 
     connect(m_pUi->xmlFileDialogButton, &QToolButton::clicked, this,
             &ZRXMLImportDialog::slotXMLButtonClicked);
@@ -293,15 +297,10 @@ void ZRXMLImportDialog::importLocally(const QString& xmlPath, const QString& xsl
         }
         showLocalProgress(text, done == total);
     });
-    ZRDatabase* database = getDatabase();
-    if (database != nullptr) {
-        database->disableMediaReplacement();
-    }
+    ZRExchangeCommands::keepMediaOnImport();
     const int userId = ZRUserController::instance()->getCurrentUser()->id();
     const bool stored = importer.importInto(userId, m_categoryId, m_lessonId);
-    if (database != nullptr) {
-        database->disableMediaReplacement();
-    }
+    ZRExchangeCommands::keepMediaOnImport();
     if (!stored) {
         ZRLogger::instance()->debug(
             QStringLiteral("ZRXMLImportDialog: %1 (%2)").arg(importer.failure(), xmlPath));
@@ -315,9 +314,7 @@ void ZRXMLImportDialog::importLocally(const QString& xmlPath, const QString& xsl
 
 void ZRXMLImportDialog::importToCloud(const QString& filePath)
 {
-    int changed = 0;
-    ZRDatabase* database = getDatabase();
-    if (database == nullptr || !database->changedObjectsCount(changed) || changed > 0) {
+    if (!ZRExchangeCommands::isSynchronised()) {
         failImport(ZRTextTable::text(kTextNotSynchronised));
         return;
     }

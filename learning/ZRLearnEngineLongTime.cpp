@@ -23,7 +23,9 @@ ZRLearnEngineLongTime::ZRLearnEngineLongTime(const QVector<int>& boxProbabilitie
     : ZRLearnEngineRandom(ZRLearningMethod::longTime(), boxProbabilities, 1)
     , m_boxDays(boxDays)
     , m_sessionStart(ZRModelClock::currentUtc())
-{}
+{
+    m_answeredCardsLeave = true;
+}
 
 ZRLearnEngineLongTime::~ZRLearnEngineLongTime() = default;
 
@@ -120,32 +122,3 @@ bool ZRLearnEngineLongTime::takeAnswer(ZRFileCard& card, int, int newBox, bool)
 }
 
 void ZRLearnEngineLongTime::recordMissing(const ZRFileCard&, bool, bool) {}
-
-int ZRLearnEngineLongTime::numberOfFileCards()
-{
-    int count = 0;
-    for (auto it = m_boxes.constBegin(); it != m_boxes.constEnd(); ++it) {
-        count += it.value().size();
-    }
-    return count;
-}
-
-QList<int> ZRLearnEngineLongTime::fileCardsPerBox()
-{
-    QList<int> counts;
-    for (int b = 1; b <= m_boxCount; ++b) {
-        counts.append(m_boxes.value(b).size() + m_answered.value(b).size());
-    }
-    return counts;
-}
-
-void ZRLearnEngineLongTime::reset()
-{
-    ZRLearnEngineRandom::reset();
-    m_answered.clear();
-}
-
-void ZRLearnEngineLongTime::takeBackAnswer()
-{
-    undoMove(m_answered, m_newBox);
-}

@@ -18,6 +18,8 @@
 // - Cards are examined in the loader's order; the quota takes the first due ones.
 // - A card stored in a box outside 1 to 6 is taken as in the nearest box (logged).
 // - getNextFileCard() throws ZRException code 38 once every card taken is answered.
+// - The counts are the random method's: numberOfFileCards() the due cards not answered
+//   yet, fileCardsPerBox() per box the due cards still in it plus those answered into it.
 // - An answer for any card but the one drawn last answers false and stores nothing.
 class ZRLearnEngineLongTime : public ZRLearnEngineRandom
 {
@@ -27,16 +29,12 @@ public:
     ZRLearnEngineLongTime(const QVector<int>& boxProbabilities, const QVector<int>& boxDays);
     ~ZRLearnEngineLongTime() override;
 
+    // A random card of the box the probabilities choose (an empty box passes the choice
+    // on to the next one); no activation buffer, no second draw for the card before.
     ZRFileCard* getNextFileCard() override;
     // Empties the session and takes the due cards of the lessons; false when the cards
     // could not be read.
     bool loadFileCards(QList<int> lessonIds) override;
-    // The due cards not answered yet.
-    int numberOfFileCards() override;
-    // Per box the due cards still in it plus the cards answered into it.
-    QList<int> fileCardsPerBox() override;
-    void reset() override;
-    void takeBackAnswer() override;
 
     QDate sessionDay() const;
     const QVector<int>& boxDays() const { return m_boxDays; }
@@ -49,7 +47,6 @@ protected:
     void recordMissing(const ZRFileCard& card, bool statistics, bool right) override;
 
 private:
-    QMap<int, QVector<ZRFilecardRepresentation>> m_answered;
     QVector<int> m_boxDays;
     QDateTime m_sessionStart;
 };

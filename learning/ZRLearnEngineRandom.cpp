@@ -268,7 +268,7 @@ QList<int> ZRLearnEngineRandom::fileCardsPerBox()
 {
     QList<int> counts;
     for (int b = 1; b <= m_boxCount; ++b) {
-        counts.append(m_boxes.value(b).size());
+        counts.append(m_boxes.value(b).size() + m_answered.value(b).size());
     }
     return counts;
 }
@@ -279,12 +279,13 @@ void ZRLearnEngineRandom::reset()
     m_newBox = -1;
     m_currentIndex = -1;
     m_boxes.clear();
+    m_answered.clear();
     m_lastMove = Move();
 }
 
 void ZRLearnEngineRandom::takeBackAnswer()
 {
-    undoMove(m_boxes, m_newBox);
+    undoMove(m_answeredCardsLeave ? m_answered : m_boxes, m_newBox);
 }
 
 void ZRLearnEngineRandom::undoMove(QMap<int, QVector<ZRFilecardRepresentation>>& to, int toBox)

@@ -39,9 +39,9 @@ public:
     bool loadFileCards(QList<int> lessonIds) override;
     // The cards in boxes 1 to 6.
     int numberOfFileCards() override;
-    // The sizes of boxes 1 to the box count.
+    // The sizes of boxes 1 to the box count, with the cards answered into each.
     QList<int> fileCardsPerBox() override;
-    // Empties the boxes and forgets the card drawn last's position.
+    // Empties the boxes and the answered cards and forgets the card drawn last's position.
     void reset() override;
     void takeBackAnswer() override;
 
@@ -89,6 +89,10 @@ protected:
     Move m_lastMove;
 
     QMap<int, QVector<ZRFilecardRepresentation>> m_boxes;
+    // For a method whose answered cards leave the boxes (m_answeredCardsLeave, the
+    // long-time method): the cards answered, by their new box. Empty otherwise.
+    QMap<int, QVector<ZRFilecardRepresentation>> m_answered;
+    bool m_answeredCardsLeave = false;
     int m_currentBox = -1;
     int m_newBox = -1;
     int m_currentIndex = -1;

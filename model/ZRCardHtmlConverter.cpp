@@ -1,5 +1,7 @@
 #include "ZRCardHtmlConverter.h"
 
+#include "ZRLogger.h"
+
 #include <QPointer>
 #include <QStringList>
 
@@ -47,6 +49,15 @@ void ZRCardHtmlConverter::prepareTextsForStorage(const QVector<StorageText>& tex
     if (alive) {
         done(stored);
     }
+}
+
+bool ZRCardHtmlConverter::runCardTextScript(qint64 scriptTextId, const QJsonValue&, QJsonValue&)
+{
+    ZRLogger::instance()->error(
+        QStringLiteral("ZRCardHtmlConverter: script %1 needs a converter that reads HTML; none "
+                       "is installed")
+            .arg(scriptTextId));
+    return false;
 }
 
 ZRCardHtmlConverter* ZRCardHtmlConverter::instance()

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QJsonValue;
 class QObject;
 class QStringList;
 class ZRFileCard;
@@ -30,6 +31,13 @@ class ZRFileCard;
 //   the stored forms in the order of the texts, before the call returns or later from
 //   the event loop, and never once context is gone. The pass-through converter and one
 //   without its own batch conversion convert the texts one by one at once.
+// - runCardTextScript: runs a script (system text scriptTextId: a function expression of
+//   one argument that answers a JSON text) over card texts as a browser parses them,
+//   with input as its argument, and parses its answer into output; the exchange finds
+//   and rewrites the media references of card texts this way. It runs none of the
+//   texts' own scripts and loads nothing they name. False, logged, when it cannot run
+//   the script or the answer is no JSON array or object; the pass-through converter
+//   reads no HTML and always answers false.
 class ZRCardHtmlConverter
 {
 public:
@@ -50,6 +58,8 @@ public:
     };
     virtual void prepareTextsForStorage(const QVector<StorageText>& texts, const QObject* context,
                                         std::function<void(const QStringList&)> done);
+    virtual bool runCardTextScript(qint64 scriptTextId, const QJsonValue& input,
+                                   QJsonValue& output);
 
     // The installed converter, or the pass-through one when none is installed.
     static ZRCardHtmlConverter* instance();

@@ -3,6 +3,7 @@
 #include "ZRCardHtmlSafety.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZRExchangeHtmlPage.h"
 #include "ZRFileCard.h"
 #include "ZRHousekeepingProgressDialog.h"
 #include "ZRLatexSvgRenderer.h"
@@ -1398,4 +1399,18 @@ void ZRHtmlProcessor::startScript(Script script)
                                                  finishStep(m_pCurrentStep, true, value, QString());
                                              }
                                          });
+}
+
+ZRExchangeHtmlPage* ZRHtmlProcessor::exchangePage()
+{
+    if (!m_pExchangePage) {
+        m_pExchangePage = std::make_unique<ZRExchangeHtmlPage>();
+    }
+    return m_pExchangePage.get();
+}
+
+bool ZRHtmlProcessor::runCardTextScript(qint64 scriptTextId, const QJsonValue& input,
+                                        QJsonValue& output)
+{
+    return exchangePage()->run(scriptTextId, input, output);
 }

@@ -16,6 +16,7 @@ class QRegularExpression;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
+class ZRExchangeHtmlPage;
 class ZRFileCard;
 class ZRLatexSvgRenderer;
 class ZRWebRequestGuard;
@@ -84,6 +85,10 @@ public:
     void runGenericScript(QString& text) override;
     void prepareTextsForStorage(const QVector<StorageText>& texts, const QObject* context,
                                 std::function<void(const QStringList&)> done) override;
+    // Through the exchange page, made on the first run and kept for the later ones.
+    bool runCardTextScript(qint64 scriptTextId, const QJsonValue& input,
+                           QJsonValue& output) override;
+    ZRExchangeHtmlPage* exchangePage();
 
     void convertFormulasForServerUse(QString& text);
     void runLocalUseScript(QString& text);
@@ -243,4 +248,7 @@ private:
     quint64 m_nextBatchSerial = 0;
     int m_batchRuns = 0;
     int m_batchRunSize = 200;
+
+    // The page of the exchange's scripts (runCardTextScript).
+    std::unique_ptr<ZRExchangeHtmlPage> m_pExchangePage;
 };

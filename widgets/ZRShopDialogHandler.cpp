@@ -37,6 +37,16 @@ ZRShopDialogHandler::~ZRShopDialogHandler()
     }
 }
 
+void ZRShopDialogHandler::importBegins()
+{
+    slotShowOverlay(0.7, OVERLAY_DIMMING);
+}
+
+void ZRShopDialogHandler::importEnds()
+{
+    slotRestoreWindowOpacity();
+}
+
 void ZRShopDialogHandler::slotRestoreWindowOpacity()
 {
     emit signalHideOverlay();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRMediaImportIndicator.h"
 #include "ZROverlayType.h"
 
 #include <QObject>
@@ -16,12 +17,18 @@ class QWidget;
 // be called from any thread: the signals are emitted in the caller's thread, and
 // the main window's automatic connections carry requests from other threads over
 // to the GUI thread queued (ZROverlayType is registered for that).
-class ZRShopDialogHandler : public QObject
+//
+// As the media import indicator (installed at start-up) it dims the main window at 0.7
+// while a media import copies and hides the overlay after it.
+class ZRShopDialogHandler : public QObject, public ZRMediaImportIndicator
 {
     Q_OBJECT
 public:
     static ZRShopDialogHandler* instance();
     ~ZRShopDialogHandler() override;
+
+    void importBegins() override;
+    void importEnds() override;
 
 signals:
     // Dim the main window with the opacity (0 clear to 1 opaque) and look.

@@ -198,8 +198,10 @@ void BM_StoreSameCards10k_Facade(benchmark::State& state)
 void readDocument(benchmark::State& state, const QString& path, int batchSize, int cards)
 {
     int runs = 0;
+    ZRExchangeHtmlPage* page = ZRHtmlProcessor::instance()->exchangePage();
     for (auto _ : state) {
         QFile file(path);
+        const int runsBefore = page->scriptRuns();
         ZRXMLReader reader(&file);
         reader.setBatchSize(batchSize);
         QList<ZRBusinessLogicObject*> objects = reader.readAll();
@@ -207,7 +209,7 @@ void readDocument(benchmark::State& state, const QString& path, int batchSize, i
         if (reader.failed() || objects.isEmpty()) {
             state.SkipWithError("the reading failed");
         }
-        runs = reader.page()->scriptRuns();
+        runs = page->scriptRuns() - runsBefore;
         reader.removeCopiedFiles();
         qDeleteAll(objects);
         state.ResumeTiming();

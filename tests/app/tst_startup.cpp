@@ -31,6 +31,7 @@
 #include "ZRLoginMainView.h"
 #include "ZRMainView.h"
 #include "ZRMediaCopyRules.h"
+#include "ZRMediaImportIndicator.h"
 #include "ZRMediaKeyUser.h"
 #include "ZRMediaLessonTarget.h"
 #include "ZRMediaObjectInserter.h"
@@ -45,6 +46,7 @@
 #include "ZRServerUrlProvider.h"
 #include "ZRSetUpProxyRunner.h"
 #include "ZRSettingsService.h"
+#include "ZRShopDialogHandler.h"
 #include "ZRShownMessages.h"
 #include "ZRStartupTestSupport.h"
 #include "ZRStyleSheets.h"
@@ -313,6 +315,10 @@ QMap<QString, RowCheck> upwardChecks(const ZRInstallationValues* valuesBeforeSta
          []() {
              return expectInstalled<ZRExchangeDialogRunner>(ZRContentExchangeRunner::installed());
          }},
+        {QStringLiteral("ZRMediaImportIndicator"),
+         []() {
+             return expectInstalled<ZRShopDialogHandler>(ZRMediaImportIndicator::installed());
+         }},
     };
 }
 
@@ -348,7 +354,8 @@ QList<const void*> installedObjects()
             ZRErrorDialog::instance(),
             ZRProxyDialogRunner::installed(),
             ZRSyncLegalCheck::instance(),
-            ZRContentExchangeRunner::installed()};
+            ZRContentExchangeRunner::installed(),
+            ZRMediaImportIndicator::installed()};
 }
 
 } // namespace

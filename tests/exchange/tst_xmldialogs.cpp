@@ -5,6 +5,7 @@
 #include "ZRErrorBoxAnswerer.h"
 #include "ZRErrorDialog.h"
 #include "ZRErrorService.h"
+#include "ZRExchangeHtmlPage.h"
 #include "ZRFileDialogHandler.h"
 #include "ZRInputDialog.h"
 #include "ZRLesson.h"
@@ -226,6 +227,8 @@ private:
     ZRCloudTestServer* m_pServer = nullptr;
     MapRegistrationIdSource m_registrations;
     ZRSilentErrorDialog m_errorDialog;
+    // The exchange's scripts run in it; the other card HTML conversions pass texts through.
+    std::unique_ptr<ZRExchangeHtmlPage> m_pPage;
     ZRTestDatabase m_database;
     QTemporaryDir m_dir;
     QString m_mediaFolder;
@@ -241,6 +244,8 @@ void tst_XmlDialogs::initTestCase()
     QVERIFY2(m_pServer->isRunning(), qPrintable(m_pServer->errorString()));
     ZRRegistrationIdSource::install(&m_registrations);
     ZRErrorDialog::install(&m_errorDialog);
+    m_pPage = std::make_unique<ZRExchangeHtmlPage>();
+    ZRCardHtmlConverter::install(m_pPage.get());
     QVERIFY(m_dir.isValid());
     QVERIFY(m_database.open());
     ZRTestUsers::installValues();
@@ -273,6 +278,8 @@ void tst_XmlDialogs::cleanup()
 
 void tst_XmlDialogs::cleanupTestCase()
 {
+    ZRCardHtmlConverter::install(nullptr);
+    m_pPage.reset();
     ZRErrorDialog::install(nullptr);
     ZRRegistrationIdSource::install(nullptr);
     m_database.close();

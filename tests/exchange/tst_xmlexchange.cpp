@@ -1271,6 +1271,7 @@ void tst_XmlExchange::textsWithoutReferencesComeBackByteIdentical()
     QFile xmlFile(folder + QStringLiteral("/bytes.xml"));
     QVERIFY(xmlFile.open(QIODevice::WriteOnly));
     {
+        const int runsBefore = m_processor->exchangePage()->scriptRuns();
         ZRXMLWriter writer(&xmlFile);
         writer.setMediaFolder(folder);
         writer.setMediaList(media);
@@ -1278,17 +1279,18 @@ void tst_XmlExchange::textsWithoutReferencesComeBackByteIdentical()
         writer.writeObject(&stored);
         writer.writeEnd();
         QVERIFY2(writer.failures().isEmpty(), qPrintable(writer.failures().join('\n')));
-        QCOMPARE(writer.page()->scriptRuns(), 1);
+        QCOMPARE(m_processor->exchangePage()->scriptRuns() - runsBefore, 1);
     }
     qDeleteAll(media);
     xmlFile.close();
     {
         // The image text once to find its media, once to rewrite it.
         QFile file(xmlFile.fileName());
+        const int readRunsBefore = m_processor->exchangePage()->scriptRuns();
         ZRXMLReader reader(&file);
         const QList<ZRBusinessLogicObject*> objects = reader.readAll();
         QVERIFY(!reader.failed());
-        QCOMPARE(reader.page()->scriptRuns(), 2);
+        QCOMPARE(m_processor->exchangePage()->scriptRuns() - readRunsBefore, 2);
         qDeleteAll(objects);
     }
 

@@ -143,9 +143,20 @@ void tst_layers::breaksFail_data()
     QTest::newRow("include of a sibling")
         << "statistics/ZRStatisticsView.cpp"
         << ""
-        << "#include \"ZRXMLReader.h\"\n"
-        << "statistics/ZRStatisticsView.cpp: ZRXMLReader.h lies in exchange/, a sibling of "
-           "statistics/";
+        << "#include \"ZRXMLImportDialog.h\"\n"
+        << "statistics/ZRStatisticsView.cpp: ZRXMLImportDialog.h lies in exchange/, a sibling "
+           "of statistics/";
+    QTest::newRow("exchange engine including its dialog")
+        << "exchangeio/ZRXMLReader.cpp"
+        << ""
+        << "#include \"ZRXMLImportDialog.h\"\n"
+        << "exchangeio/ZRXMLReader.cpp: ZRXMLImportDialog.h lies in exchange/, above exchangeio/";
+    QTest::newRow("exchange engine including a content command")
+        << "exchangeio/ZRXMLImporter.cpp"
+        << ""
+        << "#include \"ZRLessonCommands.h\"\n"
+        << "exchangeio/ZRXMLImporter.cpp: ZRLessonCommands.h lies in content/, a sibling of "
+           "exchangeio/";
     QTest::newRow("link of a higher folder")
         << "options/CMakeLists.txt"
         << "LIBS sync"
@@ -171,6 +182,11 @@ void tst_layers::breaksFail_data()
         << "Qt5::Gui"
         << "Qt5::Gui Qt5::WebEngineWidgets"
         << "model/CMakeLists.txt: links Qt5::WebEngineWidgets in the engine tier";
+    QTest::newRow("web engine widgets in the exchange engine")
+        << "exchangeio/CMakeLists.txt"
+        << "Qt5::Xml"
+        << "Qt5::Xml Qt5::WebEngineWidgets"
+        << "exchangeio/CMakeLists.txt: links Qt5::WebEngineWidgets in the engine tier";
     QTest::newRow("Qt Widgets above the engine passes") << "widgets/CMakeLists.txt"
                                                         << "Qt5::Gui"
                                                         << "Qt5::Gui Qt5::Charts"

@@ -4,7 +4,7 @@
 // NAME is one of:
 //   import-new       the import dialog in the cloud way, re-import checked;
 //   import-old       the same in the local way, a file chosen and the stylesheet line open;
-//   import-progress  a local import of 600 cards while it reads them;
+//   import-progress  a local import of 6000 cards while it reads them;
 //   export-new       the export dialog in the cloud way, a package file chosen;
 //   export-old       the same in the local way, an XML file chosen;
 //   export-progress  a local export of 600 cards while it writes them.
@@ -158,7 +158,8 @@ int main(int argc, char* argv[])
     QTemporaryDir files;
     const QString xmlPath = files.filePath(QStringLiteral("Vokabeln Lektion 3.xml"));
     QFile xml(xmlPath);
-    if (!xml.open(QIODevice::WriteOnly) || xml.write(document(600)) < 0) {
+    // The reading of 600 cards is over before the progress could be photographed.
+    if (!xml.open(QIODevice::WriteOnly) || xml.write(document(progress ? 6000 : 600)) < 0) {
         std::fprintf(stderr, "the file could not be written\n");
         return 1;
     }

@@ -14,9 +14,8 @@
 
 class QIODevice;
 class ZRBusinessLogicObject;
-class ZRExchangeHtmlPage;
 class ZRMedia;
-class ZRMediaService;
+class ZRMediaTransfer;
 
 // Writes a stored category or lesson, with everything below it, as an XML exchange
 // document onto an open device, and the media files its cards use into a folder beside
@@ -43,12 +42,12 @@ class ZRMediaService;
 // from its bytes; a sound or video is deciphered from the media folder. No file is
 // written outside the folder: a name that is no plain file name writes nothing.
 //
-// The texts that can name a file go through the hidden page (ZRExchangeHtmlPage) in
-// batches of batchSize() texts. Failures (an unwritable file, a missing media file, a page that
-// fails) do not stop the document; failures() lists them, and a text the page could not rewrite is
-// written as held. While the texts are rewritten signalProgress tells, after every
-// batchSize() texts, how many of the object's cards have all their texts rewritten (each
-// number once), ending with all of them.
+// The texts that can name a file go through the card HTML converter (runCardTextScript)
+// in batches of batchSize() texts. Failures (an unwritable file, a missing media file, a
+// converter that fails) do not stop the document; failures() lists them, and a text the
+// converter could not rewrite is written as held. While the texts are rewritten signalProgress
+// tells, after every batchSize() texts, how many of the object's cards have all their texts
+// rewritten (each number once), ending with all of them.
 class ZRXMLWriter : public QObject
 {
     Q_OBJECT
@@ -73,7 +72,6 @@ public:
     void setBatchSize(int texts) { m_batchSize = qMax(1, texts); }
     // The longest wait for one media copy (1000000 ms by default).
     void setCopyTimeLimit(int milliseconds) { m_copyTimeLimit = milliseconds; }
-    ZRExchangeHtmlPage* page() const { return m_pPage.get(); }
 
 signals:
     void signalProgress(int cardsDone, int cardsTotal);
@@ -100,7 +98,7 @@ private:
     void writeAttributes(ZRBusinessLogicObject* object);
     void writeChildren(ZRBusinessLogicObject* object);
     void writeText(const QString& element, const QString& held);
-    // Collects the card texts of the tree and rewrites them through the page; cardEnds
+    // Collects the card texts of the tree and rewrites them through the converter; cardEnds
     // gets, for each card, the number of texts up to its end.
     void collectTexts(ZRBusinessLogicObject* object, QStringList& texts,
                       QList<int>& cardEnds) const;
@@ -115,8 +113,7 @@ private:
     QHash<QString, QString> m_rewritten;
     QHash<const QMetaObject*, ClassProperties> m_classProperties;
     QStringList m_failures;
-    std::unique_ptr<ZRMediaService> m_pMediaService;
-    std::unique_ptr<ZRExchangeHtmlPage> m_pPage;
+    std::unique_ptr<ZRMediaTransfer> m_pMediaTransfer;
     int m_batchSize = 200;
     int m_copyTimeLimit = 1000000;
 };

@@ -14,7 +14,7 @@
 // line feed "<br/>" (a carriage return stays "&#xd;"). An empty text gives an empty
 // paragraph. The result holds no markup from the text, whatever it contains.
 //
-// Needs the GUI application object (for the fragment's fonts); GUI thread only.
+// Needs no window system: a core application object will do.
 class ZRCsvCardHtml
 {
 public:

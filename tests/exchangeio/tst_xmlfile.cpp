@@ -342,5 +342,5 @@ void tst_XmlFile::errorTextHoldsTheFields()
     QVERIFY(report.contains(ZRTextTable::text(31112).arg(QStringLiteral("Premature end"))));
 }
 
-QTEST_MAIN(tst_XmlFile)
+QTEST_GUILESS_MAIN(tst_XmlFile)
 #include "tst_xmlfile.moc"

@@ -81,6 +81,12 @@ bool ZRExchangeHtmlPage::ensureLoaded()
     return m_loaded;
 }
 
+bool ZRExchangeHtmlPage::runCardTextScript(qint64 scriptTextId, const QJsonValue& input,
+                                           QJsonValue& output)
+{
+    return run(scriptTextId, input, output);
+}
+
 bool ZRExchangeHtmlPage::run(qint64 scriptTextId, const QJsonValue& input, QJsonValue& output)
 {
     output = QJsonValue();

@@ -846,5 +846,5 @@ void tst_CsvImporter::malformedFilesNeverCrash()
     QVERIFY(!ZRTestSql::inTransaction());
 }
 
-QTEST_MAIN(tst_CsvImporter)
+QTEST_GUILESS_MAIN(tst_CsvImporter)
 #include "tst_csvimporter.moc"

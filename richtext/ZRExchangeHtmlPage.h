@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZRCardHtmlConverter.h"
+
 #include <QJsonValue>
 #include <QObject>
 #include <QString>
@@ -21,8 +23,13 @@ class ZRWebRequestGuard;
 // document), and the documents a script parses load nothing at all. Values reach a
 // script only as JSON.
 //
+// The program's card HTML converter (ZRHtmlProcessor) runs the exchange's scripts in one
+// such page (ZRCardHtmlConverter::runCardTextScript). Installed as the converter itself,
+// a page runs those scripts and leaves every other conversion a pass-through one, as
+// tests of the exchange want it.
+//
 // GUI thread only; the waits run nested event loops with a time limit.
-class ZRExchangeHtmlPage : public QObject
+class ZRExchangeHtmlPage : public QObject, public ZRCardHtmlConverter
 {
     Q_OBJECT
 public:
@@ -34,6 +41,9 @@ public:
     // output. False, logged, when the page does not load, the script fails or answers
     // no JSON array or object, or the time limit passes.
     bool run(qint64 scriptTextId, const QJsonValue& input, QJsonValue& output);
+    // run().
+    bool runCardTextScript(qint64 scriptTextId, const QJsonValue& input,
+                           QJsonValue& output) override;
 
     // The longest wait for the page load and for one script run (60000 ms by default).
     void setTimeLimit(int milliseconds) { m_timeLimit = milliseconds; }

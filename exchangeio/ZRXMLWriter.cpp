@@ -1,17 +1,17 @@
 #include "ZRXMLWriter.h"
 
 #include "ZRAnswerInputItem.h"
+#include "ZRCardHtmlConverter.h"
 #include "ZRCardHtmlReferences.h"
 #include "ZRCategory.h"
 #include "ZREnumMapping.h"
-#include "ZRExchangeHtmlPage.h"
 #include "ZRExchangePath.h"
 #include "ZRFileCard.h"
 #include "ZRLesson.h"
 #include "ZRLogger.h"
 #include "ZRMedia.h"
 #include "ZRMediaCopyRules.h"
-#include "ZRMediaService.h"
+#include "ZRMediaTransfer.h"
 #include "ZRModelFolders.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRTextTable.h"
@@ -129,8 +129,7 @@ ZRXMLWriter::ZRXMLWriter(QIODevice* device)
     , m_pDevice(device)
     , m_writer(device)
     , m_mediaFolder(QDir::currentPath())
-    , m_pMediaService(std::make_unique<ZRMediaService>(ZRMediaService::ExportMode))
-    , m_pPage(std::make_unique<ZRExchangeHtmlPage>())
+    , m_pMediaTransfer(std::make_unique<ZRMediaTransfer>(ZRMediaTransfer::ExportMode))
 {
     m_writer.setAutoFormatting(true);
     m_writer.setAutoFormattingIndent(4);
@@ -322,11 +321,11 @@ void ZRXMLWriter::writeMedia(ZRMedia* media)
     bool copied = false;
     if (ZRMediaCopyRules::isPlainFileName(media->mediaName())) {
         try {
-            m_pMediaService->openSourceAndTarget(source, target, true);
-            m_pMediaService->startCopyInBackground();
-            copied = m_pMediaService->waitForCopyToEnd(m_copyTimeLimit);
+            m_pMediaTransfer->openSourceAndTarget(source, target, true);
+            m_pMediaTransfer->startCopyInBackground();
+            copied = m_pMediaTransfer->waitForCopyToEnd(m_copyTimeLimit);
         } catch (const std::runtime_error&) {
-            qDebug() << "cant initialize ZRMediaService" << source << target;
+            qDebug() << "cant initialize ZRMediaTransfer" << source << target;
         }
     }
     if (!copied) {
@@ -482,7 +481,7 @@ void ZRXMLWriter::rewriteTexts(const QStringList& texts, const QList<int>& cardE
         QJsonValue answer;
         const QJsonObject input{{QStringLiteral("files"), files},
                                 {QStringLiteral("texts"), QJsonArray::fromStringList(batch)}};
-        if (!m_pPage->run(ExportMediaScript, input, answer) ||
+        if (!ZRCardHtmlConverter::instance()->runCardTextScript(ExportMediaScript, input, answer) ||
             answer.toArray().size() != batch.size()) {
             m_failures.append(QStringLiteral("%1 card texts were not rewritten").arg(batch.size()));
         } else {

@@ -11,7 +11,6 @@
 class QDomElement;
 class QFile;
 class ZRBusinessLogicObject;
-class ZRExchangeHtmlPage;
 class ZRFileCard;
 class ZRLesson;
 class ZRXML_Media;
@@ -40,9 +39,11 @@ class ZRXML_Media;
 // - card texts take one way whether the document writes them as CDATA sections or as
 //   escaped text (as a stylesheet may write them back): their media are imported and
 //   their references checked;
-// - card texts that can name a file (ZRCardHtmlReferences) are parsed in a hidden page
-//   that runs none of their scripts and loads nothing (ZRExchangeHtmlPage); every other
-//   text has no reference to check and is kept byte for byte as the document holds it.
+// - card texts that can name a file (ZRCardHtmlReferences) are parsed as a browser parses
+//   them, running none of their scripts and loading nothing, through the installed card
+//   HTML converter (ZRCardHtmlConverter::runCardTextScript; the program's converter runs
+//   them in a hidden page); every other text has no reference to check and is kept byte
+//   for byte as the document holds it.
 //
 // readAll returns, for each object element under the root in document order, the media
 // imported from its subtree and then the object; everything returned belongs to the
@@ -56,10 +57,10 @@ class ZRXML_Media;
 //
 // No problem stops the reading: it is logged and the element, attribute or node is
 // skipped. failed() tells whether the result lost card texts (a malformed document, or
-// the hidden page failing); such a result must not be stored.
+// the converter failing); such a result must not be stored.
 //
-// The texts that can name a file go through the hidden page in batches of batchSize()
-// texts (one page run finds the media elements of a whole batch, one more rewrites those
+// The texts that can name a file go through the converter in batches of batchSize()
+// texts (one script run finds the media elements of a whole batch, one more rewrites those
 // that changed); the result is the same as one text at a time. After every batchSize()
 // texts signalProgress tells how many of the document's cards have all their texts read (a
 // card without texts counts from the start; each number once), ending with all of them.
@@ -81,7 +82,6 @@ public:
     // The longest wait for one media copy (1000000 ms by default); a copy that outlives
     // it is cancelled and its reference dropped.
     void setCopyTimeLimit(int milliseconds) { m_copyTimeLimit = milliseconds; }
-    ZRExchangeHtmlPage* page() const { return m_pPage.get(); }
 
     bool failed() const { return !m_failure.isEmpty(); }
     QString failure() const { return m_failure; }
@@ -118,7 +118,7 @@ private:
     void failMediaLesson(const ZRLesson& lesson, const QString& written);
     // Imports the media of the collected card texts and sets the texts.
     void processPendingTexts();
-    // The pending texts at these positions, through the page.
+    // The pending texts at these positions, through the converter.
     void processBatch(const QVector<int>& batch);
     void setText(const PendingText& pending, const QString& text);
     // Records the end of a card's texts in the pending list.
@@ -132,7 +132,6 @@ private:
     QFile* m_pFile;
     QString m_documentFolder;
     ZRFileCard* m_pCurrentCard = nullptr;
-    std::unique_ptr<ZRExchangeHtmlPage> m_pPage;
     QList<TopLevel> m_topLevel;
     QList<PendingText> m_pending;
     QStringList m_copiedFiles;

@@ -1,15 +1,15 @@
 #include "ZRXMLReader.h"
 
 #include "ZRAnswerInputItem.h"
+#include "ZRCardHtmlConverter.h"
 #include "ZRCardHtmlReferences.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZREnumMapping.h"
-#include "ZRExchangeHtmlPage.h"
 #include "ZRExchangePath.h"
 #include "ZRFileCard.h"
 #include "ZRImportedMediaFiles.h"
-#include "ZRMediaService.h"
+#include "ZRMediaTransfer.h"
 #include "ZRMultipleChoiceOption.h"
 #include "ZRXMLTypes.h"
 #include "ZRXML_AnswerInputItem.h"
@@ -169,7 +169,6 @@ ZRXMLReader::ZRXMLReader(QFile* file)
     : QObject(nullptr)
     , m_pFile(file)
     , m_documentFolder(QFileInfo(file->fileName()).absolutePath() + QLatin1Char('/'))
-    , m_pPage(std::make_unique<ZRExchangeHtmlPage>())
 {
     ZRXMLTypes::registerTypeNames();
 }
@@ -511,7 +510,7 @@ void ZRXMLReader::failMediaLesson(const ZRLesson& lesson, const QString& written
 
 bool ZRXMLReader::copyIntoMediaFolder(const QString& source, const QString& mediaName)
 {
-    ZRMediaService service(ZRMediaService::ImportMode);
+    ZRMediaTransfer service(ZRMediaTransfer::ImportMode);
     try {
         // Under a name no row holds until the import has committed (ZRImportedMediaFiles).
         const QSqlDatabase database =
@@ -621,7 +620,8 @@ void ZRXMLReader::processBatch(const QVector<int>& batch)
         texts.append(m_pending.at(index).text);
     }
     QJsonValue found;
-    if (!m_pPage->run(FindMediaScript, texts, found) || found.toArray().size() != count) {
+    if (!ZRCardHtmlConverter::instance()->runCardTextScript(FindMediaScript, texts, found) ||
+        found.toArray().size() != count) {
         m_failure = QStringLiteral("the card texts could not be read");
         return;
     }
@@ -677,7 +677,7 @@ void ZRXMLReader::processBatch(const QVector<int>& batch)
     }
     if (!jobs.isEmpty()) {
         QJsonValue edited;
-        if (!m_pPage->run(EditMediaScript, jobs, edited) ||
+        if (!ZRCardHtmlConverter::instance()->runCardTextScript(EditMediaScript, jobs, edited) ||
             edited.toArray().size() != jobs.size()) {
             m_failure = QStringLiteral("the card texts could not be rewritten");
             return;
