@@ -1403,8 +1403,9 @@ bool ZRFilecardDao::changedFilecardsGreaterThan(int maximum)
     return query.value(0).toInt() > maximum;
 }
 
-bool ZRFilecardDao::disableExpiredFilecards()
+bool ZRFilecardDao::disableExpiredFilecards(bool& disabled)
 {
+    disabled = false;
     const qlonglong now = ZRModelClock::currentMSecsSinceEpoch();
     if (!isValid()) {
         return false;
@@ -1416,7 +1417,8 @@ bool ZRFilecardDao::disableExpiredFilecards()
         logSqlError(query);
         return false;
     }
-    return query.numRowsAffected() > 0;
+    disabled = query.numRowsAffected() > 0;
+    return true;
 }
 
 bool ZRFilecardDao::deleteCardRows(const ZRFileCard& filecard)

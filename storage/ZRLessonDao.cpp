@@ -396,8 +396,9 @@ bool ZRLessonDao::deleteLessonWithAllSubobjectsRecursive(ZRLesson* lesson,
     return true;
 }
 
-bool ZRLessonDao::disableExpiredLessons()
+bool ZRLessonDao::disableExpiredLessons(bool& disabled)
 {
+    disabled = false;
     const qlonglong now = nowMs();
     if (!isValid()) {
         return false;
@@ -409,7 +410,8 @@ bool ZRLessonDao::disableExpiredLessons()
         logSqlError(query);
         return false;
     }
-    return query.numRowsAffected() > 0;
+    disabled = query.numRowsAffected() > 0;
+    return true;
 }
 
 bool ZRLessonDao::lessonCanBeRenamed(int lessonKey, const QString& title, int categoryKey,
