@@ -8,8 +8,6 @@
 
 #include <QSqlQuery>
 
-#include <optional>
-
 namespace T = ZRDatabaseTexts;
 namespace A = ZRDatabaseTexts::AnswerStatistics;
 
@@ -51,8 +49,7 @@ bool ZRAnswerStatisticsDao::storeOne(QSqlQuery& query, ZRAnswerStatistics& fcs, 
     return true;
 }
 
-bool ZRAnswerStatisticsDao::storeRecords(const QList<ZRAnswerStatistics*>& records, int fileCardKey,
-                                         bool useTransaction)
+bool ZRAnswerStatisticsDao::storeRecords(const QList<ZRAnswerStatistics*>& records, int fileCardKey)
 {
     if (!isValid()) {
         return false;
@@ -61,46 +58,40 @@ bool ZRAnswerStatisticsDao::storeRecords(const QList<ZRAnswerStatistics*>& recor
     if (!prepareInsert(query)) {
         return false;
     }
-    std::optional<ZRTransactionGuard> guard;
-    if (useTransaction) {
-        guard.emplace(*this);
-        if (!guard->isActive()) {
-            ZRLogger::instance()->error(guard->lastError().text());
-            return false;
-        }
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive()) {
+        ZRLogger::instance()->error(guard.lastError().text());
+        return false;
     }
     for (ZRAnswerStatistics* fcs : records) {
         if (!storeOne(query, *fcs, fileCardKey)) {
             return false;
         }
     }
-    return !guard || guard->commit();
+    return guard.commit();
 }
 
-bool ZRAnswerStatisticsDao::storeAnswerStatistics(ZRAnswerStatistics& fcs, int fileCardKey,
-                                                  bool useTransaction)
+bool ZRAnswerStatisticsDao::storeAnswerStatistics(ZRAnswerStatistics& fcs, int fileCardKey)
 {
-    return storeRecords({&fcs}, fileCardKey, useTransaction);
+    return storeRecords({&fcs}, fileCardKey);
 }
 
-bool ZRAnswerStatisticsDao::storeAnswerStatistics(ZRAnswerStatistics* fcs, int fileCardKey,
-                                                  bool useTransaction)
+bool ZRAnswerStatisticsDao::storeAnswerStatistics(ZRAnswerStatistics* fcs, int fileCardKey)
 {
     if (fcs == nullptr) {
         return false;
     }
-    return storeAnswerStatistics(*fcs, fileCardKey, useTransaction);
+    return storeAnswerStatistics(*fcs, fileCardKey);
 }
 
-bool ZRAnswerStatisticsDao::storeAnswerStatistics(QList<ZRAnswerStatistics>& list, int fileCardKey,
-                                                  bool useTransaction)
+bool ZRAnswerStatisticsDao::storeAnswerStatistics(QList<ZRAnswerStatistics>& list, int fileCardKey)
 {
     QList<ZRAnswerStatistics*> records;
     records.reserve(list.size());
     for (ZRAnswerStatistics& fcs : list) {
         records.append(&fcs);
     }
-    return storeRecords(records, fileCardKey, useTransaction);
+    return storeRecords(records, fileCardKey);
 }
 
 void ZRAnswerStatisticsDao::fillFromRow(ZRAnswerStatistics& record, const QSqlQuery& query)

@@ -24,9 +24,9 @@ class ZRAnswerStatistics;
 // - Times are milliseconds since the epoch; an invalid time is stored as 0. Loaded
 //   records carry their times in UTC.
 // - A right-answer column holding anything but 1 loads as a wrong answer.
-// - Stores run under a transaction guard of their own when useTransaction is true (a
-//   list under one guard, rolled back whole at the first failure); the guard joins a
-//   transaction that is already open.
+// - Stores run under a transaction guard of their own (a list under one guard, rolled
+//   back whole at the first failure); the guard joins a transaction that is already
+//   open.
 // - An invalid connection answers false and logs nothing; a statement that fails to
 //   prepare for a store answers false without a log; every other failing statement is
 //   logged.
@@ -37,12 +37,11 @@ public:
     ZRAnswerStatisticsDao(const QString& connectionName, QObject* parent);
 
     // Inserts the answer as a row of the card fileCardKey.
-    bool storeAnswerStatistics(ZRAnswerStatistics& fcs, int fileCardKey, bool useTransaction);
+    bool storeAnswerStatistics(ZRAnswerStatistics& fcs, int fileCardKey);
     // The same for a pointer; null answers false.
-    bool storeAnswerStatistics(ZRAnswerStatistics* fcs, int fileCardKey, bool useTransaction);
+    bool storeAnswerStatistics(ZRAnswerStatistics* fcs, int fileCardKey);
     // Every answer of the list, in order, for the same card.
-    bool storeAnswerStatistics(QList<ZRAnswerStatistics>& list, int fileCardKey,
-                               bool useTransaction);
+    bool storeAnswerStatistics(QList<ZRAnswerStatistics>& list, int fileCardKey);
 
     // Appends the rows of one card, oldest answer first; a card without rows leaves the
     // list as it was.
@@ -63,10 +62,9 @@ public:
     bool deleteAnswerStatisticsWithUuids(const QList<QUuid>& uuids);
 
 private:
-    // Inserts the records in order with one prepared statement, under one guard when
-    // useTransaction; false at the first failure.
-    bool storeRecords(const QList<ZRAnswerStatistics*>& records, int fileCardKey,
-                      bool useTransaction);
+    // Inserts the records in order with one prepared statement, under one guard; false
+    // at the first failure.
+    bool storeRecords(const QList<ZRAnswerStatistics*>& records, int fileCardKey);
     bool storeOne(QSqlQuery& query, ZRAnswerStatistics& fcs, int fileCardKey);
     bool prepareInsert(QSqlQuery& query);
     bool loadRows(qint64 statement, const QVariant& bound,

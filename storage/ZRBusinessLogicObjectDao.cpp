@@ -727,7 +727,7 @@ bool ZRBusinessLogicObjectDao::storeImportedList(QList<ZRBusinessLogicObject*>& 
             qDebug() << "card of media is null";
         }
     }
-    if (!m_pMediaDao->storeMedia(media, true)) {
+    if (!m_pMediaDao->storeMedia(media)) {
         return false;
     }
     QSqlQuery query(database());

@@ -127,7 +127,7 @@ bool ZRDatabase::executeTestStatement(const QString& statement)
 bool ZRDatabase::storeOption(ZRConfig* config)
 {
     return m_pOptionDao->storeOption(config->key(), config->value(), config->lastModifiedDateTime(),
-                                     config->isChanged(), true);
+                                     config->isChanged());
 }
 
 bool ZRDatabase::storeOption(QList<ZRConfig*> config)
@@ -137,7 +137,7 @@ bool ZRDatabase::storeOption(QList<ZRConfig*> config)
 
 bool ZRDatabase::storeOption(QString option, QString value, QDateTime time, bool changed)
 {
-    return m_pOptionDao->storeOption(option, value, time, changed, true);
+    return m_pOptionDao->storeOption(option, value, time, changed);
 }
 
 bool ZRDatabase::loadOption(QString optionkey, QString& value)
@@ -741,27 +741,27 @@ bool ZRDatabase::storeMedia(ZRMedia* media)
 
 bool ZRDatabase::storeMedia(ZRMedia& media)
 {
-    return m_pMediaDao->storeMedia(media, true);
+    return m_pMediaDao->storeMedia(media);
 }
 
 bool ZRDatabase::storeMedia(QList<ZRMedia*>& media)
 {
-    return m_pMediaDao->storeMedia(media, true);
+    return m_pMediaDao->storeMedia(media);
 }
 
 bool ZRDatabase::deleteMedia(int id)
 {
-    return m_pMediaDao->deleteMedia(id, true);
+    return m_pMediaDao->deleteMedia(id);
 }
 
 bool ZRDatabase::deleteMediaFromFilecard(int id)
 {
-    return m_pMediaDao->deleteMediaFromFilecard(id, true);
+    return m_pMediaDao->deleteMediaFromFilecard(id);
 }
 
 bool ZRDatabase::deleteFormulasFromFilecard(int id)
 {
-    return m_pMediaDao->deleteFormulasFromFilecard(id, true);
+    return m_pMediaDao->deleteFormulasFromFilecard(id);
 }
 
 bool ZRDatabase::loadMediaByMediaNameAndFilecard(ZRMedia& media, QString mediaName, int filecardID)
@@ -807,17 +807,17 @@ bool ZRDatabase::loadAllMediaForCategory(int categoryID, QList<ZRMedia*>& list)
 bool ZRDatabase::storeFilecardLearningMethod(ZRFilecardLearningMethod* fclm, int fileCardKey)
 {
     return fclm != nullptr &&
-           m_pFilecardLearningMethodDao->storeFilecardLearningMethod(*fclm, fileCardKey, true);
+           m_pFilecardLearningMethodDao->storeFilecardLearningMethod(*fclm, fileCardKey);
 }
 
 bool ZRDatabase::storeFilecardLearningMethod(ZRFilecardLearningMethod& fclm, int fileCardKey)
 {
-    return m_pFilecardLearningMethodDao->storeFilecardLearningMethod(fclm, fileCardKey, true);
+    return m_pFilecardLearningMethodDao->storeFilecardLearningMethod(fclm, fileCardKey);
 }
 
 bool ZRDatabase::storeFilecardLearningMethod(QList<ZRFilecardLearningMethod>& list, int fileCardKey)
 {
-    return m_pFilecardLearningMethodDao->storeFilecardLearningMethod(list, fileCardKey, true);
+    return m_pFilecardLearningMethodDao->storeFilecardLearningMethod(list, fileCardKey);
 }
 
 bool ZRDatabase::storeFilecardLearningMethod(QList<ZRFilecardLearningMethod*>& list)
@@ -827,17 +827,17 @@ bool ZRDatabase::storeFilecardLearningMethod(QList<ZRFilecardLearningMethod*>& l
 
 bool ZRDatabase::storeFilecardStatistics(ZRFilecardStatistics* fcs, int fileCardKey)
 {
-    return m_pFilecardStatisticsDao->storeFilecardStatistics(fcs, fileCardKey, true);
+    return m_pFilecardStatisticsDao->storeFilecardStatistics(fcs, fileCardKey);
 }
 
 bool ZRDatabase::storeFilecardStatistics(ZRFilecardStatistics& fcs, int fileCardKey)
 {
-    return m_pFilecardStatisticsDao->storeFilecardStatistics(fcs, fileCardKey, true);
+    return m_pFilecardStatisticsDao->storeFilecardStatistics(fcs, fileCardKey);
 }
 
 bool ZRDatabase::storeFilecardStatistics(QList<ZRFilecardStatistics>& list, int fileCardKey)
 {
-    return m_pFilecardStatisticsDao->storeFilecardStatistics(list, fileCardKey, true);
+    return m_pFilecardStatisticsDao->storeFilecardStatistics(list, fileCardKey);
 }
 
 bool ZRDatabase::storeFilecardStatistics(ZRFilecardStatisticsMap& map)
@@ -935,17 +935,17 @@ void ZRDatabase::createProgressDaos()
 
 bool ZRDatabase::storeAnswerStatistics(ZRAnswerStatistics& fcs, int fileCardKey)
 {
-    return m_pAnswerStatisticsDao->storeAnswerStatistics(fcs, fileCardKey, true);
+    return m_pAnswerStatisticsDao->storeAnswerStatistics(fcs, fileCardKey);
 }
 
 bool ZRDatabase::storeAnswerStatistics(QList<ZRAnswerStatistics>& list, int fileCardKey)
 {
-    return m_pAnswerStatisticsDao->storeAnswerStatistics(list, fileCardKey, true);
+    return m_pAnswerStatisticsDao->storeAnswerStatistics(list, fileCardKey);
 }
 
 bool ZRDatabase::storeAnswerStatistics(ZRAnswerStatistics* fcs, int fileCardKey)
 {
-    return m_pAnswerStatisticsDao->storeAnswerStatistics(fcs, fileCardKey, true);
+    return m_pAnswerStatisticsDao->storeAnswerStatistics(fcs, fileCardKey);
 }
 
 bool ZRDatabase::loadAnswerStatisticsListForFileCard(int filecard_id,
@@ -976,13 +976,13 @@ bool ZRDatabase::updateAnswerStatisticsFilecardCloudIDs()
 
 bool ZRDatabase::storeLearningHistory(ZRLearningHistory* lh, int userKey, QString hardwareID)
 {
-    return m_pLearningHistoryDao->storeLearningHistory(lh, userKey, hardwareID, true);
+    return m_pLearningHistoryDao->storeLearningHistory(lh, userKey, hardwareID);
 }
 
 bool ZRDatabase::storeLearningHistory(QList<ZRLearningHistory*>& list, int userKey,
                                       QString hardwareID)
 {
-    return m_pLearningHistoryDao->storeLearningHistory(list, userKey, hardwareID, true);
+    return m_pLearningHistoryDao->storeLearningHistory(list, userKey, hardwareID);
 }
 
 bool ZRDatabase::storeLearningHistory(QList<ZRLearningHistory*>& list, int userKey)

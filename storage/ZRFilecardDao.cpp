@@ -242,7 +242,7 @@ QString ZRFilecardDao::storeListedCard(ZRFileCard* card, int index, ListStore& s
     rememberStored(*card);
     const bool downloaded = store.kind == ListKind::Downloaded;
     if (!downloaded && m_mediaReplacement && m_pMediaDao != nullptr &&
-        !m_pMediaDao->deleteMediaFromFilecard(card->id(), false)) {
+        !m_pMediaDao->deleteMediaFromFilecard(card->id())) {
         return QStringLiteral("the media of card %1 could not be removed").arg(card->id());
     }
     // An imported card that matched a stored row keeps the learner's progress there.
@@ -1425,7 +1425,7 @@ bool ZRFilecardDao::deleteCardRows(const ZRFileCard& filecard)
 {
     ZRTransactionGuard guard(*this);
     if (!guard.isActive() || m_pMediaDao == nullptr ||
-        !m_pMediaDao->deleteMediaFromFilecard(filecard.id(), false)) {
+        !m_pMediaDao->deleteMediaFromFilecard(filecard.id())) {
         return false;
     }
     const qlonglong now = ZRModelClock::currentMSecsSinceEpoch();

@@ -64,8 +64,7 @@ QVariant ZRFilecardLearningMethodDao::ListStore::lastLearnedText(const QDateTime
     return m_text;
 }
 
-bool ZRFilecardLearningMethodDao::ListStore::store(ZRFilecardLearningMethod& fclm, int fileCardKey,
-                                                   bool useTransaction)
+bool ZRFilecardLearningMethodDao::ListStore::store(ZRFilecardLearningMethod& fclm, int fileCardKey)
 {
     QSqlQuery* prepared = m_store.statementForRecord(fclm.id());
     if (prepared == nullptr) {
@@ -83,14 +82,14 @@ bool ZRFilecardLearningMethodDao::ListStore::store(ZRFilecardLearningMethod& fcl
     // keeps it.
     query.bindValue(8, fclm.statusValue() == REMOVED ? 1 : 0);
     query.bindValue(9, fclm.isChanged() ? 1 : 0);
-    return m_store.store(query, useTransaction, fclm);
+    return m_store.store(query, fclm);
 }
 
 bool ZRFilecardLearningMethodDao::ListStore::store(QList<ZRFilecardLearningMethod>& list,
                                                    int fileCardKey)
 {
     for (ZRFilecardLearningMethod& fclm : list) {
-        if (!store(fclm, fileCardKey, false)) {
+        if (!store(fclm, fileCardKey)) {
             return false;
         }
     }
@@ -98,33 +97,32 @@ bool ZRFilecardLearningMethodDao::ListStore::store(QList<ZRFilecardLearningMetho
 }
 
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(ZRFilecardLearningMethod& fclm,
-                                                              int fileCardKey, bool useTransaction)
+                                                              int fileCardKey)
 {
     if (!isValid()) {
         return false;
     }
     ListStore store(*this);
-    return store.store(fclm, fileCardKey, useTransaction);
+    return ZRRecordStore::inTransaction(*this, [&]() { return store.store(fclm, fileCardKey); });
 }
 
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(ZRFilecardLearningMethod* fclm,
-                                                              int fileCardKey, bool useTransaction)
+                                                              int fileCardKey)
 {
     if (fclm == nullptr) {
         return false;
     }
-    return storeFilecardLearningMethod(*fclm, fileCardKey, useTransaction);
+    return storeFilecardLearningMethod(*fclm, fileCardKey);
 }
 
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(QList<ZRFilecardLearningMethod>& list,
-                                                              int fileCardKey, bool useTransaction)
+                                                              int fileCardKey)
 {
     if (!isValid()) {
         return false;
     }
     ListStore store(*this);
-    return ZRRecordStore::inTransaction(*this, useTransaction,
-                                        [&]() { return store.store(list, fileCardKey); });
+    return ZRRecordStore::inTransaction(*this, [&]() { return store.store(list, fileCardKey); });
 }
 
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(
@@ -134,9 +132,9 @@ bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(
         return false;
     }
     ListStore store(*this);
-    return ZRRecordStore::inTransaction(*this, true, [&]() {
+    return ZRRecordStore::inTransaction(*this, [&]() {
         for (ZRFilecardLearningMethod* fclm : list) {
-            if (fclm == nullptr || !store.store(*fclm, fclm->filecardKey(), false)) {
+            if (fclm == nullptr || !store.store(*fclm, fclm->filecardKey())) {
                 return false;
             }
         }

@@ -39,8 +39,8 @@ public:
         ListStore& operator=(const ListStore&) = delete;
 
         // Stores the record as a row of the card, as storeFilecardLearningMethod does,
-        // under a guard of its own when useTransaction.
-        bool store(ZRFilecardLearningMethod& fclm, int fileCardKey, bool useTransaction);
+        // inside the guard the caller holds.
+        bool store(ZRFilecardLearningMethod& fclm, int fileCardKey);
         // Every record of the list for the card, without a guard of its own; false at
         // the first record that fails.
         bool store(QList<ZRFilecardLearningMethod>& list, int fileCardKey);
@@ -54,12 +54,11 @@ public:
         QVariant m_text;
     };
 
-    bool storeFilecardLearningMethod(ZRFilecardLearningMethod& fclm, int fileCardKey,
-                                     bool useTransaction);
-    bool storeFilecardLearningMethod(ZRFilecardLearningMethod* fclm, int fileCardKey,
-                                     bool useTransaction);
-    bool storeFilecardLearningMethod(QList<ZRFilecardLearningMethod>& list, int fileCardKey,
-                                     bool useTransaction);
+    // Each store runs under one transaction guard (joining an open transaction); a
+    // list is rolled back whole at the first record that fails.
+    bool storeFilecardLearningMethod(ZRFilecardLearningMethod& fclm, int fileCardKey);
+    bool storeFilecardLearningMethod(ZRFilecardLearningMethod* fclm, int fileCardKey);
+    bool storeFilecardLearningMethod(QList<ZRFilecardLearningMethod>& list, int fileCardKey);
     bool storeFilecardLearningMethod(QList<ZRFilecardLearningMethod*>& list);
 
     bool loadFilecardLearningMethodsForFilecard(int fileCardKey,

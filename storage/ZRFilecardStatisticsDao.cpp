@@ -26,8 +26,7 @@ ZRFilecardStatisticsDao::ListStore::ListStore(ZRFilecardStatisticsDao& dao)
     m_store.updateStoredInPlace();
 }
 
-bool ZRFilecardStatisticsDao::ListStore::store(ZRFilecardStatistics& fcs, int fileCardKey,
-                                               bool useTransaction)
+bool ZRFilecardStatisticsDao::ListStore::store(ZRFilecardStatistics& fcs, int fileCardKey)
 {
     QSqlQuery* prepared = m_store.statementForRecord(fcs.id());
     if (prepared == nullptr) {
@@ -44,47 +43,44 @@ bool ZRFilecardStatisticsDao::ListStore::store(ZRFilecardStatistics& fcs, int fi
     // keeps it.
     query.bindValue(7, fcs.statusValue() == REMOVED ? 1 : 0);
     query.bindValue(8, fcs.isChanged() ? 1 : 0);
-    return m_store.store(query, useTransaction, fcs);
+    return m_store.store(query, fcs);
 }
 
 bool ZRFilecardStatisticsDao::ListStore::store(QList<ZRFilecardStatistics>& list, int fileCardKey)
 {
     for (ZRFilecardStatistics& fcs : list) {
-        if (!store(fcs, fileCardKey, false)) {
+        if (!store(fcs, fileCardKey)) {
             return false;
         }
     }
     return true;
 }
 
-bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatistics& fcs, int fileCardKey,
-                                                      bool useTransaction)
+bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatistics& fcs, int fileCardKey)
 {
     if (!isValid()) {
         return false;
     }
     ListStore store(*this);
-    return store.store(fcs, fileCardKey, useTransaction);
+    return ZRRecordStore::inTransaction(*this, [&]() { return store.store(fcs, fileCardKey); });
 }
 
-bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatistics* fcs, int fileCardKey,
-                                                      bool useTransaction)
+bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatistics* fcs, int fileCardKey)
 {
     if (fcs == nullptr) {
         return false;
     }
-    return storeFilecardStatistics(*fcs, fileCardKey, useTransaction);
+    return storeFilecardStatistics(*fcs, fileCardKey);
 }
 
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(QList<ZRFilecardStatistics>& list,
-                                                      int fileCardKey, bool useTransaction)
+                                                      int fileCardKey)
 {
     if (!isValid()) {
         return false;
     }
     ListStore store(*this);
-    return ZRRecordStore::inTransaction(*this, useTransaction,
-                                        [&]() { return store.store(list, fileCardKey); });
+    return ZRRecordStore::inTransaction(*this, [&]() { return store.store(list, fileCardKey); });
 }
 
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatisticsMap& map)
@@ -93,9 +89,9 @@ bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatisticsMap& m
         return false;
     }
     ListStore store(*this);
-    return ZRRecordStore::inTransaction(*this, true, [&]() {
+    return ZRRecordStore::inTransaction(*this, [&]() {
         for (auto it = map.begin(); it != map.end(); ++it) {
-            if (it.key() == nullptr || !store.store(*it.key(), it.value(), false)) {
+            if (it.key() == nullptr || !store.store(*it.key(), it.value())) {
                 return false;
             }
         }

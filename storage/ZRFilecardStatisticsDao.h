@@ -33,9 +33,9 @@ public:
         ListStore(const ListStore&) = delete;
         ListStore& operator=(const ListStore&) = delete;
 
-        // Stores the record as a row of the card, as storeFilecardStatistics does, under a
-        // guard of its own when useTransaction.
-        bool store(ZRFilecardStatistics& fcs, int fileCardKey, bool useTransaction);
+        // Stores the record as a row of the card, as storeFilecardStatistics does,
+        // inside the guard the caller holds.
+        bool store(ZRFilecardStatistics& fcs, int fileCardKey);
         // Every record of the list for the card, without a guard of its own; false at the
         // first record that fails.
         bool store(QList<ZRFilecardStatistics>& list, int fileCardKey);
@@ -44,10 +44,11 @@ public:
         ZRRecordStore m_store;
     };
 
-    bool storeFilecardStatistics(ZRFilecardStatistics& fcs, int fileCardKey, bool useTransaction);
-    bool storeFilecardStatistics(ZRFilecardStatistics* fcs, int fileCardKey, bool useTransaction);
-    bool storeFilecardStatistics(QList<ZRFilecardStatistics>& list, int fileCardKey,
-                                 bool useTransaction);
+    // Each store runs under one transaction guard (joining an open transaction); a
+    // list is rolled back whole at the first record that fails.
+    bool storeFilecardStatistics(ZRFilecardStatistics& fcs, int fileCardKey);
+    bool storeFilecardStatistics(ZRFilecardStatistics* fcs, int fileCardKey);
+    bool storeFilecardStatistics(QList<ZRFilecardStatistics>& list, int fileCardKey);
     bool storeFilecardStatistics(ZRFilecardStatisticsMap& map);
 
     bool loadFilecardStatisticsForFilecard(int fileCardKey, QList<ZRFilecardStatistics>& result);

@@ -60,7 +60,7 @@ bool ZRFilecardUserdataDao::storeOne(ZRFilecardUserdata& data, qlonglong filecar
     query->bindValue(4, data.isChanged() ? 1 : 0);
     query->bindValue(5, data.is_favourite() ? 1 : 0);
     query->bindValue(6, data.filecardKey());
-    if (!store.store(*query, false, data)) {
+    if (!store.store(*query, data)) {
         return false;
     }
     data.setChanged(false);
@@ -73,7 +73,7 @@ bool ZRFilecardUserdataDao::storeFilecardUserdata(QList<ZRFilecardUserdata*>& da
         return false;
     }
     ZRRecordStore store = recordStore();
-    return store.inTransaction(true, [&]() {
+    return store.inTransaction([&]() {
         for (ZRFilecardUserdata* element : data) {
             if (element == nullptr || !storeOne(*element, element->filecardKey(), store)) {
                 return false;

@@ -51,7 +51,7 @@ bool ZRFilecardUserdataNoteDao::storeOne(ZRFilecardUserdataNote& note, ZRRecordS
     query->bindValue(5, note.text());
     query->bindValue(6, note.orderID());
     query->bindValue(7, note.userdataKey());
-    if (!store.store(*query, false, note)) {
+    if (!store.store(*query, note)) {
         return false;
     }
     note.setChanged(false);
@@ -72,7 +72,7 @@ bool ZRFilecardUserdataNoteDao::storeFilecardUserdataNote(QList<ZRFilecardUserda
         return false;
     }
     ZRRecordStore store = recordStore();
-    return store.inTransaction(true, [&]() {
+    return store.inTransaction([&]() {
         for (ZRFilecardUserdataNote* note : notes) {
             if (note == nullptr || !storeOne(*note, store)) {
                 return false;

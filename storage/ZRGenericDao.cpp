@@ -13,8 +13,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <optional>
-
 ZRGenericDao::ZRGenericDao(const QString& connectionName, QObject* parent)
     : QObject(parent), m_connectionName(connectionName)
 {}
@@ -62,21 +60,23 @@ void ZRGenericDao::rememberStored(ZRBusinessLogicObject& object) const
     ZRTransactionGuard::remember(m_connectionName, object);
 }
 
-bool ZRGenericDao::execInTransaction(QSqlQuery& query, bool useTransaction)
+bool ZRGenericDao::execInTransaction(QSqlQuery& query)
 {
-    std::optional<ZRTransactionGuard> guard;
-    if (useTransaction) {
-        guard.emplace(*this);
-        if (!guard->isActive()) {
-            ZRLogger::instance()->error(guard->lastError().text());
-            return false;
-        }
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive()) {
+        ZRLogger::instance()->error(guard.lastError().text());
+        return false;
     }
+    return execStatement(query) && guard.commit();
+}
+
+bool ZRGenericDao::execStatement(QSqlQuery& query)
+{
     if (!query.exec()) {
         logSqlError(query);
         return false;
     }
-    return !guard || guard->commit();
+    return true;
 }
 
 bool ZRGenericDao::execFirstValue(QSqlQuery& query, QVariant& value)

@@ -64,11 +64,14 @@ public:
     // true and the id when it yields a row.
     static bool newRowId(QSqlQuery& query, int& id);
 
-    // Executes a prepared statement, with useTransaction under a transaction guard of
-    // its own (which joins an open transaction): false when the guard cannot begin
-    // (logged); a failed statement is logged and rolls the guard's share back;
-    // otherwise the result of the guard's commit, or true without a guard.
-    bool execInTransaction(QSqlQuery& query, bool useTransaction = true);
+    // Executes a prepared statement under a transaction guard of its own (which joins
+    // an open transaction): false when the guard cannot begin (logged); a failed
+    // statement is logged and rolls the guard's share back; otherwise the result of
+    // the guard's commit.
+    bool execInTransaction(QSqlQuery& query);
+    // Executes a prepared statement inside whatever transaction is open, for work that
+    // holds a guard of its own already: false when it fails (logged).
+    bool execStatement(QSqlQuery& query);
     // Executes a prepared look-up and gives column 0 of its first row: false when
     // the statement fails (logged) or yields no row.
     bool execFirstValue(QSqlQuery& query, QVariant& value);

@@ -294,7 +294,7 @@ bool ZRHousekeepingDAO::updateCard(ZRFileCard* card)
     query.bindValue(QStringLiteral(":answer"), card->answerHtml());
     query.bindValue(QStringLiteral(":crib"), card->cribHtml());
     query.bindValue(QStringLiteral(":id"), static_cast<unsigned int>(card->id()));
-    return execInTransaction(query, true);
+    return execInTransaction(query);
 }
 
 bool ZRHousekeepingDAO::updateOption(ZRMultipleChoiceOption* option)
@@ -308,7 +308,7 @@ bool ZRHousekeepingDAO::updateOption(ZRMultipleChoiceOption* option)
     query.bindValue(QStringLiteral(":answer"), option->answerHtml());
     query.bindValue(QStringLiteral(":explanation"), option->explanationHtml());
     query.bindValue(QStringLiteral(":id"), static_cast<unsigned int>(option->id()));
-    return execInTransaction(query, true);
+    return execInTransaction(query);
 }
 
 void ZRHousekeepingDAO::readCardRow(ZRFileCard* card, QSqlQuery& query)

@@ -41,7 +41,7 @@ qint64 ZRLearningHistoryDao::endOfDay(const QDate& day)
 }
 
 bool ZRLearningHistoryDao::storeOne(ZRLearningHistory& lh, int userKey, const QString& hardwareID,
-                                    bool useTransaction, ZRRecordStore& store)
+                                    ZRRecordStore& store)
 {
     if (!isValid()) {
         return false;
@@ -71,7 +71,7 @@ bool ZRLearningHistoryDao::storeOne(ZRLearningHistory& lh, int userKey, const QS
     query.bindValue(QStringLiteral(":deviceID"), hardwareID);
     query.bindValue(QStringLiteral(":exam"), lh.exam_ref());
     query.bindValue(QStringLiteral(":durationInMs"), lh.durationInMs());
-    return store.store(query, useTransaction, lh);
+    return store.store(query, lh);
 }
 
 namespace {
@@ -84,25 +84,25 @@ ZRRecordStore historyStore(ZRGenericDao& dao)
 } // namespace
 
 bool ZRLearningHistoryDao::storeLearningHistory(ZRLearningHistory* lh, int userKey,
-                                                QString hardwareID, bool useTransaction)
+                                                QString hardwareID)
 {
-    if (lh == nullptr) {
+    if (lh == nullptr || !isValid()) {
         return false;
     }
     ZRRecordStore store = historyStore(*this);
-    return storeOne(*lh, userKey, hardwareID, useTransaction, store);
+    return store.inTransaction([&]() { return storeOne(*lh, userKey, hardwareID, store); });
 }
 
 bool ZRLearningHistoryDao::storeLearningHistory(QList<ZRLearningHistory*>& list, int userKey,
-                                                QString hardwareID, bool useTransaction)
+                                                QString hardwareID)
 {
     if (!isValid()) {
         return false;
     }
     ZRRecordStore store = historyStore(*this);
-    return store.inTransaction(useTransaction, [&]() {
+    return store.inTransaction([&]() {
         for (ZRLearningHistory* lh : list) {
-            if (lh == nullptr || !storeOne(*lh, userKey, hardwareID, false, store)) {
+            if (lh == nullptr || !storeOne(*lh, userKey, hardwareID, store)) {
                 return false;
             }
         }
@@ -116,9 +116,9 @@ bool ZRLearningHistoryDao::storeLearningHistory(QList<ZRLearningHistory*>& list,
         return false;
     }
     ZRRecordStore store = historyStore(*this);
-    return store.inTransaction(true, [&]() {
+    return store.inTransaction([&]() {
         for (ZRLearningHistory* lh : list) {
-            if (lh == nullptr || !storeOne(*lh, userKey, lh->device_ref(), false, store)) {
+            if (lh == nullptr || !storeOne(*lh, userKey, lh->device_ref(), store)) {
                 return false;
             }
         }

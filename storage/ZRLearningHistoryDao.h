@@ -37,9 +37,9 @@ class ZRRecordStore;
 //   stored last (highest id). Without a row they answer false, log nothing and leave the
 //   destination as it was.
 // - The hardware id is bound, never part of a statement's text.
-// - Stores run under a transaction guard of their own when asked (joining a transaction
-//   already open); a list under one guard that the first failure rolls back whole, which
-//   also gives the list's new records back the id 0.
+// - Stores run under a transaction guard of their own (joining a transaction already
+//   open); a list under one guard that the first failure rolls back whole, which also
+//   gives the list's new records back the id 0.
 // - An invalid connection answers false and logs nothing; a statement that fails to
 //   prepare for a store answers false without a log; every other failure is logged.
 class ZRLearningHistoryDao : public ZRGenericDao
@@ -48,11 +48,9 @@ class ZRLearningHistoryDao : public ZRGenericDao
 public:
     ZRLearningHistoryDao(const QString& connectionName, QObject* parent);
 
-    bool storeLearningHistory(ZRLearningHistory* lh, int userKey, QString hardwareID,
-                              bool useTransaction);
+    bool storeLearningHistory(ZRLearningHistory* lh, int userKey, QString hardwareID);
     // Every record with the same user key and hardware id.
-    bool storeLearningHistory(QList<ZRLearningHistory*>& list, int userKey, QString hardwareID,
-                              bool useTransaction);
+    bool storeLearningHistory(QList<ZRLearningHistory*>& list, int userKey, QString hardwareID);
     // Every record with its own device_ref as hardware id, always in one transaction.
     bool storeLearningHistory(QList<ZRLearningHistory*>& list, int userKey);
 
@@ -76,6 +74,7 @@ public:
     static qint64 endOfDay(const QDate& day);
 
 private:
+    // Stores the record inside the guard the caller holds.
     bool storeOne(ZRLearningHistory& lh, int userKey, const QString& hardwareID,
-                  bool useTransaction, ZRRecordStore& store);
+                  ZRRecordStore& store);
 };

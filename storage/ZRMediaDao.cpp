@@ -13,8 +13,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <optional>
-
 using namespace ZRDatabaseTexts;
 
 namespace {
@@ -29,7 +27,7 @@ ZRMediaDao::ZRMediaDao(const QString& connectionName, QObject* parent)
     : ZRGenericDao(connectionName, parent)
 {}
 
-bool ZRMediaDao::storeOne(ZRMedia& media, bool useTransaction)
+bool ZRMediaDao::storeOne(ZRMedia& media)
 {
     if (!isValid()) {
         return false;
@@ -60,31 +58,36 @@ bool ZRMediaDao::storeOne(ZRMedia& media, bool useTransaction)
     query.bindValue(12, media.latexFormula());
     query.bindValue(13, media.isWebFormula() ? 1 : 0);
 
-    std::optional<ZRTransactionGuard> guard;
-    if (useTransaction) {
-        guard.emplace(*this);
-        if (!guard->isActive()) {
-            ZRLogger::instance()->error(QStringLiteral(
-                "ZRMediaDao::storeMedia - Transaction Error prepareDatabaseTransaction"));
-            return false;
-        }
-    }
     rememberStored(media);
     if (!query.exec()) {
         logSqlError(query);
-        if (guard) {
-            ZRLogger::instance()->error(
-                QStringLiteral("ZRMediaDao::storeMedia - Transaction Error Rollback Transaction"));
-            guard->rollback();
-        }
         return false;
     }
     if (isNew && query.exec(ZRTextTable::systemText(LastInsertedRowId)) && query.next()) {
         media.setId(query.value(0).toInt());
     }
     media.setChanged(false);
+    return true;
+}
+
+bool ZRMediaDao::storeMedia(ZRMedia& media)
+{
+    if (!isValid()) {
+        return false;
+    }
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive()) {
+        ZRLogger::instance()->error(QStringLiteral(
+            "ZRMediaDao::storeMedia - Transaction Error prepareDatabaseTransaction"));
+        return false;
+    }
+    if (!storeOne(media)) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRMediaDao::storeMedia - Transaction Error Rollback Transaction"));
+        return false;
+    }
     // The guard's failed commit has rolled the share back and taken back the id.
-    if (guard && !guard->commit()) {
+    if (!guard.commit()) {
         ZRLogger::instance()->error(
             QStringLiteral("ZRMediaDao::storeMedia - Transaction Error Transmit failed"));
         return false;
@@ -92,37 +95,29 @@ bool ZRMediaDao::storeOne(ZRMedia& media, bool useTransaction)
     return true;
 }
 
-bool ZRMediaDao::storeMedia(ZRMedia& media, bool useTransaction)
-{
-    return storeOne(media, useTransaction);
-}
-
 bool ZRMediaDao::storeMedia(ZRMedia* media)
 {
     if (media == nullptr) {
         return false;
     }
-    return storeOne(*media, true);
+    return storeMedia(*media);
 }
 
-bool ZRMediaDao::storeMedia(QList<ZRMedia*>& list, bool useTransaction)
+bool ZRMediaDao::storeMedia(QList<ZRMedia*>& list)
 {
     if (!isValid()) {
         return false;
     }
-    std::optional<ZRTransactionGuard> guard;
-    if (useTransaction) {
-        guard.emplace(*this);
-        if (!guard->isActive()) {
-            return false;
-        }
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive()) {
+        return false;
     }
     for (ZRMedia* media : list) {
-        if (media == nullptr || !storeOne(*media, false)) {
+        if (media == nullptr || !storeOne(*media)) {
             return false;
         }
     }
-    return !guard || guard->commit();
+    return guard.commit();
 }
 
 bool ZRMediaDao::storeMediaOfFilecardAsChanged(int filecardKey)
@@ -317,7 +312,7 @@ bool ZRMediaDao::isLessonEpub(qlonglong lessonCloudID)
     return query.exec() && query.next();
 }
 
-bool ZRMediaDao::runDeletion(qint64 statementId, bool bindTime, int key, bool useTransaction)
+bool ZRMediaDao::runDeletion(qint64 statementId, bool bindTime, int key)
 {
     if (!isValid()) {
         return false;
@@ -330,22 +325,22 @@ bool ZRMediaDao::runDeletion(qint64 statementId, bool bindTime, int key, bool us
     } else {
         query.bindValue(0, key);
     }
-    return execInTransaction(query, useTransaction);
+    return execInTransaction(query);
 }
 
-bool ZRMediaDao::deleteMedia(int id, bool useTransaction)
+bool ZRMediaDao::deleteMedia(int id)
 {
-    return runDeletion(Media::DeleteOne, true, id, useTransaction);
+    return runDeletion(Media::DeleteOne, true, id);
 }
 
-bool ZRMediaDao::deleteMediaFromFilecard(int id, bool useTransaction)
+bool ZRMediaDao::deleteMediaFromFilecard(int id)
 {
-    return runDeletion(Media::DeleteOfCard, true, id, useTransaction);
+    return runDeletion(Media::DeleteOfCard, true, id);
 }
 
-bool ZRMediaDao::deleteFormulasFromFilecard(int id, bool useTransaction)
+bool ZRMediaDao::deleteFormulasFromFilecard(int id)
 {
-    return runDeletion(Media::DeleteFormulasOfCard, false, id, useTransaction);
+    return runDeletion(Media::DeleteFormulasOfCard, false, id);
 }
 
 void ZRMediaDao::fillMediaFromQuery(ZRMedia* media, QSqlQuery& query)

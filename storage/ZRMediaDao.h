@@ -17,9 +17,11 @@ class ZRMediaDao : public ZRGenericDao
 public:
     ZRMediaDao(const QString& connectionName, QObject* parent);
 
-    bool storeMedia(ZRMedia& media, bool useTransaction);
+    // Stores and deletions run under a transaction guard of their own (joining an open
+    // transaction); a list is rolled back whole at the first media that fails.
+    bool storeMedia(ZRMedia& media);
     bool storeMedia(ZRMedia* media);
-    bool storeMedia(QList<ZRMedia*>& list, bool useTransaction);
+    bool storeMedia(QList<ZRMedia*>& list);
     bool storeMediaOfFilecardAsChanged(int filecardKey);
     // The statement of storeMediaOfFilecardAsChanged prepared on query, for a caller that
     // marks the media of many cards (false when it cannot be prepared), and the marking of
@@ -37,15 +39,16 @@ public:
     bool loadAllMediaForCategory(int categoryID, QList<ZRMedia*>& list);
     bool isLessonEpub(qlonglong lessonCloudID);
 
-    bool deleteMedia(int id, bool useTransaction);
-    bool deleteMediaFromFilecard(int id, bool useTransaction);
-    bool deleteFormulasFromFilecard(int id, bool useTransaction);
+    bool deleteMedia(int id);
+    bool deleteMediaFromFilecard(int id);
+    bool deleteFormulasFromFilecard(int id);
 
     void fillMediaFromQuery(ZRMedia* media, QSqlQuery& query);
 
 private:
-    bool storeOne(ZRMedia& media, bool useTransaction);
-    bool runDeletion(qint64 statementId, bool bindTime, int key, bool useTransaction);
+    // Stores the media inside the guard the caller holds.
+    bool storeOne(ZRMedia& media);
+    bool runDeletion(qint64 statementId, bool bindTime, int key);
     bool loadList(QSqlQuery& query, QList<ZRMedia*>& list);
     // Runs the bound query for one media; logMissing also logs when no row came.
     bool loadOne(QSqlQuery& query, ZRMedia& media, bool logMissing);

@@ -14,26 +14,31 @@ ZROptionDao::ZROptionDao(const QString& connectionName, QObject* parent)
 
 ZROptionDao::~ZROptionDao() = default;
 
+void ZROptionDao::prepareStore(QSqlQuery& query, const QString& option, const QString& value,
+                               const QDateTime& time, bool changed)
+{
+    query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::StoreOption));
+    query.bindValue(1, option);
+    query.bindValue(2, value);
+    query.bindValue(3, time.toMSecsSinceEpoch());
+    query.bindValue(4, changed ? 1 : 0);
+}
+
 bool ZROptionDao::storeOption(const QString& option, const QString& value, const QDateTime& time,
-                              bool changed, bool useTransaction)
+                              bool changed)
 {
     if (!isValid()) {
         return false;
     }
-    const qlonglong ms = time.toMSecsSinceEpoch();
     QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::StoreOption));
-    query.bindValue(1, option);
-    query.bindValue(2, value);
-    query.bindValue(3, ms);
-    query.bindValue(4, changed ? 1 : 0);
-    return execInTransaction(query, useTransaction);
+    prepareStore(query, option, value, time, changed);
+    return execInTransaction(query);
 }
 
 bool ZROptionDao::storeOption(ZRConfig* config)
 {
     return storeOption(config->key(), config->value(), config->lastModifiedDateTime(),
-                       config->isChanged(), true);
+                       config->isChanged());
 }
 
 bool ZROptionDao::storeOption(const QList<ZRConfig*>& config)
@@ -43,8 +48,10 @@ bool ZROptionDao::storeOption(const QList<ZRConfig*>& config)
         return false;
     }
     for (ZRConfig* record : config) {
-        if (!storeOption(record->key(), record->value(), record->lastModifiedDateTime(),
-                         record->isChanged(), false)) {
+        QSqlQuery query(database());
+        prepareStore(query, record->key(), record->value(), record->lastModifiedDateTime(),
+                     record->isChanged());
+        if (!execStatement(query)) {
             return false;
         }
     }

@@ -18,7 +18,7 @@ public:
     ~ZROptionDao() override;
 
     bool storeOption(const QString& option, const QString& value, const QDateTime& time,
-                     bool changed, bool useTransaction = true);
+                     bool changed);
     bool storeOption(ZRConfig* config);
     // All records in one transaction; none stays stored when one fails.
     bool storeOption(const QList<ZRConfig*>& config);
@@ -26,4 +26,9 @@ public:
     bool loadOption(ZRConfig* option, const QString& optionKey);
     // Row reader for whole option rows (id, key, value, change time, changed).
     void fillConfigFromQuery(ZRConfig& config, QSqlQuery& query);
+
+private:
+    // The store statement with the record's values bound.
+    void prepareStore(QSqlQuery& query, const QString& option, const QString& value,
+                      const QDateTime& time, bool changed);
 };

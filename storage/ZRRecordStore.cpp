@@ -8,8 +8,6 @@
 
 #include <QVariant>
 
-#include <optional>
-
 ZRRecordStore::ZRRecordStore(ZRGenericDao& dao, qint64 insertText, qint64 replaceText,
                              qint64 tableText, qint64 columnsText)
     : m_dao(dao), m_insert(dao.database()), m_replace(dao.database()), m_update(dao.database())
@@ -65,15 +63,8 @@ QSqlQuery* ZRRecordStore::statementForRecord(int id)
     return query;
 }
 
-bool ZRRecordStore::store(QSqlQuery& query, bool useTransaction, ZRBusinessLogicObject& record)
+bool ZRRecordStore::store(QSqlQuery& query, ZRBusinessLogicObject& record)
 {
-    std::optional<ZRTransactionGuard> guard;
-    if (useTransaction) {
-        guard.emplace(m_dao);
-        if (!guard->isActive()) {
-            return false;
-        }
-    }
     m_dao.rememberStored(record);
     const bool isNew = record.id() == 0;
     if (!query.exec()) {
@@ -87,7 +78,7 @@ bool ZRRecordStore::store(QSqlQuery& query, bool useTransaction, ZRBusinessLogic
     if (isNew) {
         record.setId(newRowId(query));
     }
-    return !guard || guard->commit();
+    return true;
 }
 
 bool ZRRecordStore::runReplacing(const QSqlQuery& update)
@@ -109,17 +100,13 @@ bool ZRRecordStore::runReplacing(const QSqlQuery& update)
     return true;
 }
 
-bool ZRRecordStore::inTransaction(bool useTransaction, const std::function<bool()>& work)
+bool ZRRecordStore::inTransaction(const std::function<bool()>& work)
 {
-    return inTransaction(m_dao, useTransaction, work);
+    return inTransaction(m_dao, work);
 }
 
-bool ZRRecordStore::inTransaction(ZRGenericDao& dao, bool useTransaction,
-                                  const std::function<bool()>& work)
+bool ZRRecordStore::inTransaction(ZRGenericDao& dao, const std::function<bool()>& work)
 {
-    if (!useTransaction) {
-        return work();
-    }
     ZRTransactionGuard guard(dao);
     return guard.isActive() && work() && guard.commit();
 }

@@ -13,9 +13,9 @@ class ZRGenericDao;
 // and the replacing statement for a stored one (or, when asked, an update of the row in
 // place, which needs no statement journal, falling back to the replacing statement when
 // no row has the id), each prepared on first use and
-// reused for every record of one store call; a statement or a whole list runs under
-// a transaction guard of its own when asked (joining an open transaction); a new
-// row's id comes back to the record, which a rollback of the share takes back.
+// reused for every record of one store call; the DAO runs a record or a whole list
+// under one transaction guard (joining an open transaction); a new row's id comes
+// back to the record, which a rollback of the share takes back.
 class ZRRecordStore
 {
 public:
@@ -36,18 +36,17 @@ public:
     // id bound at position 0 for a stored record; nullptr when preparing failed.
     QSqlQuery* statementForRecord(int id);
 
-    // Runs the statement bound for record, under a guard of its own when
-    // useTransaction, and gives a new record the id of its row. The record is
-    // remembered with the innermost guard first, so a rollback makes it new again.
-    // A failure is logged and rolls the own guard back.
-    bool store(QSqlQuery& query, bool useTransaction, ZRBusinessLogicObject& record);
+    // Runs the statement bound for record inside the transaction that is open (the
+    // caller's guard, see inTransaction) and gives a new record the id of its row. The
+    // record is remembered with the innermost guard first, so a rollback makes it new
+    // again. A failure is logged.
+    bool store(QSqlQuery& query, ZRBusinessLogicObject& record);
 
-    // Runs work (which stores the records of a list) under one guard when
-    // useTransaction: kept when work answers true, rolled back otherwise.
-    bool inTransaction(bool useTransaction, const std::function<bool()>& work);
+    // Runs work (which stores one record or the records of a list) under one guard:
+    // kept when work answers true, rolled back otherwise.
+    bool inTransaction(const std::function<bool()>& work);
     // The same on the DAO's connection, for work that stores through stores of its own.
-    static bool inTransaction(ZRGenericDao& dao, bool useTransaction,
-                              const std::function<bool()>& work);
+    static bool inTransaction(ZRGenericDao& dao, const std::function<bool()>& work);
 
     // The id of the row the statement just inserted: the driver's last insert id, else
     // the shared statement; 0 when neither gives one.

@@ -281,10 +281,16 @@ void TestCardProgressStores::statisticsListStoreRollsBack()
     QVERIFY(!db()->storeFilecardStatistics(list, 7));
     QCOMPARE(value(QStringLiteral("SELECT count(*) FROM ZRFilecardStatistics")).toInt(), 0);
 
-    // Without a transaction of its own the records before the failing one stay.
+    // Inside a transaction the caller began, the list's share goes and what the caller
+    // stored before it stays.
     QVERIFY(m_db.connection().transaction());
-    QVERIFY(!statistics()->storeFilecardStatistics(list, 7, false));
+    ZRFilecardStatistics before(3, 3, QDateTime());
+    before.device().setHardwareID(QStringLiteral("caller"));
+    QVERIFY(statistics()->storeFilecardStatistics(before, 7));
+    QVERIFY(!statistics()->storeFilecardStatistics(list, 7));
     QVERIFY(m_db.connection().commit());
+    QCOMPARE(value(QStringLiteral("SELECT hardwareID FROM ZRFilecardStatistics")).toString(),
+             QStringLiteral("caller"));
     QCOMPARE(value(QStringLiteral("SELECT count(*) FROM ZRFilecardStatistics")).toInt(), 1);
     QVERIFY(trigger.exec(QStringLiteral("DROP TRIGGER refuse_statistics")));
 }

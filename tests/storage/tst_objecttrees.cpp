@@ -574,7 +574,7 @@ void tst_ObjectTrees::listStoreCalledAloneStillCommits()
         break;
     case ListStore::Media: {
         QList<ZRMedia*> media{qobject_cast<ZRMedia*>(list.at(1))};
-        stored = db()->mediaDao()->storeMedia(media, true);
+        stored = db()->mediaDao()->storeMedia(media);
         break;
     }
     }

@@ -15,12 +15,14 @@
 #include "ZRTestLog.h"
 #include "ZRTestSql.h"
 #include "ZRTestTimeZone.h"
+#include "ZRTransactionGuard.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 
 using ZRTestSql::count;
@@ -276,15 +278,17 @@ void TestProgressStores::answerUploadQueue()
 
 void TestProgressStores::answerListStopsAtTheFirstFailure_data()
 {
-    QTest::addColumn<bool>("useTransaction");
+    QTest::addColumn<bool>("callerGuard");
     QTest::addColumn<int>("rowsLeft");
-    QTest::newRow("own transaction rolls back") << true << 0;
-    QTest::newRow("without one the rows before stay") << false << 2;
+    QTest::newRow("own transaction rolls back") << false << 0;
+    // The list's guard joins the caller's transaction: its share goes, the caller's
+    // answer stored before it stays once the caller commits.
+    QTest::newRow("inside a caller's guard only the list's share goes") << true << 1;
 }
 
 void TestProgressStores::answerListStopsAtTheFirstFailure()
 {
-    QFETCH(bool, useTransaction);
+    QFETCH(bool, callerGuard);
     QFETCH(int, rowsLeft);
     QVERIFY(exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ZRAnswerStatistics WHEN "
                                 "NEW.hardwareID = 'refused' BEGIN SELECT RAISE(ABORT, "
@@ -292,7 +296,17 @@ void TestProgressStores::answerListStopsAtTheFirstFailure()
     QList<ZRAnswerStatistics> list{answer(7007, 1000), answer(7007, 2000),
                                    answer(7007, 3000, QStringLiteral("refused")),
                                    answer(7007, 4000)};
-    QVERIFY(!db()->answerStatisticsDao()->storeAnswerStatistics(list, 7, useTransaction));
+    std::optional<ZRTransactionGuard> caller;
+    if (callerGuard) {
+        caller.emplace();
+        QVERIFY(caller->isActive());
+        ZRAnswerStatistics before = answer(7007, 500);
+        QVERIFY(db()->answerStatisticsDao()->storeAnswerStatistics(before, 7));
+    }
+    QVERIFY(!db()->answerStatisticsDao()->storeAnswerStatistics(list, 7));
+    if (caller) {
+        QVERIFY(caller->commit());
+    }
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRAnswerStatistics")), rowsLeft);
     QVERIFY(ZRTestLog::text().contains(QStringLiteral("refused by the test")));
 }
@@ -976,7 +990,7 @@ void TestProgressStores::nothingWorksWithoutAConnection()
     ZRAnswerStatistics record;
     QList<ZRAnswerStatistics> records;
     QList<ZRAnswerStatistics*> owned;
-    QVERIFY(!answers.storeAnswerStatistics(record, 7, true));
+    QVERIFY(!answers.storeAnswerStatistics(record, 7));
     QVERIFY(!answers.loadAnswerStatisticsListForFileCard(7, records));
     QVERIFY(!answers.loadAnswerStatisticsListForAllFileCards(owned));
     QVERIFY(!answers.updateAnswerStatisticsFilecardCloudIDs());
@@ -985,7 +999,7 @@ void TestProgressStores::nothingWorksWithoutAConnection()
     ZRLearningHistory history;
     QList<ZRLearningHistory*> list{&history};
     QString hardwareId = QStringLiteral("HW-1");
-    QVERIFY(!histories.storeLearningHistory(&history, 1, hardwareId, true));
+    QVERIFY(!histories.storeLearningHistory(&history, 1, hardwareId));
     QVERIFY(!histories.storeLearningHistory(list, 1));
     QVERIFY(!histories.loadLearningHistoryForToday(&history, 1, hardwareId, 0));
 
