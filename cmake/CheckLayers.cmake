@@ -10,6 +10,10 @@
 # of one rank are siblings that never see one another, so no two folders can form a
 # circle. Every folder of the tree with a CMakeLists.txt has a rank, but for the ones
 # that hold no program code (tests, benchmarks, tools and resources).
+#
+# Above content/, the views read and change stored data through content/'s commands and
+# queries: the view folders of facade_free_folders include neither the storage facade
+# nor its factory, though both lie in a lower rank.
 cmake_minimum_required(VERSION 3.25)
 
 set(layers platform core model storage learning cloud sync "content|exchangeio" widgets media
@@ -20,6 +24,11 @@ set(engine_top content)
 set(widget_modules Qt5::Widgets Qt5::WebEngineWidgets Qt5::MultimediaWidgets
     Qt5::PrintSupport Qt5::Charts Qt5::Svg Qt5::UiTools)
 set(unranked_folders bench cmake resources scripts tests tools)
+# The view folders that reach the stored data through content/ only: they include neither
+# the storage facade nor the factory that hands it out. The composition root (app/),
+# which opens the database, is not among them.
+set(facade_free_folders learnview mainwindow login statistics options)
+set(facade_headers ZRDatabase.h ZRDatabaseFactory.h)
 
 if(NOT DEFINED SOURCE_DIR)
     message(FATAL_ERROR "Run as: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake")
@@ -79,6 +88,10 @@ foreach(folder IN LISTS ranked_folders)
         foreach(line IN LISTS includes)
             string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
             get_filename_component(header "${header}" NAME)
+            if(folder IN_LIST facade_free_folders AND header IN_LIST facade_headers)
+                list(APPEND violations
+                     "${source}: includes ${header}, but ${folder}/ reaches stored data through content/")
+            endif()
             if(DEFINED folder_of_${header})
                 check_reach(${source} ${folder} ${folder_of_${header}} "${header} lies in")
             endif()
@@ -118,6 +131,6 @@ endforeach()
 
 if(violations)
     list(JOIN violations "\n" text)
-    message(FATAL_ERROR "Folders that reach above their rank:\n${text}")
+    message(FATAL_ERROR "Folders that reach above their rank or past content/:\n${text}")
 endif()
 message(STATUS "Layers are respected")

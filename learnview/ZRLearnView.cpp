@@ -6,13 +6,13 @@
 #include "ZRCategory.h"
 #include "ZRCharacterTable.h"
 #include "ZRClozeLineEdit.h"
+#include "ZRCollectionQueries.h"
 #include "ZRCurrentSelection.h"
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
 #include "ZREditToolbar.h"
 #include "ZREditorTexts.h"
 #include "ZRErrorObj.h"
 #include "ZRException.h"
+#include "ZRFavouriteCommands.h"
 #include "ZRFileCard.h"
 #include "ZRFileCardEditView.h"
 #include "ZRInputDialog.h"
@@ -389,7 +389,7 @@ void ZRLearnView::startSession(ZRLearningMethod method)
             return;
         }
         QVector<ZRFilecardRepresentation> records;
-        const bool loaded = getDatabase()->loadFilecardRepresentationsBySelection(
+        const bool loaded = ZRCollectionQueries::learnableCards(
             lessonIds, records, method, ZRCurrentSelection::instance()->learnSelectionFilterMode());
         if (!loaded && records.isEmpty()) {
             showLearnMessage(text(NOTICE_TITLE), text(LOAD_FAILED_TEXT));
@@ -464,12 +464,12 @@ void ZRLearnView::showLearnMessage(const QString& title, const QString& message)
     connect(this, &ZRLearnView::signalViewChanged, dialog, &ZRInputDialog::slotViewChanged);
 }
 
-void ZRLearnView::showAnswerNotStored()
+void ZRLearnView::showNotStored(const QString& message)
 {
     // The learner goes on learning: the notice neither waits nor leaves the page.
     ZRInputDialog* dialog = ZRInputDialog::create(this);
-    ZRInputDialog::showErrorNonModal(text(START_ERROR_TITLE), text(ANSWER_NOT_STORED_TEXT), dialog,
-                                     text(OK_TEXT), ZRErrorObj());
+    ZRInputDialog::showErrorNonModal(text(START_ERROR_TITLE), message, dialog, text(OK_TEXT),
+                                     ZRErrorObj());
     connect(this, &ZRLearnView::signalViewChanged, dialog, &ZRInputDialog::slotViewChanged);
 }
 
@@ -600,7 +600,7 @@ void ZRLearnView::judgeFileCard(bool right, bool drawNext)
             const bool stored = right ? m_pController->fileCardAnsweredRight()
                                       : m_pController->fileCardAnsweredWrong();
             if (!stored) {
-                showAnswerNotStored();
+                showNotStored(text(ANSWER_NOT_STORED_TEXT));
             }
             updateBoxLabels();
             if (drawNext) {
@@ -898,9 +898,8 @@ void ZRLearnView::showFileCard(ZRFileCard* fileCard)
     // The card's place: its category and lesson path for the main window, and whether
     // the learner may edit it (notes are offered only for cards of bought or exam
     // categories, which the learner cannot edit).
-    ZRDatabase* database = getDatabase();
     QString lessonPath;
-    if (!database->getPathOfFilecard(fileCard->lessonKey(), lessonPath)) {
+    if (!ZRCollectionQueries::lessonPath(fileCard->lessonKey(), lessonPath)) {
         // The window title then names no lesson; the card is shown all the same.
         lessonPath.clear();
     }
@@ -909,12 +908,12 @@ void ZRLearnView::showFileCard(ZRFileCard* fileCard)
     if (m_pController) {
         // The session reads each lesson once, not at every card.
         lesson = m_pController->sessionLesson(fileCard->lessonKey());
-    } else if (database->loadLesson(nullptr, fileCard->lessonKey(), loadedLesson, false)) {
+    } else if (ZRCollectionQueries::loadLesson(fileCard->lessonKey(), loadedLesson)) {
         lesson = &loadedLesson;
     }
     ZRCategory category;
     const bool categoryLoaded =
-        lesson && database->loadCategory(nullptr, lesson->categoryKey(), category);
+        lesson && ZRCollectionQueries::loadCategory(nullptr, lesson->categoryKey(), category);
     emit signalLearnViewFileCardPath(categoryLoaded ? category.displayTitle() : QString(),
                                      lessonPath);
 
@@ -1267,12 +1266,12 @@ void ZRLearnView::slotFavouriteClicked(bool)
     if (card != currentFileCard()) {
         return;
     }
-    ZRFilecardUserdata& userdata = card->userdata();
-    userdata.setChanged(true);
-    userdata.setIs_favourite(!userdata.is_favourite());
+    const ZRCommandResult result =
+        ZRFavouriteCommands::setFavourite(*card, !card->userdata().is_favourite());
+    // A mark that was not stored is not shown either.
     updateFavouriteIcon();
-    if (!getDatabase()->storeFilecardUserdata(userdata, card->id())) {
-        ZRLogger::instance()->error(QStringLiteral("The card's user data could not be stored"));
+    if (!result.isDone()) {
+        showNotStored(result.message());
     }
 }
 

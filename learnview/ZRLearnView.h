@@ -152,8 +152,9 @@ private:
     void startSession(ZRLearningMethod method);
     void requestNextFileCard();
     void showLearnMessage(const QString& title, const QString& text);
-    // Tells the learner that the answer was not stored and the card stayed in its box.
-    void showAnswerNotStored();
+    // Tells the learner that a change of the shown card (its answer, its favourite mark)
+    // was not stored and the card stayed as it was.
+    void showNotStored(const QString& message);
     void finishSequenceRound();
     // Books the shown card as right or wrong; draws the next card when asked to.
     void judgeFileCard(bool right, bool drawNext);

@@ -1,7 +1,6 @@
 #include "ZRLegalsNotConfirmedController.h"
 
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
+#include "ZRAccountCommands.h"
 #include "ZRLogger.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRServiceTypes.h"
@@ -37,7 +36,7 @@ bool ZRLegalsNotConfirmedController::run()
         return false;
     }
     int confirmedVersion = 0;
-    if (!getDatabase()->loadLegalVersion(confirmedVersion)) {
+    if (!ZRAccountCommands::confirmedLegalVersion(confirmedVersion)) {
         confirmedVersion = 0;
     }
 
@@ -99,9 +98,10 @@ void ZRLegalsNotConfirmedController::slotUserSucessfullyOnlineConfirmed(int late
 void ZRLegalsNotConfirmedController::recordConfirmation(int legalVersion)
 {
     const QString uuid = ZRUserController::instance()->getCurrentUser()->getUserid().toString();
-    if (!getDatabase()->storeLegalConfirmation(legalVersion, uuid, true)) {
-        ZRLogger::instance()->error(QStringLiteral(
-            "ZRLegalsNotConfirmedController: the confirmation of the legal documents could not "
-            "be recorded locally."));
+    const ZRCommandResult recorded = ZRAccountCommands::recordLegalConfirmation(legalVersion, uuid);
+    if (!recorded.isDone()) {
+        // The server holds the confirmation; the next sign-in reads it from there again.
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRLegalsNotConfirmedController: %1").arg(recorded.message()));
     }
 }

@@ -1,8 +1,7 @@
 #include "ZRLoginBaseController.h"
 
+#include "ZRAccountCommands.h"
 #include "ZRCommunicationUserService.h"
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
 #include "ZRDeviceEntity.h"
 #include "ZRErrorService.h"
 #include "ZRException.h"
@@ -68,7 +67,7 @@ void ZRLoginBaseController::setCredentials(const QString& userName, const QStrin
     }
     m_accountData.setPassword(secret);
     m_accountData.setUsername(userName);
-    m_accountData.setUserID(getDatabase()->getUserCloudIDForLocalID(1));
+    m_accountData.setUserID(ZRAccountCommands::storedCloudUserId());
     ZRCommunicationUserService::instance()->setAccountData(m_accountData);
 }
 
@@ -435,9 +434,11 @@ bool ZRLoginBaseController::registerThisDevice(bool deviceNameFromAccountHolder)
 
 bool ZRLoginBaseController::finishActivation(const QString& userName)
 {
-    if (!getDatabase()->setUserConfirmed(true)) {
+    const ZRCommandResult confirmed = ZRAccountCommands::markUserConfirmed();
+    if (!confirmed.isDone()) {
+        // The account is active at the service, which is what the sign-in asks for.
         ZRLogger::instance()->error(
-            QStringLiteral("ZRLoginBaseController: the local user could not be marked confirmed."));
+            QStringLiteral("ZRLoginBaseController: %1").arg(confirmed.message()));
     }
     try {
         ZRUserService::setFirstTime(userName, true);

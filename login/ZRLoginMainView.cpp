@@ -1,10 +1,8 @@
 #include "ZRLoginMainView.h"
 
+#include "ZRAccountCommands.h"
 #include "ZRBuildStamp.h"
 #include "ZRCommunicationUserService.h"
-#include "ZRCurrentSelection.h"
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
 #include "ZRErrorService.h"
 #include "ZRException.h"
 #include "ZRExternalLink.h"
@@ -114,7 +112,7 @@ constexpr int kServiceStateBusy = 2;
 // Closes the profile and ends the process at once: the learner has been told.
 void endProcess(int code)
 {
-    getDatabase()->closeDatabaseConnection();
+    ZRAccountCommands::closeProfile();
     std::fflush(nullptr);
     std::_Exit(code);
 }
@@ -286,13 +284,11 @@ bool ZRLoginMainView::loginRun(QString userName, QString password, bool remember
             const bool accepted =
                 m_pLegals->needsConfirmation() && ZRLegalsChangedDialog::askForConfirmation();
             if (!m_pLegals->confirmLegals(accepted)) {
-                getDatabase()->closeDatabaseConnection();
+                ZRAccountCommands::closeProfile();
                 setBusy(false, false);
                 return false;
             }
         }
-
-        ZRCurrentSelection::instance()->setReloadNeeded(true);
 
         ZRUser* user = ZRUserController::instance()->getCurrentUser();
         bool firstSync = false;

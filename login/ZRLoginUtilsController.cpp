@@ -1,8 +1,7 @@
 #include "ZRLoginUtilsController.h"
 
+#include "ZRAccountCommands.h"
 #include "ZRCommunicationUserService.h"
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
 #include "ZRErrorService.h"
 #include "ZRException.h"
 #include "ZRLogger.h"
@@ -40,8 +39,7 @@ void ZRLoginUtilsController::disconnectSignals()
 
 bool ZRLoginUtilsController::ensureUserCloudID(const QString& userName)
 {
-    ZRDatabase* database = getDatabase();
-    if (!database->getUserCloudIDForLocalID(1).isEmpty()) {
+    if (!ZRAccountCommands::storedCloudUserId().isEmpty()) {
         return true;
     }
     connectSignals();
@@ -49,12 +47,19 @@ bool ZRLoginUtilsController::ensureUserCloudID(const QString& userName)
         disconnectSignals();
         return false;
     }
-    if (!database->updateCloudIDForUser(ZRCommunicationUserService::instance()->getUserID())) {
-        // The next sign-in asks the server for it again.
-        ZRLogger::instance()->error(QStringLiteral("The user's cloud id could not be stored"));
-    }
+    // The next sign-in asks the server for it again when it was not stored.
+    storeCloudUserId(ZRCommunicationUserService::instance()->getUserID());
     disconnectSignals();
     return true;
+}
+
+void ZRLoginUtilsController::storeCloudUserId(const QString& cloudUserId)
+{
+    const ZRCommandResult stored = ZRAccountCommands::storeCloudUserId(cloudUserId);
+    if (!stored.isDone()) {
+        ZRLogger::instance()->error(
+            QStringLiteral("ZRLoginUtilsController: %1").arg(stored.message()));
+    }
 }
 
 bool ZRLoginUtilsController::downloadUserID(const QString& userName)
@@ -68,9 +73,7 @@ bool ZRLoginUtilsController::downloadUserID(const QString& userName)
         disconnectSignals();
         return false;
     }
-    if (!getDatabase()->updateCloudIDForUser(holder->getUserID())) {
-        ZRLogger::instance()->error(QStringLiteral("The user's cloud id could not be stored"));
-    }
+    storeCloudUserId(holder->getUserID());
     if (!ask(rest->downloadUserRegistrationID())) {
         disconnectSignals();
         return false;

@@ -41,4 +41,8 @@ public:
 
 public slots:
     void slotHandleError(ErrorObject* error_obj);
+
+private:
+    // Stores the id for the local user; a failure is logged, and the sign-in goes on.
+    void storeCloudUserId(const QString& cloudUserId);
 };

@@ -1,9 +1,8 @@
 #include "ZRRegisterForm.h"
 
+#include "ZRAccountCommands.h"
 #include "ZRApplicationIdentity.h"
 #include "ZRCommunicationUserService.h"
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
 #include "ZREnumMapping.h"
 #include "ZRErrorService.h"
 #include "ZRException.h"
@@ -321,25 +320,16 @@ void ZRRegisterForm::createLocalUser()
                 .arg(account.username(), QString::fromUtf8(exception.what())));
     }
     if (created) {
-        ZRDatabase* database = getDatabase();
         // The confirmation belongs to the new profile's user, whoever the controller
-        // held before (the last user signed out keeps its place there).
-        ZRUser stored;
-        QUuid userUuid = ZRUserController::instance()->getCurrentUser()->getUserid();
-        if (database->loadUser(1, stored)) {
-            userUuid = stored.getUserid();
-        }
-        if (!database->storeLegalConfirmation(0, userUuid.toString(), true)) {
+        // held before (the last user signed out keeps its place there). Whatever is not
+        // stored, the first sign-in with the account asks the server for again.
+        const ZRCommandResult completed = ZRAccountCommands::completeNewProfile(
+            ZRCommunicationUserService::instance()->getUserID(),
+            ZRUserController::instance()->getCurrentUser()->getUserid());
+        if (!completed.isDone()) {
             ZRLogger::instance()->error(
-                QStringLiteral("ZRRegisterForm::createLocalUser: the legal confirmation of %1 "
-                               "could not be stored")
-                    .arg(account.username()));
-        }
-        if (!database->updateCloudIDForUser(ZRCommunicationUserService::instance()->getUserID())) {
-            ZRLogger::instance()->error(
-                QStringLiteral("ZRRegisterForm::createLocalUser: the cloud user id of %1 could "
-                               "not be stored")
-                    .arg(account.username()));
+                QStringLiteral("ZRRegisterForm::createLocalUser: the profile of %1: %2")
+                    .arg(account.username(), completed.message()));
         }
     }
     repaint();

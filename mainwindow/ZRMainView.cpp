@@ -2,17 +2,19 @@
 
 #include "Ui_ZRMainView.h"
 #include "ZRAboutDialog.h"
+#include "ZRAccountCommands.h"
 #include "ZRAdBanner.h"
 #include "ZRApplicationIdentity.h"
 #include "ZRCardSearchScope.h"
 #include "ZRCategory.h"
 #include "ZRCentralWidget.h"
+#include "ZRCollectionQueries.h"
 #include "ZRCommunicationUserService.h"
+#include "ZRContentChanges.h"
 #include "ZRCurrentSelection.h"
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
 #include "ZRErrorService.h"
 #include "ZRException.h"
+#include "ZRExpiryCommands.h"
 #include "ZRExternalLink.h"
 #include "ZRFontService.h"
 #include "ZRGlobalObjectNotifier.h"
@@ -220,6 +222,10 @@ ZRMainView::ZRMainView(QWidget* parent, ZRCardEditorPane* cardEditor)
             &ZRSyncService::cancelSync);
     connect(m_pUi->optionView, &ZROptionViewNew::signalImportWizardDone, m_pUi->myLessonsMainView,
             &ZRMyLessonsView::reloadView);
+    // The lessons page reads its lists anew at its next reload once stored content
+    // changed, whoever changed it.
+    connect(ZRContentChanges::instance(), &ZRContentChanges::signalContentChanged, this,
+            [] { ZRCurrentSelection::instance()->setReloadNeeded(true); });
 
     // Own popup views keep the combo boxes' lists in the window's style; a font combo
     // box keeps the view that shows each font.
@@ -513,14 +519,10 @@ void ZRMainView::connectLearnPage()
 
 void ZRMainView::runExpiryStep()
 {
-    ZRDatabase* database = getDatabase();
-    bool changed = database->disableExpiredLessons();
-    if (!changed) {
-        changed = database->disableExpiredFilecards();
-    }
-    if (changed) {
-        ZRCurrentSelection::instance()->setReloadRequired(true);
-    }
+    // The step runs again at the next page and before every sync, and the command logged
+    // why it failed: a notice at every page switch would tell the learner nothing more.
+    const ZRCommandResult expired = ZRExpiryCommands::disableExpired();
+    Q_UNUSED(expired)
 }
 
 bool ZRMainView::confirmLeaveLearnView()
@@ -532,9 +534,9 @@ bool ZRMainView::confirmLeaveLearnView()
         QVector<ZRFilecardRepresentation> cards;
         // The load answers whether it found any card.
         const bool cardsLeft =
-            !selection.isEmpty() && getDatabase()->loadFilecardRepresentationsBySelection(
-                                        selection, cards, ZRLearningMethod::sequence(),
-                                        ZRCurrentSelection::instance()->filterMode());
+            !selection.isEmpty() &&
+            ZRCollectionQueries::learnableCards(selection, cards, ZRLearningMethod::sequence(),
+                                                ZRCurrentSelection::instance()->filterMode());
         // A session with nothing left to learn is stopped without a question, so no
         // session and timer outlive the page, the sync or the sign-out that follows.
         if (cardsLeft && !ZRInputDialog::question(this, ZRTextTable::text(LeaveLearningTitle),
@@ -588,9 +590,10 @@ void ZRMainView::slotLearnView()
     if (currentPage() == LearnPage) {
         return;
     }
-    ZRCurrentSelection::instance()->setReloadRequired(true);
     m_pUi->pushButtonLearnEdit->setChecked(false);
     switchToPage(LearnPage);
+    // The session changes the cards' boxes: the pages that list them read them anew.
+    ZRContentChanges::instance()->announce();
     m_pUi->learnView->slotStartLearning();
 }
 
@@ -702,6 +705,8 @@ void ZRMainView::show()
         restoreState(state, 0);
     }
 
+    // The window shows the collection of the learner who just signed in.
+    ZRContentChanges::instance()->announce();
     m_pUi->myLessonsMainView->reloadView();
     m_pUi->myLessonsMainView->adjustCardTableColumns();
     m_pMainToolBar->m_pHomeAction->trigger();
@@ -958,14 +963,8 @@ ZRMyLessonsView* ZRMainView::lessonsPage() const
 
 void ZRMainView::slotStartSync()
 {
-    ZRDatabase* database = getDatabase();
-    // Expired cards are disabled whether or not a lesson expired, so that no expired
-    // card is uploaded as enabled.
-    const bool lessonsExpired = database->disableExpiredLessons();
-    const bool cardsExpired = database->disableExpiredFilecards();
-    if (lessonsExpired || cardsExpired) {
-        ZRCurrentSelection::instance()->setReloadRequired(true);
-    }
+    // No expired lesson or card is uploaded as enabled.
+    runExpiryStep();
 
     QAction* syncAction = m_pMainToolBar->m_pSyncAction;
     syncAction->setEnabled(false);
@@ -980,16 +979,18 @@ void ZRMainView::slotStartSync()
     };
 
     ZRUser* user = ZRUserController::instance()->getCurrentUser();
-    user->setSyncReminderTime(ZRModelClock::currentUtc());
-    if (!database->storeUser(user)) {
-        ZRLogger::instance()->warn(QStringLiteral(
-            "The time of the sync reminder could not be stored; it may come again early"));
+    const ZRCommandResult reminded =
+        ZRAccountCommands::storeSyncReminderTime(*user, ZRModelClock::currentUtc());
+    if (!reminded.isDone()) {
+        // The sync goes on: the reminder may only come again early.
+        ZRLogger::instance()->warn(reminded.message());
     }
 
     if (ZRMyLessonsView* lessons = lessonsPage()) {
         lessons->updateCurrentSelection();
     }
-    ZRCurrentSelection::instance()->setReloadRequired(true);
+    // The sync changes the stored content from here on.
+    ZRContentChanges::instance()->announce();
 
     if (currentPage() == LearnPage) {
         if (!ZRInputDialog::question(this, ZRTextTable::text(LeaveLearningForSyncTitle),
@@ -1026,7 +1027,6 @@ void ZRMainView::slotStartSync()
         return;
     }
     if (!sync->checkLegalDocuments()) {
-        ZRCurrentSelection::instance()->setReloadRequired(true);
         if (ZRMyLessonsView* lessons = lessonsPage()) {
             lessons->reloadView();
         }
@@ -1097,7 +1097,7 @@ void ZRMainView::reloadUserCategories()
 {
     ZRUser* user = ZRUserController::instance()->getCurrentUser();
     user->clearLoadedData();
-    if (!getDatabase()->loadAllCategories(user, user->categoryList())) {
+    if (!ZRCollectionQueries::loadCategories(user, user->categoryList())) {
         ZRLogger::instance()->error(
             QStringLiteral("The categories could not all be read; the pages show the rest"));
     }
@@ -1142,7 +1142,7 @@ void ZRMainView::slotSyncFinishedSuccessful()
 
 void ZRMainView::slotSyncdialogConfirmed()
 {
-    ZRCurrentSelection::instance()->setReloadRequired(true);
+    ZRContentChanges::instance()->announce();
     slotHideOverlay();
     m_pSyncDialog->resetProgressBar();
     m_pSyncDialog->resetTexts();
@@ -1166,7 +1166,7 @@ void ZRMainView::slotSyncFailedQuotaExceeded(QString message,
                                              ZRSynchronizerUpload::ZRQuotaExceedType type)
 {
     Q_UNUSED(type)
-    ZRCurrentSelection::instance()->setReloadRequired(true);
+    ZRContentChanges::instance()->announce();
     reloadAllViews();
     abortSyncDisplay();
     if (ZRInputDialog::question(this, ZRTextTable::text(SyncFailedTitle), message,

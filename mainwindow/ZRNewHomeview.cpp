@@ -1,8 +1,7 @@
 #include "ZRNewHomeview.h"
 
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
 #include "ZRErrorService.h"
+#include "ZRHomeQueries.h"
 #include "ZRHomeViewColumn.h"
 #include "ZRHomeviewContentWidget.h"
 #include "ZRLearningHistoryDao.h"
@@ -147,7 +146,7 @@ void ZRNewHomeview::fillTodoFromDB()
 {
     m_editColumn->clearItems();
     QMap<QDate, int> dueCards;
-    if (!getDatabase()->countCardsLearnedPerDay(dueCards)) {
+    if (!ZRHomeQueries::dueCardsPerDay(dueCards)) {
         // The list then shows no cards due rather than stale counts.
         dueCards.clear();
         ZRLogger::instance()->error(QStringLiteral("The cards due per day could not be counted"));
@@ -294,7 +293,7 @@ void ZRNewHomeview::fillNewsFromDB()
         return;
     }
     QList<ZRNews> news;
-    const bool loaded = getDatabase()->loadAllNewsItems(news, ZRSettingsService::getLanguage());
+    const bool loaded = ZRHomeQueries::news(news, ZRSettingsService::getLanguage());
     m_learnColumn->clearItems();
     if (!loaded || news.isEmpty()) {
         showNoNews();

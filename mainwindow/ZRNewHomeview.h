@@ -20,7 +20,7 @@ class ZRHomeViewColumn;
 // columns side by side. The learn column's button asks for the learning page and its
 // entries are the latest news; the edit column's button asks for the learner's own
 // lessons and its entries are the to-do list, the cards due today and on each of the six
-// following days (ZRDatabase::countCardsLearnedPerDay).
+// following days (ZRHomeQueries::dueCardsPerDay).
 //
 // The main window calls, in this order: showNoNews() and startNews() when it is shown;
 // refreshWelcomeLabel() and fillTodoFromDB() whenever the home page is opened;

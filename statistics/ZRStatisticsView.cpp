@@ -2,8 +2,7 @@
 
 #include "ZRCategory.h"
 #include "ZRCategoryLessonModel.h"
-#include "ZRDatabase.h"
-#include "ZRDatabaseFactory.h"
+#include "ZRCollectionQueries.h"
 #include "ZRLesson.h"
 #include "ZRLogger.h"
 #include "ZRStatistic.h"
@@ -212,11 +211,10 @@ void ZRStatisticsView::on_comboBoxCategories_currentIndexChanged(int index)
     // The tree lets go of the old lessons before they are freed.
     m_pModel->resetTree();
     m_pCategory = std::make_unique<ZRCategory>();
-    ZRDatabase* db = getDatabase();
-    if (db->loadCategory(ZRUserController::instance()->getCurrentUser(), categoryId,
-                         *m_pCategory)) {
+    if (ZRCollectionQueries::loadCategory(ZRUserController::instance()->getCurrentUser(),
+                                          categoryId, *m_pCategory)) {
         ZRBusinessLogicObjectList<ZRLesson> loaded(m_pCategory.get());
-        if (!db->loadAllLessonsForCategory(m_pCategory.get(), loaded)) {
+        if (!ZRCollectionQueries::loadLessons(m_pCategory.get(), loaded)) {
             // The tree then shows the lessons that could be read.
             ZRLogger::instance()->error(QStringLiteral("The lessons of category %1 could not all "
                                                        "be read")

@@ -532,9 +532,9 @@ int ZRDatabase::getLessonCountForCategory(int categoryPrivateKey)
     return m_pLessonDao->getLessonCountForCategory(categoryPrivateKey);
 }
 
-bool ZRDatabase::disableExpiredLessons()
+bool ZRDatabase::disableExpiredLessons(bool& disabled)
 {
-    return m_pLessonDao->disableExpiredLessons();
+    return m_pLessonDao->disableExpiredLessons(disabled);
 }
 
 // Learn selections.
@@ -724,9 +724,9 @@ bool ZRDatabase::deactivateFilecardsFirstBox(QList<int> filecardKeys, int learni
     return m_pFilecardDao->deactivateFilecardsFirstBox(filecardKeys, learningMethodID, boxNumber);
 }
 
-bool ZRDatabase::disableExpiredFilecards()
+bool ZRDatabase::disableExpiredFilecards(bool& disabled)
 {
-    return m_pFilecardDao->disableExpiredFilecards();
+    return m_pFilecardDao->disableExpiredFilecards(disabled);
 }
 
 bool ZRDatabase::loadAllFontMedia(QList<ZRMedia*>& fontMediaList)

@@ -208,7 +208,8 @@ public slots:
     [[nodiscard]] bool lessonCanBeRenamed(int lessonKey, QString title, int categoryKey);
     int getFilecardCountForLesson(int lessonPrivateKey);
     int getLessonCountForCategory(int categoryPrivateKey);
-    [[nodiscard]] bool disableExpiredLessons();
+    // Disables the lessons whose end date passed; `disabled` says whether there were any.
+    [[nodiscard]] bool disableExpiredLessons(bool& disabled);
 
     // Learn selections.
     [[nodiscard]] bool createEmptyLearnSelection(int& out_learnSelectionId, int categoryId,
@@ -290,7 +291,8 @@ public slots:
     [[nodiscard]] bool changedFilecardsGreaterThan(int maximum);
     [[nodiscard]] bool deactivateFilecardsFirstBox(QList<int> filecardKeys, int learningMethodID,
                                                    int boxNumber);
-    [[nodiscard]] bool disableExpiredFilecards();
+    // Disables the cards whose end date passed; `disabled` says whether there were any.
+    [[nodiscard]] bool disableExpiredFilecards(bool& disabled);
 
     [[nodiscard]] bool loadAllFontMedia(QList<ZRMedia*>& fontMediaList);
     [[nodiscard]] bool storeMedia(ZRMedia* media) override;

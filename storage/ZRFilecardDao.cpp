@@ -1404,8 +1404,9 @@ bool ZRFilecardDao::changedFilecardsGreaterThan(int maximum)
     return query.value(0).toInt() > maximum;
 }
 
-bool ZRFilecardDao::disableExpiredFilecards()
+bool ZRFilecardDao::disableExpiredFilecards(bool& disabled)
 {
+    disabled = false;
     const qlonglong now = ZRModelClock::currentMSecsSinceEpoch();
     if (!isValid()) {
         return false;
@@ -1417,7 +1418,8 @@ bool ZRFilecardDao::disableExpiredFilecards()
         logSqlError(query);
         return false;
     }
-    return query.numRowsAffected() > 0;
+    disabled = query.numRowsAffected() > 0;
+    return true;
 }
 
 bool ZRFilecardDao::deleteCardRows(const ZRFileCard& filecard)

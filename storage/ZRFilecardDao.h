@@ -160,7 +160,9 @@ public:
     bool deactivateFilecardsFirstBox(QList<int> filecardKeys, int learningMethodID, int boxNumber);
     bool getFilecardPrivateKeysForLesson(int lessonPrivateKey, QList<int>& pio_fkKeys);
     bool changedFilecardsGreaterThan(int maximum);
-    bool disableExpiredFilecards();
+    // Disables the cards whose end date passed; `disabled` says whether there were any.
+    // False when the statement failed.
+    bool disableExpiredFilecards(bool& disabled);
     bool deleteFilecard(ZRFileCard* filecard);
     bool deleteFilecard(QList<ZRFileCard*> filecards);
     bool prooveFCLMandStatistics(QList<int> filecardIds);

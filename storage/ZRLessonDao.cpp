@@ -378,16 +378,20 @@ bool ZRLessonDao::deleteLessonWithAllSubobjectsRecursive(ZRLesson* lesson,
                          {nowMs(), lessonId});
 }
 
-bool ZRLessonDao::disableExpiredLessons()
+bool ZRLessonDao::disableExpiredLessons(bool& disabled)
 {
+    disabled = false;
     const qlonglong now = nowMs();
     if (!isValid()) {
         return false;
     }
-    int disabled = 0;
-    return execStatement(ZRTextTable::systemText(Lessons::DisableExpired).arg(lessonTable()), {now},
-                         &disabled) &&
-           disabled > 0;
+    int rowsDisabled = 0;
+    if (!execStatement(ZRTextTable::systemText(Lessons::DisableExpired).arg(lessonTable()), {now},
+                       &rowsDisabled)) {
+        return false;
+    }
+    disabled = rowsDisabled > 0;
+    return true;
 }
 
 bool ZRLessonDao::lessonCanBeRenamed(int lessonKey, const QString& title, int categoryKey,

@@ -57,7 +57,9 @@ public:
     bool deleteLessonWithAllSubobjects(ZRLesson* lesson);
     // Runs only inside the transaction of deleteLessonWithAllSubobjects.
     bool deleteLessonWithAllSubobjectsRecursive(ZRLesson* lesson);
-    bool disableExpiredLessons();
+    // Disables the lessons whose end date passed; `disabled` says whether there were any.
+    // False when the statement failed.
+    bool disableExpiredLessons(bool& disabled);
     bool lessonCanBeRenamed(int lessonKey, const QString& title, int categoryKey,
                             bool isMovingAction = false, int parentLessonKey = 0);
     // "A / B / C" for a lesson C under B under A, prepended to path.

@@ -191,6 +191,28 @@ void tst_layers::breaksFail_data()
                                                         << "Qt5::Gui"
                                                         << "Qt5::Gui Qt5::Charts"
                                                         << "";
+    QTest::newRow("storage facade from a view folder")
+        << "learnview/ZRLearnView.cpp"
+        << ""
+        << "#include \"ZRDatabase.h\"\n"
+        << "learnview/ZRLearnView.cpp: includes ZRDatabase.h, but learnview/ reaches stored data "
+           "through content/";
+    QTest::newRow("facade factory from a view folder")
+        << "mainwindow/ZRNewHomeview.cpp"
+        << ""
+        << "#include \"ZRDatabaseFactory.h\"\n"
+        << "mainwindow/ZRNewHomeview.cpp: includes ZRDatabaseFactory.h, but mainwindow/ reaches "
+           "stored data through content/";
+    QTest::newRow("storage facade from a view header")
+        << "login/ZRLoginBaseController.h"
+        << ""
+        << "#include \"storage/ZRDatabase.h\"\n"
+        << "login/ZRLoginBaseController.h: includes ZRDatabase.h, but login/ reaches stored data "
+           "through content/";
+    QTest::newRow("storage facade from content passes") << "content/ZRCommandResult.cpp"
+                                                        << ""
+                                                        << "#include \"ZRDatabase.h\"\n"
+                                                        << "";
     QTest::newRow("folder without a rank") << "handouts/CMakeLists.txt"
                                            << ""
                                            << "mindorra_add_library(handouts LIBS core)\n"

@@ -12,4 +12,4 @@ zr_webengine
 SCREENSHOT_PROGRAM=$build/tests/zrlearnviewshots \
     exec "$here/../widgets/screenshots.sh" "$build" "$out" \
     ${*:-text multiplechoicequestion multiplechoice cloze clozeanswer vocabulary charactertable
-        clozeaftervocabulary result}
+        clozeaftervocabulary result favouritenotstored}

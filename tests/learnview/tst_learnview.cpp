@@ -11,6 +11,7 @@
 #include "ZRFileCard.h"
 #include "ZRFileCardEditView.h"
 #include "ZRFileDialogHandler.h"
+#include "ZRForcedFailures.h"
 #include "ZRHtmlProcessor.h"
 #include "ZRInputTextObject.h"
 #include "ZRInternalEventDialog.h"
@@ -943,6 +944,57 @@ private slots:
         QTest::mouseClick(m_ui->pushButtonFavourite, Qt::LeftButton);
         QCOMPARE(m_notice.texts.size(), 1);
         QCOMPARE(storedFavourite(cardId), 0);
+    }
+
+    // A favourite mark that the database refuses is not made: the card keeps the mark
+    // and changed flag it had, in memory, on screen and on file, and the learner reads
+    // why; the same click marks it once the database takes it.
+    void refusedFavouriteMarkKeepsTheCard_data()
+    {
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("marking, the store fails") << false << "store";
+        QTest::newRow("marking, the commit fails") << false << "commit";
+        QTest::newRow("unmarking, the store fails") << true << "store";
+        QTest::newRow("unmarking, the commit fails") << true << "commit";
+    }
+
+    void refusedFavouriteMarkKeepsTheCard()
+    {
+        QFETCH(bool, marked);
+        QFETCH(QString, failure);
+        const QString table = QStringLiteral("ZRFilecardUserdata");
+
+        onlyCards({FILECARD_TEXT});
+        start(1);
+        ZRFileCard* card = m_view->currentFileCard();
+        QVERIFY(card);
+        const int cardId = card->id();
+        if (marked) {
+            QTest::mouseClick(m_ui->pushButtonFavourite, Qt::LeftButton);
+            QCOMPARE(storedFavourite(cardId), 1);
+        }
+        const bool changed = card->userdata().isChanged();
+        const QImage icon = m_ui->pushButtonFavourite->icon().pixmap(QSize(24, 24)).toImage();
+        const QStringList rows = ZRTestSql::dump({table});
+        QVERIFY(failure == QLatin1String("commit")
+                    ? ZRForcedFailures::failCommitAfterWritesTo(table)
+                    : ZRForcedFailures::failWrites(table, QStringLiteral("INSERT,UPDATE")));
+        QTest::mouseClick(m_ui->pushButtonFavourite, Qt::LeftButton);
+        QVERIFY(ZRForcedFailures::clear());
+
+        QTRY_COMPARE(visibleMessage(), text(30920));
+        QCOMPARE(card->userdata().is_favourite(), marked);
+        QCOMPARE(card->userdata().isChanged(), changed);
+        QCOMPARE(m_ui->pushButtonFavourite->icon().pixmap(QSize(24, 24)).toImage(), icon);
+        QCOMPARE(ZRTestSql::dump({table}), rows);
+        emit m_view->signalViewChanged();
+        QTRY_VERIFY(!openMessage());
+
+        QTest::mouseClick(m_ui->pushButtonFavourite, Qt::LeftButton);
+        QCOMPARE(card->userdata().is_favourite(), !marked);
+        QCOMPARE(storedFavourite(cardId), marked ? 0 : 1);
+        QVERIFY(!openMessage());
     }
 
     // Twisting a text card while its answer is shown swaps both sides at once; the

@@ -1417,16 +1417,20 @@ void TestFilecardDao::expiredCardsAreDisabled()
     ZRFileCard* later = newCard(0, QStringLiteral("later"));
     later->setExpirationDate(QDateTime::currentMSecsSinceEpoch() + 3600000);
     QVERIFY(db()->storeFilecard(QList<ZRFileCard*>{never, later}, 1));
-    QVERIFY(!db()->disableExpiredFilecards());
+    bool disabled = true;
+    QVERIFY(db()->disableExpiredFilecards(disabled));
+    QVERIFY(!disabled);
 
     ZRFileCard* past = newCard(0, QStringLiteral("past"));
     past->setExpirationDate(QDateTime::currentMSecsSinceEpoch() - 1000);
     QVERIFY(storeCard(past, 1) > 0);
-    QVERIFY(db()->disableExpiredFilecards());
+    QVERIFY(db()->disableExpiredFilecards(disabled));
+    QVERIFY(disabled);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ZRFileCard WHERE deleted=1")), 1);
     QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRFileCard WHERE id=%1").arg(past->id())),
              1);
-    QVERIFY(!db()->disableExpiredFilecards());
+    QVERIFY(db()->disableExpiredFilecards(disabled));
+    QVERIFY(!disabled);
 }
 
 void TestFilecardDao::deleteMarksRowsAndRemovesOptions()

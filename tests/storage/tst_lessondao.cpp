@@ -881,13 +881,16 @@ void tst_LessonDao::disablesExpiredLessonsOnly()
             .arg(categoryId)
             .arg(now - 60000)
             .arg(now + 3600000)));
-    QVERIFY(m_pLessonDao->disableExpiredLessons());
+    bool disabled = false;
+    QVERIFY(m_pLessonDao->disableExpiredLessons(disabled));
+    QVERIFY(disabled);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ZRLesson WHERE deleted = 1")), 1);
     QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRLesson WHERE id = 2")), 1);
     // The expiry stays local: nothing is queued as the learner's deletion.
     QCOMPARE(count(QStringLiteral("SELECT changed FROM ZRLesson WHERE id = 2")), 0);
     // Nothing further has expired.
-    QVERIFY(!m_pLessonDao->disableExpiredLessons());
+    QVERIFY(m_pLessonDao->disableExpiredLessons(disabled));
+    QVERIFY(!disabled);
 }
 
 void tst_LessonDao::checksWhetherALessonCanBeRenamed_data()

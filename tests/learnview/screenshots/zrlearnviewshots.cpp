@@ -25,6 +25,7 @@
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRFileCard.h"
+#include "ZRForcedFailures.h"
 #include "ZRHtmlProcessor.h"
 #include "ZRInputTextObject.h"
 #include "ZRLearnView.h"
@@ -75,9 +76,11 @@ int main(int argc, char* argv[])
     const QString& name = arguments.name;
     const QString& readyFile = arguments.readyFile;
     const QString& windowPicture = arguments.extra;
-    const QStringList names{
-        "text",       "multiplechoicequestion", "multiplechoice",       "cloze", "clozeanswer",
-        "vocabulary", "charactertable",         "clozeaftervocabulary", "result"};
+    const QStringList names{"text",           "multiplechoicequestion",
+                            "multiplechoice", "cloze",
+                            "clozeanswer",    "vocabulary",
+                            "charactertable", "clozeaftervocabulary",
+                            "result",         "favouritenotstored"};
     if (!names.contains(name)) {
         std::fprintf(stderr, "unknown picture %s\n", qPrintable(name));
         return 2;
@@ -98,7 +101,8 @@ int main(int argc, char* argv[])
     const int method = name == QLatin1String("result")                 ? 0
                        : name == QLatin1String("clozeaftervocabulary") ? 2
                                                                        : 1;
-    if (name == QLatin1String("text") || name == QLatin1String("result")) {
+    if (name == QLatin1String("text") || name == QLatin1String("result") ||
+        name == QLatin1String("favouritenotstored")) {
         fixture.addTextCard(lesson, QStringLiteral("Wie heißt die Hauptstadt von Frankreich?"),
                             QStringLiteral("Paris, an der Seine"),
                             QStringLiteral("Denk an den Eiffelturm."));
@@ -179,6 +183,12 @@ int main(int argc, char* argv[])
         if (name == QLatin1String("text")) {
             ui->textEditAnswerSelf->setPlainText(QStringLiteral("Paris"));
             ui->pushButtonShowAnswer->click();
+        } else if (name == QLatin1String("favouritenotstored")) {
+            // The database refuses the mark: the learner reads why.
+            ZRForcedFailures::failWrites(QStringLiteral("ZRFilecardUserdata"),
+                                         QStringLiteral("INSERT,UPDATE"));
+            ui->pushButtonFavourite->click();
+            ZRForcedFailures::clear();
         } else if (name == QLatin1String("multiplechoice")) {
             ZRMultipleChoiceWidget* options = ui->widgetMCAnswers;
             options->checkBoxAt(0)->setChecked(true);
