@@ -27,7 +27,7 @@ set(unranked_folders bench cmake resources scripts tests tools)
 # The view folders that reach the stored data through content/ only: they include neither
 # the storage facade nor the factory that hands it out. The composition root (app/),
 # which opens the database, is not among them.
-set(facade_free_folders learnview mainwindow login statistics options)
+set(facade_free_folders editor lessons learnview exchange statistics options login mainwindow)
 set(facade_headers ZRDatabase.h ZRDatabaseFactory.h)
 
 if(NOT DEFINED SOURCE_DIR)

@@ -222,11 +222,6 @@ ZRMainView::ZRMainView(QWidget* parent, ZRCardEditorPane* cardEditor)
             &ZRSyncService::cancelSync);
     connect(m_pUi->optionView, &ZROptionViewNew::signalImportWizardDone, m_pUi->myLessonsMainView,
             &ZRMyLessonsView::reloadView);
-    // The lessons page reads its lists anew at its next reload once stored content
-    // changed, whoever changed it.
-    connect(ZRContentChanges::instance(), &ZRContentChanges::signalContentChanged, this,
-            [] { ZRCurrentSelection::instance()->setReloadNeeded(true); });
-
     // Own popup views keep the combo boxes' lists in the window's style; a font combo
     // box keeps the view that shows each font.
     for (QComboBox* combo : findChildren<QComboBox*>()) {
