@@ -34,6 +34,7 @@
 #include "ZRXML_Lesson.h"
 #include "ZRXML_MCAnswer.h"
 #include "ZRXML_Media.h"
+#include "ZRXslSheets.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -66,14 +67,7 @@ namespace {
 constexpr int kUserKey = 1;
 constexpr int kWait = 15000;
 
-const QByteArray IdentitySheet =
-    "<?xml version=\"1.0\"?>\n"
-    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
-    "  <xsl:output method=\"xml\" encoding=\"UTF-8\" cdata-section-elements=\"Question Answer "
-    "Crib Explanation\"/>\n"
-    "  <xsl:template match=\"@*|node()\"><xsl:copy><xsl:apply-templates "
-    "select=\"@*|node()\"/></xsl:copy></xsl:template>\n"
-    "</xsl:stylesheet>\n";
+const QByteArray& IdentitySheet = ZRXslSheets::identitySheet;
 
 // A small valid document of one lesson.
 const QByteArray OneLesson =

@@ -3,6 +3,7 @@
 #include "ZRTestSupport.h"
 #include "ZRTextTable.h"
 #include "ZRXMLFile.h"
+#include "ZRXslSheets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,14 +40,7 @@ const QByteArray ValidBody =
     "    </Lesson>\n"
     "</ZRXML>\n";
 
-const QByteArray IdentitySheet =
-    "<?xml version=\"1.0\"?>\n"
-    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
-    "  <xsl:output method=\"xml\" encoding=\"UTF-8\" cdata-section-elements=\"Question Answer "
-    "Crib Explanation\"/>\n"
-    "  <xsl:template match=\"@*|node()\"><xsl:copy><xsl:apply-templates "
-    "select=\"@*|node()\"/></xsl:copy></xsl:template>\n"
-    "</xsl:stylesheet>\n";
+const QByteArray& IdentitySheet = ZRXslSheets::identitySheet;
 
 QStringList folderEntries(const QString& folder)
 {
