@@ -1339,24 +1339,11 @@ bool ZRFilecardDao::moveFilecardsToBox(QList<int> filecardKeys, int learningMeth
     const QString keys = keyListText(filecardKeys);
     // The move and the last-learned stamp take one instant.
     const QDateTime now = ZRModelClock::currentUtc();
-    QSqlQuery query(database());
-    query.prepare(text(Cards::MoveToBox).arg(text(CardLearningMethodTable), keys));
-    query.bindValue(0, boxNumber);
-    query.bindValue(1, now.toMSecsSinceEpoch());
-    query.bindValue(2, learningMethodID);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    QSqlQuery stamp(database());
-    stamp.prepare(text(Cards::StampLastLearned).arg(text(CardLearningMethodTable), keys));
-    stamp.bindValue(0, ZRFilecardLearningMethodDao::lastLearnedForBinding(now));
-    stamp.bindValue(1, learningMethodID);
-    if (!stamp.exec()) {
-        logSqlError(stamp);
-        return false;
-    }
-    return true;
+    return execStatement(text(Cards::MoveToBox).arg(text(CardLearningMethodTable), keys),
+                         {boxNumber, now.toMSecsSinceEpoch(), learningMethodID}) &&
+           execStatement(
+               text(Cards::StampLastLearned).arg(text(CardLearningMethodTable), keys),
+               {ZRFilecardLearningMethodDao::lastLearnedForBinding(now), learningMethodID});
 }
 
 bool ZRFilecardDao::deactivateFilecardsFirstBox(QList<int> filecardKeys, int learningMethodID,
@@ -1365,15 +1352,9 @@ bool ZRFilecardDao::deactivateFilecardsFirstBox(QList<int> filecardKeys, int lea
     if (boxNumber != 1 || learningMethodID != 0) {
         return true;
     }
-    QSqlQuery query(database());
-    query.prepare(
-        text(Cards::Deactivate).arg(text(CardLearningMethodTable), keyListText(filecardKeys)));
-    query.bindValue(0, learningMethodID);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return true;
+    return execStatement(
+        text(Cards::Deactivate).arg(text(CardLearningMethodTable), keyListText(filecardKeys)),
+        {learningMethodID});
 }
 
 bool ZRFilecardDao::getFilecardPrivateKeysForLesson(int lessonPrivateKey, QList<int>& pio_fkKeys)
@@ -1433,12 +1414,7 @@ bool ZRFilecardDao::deleteCardRows(const ZRFileCard& filecard)
     for (const qint64 statement : {Cards::DeleteCardLearningMethods, Cards::DeleteCardStatistics}) {
         const qint64 table = statement == Cards::DeleteCardLearningMethods ? CardLearningMethodTable
                                                                            : CardStatisticsTable;
-        QSqlQuery query(database());
-        query.prepare(text(statement).arg(text(table)));
-        query.bindValue(0, now);
-        query.bindValue(1, filecard.id());
-        if (!query.exec()) {
-            logSqlError(query);
+        if (!execStatement(text(statement).arg(text(table)), {now, filecard.id()})) {
             return false;
         }
     }
