@@ -764,7 +764,7 @@ void ZRHtmlProcessor::prepareParagraphStylesForEditor(QString& text)
     static const QRegularExpression leftMargin(QStringLiteral("margin-left:([0-9]+)px"));
     // A weight in words is rare (Qt writes numbers): the other two patterns match only
     // where the last one does.
-    if (otherWeight.match(text).hasMatch()) {
+    if (text.contains(QLatin1String("font-weight")) && otherWeight.match(text).hasMatch()) {
         replaceAll(text, bold, QStringLiteral("font-weight: 600;"));
         replaceAll(text, normal, QStringLiteral("font-weight: 400;"));
         replaceAll(text, otherWeight, QStringLiteral("font-weight:400;"));
