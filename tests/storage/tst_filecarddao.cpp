@@ -23,6 +23,7 @@
 #include "ZRTestLog.h"
 #include "ZRTestSql.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -1555,6 +1556,13 @@ void TestFilecardDao::failingStatementIsLoggedOnceAndChangesNothing()
     const QStringList before = ZRTestSql::dump(tables);
     QVERIFY(!before.isEmpty());
 
+    // A failed check of this row leaves no forced failure to the rows after it.
+    auto unforce = qScopeGuard([&hidden] {
+        if (!hidden.isEmpty()) {
+            exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(hidden));
+        }
+        ZRForcedFailures::clear();
+    });
     if (!hidden.isEmpty()) {
         QVERIFY(hideTable(hidden));
     }
@@ -1599,6 +1607,7 @@ void TestFilecardDao::failingStatementIsLoggedOnceAndChangesNothing()
         break;
     }
     const QString log = ZRTestLog::since(logStart);
+    unforce.dismiss();
     if (!hidden.isEmpty()) {
         QVERIFY(exec(QStringLiteral("DROP TABLE temp.%1").arg(hidden)));
     }
