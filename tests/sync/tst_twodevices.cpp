@@ -1,3 +1,4 @@
+#include "ZRCardCommands.h"
 #include "ZRCategory.h"
 #include "ZRCommunicationUserService.h"
 #include "ZRCsvFileImporter.h"
@@ -588,22 +589,32 @@ void TestTwoDevices::syncCutAtAPartThenRunAgainLosesNoCard_data()
     // Whether the other computer synchronises while the lesson is only partly on the
     // server (its lists taken between two parts of the upload).
     QTest::addColumn<bool>("otherSyncsBetween");
+    // Whether the learner marked every card a favourite on A, so that each card has user
+    // data to send.
+    QTest::addColumn<bool>("favourites");
     // The server stores the second part of the cards and the reply is lost; or the
     // connection drops before the server sees it; or the server gives the part its ids
     // and that reply is lost; or the server refuses the part.
     QTest::newRow("card part stored, reply lost")
-        << "lost" << int(ZRFunctionUpdateFilecards) << false;
-    QTest::newRow("card part dropped") << "drop" << int(ZRFunctionUpdateFilecards) << false;
+        << "lost" << int(ZRFunctionUpdateFilecards) << false << false;
+    QTest::newRow("card part dropped")
+        << "drop" << int(ZRFunctionUpdateFilecards) << false << false;
     QTest::newRow("card ids given, reply lost")
-        << "lost" << int(ZRFunctionCreateFilecards) << false;
+        << "lost" << int(ZRFunctionCreateFilecards) << false << false;
     QTest::newRow("card part refused, a day later")
-        << "error" << int(ZRFunctionUpdateFilecards) << false;
+        << "error" << int(ZRFunctionUpdateFilecards) << false << false;
     QTest::newRow("card part stored, reply lost, B syncs between")
-        << "lost" << int(ZRFunctionUpdateFilecards) << true;
+        << "lost" << int(ZRFunctionUpdateFilecards) << true << false;
     QTest::newRow("card part dropped, B syncs between")
-        << "drop" << int(ZRFunctionUpdateFilecards) << true;
+        << "drop" << int(ZRFunctionUpdateFilecards) << true << false;
     QTest::newRow("card part refused, B syncs between, a day later")
-        << "error" << int(ZRFunctionUpdateFilecards) << true;
+        << "error" << int(ZRFunctionUpdateFilecards) << true << false;
+    // The user data step creates before it updates: the next run's creation comes first
+    // and the server gives the refused part's lapsed ids back before their update.
+    QTest::newRow("user data part refused, a day later")
+        << "error" << int(ZRFunctionUpdateUserdata) << false << true;
+    QTest::newRow("user data part refused, B syncs between, a day later")
+        << "error" << int(ZRFunctionUpdateUserdata) << true << true;
 }
 
 // A sync of a CSV lesson cut at a part boundary, then started again (at once, or a day
@@ -615,10 +626,19 @@ void TestTwoDevices::syncCutAtAPartThenRunAgainLosesNoCard()
     QFETCH(QString, fault);
     QFETCH(int, function);
     QFETCH(bool, otherSyncsBetween);
+    QFETCH(bool, favourites);
     constexpr int kCards = 600;
     constexpr int kPart = 200;
     QVERIFY(switchTo(m_a));
     QVERIFY(importLesson(kCards));
+    if (favourites) {
+        std::unique_ptr<ZRLesson> lesson = loadLesson();
+        QVERIFY(lesson);
+        for (ZRFileCard* card : lesson->filecards()) {
+            QVERIFY(ZRCardCommands::setFavourite(*card, true).isDone());
+        }
+        ZRCurrentSelection::instance()->setCurrentLesson(nullptr);
+    }
     // The network layer tries a request four times in all when its connection closes
     // without an answer: the fault takes the second part's request and each of its tries
     // (a refusal is not tried again).
@@ -643,7 +663,9 @@ void TestTwoDevices::syncCutAtAPartThenRunAgainLosesNoCard()
         // of the parts stored before the cut.
         QVERIFY(switchTo(m_b));
         QVERIFY2(syncNow(kPart, &failure), qPrintable(failure));
-        QVERIFY(allCardTexts().size() < kCards);
+        if (!favourites) {
+            QVERIFY(allCardTexts().size() < kCards);
+        }
         QVERIFY(switchTo(m_a));
     }
     QVERIFY2(syncNow(kPart), "the sync after the cut failed");
@@ -665,6 +687,21 @@ void TestTwoDevices::syncCutAtAPartThenRunAgainLosesNoCard()
         living += value.toObject().value("status").toString() == QLatin1String("ACTIVE");
     }
     QCOMPARE(living, kCards);
+    if (favourites) {
+        // Each card's user data once, on B and on the server, with the mark A gave it.
+        QCOMPARE(ZRTestSql::count("SELECT count(DISTINCT fk_filecard) FROM ZRFilecardUserdata "
+                                  "WHERE cloudID > 0 AND is_favourite = 1"),
+                 kCards);
+        QSet<qlonglong> cards;
+        for (const QJsonValue& value : storedObjects(QStringLiteral("filecarduserdata"))) {
+            const QJsonObject data = value.toObject();
+            if (data.value("status").toString() == QLatin1String("ACTIVE")) {
+                QVERIFY(data.value("is_favourite").toBool());
+                cards.insert(data.value("card_ref").toVariant().toLongLong());
+            }
+        }
+        QCOMPARE(cards.size(), kCards);
+    }
     // And B's own upload afterwards goes through.
     QVERIFY(syncNow(kPart));
 }
