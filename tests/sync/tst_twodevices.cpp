@@ -78,6 +78,7 @@ private slots:
     void bigCsvLessonSyncsWithTheWindowsOpen();
     void syncCutAtAPartThenRunAgainLosesNoCard_data();
     void syncCutAtAPartThenRunAgainLosesNoCard();
+    void editUploadedWhileTheOtherDownloadsReachesIt();
 
 private:
     struct Device
@@ -704,6 +705,72 @@ void TestTwoDevices::syncCutAtAPartThenRunAgainLosesNoCard()
     }
     // And B's own upload afterwards goes through.
     QVERIFY(syncNow(kPart));
+}
+
+// A's edit reaches the server while B downloads, right after B has taken the card list,
+// and the server is slow to tell B its time (the ping's connection lags, say). B's next
+// synchronisation still brings the edit: the sync time B keeps is never later than the
+// lists it took.
+void TestTwoDevices::editUploadedWhileTheOtherDownloadsReachesIt()
+{
+    QVERIFY(switchTo(m_a));
+    QVERIFY(importLesson());
+    QVERIFY(syncNow());
+    QVERIFY(switchTo(m_b));
+    QVERIFY(syncNow());
+    QCOMPARE(storedCards().size(), kAnimals.size());
+    QDateTime before;
+    QVERIFY(getDatabase()->loadLastSyncTimestamp(before));
+
+    // The server keeps B's question for its time waiting until A's edit has landed, or
+    // for a second at most.
+    const int hold =
+        m_pServer->addFault({{"kind", "hold"}, {"function", 0}, {"count", 1}, {"ms", 1000}});
+    ZRSyncService service;
+    service.setDatabase(getDatabase());
+    bool cardsTaken = false;
+    connect(&service, &ZRSyncService::signalObjectTypeProcessed, this, [&](ZRObjectType kind) {
+        cardsTaken = cardsTaken || kind == ZRObjectTypeFilecardUserdata;
+    });
+    bool succeeded = false;
+    connect(&service, &ZRSyncService::signalSyncSuccessful, this, [&]() { succeeded = true; });
+    service.startSync();
+    QVERIFY(QTest::qWaitFor([&]() { return cardsTaken || !service.isSyncRunning(); }, kWait));
+
+    // A's upload of its new answer of "Fuchs" as the editor wrote it.
+    QJsonObject fuchs;
+    for (const QJsonValue& value : storedObjects(QStringLiteral("filecard"))) {
+        if (value.toObject().value("question").toString().contains(QStringLiteral("Fuchs"))) {
+            fuchs = value.toObject();
+        }
+    }
+    QVERIFY(fuchs.contains("cloudID"));
+    const QString answer = fuchs.value("answer").toString();
+    QVERIFY2(answer.contains(QStringLiteral("mot</p>")), qPrintable(answer));
+    fuchs.insert("answer",
+                 QString(answer).replace(QStringLiteral("mot</p>"), QStringLiteral("renard</p>")));
+    fuchs.insert("lastModified", fuchs.value("lastModified").toDouble() + 60000);
+    int status = 0;
+    m_pServer->control("POST", QStringLiteral("/_control/objects"),
+                       {{"username", kUser}, {"kind", "filecard"}, {"objects", QJsonArray{fuchs}}},
+                       &status);
+    QCOMPARE(status, 200);
+    m_pServer->releaseHeld(hold);
+    QVERIFY(QTest::qWaitFor([&]() { return !service.isSyncRunning(); }, 4 * kWait));
+    disconnect(&service, nullptr, this, nullptr);
+    QVERIFY(succeeded);
+    // The time B keeps is stored once the server has told it, however late that is.
+    QVERIFY(QTest::qWaitFor(
+        [&]() {
+            QDateTime time;
+            return getDatabase()->loadLastSyncTimestamp(time) && time > before;
+        },
+        kWait));
+
+    QVERIFY(syncNow());
+    storedCards();
+    QVERIFY2(m_plainAnswers.contains(QStringLiteral("Fuchs: le renard")),
+             qPrintable(m_plainAnswers.join(QStringLiteral(" / "))));
 }
 
 int main(int argc, char* argv[])
