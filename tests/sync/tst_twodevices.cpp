@@ -79,6 +79,7 @@ private slots:
     void syncCutAtAPartThenRunAgainLosesNoCard_data();
     void syncCutAtAPartThenRunAgainLosesNoCard();
     void editUploadedWhileTheOtherDownloadsReachesIt();
+    void cardsSkippedForTheirLessonComeWithIt();
 
 private:
     struct Device
@@ -771,6 +772,63 @@ void TestTwoDevices::editUploadedWhileTheOtherDownloadsReachesIt()
     storedCards();
     QVERIFY2(m_plainAnswers.contains(QStringLiteral("Fuchs: le renard")),
              qPrintable(m_plainAnswers.join(QStringLiteral(" / "))));
+}
+
+// B's lists name cards of a lesson that B does not have, and the lesson's own change is
+// older than B's sync time (an earlier list of B's left it out). B skips the cards; its
+// next synchronisation asks for lessons and cards completely and brings both.
+void TestTwoDevices::cardsSkippedForTheirLessonComeWithIt()
+{
+    QVERIFY(switchTo(m_a));
+    QVERIFY(importLesson());
+    QVERIFY(syncNow());
+    QVERIFY(switchTo(m_b));
+    QVERIFY(syncNow());
+    QDateTime synced;
+    QVERIFY(getDatabase()->loadLastSyncTimestamp(synced));
+
+    // A's second lesson with copies of two cards as the CSV importer wrote them: the
+    // lesson landed on the server before B's last sync time, its cards after it.
+    QJsonObject lesson = storedObjects(QStringLiteral("lesson")).first().toObject();
+    lesson.remove("cloudID");
+    lesson.insert("title", QStringLiteral("Wiese"));
+    int status = 0;
+    const QJsonObject lessonIds = m_pServer
+                                      ->control("POST", QStringLiteral("/_control/objects"),
+                                                {{"username", kUser},
+                                                 {"kind", "lesson"},
+                                                 {"serverTime", synced.toMSecsSinceEpoch() - 1},
+                                                 {"objects", QJsonArray{lesson}}},
+                                                &status)
+                                      .object();
+    QCOMPARE(status, 200);
+    const qlonglong wiese = lessonIds.value("ids").toArray().first().toVariant().toLongLong();
+    QJsonArray cards;
+    for (const QJsonValue& value : storedObjects(QStringLiteral("filecard"))) {
+        QJsonObject card = value.toObject();
+        if (cards.size() < 2) {
+            card.remove("cloudID");
+            card.insert("lesson_ref", wiese);
+            cards.append(card);
+        }
+    }
+    m_pServer->control("POST", QStringLiteral("/_control/objects"),
+                       {{"username", kUser}, {"kind", "filecard"}, {"objects", cards}}, &status);
+    QCOMPARE(status, 200);
+
+    QVERIFY(syncNow());
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRLesson WHERE title = 'Wiese'"), 0);
+    QVERIFY(syncNow());
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRLesson WHERE title = 'Wiese'"), 1);
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRFileCard AS card JOIN ZRLesson AS lesson "
+                              "ON lesson.id = card.fk_lesson_filecard WHERE lesson.title = 'Wiese' "
+                              "AND card.plain_question LIKE '%auf Franz%'"),
+             2);
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRFileCard"), kAnimals.size() + 2);
+    // Asked for once: the sync after that asks for the changes since its time again.
+    QVERIFY(syncNow());
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRLocalUserInformation WHERE processed = 0"),
+             0);
 }
 
 int main(int argc, char* argv[])
