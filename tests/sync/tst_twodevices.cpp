@@ -5,6 +5,7 @@
 #include "ZRCurrentSelection.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRDialogWatch.h"
+#include "ZRErrorBoxAnswerer.h"
 #include "ZRFileCard.h"
 #include "ZRFileCardClipboard.h"
 #include "ZRFileCardsTableModel.h"
@@ -19,6 +20,7 @@
 #include "ZRSyncDialog.h"
 #include "ZRSyncLegalCheck.h"
 #include "ZRSyncService.h"
+#include "ZRSyncTexts.h"
 #include "ZRSyncUploadTestSupport.h"
 #include "ZRSystemInformation.h"
 #include "ZRTableViewFilecards.h"
@@ -101,7 +103,9 @@ private:
     bool importLesson(int numbered = 0);
     // One synchronisation started with the sync action of the main window, the lessons
     // page shown; the dialog confirmed at its end.
-    bool syncInTheWindow();
+    // With a function number, the server holds that request of the first synchronisation
+    // past the watchdog's time; the learner confirms the failure and starts again at once.
+    bool syncInTheWindow(int heldFunction = 0);
     // Every card of the open database: question, answer and crib, in lesson order.
     static QStringList allCardTexts();
     std::unique_ptr<ZRLesson> loadLesson();
@@ -489,7 +493,7 @@ void TestTwoDevices::editOnOneSurvivesTheOthersTableWork()
     QVERIFY(fuchsEdited);
 }
 
-bool TestTwoDevices::syncInTheWindow()
+bool TestTwoDevices::syncInTheWindow(int heldFunction)
 {
     ZRMainView window;
     {
@@ -507,6 +511,27 @@ bool TestTwoDevices::syncInTheWindow()
         return false;
     }
     ZRSyncService* service = ZRSyncService::instance();
+    if (heldFunction > 0) {
+        const int hold =
+            m_pServer->addFault({{"kind", "hold"}, {"function", heldFunction}, {"count", 1}});
+        service->setWatchdogInterval(2000);
+        auto restore = qScopeGuard([service]() { service->setWatchdogInterval(5 * 60 * 1000); });
+        QSignalSpy timedOut(service, &ZRSyncService::signalSyncFailed);
+        ZRErrorBoxAnswerer boxes(QStringLiteral("ok"));
+        window.mainToolBar()->m_pSyncAction->trigger();
+        const bool ended = QTest::qWaitFor(
+            [&]() { return !service->isSyncRunning() && !boxes.shown.isEmpty(); }, 300000);
+        m_pServer->releaseHeld(hold);
+        if (!ended || timedOut.count() != 1 || !boxes.saw(ZRSyncTexts::stepName(heldFunction))) {
+            qWarning() << "the first sync of" << m_pCurrent->name << "did not time out at"
+                       << heldFunction << boxes.shown;
+            return false;
+        }
+        if (window.syncDialog()->isVisible() || !window.mainToolBar()->m_pSyncAction->isEnabled()) {
+            qWarning() << "the window was not ready for the next sync";
+            return false;
+        }
+    }
     QSignalSpy succeeded(service, &ZRSyncService::signalSyncSuccessful);
     QSignalSpy failed(service, &ZRSyncService::signalSyncFailed);
     window.mainToolBar()->m_pSyncAction->trigger();
@@ -542,8 +567,9 @@ QStringList TestTwoDevices::allCardTexts()
 }
 
 // The learner imports a 20,000-card CSV lesson on A and syncs from the main window with
-// the lessons page open; B, the same windows open, fetches it in one sync. Both end with
-// the same cards, none sent twice and none left changed.
+// the lessons page open; B, the same windows open, fetches it (its first sync timing out
+// after the card step, the second started at once). Both end with the same cards, none
+// sent twice and none left changed, and B's own upload goes through.
 void TestTwoDevices::bigCsvLessonSyncsWithTheWindowsOpen()
 {
     constexpr int kCards = 20000;
@@ -565,7 +591,10 @@ void TestTwoDevices::bigCsvLessonSyncsWithTheWindowsOpen()
             2 * 400);
 
     QVERIFY(switchTo(m_b));
-    QVERIFY(syncInTheWindow());
+    // B's first sync times out right after it has stored the cards (the server keeps the
+    // card user data list past the watchdog's time); the learner confirms and starts again
+    // at once.
+    QVERIFY(syncInTheWindow(ZRFunctionDownloadUserdata));
     qInfo("downloaded on B after %lld ms", static_cast<long long>(clock.elapsed()));
     const QStringList fetched = allCardTexts();
     QCOMPARE(fetched.size(), kCards);
@@ -582,6 +611,11 @@ void TestTwoDevices::bigCsvLessonSyncsWithTheWindowsOpen()
         living += value.toObject().value("status").toString() == QLatin1String("ACTIVE");
     }
     QCOMPARE(living, kCards);
+    // Each card once with its records of the three learning methods, none left changed,
+    // and B's own upload afterwards goes through.
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRFilecardLearningMethod"), 3 * kCards);
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRFileCard WHERE changed = 1"), 0);
+    QVERIFY(syncNow());
 }
 
 void TestTwoDevices::syncCutAtAPartThenRunAgainLosesNoCard_data()
