@@ -10,6 +10,7 @@
 #include "ZRFileCardClipboard.h"
 #include "ZRFileCardsTableModel.h"
 #include "ZRHtmlProcessor.h"
+#include "ZRJsonParser.h"
 #include "ZRLesson.h"
 #include "ZRMainToolBar.h"
 #include "ZRMainView.h"
@@ -36,6 +37,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -82,6 +84,7 @@ private slots:
     void syncCutAtAPartThenRunAgainLosesNoCard();
     void editUploadedWhileTheOtherDownloadsReachesIt();
     void cardsSkippedForTheirLessonComeWithIt();
+    void syncCancelledInsideTheCardListAndStartedAgainLosesNoCard();
 
 private:
     struct Device
@@ -863,6 +866,67 @@ void TestTwoDevices::cardsSkippedForTheirLessonComeWithIt()
     QVERIFY(syncNow());
     QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRLocalUserInformation WHERE processed = 0"),
              0);
+}
+
+// The learner closes the sync dialog while B reads the card list (the editor conversion
+// of the card texts lets the window's events run) and starts the sync again at once,
+// before the reading has finished. The second sync brings every card once.
+void TestTwoDevices::syncCancelledInsideTheCardListAndStartedAgainLosesNoCard()
+{
+    constexpr int kCards = 600;
+    QVERIFY(switchTo(m_a));
+    QVERIFY(importLesson(kCards));
+    QVERIFY(syncNow());
+    const QStringList sent = allCardTexts();
+    QCOMPARE(sent.size(), kCards);
+
+    QVERIFY(switchTo(m_b));
+    ZRSyncService service;
+    service.setDatabase(getDatabase());
+    bool cancelled = false;
+    bool restarted = false;
+    int successes = 0;
+    int failures = 0;
+    // The cards still to read when the reader reports, from the restart on.
+    QList<qlonglong> afterRestart;
+    connect(ZRJsonParser::getInstance(), &ZRJsonParser::signalObjectParsed, this,
+            [&](ZRObjectType type, qlonglong remaining) {
+                if (type != ZRObjectTypeFilecard) {
+                    return;
+                }
+                if (restarted) {
+                    afterRestart.append(remaining);
+                }
+                if (cancelled) {
+                    return;
+                }
+                cancelled = true;
+                service.cancelSync();
+                QTimer::singleShot(0, this, [&]() {
+                    restarted = true;
+                    service.startSync();
+                });
+            });
+    connect(&service, &ZRSyncService::signalSyncSuccessful, this, [&]() { ++successes; });
+    connect(&service, &ZRSyncService::signalSyncFailed, this, [&]() { ++failures; });
+    service.startSync();
+    QVERIFY(QTest::qWaitFor([&]() { return restarted && !service.isSyncRunning(); }, 4 * kWait));
+    disconnect(ZRJsonParser::getInstance(), nullptr, this, nullptr);
+    disconnect(&service, nullptr, this, nullptr);
+    QVERIFY(cancelled);
+    QCOMPARE(failures, 0);
+    QCOMPARE(successes, 1);
+    // The new sync began while the first list was still being read: that reading went on
+    // (fewer cards left than the whole list), and the new sync read its own list whole.
+    QVERIFY2(!afterRestart.isEmpty() && afterRestart.first() < kCards,
+             qPrintable(QString::number(afterRestart.value(0))));
+    QVERIFY(afterRestart.contains(kCards));
+
+    QCOMPARE(allCardTexts(), sent);
+    QCOMPARE(ZRTestSql::count("SELECT count(DISTINCT cloudID) FROM ZRFileCard"), kCards);
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRFilecardLearningMethod"), 3 * kCards);
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRFileCard WHERE changed = 1"), 0);
+    QVERIFY(syncNow());
 }
 
 int main(int argc, char* argv[])
