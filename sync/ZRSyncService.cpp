@@ -267,22 +267,48 @@ void ZRSyncService::slotSync()
     m_pDownload->setLastSyncTime(m_lastSyncTime);
     m_pDownload->setSyncKinds(kinds);
 
-    // Its answer may come after the download has begun, or after the synchronisation
-    // has succeeded; its errors are none of the synchronisation's business.
-    abortReply(m_pPing);
-    m_pPing = ZRRestfulCommunicationService::instance()->ping();
-    if (m_pPing) {
-        m_pPing->setAsker(this);
-        connect(m_pPing, &ZRCloudReply::finished, this,
-                [this](const QVariant& result) { slotServerTimeUTCReceived(result.toDateTime()); });
-    }
-
     if (!m_mediaWritesCounted) {
         ZRMediaKeyChange::beginWrite();
         m_mediaWritesCounted = true;
     }
     m_pDownload->setDatabase(db);
-    m_pDownload->startDLSync();
+
+    // The server's time is taken before the first list: whatever changes on the server
+    // after it (another computer's upload while this one downloads) has a later change
+    // time and comes with the next synchronisation. Taken after a list, it would leave
+    // out for good what changed between that list and the time. Without an answer
+    // (a failed ping) the download runs all the same and no time is stored.
+    abortReply(m_pPing);
+    m_pPing = ZRRestfulCommunicationService::instance()->ping();
+    if (!m_pPing) {
+        startDownload();
+        return;
+    }
+    m_downloadAwaitsTime = true;
+    m_pPing->setAsker(this);
+    connect(m_pPing, &ZRCloudReply::finished, this,
+            [this](const QVariant& result) { slotServerTimeUTCReceived(result.toDateTime()); });
+    connect(m_pPing, &ZRCloudReply::failed, this, [this](ErrorObject* error) {
+        if (!m_pPing || sender() != m_pPing) {
+            return;
+        }
+        m_pPing = nullptr;
+        if (error) {
+            error->setHandledBy(QStringLiteral("ZRSyncService"), QStringLiteral("ping"), true);
+        }
+        ZRLogger::instance()->warn(
+            QStringLiteral("The server time could not be asked for; this synchronisation stores "
+                           "no sync time"));
+        startDownload();
+    });
+}
+
+void ZRSyncService::startDownload()
+{
+    m_downloadAwaitsTime = false;
+    if (m_syncRunning) {
+        m_pDownload->startDLSync();
+    }
 }
 
 void ZRSyncService::slotServerTimeUTCReceived(QDateTime time)
@@ -292,9 +318,9 @@ void ZRSyncService::slotServerTimeUTCReceived(QDateTime time)
     }
     m_pPing = nullptr;
     m_serverTime = time;
-    // A late answer to a synchronisation that has already succeeded still counts; one
-    // that failed keeps the previous time.
-    if (m_succeeded) {
+    if (m_downloadAwaitsTime) {
+        startDownload();
+    } else if (m_succeeded) {
         storeServerTime();
     }
 }
@@ -407,6 +433,7 @@ bool ZRSyncService::cleanUpAfterFailure()
     // for the same changes again.
     m_serverTime = QDateTime();
     abortReply(m_pPing);
+    m_downloadAwaitsTime = false;
     m_pUpload->reset();
     if (m_pDownload->isRunning()) {
         m_pDownload->slotDownloadFailed(QStringLiteral("The synchronisation was stopped."));

@@ -56,11 +56,13 @@ class ZRSynchronizerDownload;
 // The sync time: the download asks for the changes since the time stored last
 // (ZRDatabase::loadLastSyncTimestamp), or for everything when a full synchronisation
 // was requested or a pending event of kind 0 asks for it. The server's time at the start
-// (the answer to ping()) becomes the next sync time only once the synchronisation has
-// succeeded, also when that answer comes late; a failed synchronisation stores nothing,
-// so the next one asks from the same time again. Pending user-information events of the
-// kinds 0..11 make the download ask for their kinds completely and are marked processed
-// only after success.
+// (the answer to ping(), asked for before the download's first request, which leaves
+// only once it has come or failed) becomes the next sync time only once the
+// synchronisation has succeeded; a failed synchronisation or ping stores nothing, so the
+// next one asks from the same time again. What changes on the server while this
+// computer downloads (another computer's upload) thus comes with the next one. Pending
+// user-information events of the kinds 0..11 make the download ask for their kinds completely and
+// are marked processed only after success.
 //
 // Media files must not change their key while the phases read or write them: from the
 // download's start to the end of the upload the synchronisation counts as a media
@@ -163,6 +165,8 @@ private:
     void refreshTodaysLearningHistories();
     void endMediaWrites();
     void serverSilent(int function, bool answerBegun);
+    // Starts the download phase of the running synchronisation.
+    void startDownload();
 
     std::unique_ptr<ZRSynchronizerDownload> m_pDownload;
     std::unique_ptr<ZRSynchronizerUpload> m_pUpload;
@@ -181,6 +185,8 @@ private:
     // synchronisation fails.
     QPointer<ZRCloudReply> m_pPing;
     QDateTime m_serverTime;
+    // The download waits for the ping's answer.
+    bool m_downloadAwaitsTime = false;
     bool m_succeeded = false;
     bool m_mediaWritesCounted = false;
     ZRSyncWatchdog m_watchdog;

@@ -2,9 +2,12 @@
 
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
+#include "ZREnumMapping.h"
 #include "ZRErrorService.h"
 #include "ZRIODevice.h"
+#include "ZRLocalUserInformation.h"
 #include "ZRLogger.h"
+#include "ZRModelClock.h"
 #include "ZROpenSslAes.h"
 #include "ZRRestfulCommunicationService.h"
 #include "ZRSyncKind.h"
@@ -554,6 +557,24 @@ void ZRSynchronizerDownload::failStore(const QString& what)
                            .arg(what));
 }
 
+void ZRSynchronizerDownload::askAgainCompletely(int parentSyncKind, int syncKind)
+{
+    for (int kind : {parentSyncKind, syncKind}) {
+        if (m_askedAgain.contains(kind) || !m_pDatabase) {
+            continue;
+        }
+        m_askedAgain.insert(kind);
+        ZRLocalUserInformation event(ZREnumMapping::instance().eventTypeName(kind), kind,
+                                     ZRModelClock::currentUtc(), false);
+        if (!m_pDatabase->storeUserInformationEvent(event)) {
+            ZRLogger::instance()->error(
+                QStringLiteral("DL___ The complete download of sync kind %1 could not be asked "
+                               "for; skipped objects wait until they change again.")
+                    .arg(kind));
+        }
+    }
+}
+
 void ZRSynchronizerDownload::cleanUp()
 {
     m_running = false;
@@ -578,6 +599,7 @@ void ZRSynchronizerDownload::cleanUp()
     m_ids.clear();
     m_times.clear();
     m_receivedCardKeys.clear();
+    m_askedAgain.clear();
     discardContent();
     qDeleteAll(m_mediaList);
     m_mediaList.clear();

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -67,7 +68,10 @@ class ZROpenSslAes;
 // user; learn selections, histories and options need nothing); otherwise it is skipped
 // with an ERROR line and the phase goes on. A changed object whose parent (a card's
 // lesson, a lesson's parent lesson, a record's card, a selection's category) is not on
-// this computer is skipped the same way, never stored without its parent. Objects that
+// this computer is skipped the same way, never stored without its parent. A skipped
+// lesson, card or card user data that is not removed makes the next synchronisation
+// download its kind and its parent's kind completely, so it arrives once its parent
+// does, however far the sync time has moved on. Objects that
 // are taken are marked unchanged, so the upload does not send them back, and take the
 // local record's id when they replace one.
 //
@@ -221,6 +225,11 @@ private:
     void enter(qlonglong cloudId, int localId, qlonglong lastModified);
     // Ends the run in failure because a store failed.
     void failStore(const QString& what);
+    // A living object of the list was skipped because what it belongs to is not on this
+    // computer: the next synchronisation downloads both kinds completely (pending
+    // user-information events of those sync kinds), so that the object is not left out
+    // for good once the sync time has moved past its change time.
+    void askAgainCompletely(int parentSyncKind, int syncKind);
     // Gives the cards received in this run the learning-method records and this
     // computer's statistic they still lack; false once the run has failed for it.
     bool completeLearningRecords();
@@ -250,6 +259,8 @@ private:
     // The local keys of the cards the card step received, until their learning records
     // are completed at the end of the run.
     QList<int> m_receivedCardKeys;
+    // The sync kinds this run asked the next one to download completely.
+    QSet<int> m_askedAgain;
     ZRDatabase* m_pDatabase = nullptr;
 
     bool m_running = false;

@@ -2,9 +2,11 @@
 #include "ZRSynchronizerDownload.h"
 
 #include "ZRDatabase.h"
+#include "ZREnumMapping.h"
 #include "ZRLessonDao.h"
 #include "ZRLogger.h"
 #include "ZRMultipleChoiceOption.h"
+#include "ZRSyncKind.h"
 #include "ZRTransactionGuard.h"
 #include "ZRUserController.h"
 
@@ -144,7 +146,12 @@ void ZRSynchronizerDownload::slotModifiedLessonsLoaded(ZRLessonList list)
         emit signalCurrentObjectCount(ZRObjectTypeLesson, remaining--);
         const qlonglong cloudId = lesson->cloudID();
         const bool known = m_times.contains(cloudId);
-        switch (decide(i)) {
+        const Decision decided = decide(i);
+        if ((decided == SkipNoCategory || decided == SkipNoParent) &&
+            lesson->statusValue() != REMOVED) {
+            askAgainCompletely(ZRSyncKindCategorySync, ZRSyncKindLessonSync);
+        }
+        switch (decided) {
         case SkipNoCategory:
             ZRLogger::instance()->error(QStringLiteral("Download synchronization failed: Category "
                                                        "with cloudID %1 is missing for lesson "
@@ -259,6 +266,9 @@ void ZRSynchronizerDownload::slotModifiedFilecardsLoaded(ZRFilecardList list)
                     QStringLiteral("DL___ Parent lesson of server filecard is missing, Ignoring "
                                    "filecard with cloudID: ") +
                     QString::number(cloudId));
+                if (card->statusValue() != REMOVED) {
+                    askAgainCompletely(ZRSyncKindLessonSync, ZRSyncKindFilecardSync);
+                }
             }
         } else if (strictlyNewer(card->lastModified(), m_times.value(cloudId))) {
             if (!lessonHere) {
@@ -266,6 +276,9 @@ void ZRSynchronizerDownload::slotModifiedFilecardsLoaded(ZRFilecardList list)
                     QStringLiteral("DL___ The lesson of the changed filecard with cloudID %1 is "
                                    "not on this computer; the filecard is left as it is.")
                         .arg(cloudId));
+                if (card->statusValue() != REMOVED) {
+                    askAgainCompletely(ZRSyncKindLessonSync, ZRSyncKindFilecardSync);
+                }
                 continue;
             }
             card->setId(m_ids.value(cloudId, 0));

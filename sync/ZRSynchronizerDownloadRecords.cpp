@@ -8,6 +8,7 @@
 #include "ZREnumMapping.h"
 #include "ZRLearningHistoryDao.h"
 #include "ZRLogger.h"
+#include "ZRSyncKind.h"
 #include "ZRSystemInformation.h"
 #include "ZRTextTable.h"
 #include "ZRUserController.h"
@@ -59,6 +60,9 @@ void ZRSynchronizerDownload::slotModifiedFilecardUserdataLoaded(ZRFilecardUserda
                     QStringLiteral("DL___ Parent Filecard of server filecardUserdata is missing, "
                                    "Ignoring filecardUserdata with cloudID: ") +
                     QString::number(data->cloudID()));
+                if (data->statusValue() != REMOVED) {
+                    askAgainCompletely(ZRSyncKindFilecardSync, ZRSyncKindFilecardUserdataSync);
+                }
             }
             continue;
         }

@@ -461,6 +461,39 @@ void ZRSynchronizerUpload::finishUpload()
     emit signalUploadSynchronizationSuccessful();
 }
 
+void ZRSynchronizerUpload::releaseRefusedIds()
+{
+    QList<ZRBusinessLogicObject*> created;
+    if (m_step == Step::Media) {
+        if (m_mediaStage == MediaCreating) {
+            created = m_createList;
+        }
+    } else if (m_purposeUnderWay >= 0 && m_purposes.at(m_purposeUnderWay) == Create) {
+        created = m_createList.mid(m_partStart, m_partEnd - m_partStart);
+    }
+    QMap<qlonglong, qlonglong> released;
+    for (const ZRBusinessLogicObject* object : qAsConst(created)) {
+        if (cloudIdOf(object) > 0 && object->id() > 0) {
+            released.insert(object->id(), 0);
+        }
+    }
+    if (released.isEmpty()) {
+        return;
+    }
+    // The server refused the update that was to store the new objects under the ids it
+    // had just reserved; it stored none of them, and it gives reserved ids back after a
+    // day. Kept, the ids would be sent as updates of objects the server never got (404
+    // ENTITY_DOES_NOT_EXIST once they have lapsed): the objects are created anew instead.
+    const QString table = ZRTextTable::systemText(stepInfo(m_step).table);
+    if (!m_pDatabase->updateCloudIDsFor(table, released)) {
+        ZRLogger::instance()->error(
+            QStringLiteral("UL___ The reserved cloud ids of %1 refused objects of %2 could not be "
+                           "given up.")
+                .arg(released.size())
+                .arg(table));
+    }
+}
+
 void ZRSynchronizerUpload::stopUpload()
 {
     reset();
@@ -490,6 +523,9 @@ void ZRSynchronizerUpload::slotHandleError(ErrorObject* error_obj)
     ZRErrorService* errors = ZRErrorService::instance();
     const QString message = ZRSyncTexts::failureMessage(*error_obj);
     ZRDatabase* database = m_pDatabase;
+    if (error_obj->getSource() == ZRErrorObj::SourceServer && !error_obj->getTicket().isEmpty()) {
+        releaseRefusedIds();
+    }
     if (errors->isServerError(ZRErrorService::QuotaExceeded)) {
         stopUpload();
         database->incrementModifiedDateOfChangedObjects();

@@ -74,7 +74,10 @@ class ZRStoredFormBatch;
 // them) and gives the data-volume text, FILECARDS_EXCEEDED the card-count text, any
 // other error the kind's message. A request that cannot be sent (no reply) ends it the
 // same way. Objects created on the server before a stop keep the cloud ids written to
-// their rows and are updated, not created again, next time. A run that ends otherwise
+// their rows and are updated, not created again, next time; only when the server answers
+// the update that completes their creation with an error (it then stored none of them,
+// and the ids it reserved lapse after a day) do they give those ids up, so that the next
+// run creates them anew instead of updating objects the server never got. A run that ends otherwise
 // (reset()) aborts the reply of the request under way, so its late answer reaches
 // nobody; a phase destroyed meanwhile is never called. Between runs no request is
 // waited for and no object is held.
@@ -162,6 +165,9 @@ private:
     void finishStep();
     void finishUpload();
     void stopUpload();
+    // After the server refused the update that completes a creation: the objects of that
+    // creation give their new cloud ids up in the database, so the next run creates them.
+    void releaseRefusedIds();
     void failRun(const QString& message);
 
     // The media step.

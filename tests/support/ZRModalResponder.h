@@ -36,6 +36,13 @@ public:
         schedule(m_state, turns);
     }
 
+    // A responder that goes out of scope answers nothing more: a dialog of a later case
+    // (or test function) that comes while its turns would still run is left to that
+    // case's own responder.
+    ~ZRModalResponder() { m_state->stopped = true; }
+    ZRModalResponder(const ZRModalResponder&) = delete;
+    ZRModalResponder& operator=(const ZRModalResponder&) = delete;
+
     bool answered() const { return m_state->answered; }
     // The dialog had to be rejected because the action left it open.
     bool leftOpen() const { return m_state->leftOpen; }
@@ -47,11 +54,15 @@ private:
         Action action;
         bool answered = false;
         bool leftOpen = false;
+        bool stopped = false;
     };
 
     static void schedule(const std::shared_ptr<State>& state, int turns)
     {
         QTimer::singleShot(0, [state, turns]() {
+            if (state->stopped) {
+                return;
+            }
             QWidget* modal = QApplication::activeModalWidget();
             if (modal && state->filter && !state->filter(modal)) {
                 modal = nullptr;
@@ -72,7 +83,7 @@ private:
     static void watch(const std::shared_ptr<State>& state, QPointer<QWidget> dialog, int turns)
     {
         QTimer::singleShot(0, [state, dialog, turns]() {
-            if (!dialog || !dialog->isVisible()) {
+            if (state->stopped || !dialog || !dialog->isVisible()) {
                 return;
             }
             if (turns > 0) {

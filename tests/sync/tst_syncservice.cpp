@@ -202,6 +202,14 @@ void TestSyncService::failureAtEachStep_data()
             << refused(function) << QStringList{ZRSyncTexts::stepName(named), "ENTITY_NOT_VALID"}
             << 1;
     }
+    // The server knows no object of a cloud id the update names (HTTP 404): the message
+    // names the step, never an empty area.
+    QTest::newRow("user data update answered 404")
+        << QJsonObject{{"kind", "error"},
+                       {"key", "ENTITY_DOES_NOT_EXIST"},
+                       {"function", 22},
+                       {"count", 1}}
+        << QStringList{ZRSyncTexts::stepName(23), "ENTITY_DOES_NOT_EXIST"} << 1;
     QTest::newRow("media content answered 500")
         << QJsonObject{{"kind", "status"}, {"status", 500}, {"function", 31}, {"count", 1}}
         << QStringList{ZRSyncTexts::stepName(31), "HTTP 500"} << 1;

@@ -228,11 +228,15 @@ void TestSyncUpload::cardsGoInPartsThatConfirmThemselves()
     QCOMPARE(partsOf(stopped.firstRequest, 20), (QList<int>{50, 50}));
     QCOMPARE(changedCount("ZRFileCard"), 70);
     QCOMPARE(storedObjects("filecard").size(), 50);
-    // The next run sends only what is left, in parts again.
+    // The refused part's cards gave up the ids the server had reserved for them (it
+    // stored none of them, and the ids lapse there).
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRFileCard WHERE cloudID > 0"), 50);
+    // The next run sends only what is left, in parts again: the refused part is created
+    // anew.
     const UploadOutcome again = upload({}, partSize);
     QVERIFY2(again.succeeded, qPrintable(again.message));
     QCOMPARE(partsOf(again.firstRequest, 19), (QList<int>{50, 20}));
-    QCOMPARE(partsOf(again.firstRequest, 20), (QList<int>{20}));
+    QCOMPARE(partsOf(again.firstRequest, 20), (QList<int>{50, 20}));
     QCOMPARE(changedCount("ZRFileCard"), 0);
     QCOMPARE(storedObjects("filecard").size(), 120);
 }

@@ -1,13 +1,16 @@
+#include "ZRCardCommands.h"
 #include "ZRCategory.h"
 #include "ZRCommunicationUserService.h"
 #include "ZRCsvFileImporter.h"
 #include "ZRCurrentSelection.h"
 #include "ZRDatabaseFactory.h"
 #include "ZRDialogWatch.h"
+#include "ZRErrorBoxAnswerer.h"
 #include "ZRFileCard.h"
 #include "ZRFileCardClipboard.h"
 #include "ZRFileCardsTableModel.h"
 #include "ZRHtmlProcessor.h"
+#include "ZRJsonParser.h"
 #include "ZRLesson.h"
 #include "ZRMainToolBar.h"
 #include "ZRMainView.h"
@@ -18,6 +21,7 @@
 #include "ZRSyncDialog.h"
 #include "ZRSyncLegalCheck.h"
 #include "ZRSyncService.h"
+#include "ZRSyncTexts.h"
 #include "ZRSyncUploadTestSupport.h"
 #include "ZRSystemInformation.h"
 #include "ZRTableViewFilecards.h"
@@ -33,6 +37,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -77,6 +82,9 @@ private slots:
     void bigCsvLessonSyncsWithTheWindowsOpen();
     void syncCutAtAPartThenRunAgainLosesNoCard_data();
     void syncCutAtAPartThenRunAgainLosesNoCard();
+    void editUploadedWhileTheOtherDownloadsReachesIt();
+    void cardsSkippedForTheirLessonComeWithIt();
+    void syncCancelledInsideTheCardListAndStartedAgainLosesNoCard();
 
 private:
     struct Device
@@ -98,7 +106,9 @@ private:
     bool importLesson(int numbered = 0);
     // One synchronisation started with the sync action of the main window, the lessons
     // page shown; the dialog confirmed at its end.
-    bool syncInTheWindow();
+    // With a function number, the server holds that request of the first synchronisation
+    // past the watchdog's time; the learner confirms the failure and starts again at once.
+    bool syncInTheWindow(int heldFunction = 0);
     // Every card of the open database: question, answer and crib, in lesson order.
     static QStringList allCardTexts();
     std::unique_ptr<ZRLesson> loadLesson();
@@ -486,7 +496,7 @@ void TestTwoDevices::editOnOneSurvivesTheOthersTableWork()
     QVERIFY(fuchsEdited);
 }
 
-bool TestTwoDevices::syncInTheWindow()
+bool TestTwoDevices::syncInTheWindow(int heldFunction)
 {
     ZRMainView window;
     {
@@ -504,6 +514,27 @@ bool TestTwoDevices::syncInTheWindow()
         return false;
     }
     ZRSyncService* service = ZRSyncService::instance();
+    if (heldFunction > 0) {
+        const int hold =
+            m_pServer->addFault({{"kind", "hold"}, {"function", heldFunction}, {"count", 1}});
+        service->setWatchdogInterval(2000);
+        auto restore = qScopeGuard([service]() { service->setWatchdogInterval(5 * 60 * 1000); });
+        QSignalSpy timedOut(service, &ZRSyncService::signalSyncFailed);
+        ZRErrorBoxAnswerer boxes(QStringLiteral("ok"));
+        window.mainToolBar()->m_pSyncAction->trigger();
+        const bool ended = QTest::qWaitFor(
+            [&]() { return !service->isSyncRunning() && !boxes.shown.isEmpty(); }, 300000);
+        m_pServer->releaseHeld(hold);
+        if (!ended || timedOut.count() != 1 || !boxes.saw(ZRSyncTexts::stepName(heldFunction))) {
+            qWarning() << "the first sync of" << m_pCurrent->name << "did not time out at"
+                       << heldFunction << boxes.shown;
+            return false;
+        }
+        if (window.syncDialog()->isVisible() || !window.mainToolBar()->m_pSyncAction->isEnabled()) {
+            qWarning() << "the window was not ready for the next sync";
+            return false;
+        }
+    }
     QSignalSpy succeeded(service, &ZRSyncService::signalSyncSuccessful);
     QSignalSpy failed(service, &ZRSyncService::signalSyncFailed);
     window.mainToolBar()->m_pSyncAction->trigger();
@@ -539,8 +570,9 @@ QStringList TestTwoDevices::allCardTexts()
 }
 
 // The learner imports a 20,000-card CSV lesson on A and syncs from the main window with
-// the lessons page open; B, the same windows open, fetches it in one sync. Both end with
-// the same cards, none sent twice and none left changed.
+// the lessons page open; B, the same windows open, fetches it (its first sync timing out
+// after the card step, the second started at once). Both end with the same cards, none
+// sent twice and none left changed, and B's own upload goes through.
 void TestTwoDevices::bigCsvLessonSyncsWithTheWindowsOpen()
 {
     constexpr int kCards = 20000;
@@ -562,7 +594,10 @@ void TestTwoDevices::bigCsvLessonSyncsWithTheWindowsOpen()
             2 * 400);
 
     QVERIFY(switchTo(m_b));
-    QVERIFY(syncInTheWindow());
+    // B's first sync times out right after it has stored the cards (the server keeps the
+    // card user data list past the watchdog's time); the learner confirms and starts again
+    // at once.
+    QVERIFY(syncInTheWindow(ZRFunctionDownloadUserdata));
     qInfo("downloaded on B after %lld ms", static_cast<long long>(clock.elapsed()));
     const QStringList fetched = allCardTexts();
     QCOMPARE(fetched.size(), kCards);
@@ -579,6 +614,11 @@ void TestTwoDevices::bigCsvLessonSyncsWithTheWindowsOpen()
         living += value.toObject().value("status").toString() == QLatin1String("ACTIVE");
     }
     QCOMPARE(living, kCards);
+    // Each card once with its records of the three learning methods, none left changed,
+    // and B's own upload afterwards goes through.
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRFilecardLearningMethod"), 3 * kCards);
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRFileCard WHERE changed = 1"), 0);
+    QVERIFY(syncNow());
 }
 
 void TestTwoDevices::syncCutAtAPartThenRunAgainLosesNoCard_data()
@@ -588,22 +628,32 @@ void TestTwoDevices::syncCutAtAPartThenRunAgainLosesNoCard_data()
     // Whether the other computer synchronises while the lesson is only partly on the
     // server (its lists taken between two parts of the upload).
     QTest::addColumn<bool>("otherSyncsBetween");
+    // Whether the learner marked every card a favourite on A, so that each card has user
+    // data to send.
+    QTest::addColumn<bool>("favourites");
     // The server stores the second part of the cards and the reply is lost; or the
     // connection drops before the server sees it; or the server gives the part its ids
     // and that reply is lost; or the server refuses the part.
     QTest::newRow("card part stored, reply lost")
-        << "lost" << int(ZRFunctionUpdateFilecards) << false;
-    QTest::newRow("card part dropped") << "drop" << int(ZRFunctionUpdateFilecards) << false;
+        << "lost" << int(ZRFunctionUpdateFilecards) << false << false;
+    QTest::newRow("card part dropped")
+        << "drop" << int(ZRFunctionUpdateFilecards) << false << false;
     QTest::newRow("card ids given, reply lost")
-        << "lost" << int(ZRFunctionCreateFilecards) << false;
+        << "lost" << int(ZRFunctionCreateFilecards) << false << false;
     QTest::newRow("card part refused, a day later")
-        << "error" << int(ZRFunctionUpdateFilecards) << false;
+        << "error" << int(ZRFunctionUpdateFilecards) << false << false;
     QTest::newRow("card part stored, reply lost, B syncs between")
-        << "lost" << int(ZRFunctionUpdateFilecards) << true;
+        << "lost" << int(ZRFunctionUpdateFilecards) << true << false;
     QTest::newRow("card part dropped, B syncs between")
-        << "drop" << int(ZRFunctionUpdateFilecards) << true;
+        << "drop" << int(ZRFunctionUpdateFilecards) << true << false;
     QTest::newRow("card part refused, B syncs between, a day later")
-        << "error" << int(ZRFunctionUpdateFilecards) << true;
+        << "error" << int(ZRFunctionUpdateFilecards) << true << false;
+    // The user data step creates before it updates: the next run's creation comes first
+    // and the server gives the refused part's lapsed ids back before their update.
+    QTest::newRow("user data part refused, a day later")
+        << "error" << int(ZRFunctionUpdateUserdata) << false << true;
+    QTest::newRow("user data part refused, B syncs between, a day later")
+        << "error" << int(ZRFunctionUpdateUserdata) << true << true;
 }
 
 // A sync of a CSV lesson cut at a part boundary, then started again (at once, or a day
@@ -615,10 +665,19 @@ void TestTwoDevices::syncCutAtAPartThenRunAgainLosesNoCard()
     QFETCH(QString, fault);
     QFETCH(int, function);
     QFETCH(bool, otherSyncsBetween);
+    QFETCH(bool, favourites);
     constexpr int kCards = 600;
     constexpr int kPart = 200;
     QVERIFY(switchTo(m_a));
     QVERIFY(importLesson(kCards));
+    if (favourites) {
+        std::unique_ptr<ZRLesson> lesson = loadLesson();
+        QVERIFY(lesson);
+        for (ZRFileCard* card : lesson->filecards()) {
+            QVERIFY(ZRCardCommands::setFavourite(*card, true).isDone());
+        }
+        ZRCurrentSelection::instance()->setCurrentLesson(nullptr);
+    }
     // The network layer tries a request four times in all when its connection closes
     // without an answer: the fault takes the second part's request and each of its tries
     // (a refusal is not tried again).
@@ -643,7 +702,9 @@ void TestTwoDevices::syncCutAtAPartThenRunAgainLosesNoCard()
         // of the parts stored before the cut.
         QVERIFY(switchTo(m_b));
         QVERIFY2(syncNow(kPart, &failure), qPrintable(failure));
-        QVERIFY(allCardTexts().size() < kCards);
+        if (!favourites) {
+            QVERIFY(allCardTexts().size() < kCards);
+        }
         QVERIFY(switchTo(m_a));
     }
     QVERIFY2(syncNow(kPart), "the sync after the cut failed");
@@ -665,8 +726,207 @@ void TestTwoDevices::syncCutAtAPartThenRunAgainLosesNoCard()
         living += value.toObject().value("status").toString() == QLatin1String("ACTIVE");
     }
     QCOMPARE(living, kCards);
+    if (favourites) {
+        // Each card's user data once, on B and on the server, with the mark A gave it.
+        QCOMPARE(ZRTestSql::count("SELECT count(DISTINCT fk_filecard) FROM ZRFilecardUserdata "
+                                  "WHERE cloudID > 0 AND is_favourite = 1"),
+                 kCards);
+        QSet<qlonglong> cards;
+        for (const QJsonValue& value : storedObjects(QStringLiteral("filecarduserdata"))) {
+            const QJsonObject data = value.toObject();
+            if (data.value("status").toString() == QLatin1String("ACTIVE")) {
+                QVERIFY(data.value("is_favourite").toBool());
+                cards.insert(data.value("card_ref").toVariant().toLongLong());
+            }
+        }
+        QCOMPARE(cards.size(), kCards);
+    }
     // And B's own upload afterwards goes through.
     QVERIFY(syncNow(kPart));
+}
+
+// A's edit reaches the server while B downloads, right after B has taken the card list,
+// and the server is slow to tell B its time (the ping's connection lags, say). B's next
+// synchronisation still brings the edit: the sync time B keeps is never later than the
+// lists it took.
+void TestTwoDevices::editUploadedWhileTheOtherDownloadsReachesIt()
+{
+    QVERIFY(switchTo(m_a));
+    QVERIFY(importLesson());
+    QVERIFY(syncNow());
+    QVERIFY(switchTo(m_b));
+    QVERIFY(syncNow());
+    QCOMPARE(storedCards().size(), kAnimals.size());
+    QDateTime before;
+    QVERIFY(getDatabase()->loadLastSyncTimestamp(before));
+
+    // The server keeps B's question for its time waiting until A's edit has landed, or
+    // for a second at most.
+    const int hold =
+        m_pServer->addFault({{"kind", "hold"}, {"function", 0}, {"count", 1}, {"ms", 1000}});
+    ZRSyncService service;
+    service.setDatabase(getDatabase());
+    bool cardsTaken = false;
+    connect(&service, &ZRSyncService::signalObjectTypeProcessed, this, [&](ZRObjectType kind) {
+        cardsTaken = cardsTaken || kind == ZRObjectTypeFilecardUserdata;
+    });
+    bool succeeded = false;
+    connect(&service, &ZRSyncService::signalSyncSuccessful, this, [&]() { succeeded = true; });
+    service.startSync();
+    QVERIFY(QTest::qWaitFor([&]() { return cardsTaken || !service.isSyncRunning(); }, kWait));
+
+    // A's upload of its new answer of "Fuchs" as the editor wrote it.
+    QJsonObject fuchs;
+    for (const QJsonValue& value : storedObjects(QStringLiteral("filecard"))) {
+        if (value.toObject().value("question").toString().contains(QStringLiteral("Fuchs"))) {
+            fuchs = value.toObject();
+        }
+    }
+    QVERIFY(fuchs.contains("cloudID"));
+    const QString answer = fuchs.value("answer").toString();
+    QVERIFY2(answer.contains(QStringLiteral("mot</p>")), qPrintable(answer));
+    fuchs.insert("answer",
+                 QString(answer).replace(QStringLiteral("mot</p>"), QStringLiteral("renard</p>")));
+    fuchs.insert("lastModified", fuchs.value("lastModified").toDouble() + 60000);
+    int status = 0;
+    m_pServer->control("POST", QStringLiteral("/_control/objects"),
+                       {{"username", kUser}, {"kind", "filecard"}, {"objects", QJsonArray{fuchs}}},
+                       &status);
+    QCOMPARE(status, 200);
+    m_pServer->releaseHeld(hold);
+    QVERIFY(QTest::qWaitFor([&]() { return !service.isSyncRunning(); }, 4 * kWait));
+    disconnect(&service, nullptr, this, nullptr);
+    QVERIFY(succeeded);
+    // The time B keeps is stored once the server has told it, however late that is.
+    QVERIFY(QTest::qWaitFor(
+        [&]() {
+            QDateTime time;
+            return getDatabase()->loadLastSyncTimestamp(time) && time > before;
+        },
+        kWait));
+
+    QVERIFY(syncNow());
+    storedCards();
+    QVERIFY2(m_plainAnswers.contains(QStringLiteral("Fuchs: le renard")),
+             qPrintable(m_plainAnswers.join(QStringLiteral(" / "))));
+}
+
+// B's lists name cards of a lesson that B does not have, and the lesson's own change is
+// older than B's sync time (an earlier list of B's left it out). B skips the cards; its
+// next synchronisation asks for lessons and cards completely and brings both.
+void TestTwoDevices::cardsSkippedForTheirLessonComeWithIt()
+{
+    QVERIFY(switchTo(m_a));
+    QVERIFY(importLesson());
+    QVERIFY(syncNow());
+    QVERIFY(switchTo(m_b));
+    QVERIFY(syncNow());
+    QDateTime synced;
+    QVERIFY(getDatabase()->loadLastSyncTimestamp(synced));
+
+    // A's second lesson with copies of two cards as the CSV importer wrote them: the
+    // lesson landed on the server before B's last sync time, its cards after it.
+    QJsonObject lesson = storedObjects(QStringLiteral("lesson")).first().toObject();
+    lesson.remove("cloudID");
+    lesson.insert("title", QStringLiteral("Wiese"));
+    int status = 0;
+    const QJsonObject lessonIds = m_pServer
+                                      ->control("POST", QStringLiteral("/_control/objects"),
+                                                {{"username", kUser},
+                                                 {"kind", "lesson"},
+                                                 {"serverTime", synced.toMSecsSinceEpoch() - 1},
+                                                 {"objects", QJsonArray{lesson}}},
+                                                &status)
+                                      .object();
+    QCOMPARE(status, 200);
+    const qlonglong wiese = lessonIds.value("ids").toArray().first().toVariant().toLongLong();
+    QJsonArray cards;
+    for (const QJsonValue& value : storedObjects(QStringLiteral("filecard"))) {
+        QJsonObject card = value.toObject();
+        if (cards.size() < 2) {
+            card.remove("cloudID");
+            card.insert("lesson_ref", wiese);
+            cards.append(card);
+        }
+    }
+    m_pServer->control("POST", QStringLiteral("/_control/objects"),
+                       {{"username", kUser}, {"kind", "filecard"}, {"objects", cards}}, &status);
+    QCOMPARE(status, 200);
+
+    QVERIFY(syncNow());
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRLesson WHERE title = 'Wiese'"), 0);
+    QVERIFY(syncNow());
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRLesson WHERE title = 'Wiese'"), 1);
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRFileCard AS card JOIN ZRLesson AS lesson "
+                              "ON lesson.id = card.fk_lesson_filecard WHERE lesson.title = 'Wiese' "
+                              "AND card.plain_question LIKE '%auf Franz%'"),
+             2);
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRFileCard"), kAnimals.size() + 2);
+    // Asked for once: the sync after that asks for the changes since its time again.
+    QVERIFY(syncNow());
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRLocalUserInformation WHERE processed = 0"),
+             0);
+}
+
+// The learner closes the sync dialog while B reads the card list (the editor conversion
+// of the card texts lets the window's events run) and starts the sync again at once,
+// before the reading has finished. The second sync brings every card once.
+void TestTwoDevices::syncCancelledInsideTheCardListAndStartedAgainLosesNoCard()
+{
+    constexpr int kCards = 600;
+    QVERIFY(switchTo(m_a));
+    QVERIFY(importLesson(kCards));
+    QVERIFY(syncNow());
+    const QStringList sent = allCardTexts();
+    QCOMPARE(sent.size(), kCards);
+
+    QVERIFY(switchTo(m_b));
+    ZRSyncService service;
+    service.setDatabase(getDatabase());
+    bool cancelled = false;
+    bool restarted = false;
+    int successes = 0;
+    int failures = 0;
+    // The cards still to read when the reader reports, from the restart on.
+    QList<qlonglong> afterRestart;
+    connect(ZRJsonParser::getInstance(), &ZRJsonParser::signalObjectParsed, this,
+            [&](ZRObjectType type, qlonglong remaining) {
+                if (type != ZRObjectTypeFilecard) {
+                    return;
+                }
+                if (restarted) {
+                    afterRestart.append(remaining);
+                }
+                if (cancelled) {
+                    return;
+                }
+                cancelled = true;
+                service.cancelSync();
+                QTimer::singleShot(0, this, [&]() {
+                    restarted = true;
+                    service.startSync();
+                });
+            });
+    connect(&service, &ZRSyncService::signalSyncSuccessful, this, [&]() { ++successes; });
+    connect(&service, &ZRSyncService::signalSyncFailed, this, [&]() { ++failures; });
+    service.startSync();
+    QVERIFY(QTest::qWaitFor([&]() { return restarted && !service.isSyncRunning(); }, 4 * kWait));
+    disconnect(ZRJsonParser::getInstance(), nullptr, this, nullptr);
+    disconnect(&service, nullptr, this, nullptr);
+    QVERIFY(cancelled);
+    QCOMPARE(failures, 0);
+    QCOMPARE(successes, 1);
+    // The new sync began while the first list was still being read: that reading went on
+    // (fewer cards left than the whole list), and the new sync read its own list whole.
+    QVERIFY2(!afterRestart.isEmpty() && afterRestart.first() < kCards,
+             qPrintable(QString::number(afterRestart.value(0))));
+    QVERIFY(afterRestart.contains(kCards));
+
+    QCOMPARE(allCardTexts(), sent);
+    QCOMPARE(ZRTestSql::count("SELECT count(DISTINCT cloudID) FROM ZRFileCard"), kCards);
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRFilecardLearningMethod"), 3 * kCards);
+    QCOMPARE(ZRTestSql::count("SELECT count(*) FROM ZRFileCard WHERE changed = 1"), 0);
+    QVERIFY(syncNow());
 }
 
 int main(int argc, char* argv[])

@@ -386,8 +386,11 @@ class CloudServerTest(unittest.TestCase):
         self.assertEqual(self.client.request("GET", 30, path)[1], content)
         status, data = self.client.json("GET", 30, path + "?blocksize=100")
         self.assertEqual(error_key(data), "ENTITY_NOT_VALID")
+        # The last byte of the next-to-last cipher block: in CBC it flips the padding byte
+        # of the last unit's plain text to a value no padding has (a damaged last byte
+        # would decipher to a random block whose padding is valid now and then).
         damaged = bytearray(stored)
-        damaged[-1] ^= 0xFF
+        damaged[-17] ^= 0xFF
         status, data = self.client.json("PUT", 31, path + "?blocksize=16400", bytes(damaged),
                                         enciphered=False)
         self.assertEqual(error_key(data), "ENCRYPTION_FAILED")
