@@ -143,16 +143,8 @@ bool ZRAnswerStatisticsDao::runMaintenance(qint64 statement, bool bindZero)
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(statement));
-    if (bindZero) {
-        query.bindValue(0, 0);
-    }
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return true;
+    return execStatement(ZRTextTable::systemText(statement),
+                         bindZero ? QVariantList{0} : QVariantList{});
 }
 
 bool ZRAnswerStatisticsDao::updateAnswerStatisticsFilecardCloudIDs()
