@@ -226,14 +226,8 @@ bool ZRBusinessLogicObjectDao::changedObjectsCount(int& out)
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(text(C::CountChangedObjects));
-    QVariant count;
-    if (!execFirstValue(query, count)) {
-        return false;
-    }
-    out = count.toInt();
-    return true;
+    return selectFirstRow(text(C::CountChangedObjects), {},
+                          [&out](QSqlQuery& query) { out = query.value(0).toInt(); });
 }
 
 bool ZRBusinessLogicObjectDao::updateCloudIDFor(const QString& tablename, int localID,
@@ -242,15 +236,8 @@ bool ZRBusinessLogicObjectDao::updateCloudIDFor(const QString& tablename, int lo
     if (!isValid() || !acceptTable("updateCloudIDFor", tablename, kCloudIdTables)) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(text(C::SetCloudId).arg(tablename));
-    query.bindValue(0, cloudID);
-    query.bindValue(1, static_cast<qlonglong>(localID));
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return true;
+    return execStatement(text(C::SetCloudId).arg(tablename),
+                         {cloudID, static_cast<qlonglong>(localID)});
 }
 
 bool ZRBusinessLogicObjectDao::updateCloudIDsFor(const QString& tablename,
@@ -305,31 +292,25 @@ ZRBusinessLogicObject* ZRBusinessLogicObjectDao::loadObjectByCloudID(qlonglong c
                                     T::UserdataTable, T::MediaTable})) {
         return nullptr;
     }
-    QSqlQuery query(database());
-    query.prepare(text(C::RowByCloudId).arg(tableName));
-    query.bindValue(0, cloudID);
-    if (!query.exec()) {
-        logSqlError(query);
-        return nullptr;
-    }
-    if (!query.next()) {
-        return nullptr;
-    }
-    if (tableName == text(T::UserTable)) {
-        auto user = std::make_unique<ZRUser>();
-        user->setId(query.value(0).toInt());
-        user->setUsername(query.value(2).toString());
-        user->setPassword(query.value(3).toString());
-        user->setUserid(query.value(4).toString());
-        user->setLastModifiedDateTime(
-            QDateTime::fromMSecsSinceEpoch(query.value(5).toLongLong()).toUTC());
-        return user.release();
-    }
-    const RowFill* fill = rowFillOf(tableName);
-    if (fill == nullptr || fill->dao(*this) == nullptr) {
-        return nullptr;
-    }
-    return fill->fill(*this, query, nullptr).release();
+    std::unique_ptr<ZRBusinessLogicObject> object;
+    selectFirstRow(text(C::RowByCloudId).arg(tableName), {cloudID}, [&](QSqlQuery& query) {
+        if (tableName == text(T::UserTable)) {
+            auto user = std::make_unique<ZRUser>();
+            user->setId(query.value(0).toInt());
+            user->setUsername(query.value(2).toString());
+            user->setPassword(query.value(3).toString());
+            user->setUserid(query.value(4).toString());
+            user->setLastModifiedDateTime(
+                QDateTime::fromMSecsSinceEpoch(query.value(5).toLongLong()).toUTC());
+            object = std::move(user);
+            return;
+        }
+        const RowFill* fill = rowFillOf(tableName);
+        if (fill != nullptr && fill->dao(*this) != nullptr) {
+            object = fill->fill(*this, query, nullptr);
+        }
+    });
+    return object.release();
 }
 
 bool ZRBusinessLogicObjectDao::isObjectActive(int localID, const QString& tablename,
@@ -338,15 +319,9 @@ bool ZRBusinessLogicObjectDao::isObjectActive(int localID, const QString& tablen
     if (!isValid() || !acceptTable("isObjectActive", tablename, kDeletableTables)) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(text(C::DeletedFlagOfRow).arg(tablename));
-    query.bindValue(0, localID);
-    QVariant deleted;
-    if (!execFirstValue(query, deleted)) {
-        return false;
-    }
-    pio_isActive = !deleted.toBool();
-    return true;
+    return selectFirstRow(
+        text(C::DeletedFlagOfRow).arg(tablename), {localID},
+        [&pio_isActive](QSqlQuery& query) { pio_isActive = !query.value(0).toBool(); });
 }
 
 bool ZRBusinessLogicObjectDao::disableChangedFlag(ParameterizedMultiMap toDisable)
@@ -496,15 +471,12 @@ bool ZRBusinessLogicObjectDao::setActiveChildsOfDeletedParentAlsoDeleted(
     const bool known = foreignKeyColumn == QLatin1String(kNoteParentColumn) &&
                        childTable == text(T::UserdataNoteTable) &&
                        parentTable == text(T::UserdataTable);
-    QSqlQuery query(database());
     if (known) {
-        query.prepare(
-            text(C::DeleteChildrenOfDeletedParents).arg(childTable, foreignKeyColumn, parentTable));
-        query.bindValue(0, nowMs());
-        if (query.exec()) {
+        if (execStatement(text(C::DeleteChildrenOfDeletedParents)
+                              .arg(childTable, foreignKeyColumn, parentTable),
+                          {nowMs()})) {
             return true;
         }
-        logSqlError(query);
     } else {
         ZRLogger::instance()->error(
             QStringLiteral("ZRBusinessLogicObjectDao::setActiveChildsOfDeletedParentAlsoDeleted: "
