@@ -99,30 +99,19 @@ bool ZRFilecardLearningMethodDao::ListStore::store(QList<ZRFilecardLearningMetho
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(ZRFilecardLearningMethod& fclm,
                                                               int fileCardKey)
 {
-    if (!isValid()) {
-        return false;
-    }
-    ListStore store(*this);
-    return ZRRecordStore::inTransaction(*this, [&]() { return store.store(fclm, fileCardKey); });
+    return ZRRecordStore::storeOfCard<ListStore>(*this, fclm, fileCardKey);
 }
 
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(ZRFilecardLearningMethod* fclm,
                                                               int fileCardKey)
 {
-    if (fclm == nullptr) {
-        return false;
-    }
-    return storeFilecardLearningMethod(*fclm, fileCardKey);
+    return fclm != nullptr && storeFilecardLearningMethod(*fclm, fileCardKey);
 }
 
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(QList<ZRFilecardLearningMethod>& list,
                                                               int fileCardKey)
 {
-    if (!isValid()) {
-        return false;
-    }
-    ListStore store(*this);
-    return ZRRecordStore::inTransaction(*this, [&]() { return store.store(list, fileCardKey); });
+    return ZRRecordStore::storeOfCard<ListStore>(*this, list, fileCardKey);
 }
 
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(

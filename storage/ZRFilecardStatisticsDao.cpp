@@ -58,29 +58,18 @@ bool ZRFilecardStatisticsDao::ListStore::store(QList<ZRFilecardStatistics>& list
 
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatistics& fcs, int fileCardKey)
 {
-    if (!isValid()) {
-        return false;
-    }
-    ListStore store(*this);
-    return ZRRecordStore::inTransaction(*this, [&]() { return store.store(fcs, fileCardKey); });
+    return ZRRecordStore::storeOfCard<ListStore>(*this, fcs, fileCardKey);
 }
 
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatistics* fcs, int fileCardKey)
 {
-    if (fcs == nullptr) {
-        return false;
-    }
-    return storeFilecardStatistics(*fcs, fileCardKey);
+    return fcs != nullptr && storeFilecardStatistics(*fcs, fileCardKey);
 }
 
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(QList<ZRFilecardStatistics>& list,
                                                       int fileCardKey)
 {
-    if (!isValid()) {
-        return false;
-    }
-    ListStore store(*this);
-    return ZRRecordStore::inTransaction(*this, [&]() { return store.store(list, fileCardKey); });
+    return ZRRecordStore::storeOfCard<ListStore>(*this, list, fileCardKey);
 }
 
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatisticsMap& map)
