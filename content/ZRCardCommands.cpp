@@ -407,6 +407,10 @@ ZRCommandResult ZRCardCommands::storeCardOrder(const QList<ZRFileCard*>& order, 
 
 ZRCommandResult ZRCardCommands::setFavourite(ZRFileCard& card, bool favourite)
 {
+    // A mark the card already has is neither stored nor stamped changed.
+    if (card.userdata().is_favourite() == favourite) {
+        return ZRCommandResult::done();
+    }
     ZRDatabase* database = getDatabase();
     ZRTransactionGuard guard;
     if (auto failure = begin(database, guard, kFavouriteNotStoredText,

@@ -3,6 +3,7 @@
 #include "FlowLayout.h"
 #include "ZRAnswerInputItem.h"
 #include "ZRAnswerStatistics.h"
+#include "ZRCardCommands.h"
 #include "ZRCategory.h"
 #include "ZRCharacterTable.h"
 #include "ZRClozeLineEdit.h"
@@ -12,7 +13,6 @@
 #include "ZREditorTexts.h"
 #include "ZRErrorObj.h"
 #include "ZRException.h"
-#include "ZRFavouriteCommands.h"
 #include "ZRFileCard.h"
 #include "ZRFileCardEditView.h"
 #include "ZRInputDialog.h"
@@ -1267,7 +1267,7 @@ void ZRLearnView::slotFavouriteClicked(bool)
         return;
     }
     const ZRCommandResult result =
-        ZRFavouriteCommands::setFavourite(*card, !card->userdata().is_favourite());
+        ZRCardCommands::setFavourite(*card, !card->userdata().is_favourite());
     // A mark that was not stored is not shown either.
     updateFavouriteIcon();
     if (!result.isDone()) {

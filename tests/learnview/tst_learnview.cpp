@@ -983,7 +983,7 @@ private slots:
         QTest::mouseClick(m_ui->pushButtonFavourite, Qt::LeftButton);
         QVERIFY(ZRForcedFailures::clear());
 
-        QTRY_COMPARE(visibleMessage(), text(30920));
+        QTRY_COMPARE(visibleMessage(), text(30943));
         QCOMPARE(card->userdata().is_favourite(), marked);
         QCOMPARE(card->userdata().isChanged(), changed);
         QCOMPARE(m_ui->pushButtonFavourite->icon().pixmap(QSize(24, 24)).toImage(), icon);
