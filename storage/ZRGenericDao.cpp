@@ -140,6 +140,22 @@ bool ZRGenericDao::execStatement(const QString& statement, const QVariantList& v
     return true;
 }
 
+bool ZRGenericDao::execForEachRow(const QString& statement,
+                                  const std::function<bool(QSqlQuery&)>& runs)
+{
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive()) {
+        ZRLogger::instance()->error(guard.lastError().text());
+        return false;
+    }
+    QSqlQuery query(database());
+    if (!query.prepare(statement)) {
+        logSqlError(query);
+        return false;
+    }
+    return runs(query) && guard.commit();
+}
+
 bool ZRGenericDao::makeUniqueTitle(QString& title, int counter, const QString& countStatement,
                                    const QVariantList& otherValues)
 {

@@ -89,6 +89,13 @@ public:
     // (logged); rowsAffected, when given, gets the number of rows it changed.
     bool execStatement(const QString& statement, const QVariantList& values,
                        int* rowsAffected = nullptr);
+    // The frame of one write for many rows: under a transaction guard of its own (which
+    // joins an open transaction) prepares the statement once and gives it to runs, which
+    // binds and runs it row by row (through execStatement(query), which logs a failure) and
+    // answers whether every row went in. False when the guard cannot begin or preparing
+    // fails (both logged) or when runs answers false (the guard's share is then rolled
+    // back); otherwise the result of the guard's commit.
+    bool execForEachRow(const QString& statement, const std::function<bool(QSqlQuery&)>& runs);
     // Makes a title unique: the title itself when counter is 0, else "title counter",
     // then the following numbers, until the count statement finds no other row with
     // the candidate (bound at position 0; otherValues follow from position 1). The

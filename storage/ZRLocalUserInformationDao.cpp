@@ -81,17 +81,9 @@ bool ZRLocalUserInformationDao::setUserInformationEventsProcessed(ZRLocalUserInf
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(QSqlDatabase::database(connectionName()));
-    query.prepare(ZRTextTable::systemText(UserInformation::UpdateTimeAndFlagById)
-                      .arg(ZRTextTable::systemText(UserInformationTable)));
-    query.bindValue(0, event.eventTime());
-    query.bindValue(1, event.processed() ? 1 : 0);
-    query.bindValue(2, event.id());
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return true;
+    return execStatement(ZRTextTable::systemText(UserInformation::UpdateTimeAndFlagById)
+                             .arg(ZRTextTable::systemText(UserInformationTable)),
+                         {event.eventTime(), event.processed() ? 1 : 0, event.id()});
 }
 
 bool ZRLocalUserInformationDao::loadAllUserInformationEvents(QList<ZRLocalUserInformation>& events)
@@ -129,12 +121,8 @@ bool ZRLocalUserInformationDao::isUserInformationEventProcessed(const QString& n
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(QSqlDatabase::database(connectionName()));
-    query.prepare(ZRTextTable::systemText(UserInformation::ProcessedFlagOfName));
-    query.bindValue(0, name);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return query.next() && query.value(0).toBool();
+    bool processed = false;
+    selectFirstRow(ZRTextTable::systemText(UserInformation::ProcessedFlagOfName), {name},
+                   [&processed](const QSqlQuery& row) { processed = row.value(0).toBool(); });
+    return processed;
 }

@@ -78,22 +78,11 @@ bool ZRStatisticsDao::getFactorOfSuccessBasedOnRightWrong(double& factorOfSucces
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(ZRTextTable::systemText(S::FactorOfSuccess).arg(historyTable()));
-    query.bindValue(0, learningMethodID);
-    query.bindValue(1, exam);
-    query.bindValue(2, sinceInMs);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    if (!query.next()) {
-        logSqlError(query);
-        return false;
-    }
-    factorOfSuccess = query.value(0).toDouble();
-    return true;
+    // An aggregate: the statement yields its one row whenever it runs.
+    return selectFirstRow(
+        ZRTextTable::systemText(S::FactorOfSuccess).arg(historyTable()),
+        {learningMethodID, exam, sinceInMs},
+        [&factorOfSuccess](const QSqlQuery& row) { factorOfSuccess = row.value(0).toDouble(); });
 }
 
 bool ZRStatisticsDao::getRightWrongAnswerCountSince(qlonglong sinceInMs, ZRStatistic& stat,
