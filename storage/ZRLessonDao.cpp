@@ -58,37 +58,16 @@ bool ZRLessonDao::storeLesson(ZRLesson* lesson, int categoryKey, int parentLesso
     rememberStored(*lesson);
     businessLogicObjectSecurityCheck(lesson, lesson->cloudID(), QStringLiteral("Lesson"));
 
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Lessons::StoreLesson).arg(lessonTable()));
-    const bool isNew = lesson->id() == 0;
-    if (!isNew) {
-        query.bindValue(0, lesson->id());
-    }
-    query.bindValue(1, lesson->orderID());
-    query.bindValue(2, lesson->title());
-    query.bindValue(3, categoryKey);
-    if (parentLessonPrivateKey > 0) {
-        query.bindValue(4, parentLessonPrivateKey);
-    } else {
-        query.bindValue(4, QVariant(QVariant::Int));
-    }
-    query.bindValue(5, lesson->cloudID());
-    query.bindValue(6, lesson->lastModified());
-    query.bindValue(7, lesson->statusValue() == REMOVED ? 1 : 0);
-    query.bindValue(8, lesson->isChanged() ? 1 : 0);
-    query.bindValue(9, lesson->mediaType() ? 1 : 0);
-    query.bindValue(10, lesson->mediaName());
-    query.bindValue(11, lesson->userLessonID());
-    query.bindValue(12, lesson->learnGroup());
-    query.bindValue(13, lesson->learnGroupExam());
-    query.bindValue(14, lesson->expirationDate());
-    if (!query.exec()) {
-        logSqlError(query);
+    const QVariant parentKey =
+        parentLessonPrivateKey > 0 ? QVariant(parentLessonPrivateKey) : QVariant(QVariant::Int);
+    if (!storeRecordRow(ZRTextTable::systemText(Lessons::StoreLesson).arg(lessonTable()), *lesson,
+                        {lesson->orderID(), lesson->title(), categoryKey, parentKey,
+                         lesson->cloudID(), lesson->lastModified(),
+                         lesson->statusValue() == REMOVED ? 1 : 0, lesson->isChanged() ? 1 : 0,
+                         lesson->mediaType() ? 1 : 0, lesson->mediaName(), lesson->userLessonID(),
+                         lesson->learnGroup(), lesson->learnGroupExam(),
+                         lesson->expirationDate()})) {
         return false;
-    }
-    int newId = 0;
-    if (isNew && newRowId(query, newId)) {
-        lesson->setId(newId);
     }
     lesson->setChanged(false);
     return true;

@@ -2,8 +2,10 @@
 
 #include "ZRDatabaseTexts.h"
 #include "ZREnumMapping.h"
+#include "ZRLogger.h"
 #include "ZRModelClock.h"
 #include "ZRTextTable.h"
+#include "ZRTransactionGuard.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -21,26 +23,17 @@ bool ZRLocalUserInformationDao::storeUserInformationEvent(ZRLocalUserInformation
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(QSqlDatabase::database(connectionName()));
-    query.prepare(ZRTextTable::systemText(UserInformation::InsertOrReplaceEvent));
-    const bool isNew = event.id() == 0;
-    if (!isNew) {
-        query.bindValue(0, event.id());
-    }
-    query.bindValue(1, event.eventName());
-    query.bindValue(2, event.eventTime());
-    query.bindValue(3, event.processed() ? 1 : 0);
-    // Inside a caller's transaction the store joins it; the caller's guard, if it
-    // rolls back, gives the event its id back.
-    rememberStored(event);
-    if (!execInTransaction(query)) {
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive()) {
+        ZRLogger::instance()->error(guard.lastError().text());
         return false;
     }
-    if (isNew && query.exec(ZRTextTable::systemText(UserInformation::LastInsertedId)) &&
-        query.next()) {
-        event.setId(query.value(0).toInt());
-    }
-    return true;
+    // Remembered with the guard, which joins a caller's transaction: a rollback of either
+    // gives the event its id back.
+    rememberStored(event);
+    return storeRecordRow(ZRTextTable::systemText(UserInformation::InsertOrReplaceEvent), event,
+                          {event.eventName(), event.eventTime(), event.processed() ? 1 : 0}) &&
+           guard.commit();
 }
 
 void ZRLocalUserInformationDao::storeUserInformationEvents(const QMap<int, QString>& events,

@@ -1,3 +1,4 @@
+#include "ZRCategory.h"
 #include "ZRConfig.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
@@ -392,6 +393,43 @@ private slots:
         QVERIFY(!inTransaction());
         QCOMPARE(prepares, statement.contains(QLatin1String("missing_table")) ? 0 : 1);
         QCOMPARE(ZRTestLog::text().mid(start).count(QLatin1String("last error: ")), ran ? 0 : 1);
+        QCOMPARE(categoryTitles(), titles);
+        QVERIFY(exec(QStringLiteral("DELETE FROM ZRCategory;")));
+    }
+
+    void storeRecordRowGivesANewRecordItsId_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<int>("idAfter");
+        QTest::addColumn<QStringList>("titles");
+        const QString replace =
+            QStringLiteral("INSERT OR REPLACE INTO ZRCategory (id, title) VALUES (?, ?);");
+        QTest::newRow("new record: a row of its own")
+            << 0 << replace << true << 4
+            << QStringList{"Wörter 1", "Wörter 2", "Wörter 3", "Vokabeln"};
+        QTest::newRow("stored record: its row replaced")
+            << 2 << replace << true << 2 << QStringList{"Wörter 1", "Vokabeln", "Wörter 3"};
+        QTest::newRow("refused: the new record stays new")
+            << 0 << QStringLiteral("INSERT INTO ZRCategory (id, title) VALUES (?, ?) RETURNING x;")
+            << false << 0 << QStringList{"Wörter 1", "Wörter 2", "Wörter 3"};
+    }
+
+    void storeRecordRowGivesANewRecordItsId()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, statement);
+        QFETCH(bool, stored);
+        QFETCH(int, idAfter);
+        QFETCH(QStringList, titles);
+        fillThreeCategories();
+        ZRCategory category;
+        category.setId(id);
+        const int start = ZRTestLog::text().size();
+        QCOMPARE(m_pDao->storeRecordRow(statement, category, {QStringLiteral("Vokabeln")}), stored);
+        QCOMPARE(category.id(), idAfter);
+        QCOMPARE(ZRTestLog::text().mid(start).count(QLatin1String("last error: ")), stored ? 0 : 1);
         QCOMPARE(categoryTitles(), titles);
         QVERIFY(exec(QStringLiteral("DELETE FROM ZRCategory;")));
     }
