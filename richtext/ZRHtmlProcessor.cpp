@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QRegExp>
 #include <QRegularExpression>
+#include <QStringBuilder>
 #include <QTimer>
 #include <QVector>
 #include <QWebEnginePage>
@@ -448,12 +449,20 @@ void ZRHtmlProcessor::prepareHtmlForEditor(QString& text, bool vocab, bool conve
     static const QRegularExpression emptyDiv(QStringLiteral("<div> ?</div>"));
     static const QRegularExpression blanksBeforeEnd(QStringLiteral(">[\r\n]*[ ]+</p>"));
     static const QRegularExpression blanksBeforeStart(QStringLiteral(">[\r\n]*[ ]+<p"));
-    removeAll(text, emptyDiv);
+    // Each pattern needs a piece of text that most pages lack; it runs only where the
+    // piece stands.
+    if (text.contains(QLatin1String("<div>"))) {
+        removeAll(text, emptyDiv);
+    }
     if (text.isEmpty()) {
         return;
     }
-    replaceAll(text, blanksBeforeEnd, QStringLiteral("></p>"));
-    replaceAll(text, blanksBeforeStart, QStringLiteral("><p"));
+    if (text.contains(QLatin1String(" </p>"))) {
+        replaceAll(text, blanksBeforeEnd, QStringLiteral("></p>"));
+    }
+    if (text.contains(QLatin1String(" <p"))) {
+        replaceAll(text, blanksBeforeStart, QStringLiteral("><p"));
+    }
     prepareParagraphStylesForEditor(text);
     text.replace(QStringLiteral("<br></p>"), QStringLiteral("<br /></p>"));
     text.replace(QStringLiteral("<br></br></p>"), QStringLiteral("<br /></p>"));
@@ -755,7 +764,7 @@ void ZRHtmlProcessor::prepareParagraphStylesForEditor(QString& text)
     static const QRegularExpression leftMargin(QStringLiteral("margin-left:([0-9]+)px"));
     // A weight in words is rare (Qt writes numbers): the other two patterns match only
     // where the last one does.
-    if (otherWeight.match(text).hasMatch()) {
+    if (text.contains(QLatin1String("font-weight")) && otherWeight.match(text).hasMatch()) {
         replaceAll(text, bold, QStringLiteral("font-weight: 600;"));
         replaceAll(text, normal, QStringLiteral("font-weight: 400;"));
         replaceAll(text, otherWeight, QStringLiteral("font-weight:400;"));
@@ -855,6 +864,10 @@ void ZRHtmlProcessor::convertMediaTagsForEditor(QString& text)
     if (needsLocalUseScript(text)) {
         runLocalUseScript(text);
     }
+    if (!text.contains(QLatin1String("<img")) && !text.contains(QLatin1String("<audio")) &&
+        !text.contains(QLatin1String("<video"))) {
+        return;
+    }
     static const QRegularExpression media(
         QStringLiteral("<(img|audio|video) ?[^>]* ?src=\"((\\{?[-a-zA-Z0-9.]\\}?)+)\" "
                        "?[^>]* ?>(</(audio|video)>)?"));
@@ -883,8 +896,7 @@ void ZRHtmlProcessor::convertMediaTagsForEditor(QString& text)
 
 void ZRHtmlProcessor::addRichTextHeader(QString& text)
 {
-    text.prepend(DOCTYPE + QLatin1Char('\n') + RICH_TEXT_HEAD);
-    text.append(QStringLiteral("</html>"));
+    text = DOCTYPE % QLatin1Char('\n') % RICH_TEXT_HEAD % text % QLatin1String("</html>");
 }
 
 void ZRHtmlProcessor::replaceDivWithBody(QString& text)
@@ -917,17 +929,50 @@ void ZRHtmlProcessor::replaceDivWithBody(QString& text)
 
 void ZRHtmlProcessor::convertPxToPt(QString& text)
 {
-    static const QList<QPair<QRegularExpression, QString>> passes = {
-        {QRegularExpression(QStringLiteral("font-size: ?([0-9]+)px")),
-         QStringLiteral("font-size: %1pt")},
-        {QRegularExpression(QStringLiteral("font-size:?([0-9]+)px")),
-         QStringLiteral("font-size:%1pt")}};
-    for (const auto& pass : passes) {
-        QRegularExpressionMatch size;
-        while ((size = pass.first.match(text)).hasMatch()) {
-            const QString matched = size.captured(0);
-            const int px = size.captured(1).toInt();
-            text.replace(matched, pass.second.arg(decimalText(pxToPt(px))));
+    // Two passes: "font-size: 16px" and "font-size:16px" become "font-size: 12pt", then
+    // "font-size16px" becomes "font-size:12pt". Each pass is one scan: a converted size
+    // ends in "pt" and starts with the property name, so it never makes a new match.
+    static const QString name = QStringLiteral("font-size");
+    for (const bool firstPass : {true, false}) {
+        int at = text.indexOf(name);
+        if (at < 0) {
+            return;
+        }
+        QString converted;
+        int copied = 0;
+        for (; at >= 0; at = text.indexOf(name, at)) {
+            int end = at + name.size();
+            // The first pass needs the colon and allows one blank after it; the second
+            // allows the colon and no blank.
+            if (end < text.size() && text.at(end) == QLatin1Char(':')) {
+                ++end;
+                if (firstPass && end < text.size() && text.at(end) == QLatin1Char(' ')) {
+                    ++end;
+                }
+            } else if (firstPass) {
+                ++at;
+                continue;
+            }
+            const int digits = end;
+            while (end < text.size() && text.at(end).unicode() >= '0' &&
+                   text.at(end).unicode() <= '9') {
+                ++end;
+            }
+            if (end == digits || !text.midRef(end).startsWith(QLatin1String("px"))) {
+                ++at;
+                continue;
+            }
+            const int px = text.midRef(digits, end - digits).toInt();
+            converted += text.midRef(copied, at - copied);
+            converted +=
+                (firstPass ? QStringLiteral("font-size: %1pt") : QStringLiteral("font-size:%1pt"))
+                    .arg(decimalText(pxToPt(px)));
+            copied = end + 2;
+            at = copied;
+        }
+        if (copied > 0) {
+            converted += text.midRef(copied);
+            text = converted;
         }
     }
 }

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTimer>
 
+#include <utility>
+
 // The steps of the phase, in their order.
 struct ZRSynchronizerDownload::StepInfo
 {
@@ -119,6 +121,33 @@ void ZRSynchronizerDownload::startStep(Step step)
         ZRLogger::instance()->info(QString::fromLatin1(info.logLine));
     }
     m_pendingStep = step;
+    const auto ahead = m_ahead.find(static_cast<int>(step));
+    if (ahead != m_ahead.end()) {
+        // Sent ahead: its answer or error is taken when it comes, or at once from the
+        // event loop, as an answer on the reply would be.
+        if (ahead->state == Ahead::Waiting) {
+            m_pRequest = ahead->reply;
+            m_ahead.erase(ahead);
+            return;
+        }
+        const quint64 run = m_run;
+        QMetaObject::invokeMethod(
+            this,
+            [this, step, run]() {
+                if (!m_running || run != m_run || m_pendingStep != step ||
+                    !m_ahead.contains(static_cast<int>(step))) {
+                    return;
+                }
+                const Ahead sent = m_ahead.take(static_cast<int>(step));
+                if (sent.state == Ahead::Failed) {
+                    requestFailed(sent.failure, sent.quotaExceeded);
+                } else {
+                    answerArrived(step, sent.state == Ahead::NotModified, sent.result);
+                }
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (info.queued) {
         const quint64 run = m_run;
         QTimer::singleShot(0, this, [this, step, run]() { sendStepRequest(step, run); });
@@ -127,11 +156,8 @@ void ZRSynchronizerDownload::startStep(Step step)
     }
 }
 
-void ZRSynchronizerDownload::sendStepRequest(Step step, quint64 run)
+ZRCloudReply* ZRSynchronizerDownload::sendRequestOf(Step step)
 {
-    if (!m_running || run != m_run || m_pendingStep != step) {
-        return;
-    }
     ZRRestfulCommunicationService* rest = ZRRestfulCommunicationService::instance();
     const QDateTime since = modifiedSinceFor(stepInfo(step).syncKind);
     ZRCloudReply* reply = nullptr;
@@ -174,21 +200,135 @@ void ZRSynchronizerDownload::sendStepRequest(Step step, quint64 run)
         break;
     }
     if (reply == nullptr) {
+        return nullptr;
+    }
+    reply->setAsker(this);
+    connect(reply, &ZRCloudReply::finished, this,
+            [this, step, reply](const QVariant& result) { replyFinished(step, reply, result); });
+    connect(reply, &ZRCloudReply::failed, this,
+            [this, step, reply](ErrorObject* error) { replyFailed(step, reply, error); });
+    return reply;
+}
+
+void ZRSynchronizerDownload::sendStepRequest(Step step, quint64 run)
+{
+    if (!m_running || run != m_run || m_pendingStep != step) {
+        return;
+    }
+    ZRCloudReply* reply = sendRequestOf(step);
+    if (reply == nullptr) {
         slotDownloadFailed(QStringLiteral("DL___ The request of function %1 could not be sent.")
                                .arg(stepInfo(step).function));
         return;
     }
-    waitFor(reply);
-    connect(reply, &ZRCloudReply::finished, this, [this, step](const QVariant& result) {
-        if (sender() != m_pRequest) {
+    m_pRequest = reply;
+}
+
+void ZRSynchronizerDownload::sendAhead(Step answered, int answerSize)
+{
+    const int last = static_cast<int>(Step::DownloadCount) - 1;
+    const int first = static_cast<int>(answered) + 1;
+    const int until = answerSize >= m_longAnswerSize ? last : qMin(first, last);
+    for (int next = first; next <= until; ++next) {
+        if (m_ahead.contains(next)) {
+            continue;
+        }
+        ZRCloudReply* reply = sendRequestOf(static_cast<Step>(next));
+        if (reply == nullptr) {
+            // Its step sends it again and fails there if it still cannot.
             return;
         }
-        if (m_pRequest->isNotModified()) {
-            contentNotModified(step);
-        } else {
-            deliver(step, result);
-        }
-    });
+        Ahead sent;
+        sent.reply = reply;
+        m_ahead.insert(next, sent);
+    }
+}
+
+void ZRSynchronizerDownload::replyFinished(Step step, ZRCloudReply* reply, const QVariant& result)
+{
+    if (!m_running) {
+        return;
+    }
+    if (reply == m_pRequest && step == m_pendingStep) {
+        answerArrived(step, reply->isNotModified(), result);
+        return;
+    }
+    const auto ahead = m_ahead.find(static_cast<int>(step));
+    if (ahead == m_ahead.end() || ahead->reply != reply) {
+        return;
+    }
+    ahead->state = reply->isNotModified() ? Ahead::NotModified : Ahead::Answered;
+    ahead->result = result;
+}
+
+void ZRSynchronizerDownload::replyFailed(Step step, ZRCloudReply* reply, ErrorObject* error)
+{
+    if (!m_running || !error) {
+        return;
+    }
+    const bool current = reply == m_pRequest && step == m_pendingStep;
+    const auto ahead = m_ahead.find(static_cast<int>(step));
+    if (!current && (ahead == m_ahead.end() || ahead->reply != reply)) {
+        return;
+    }
+    error->setHandledBy(QStringLiteral("ZRSynchronizerDownload"), QStringLiteral("slotHandleError"),
+                        true);
+    ZRLogger::instance()->error(QStringLiteral("DL___ Download synchronization failed: ") +
+                                error->toString());
+    const bool quotaExceeded =
+        ZRErrorService::instance()->isServerError(ZRErrorService::QuotaExceeded);
+    const QString message = ZRSyncTexts::failureMessage(*error);
+    if (current) {
+        m_pRequest = nullptr;
+        requestFailed(message, quotaExceeded);
+        return;
+    }
+    // The run fails when the step's turn comes: the steps before it merge first.
+    ahead->state = Ahead::Failed;
+    ahead->failure = message;
+    ahead->quotaExceeded = quotaExceeded;
+}
+
+void ZRSynchronizerDownload::answerArrived(Step step, bool notModified, const QVariant& result)
+{
+    sendAhead(step, notModified ? 0 : sizeOf(step, result));
+    if (notModified) {
+        contentNotModified(step);
+    } else {
+        deliver(step, result);
+    }
+}
+
+int ZRSynchronizerDownload::sizeOf(Step step, const QVariant& list)
+{
+    switch (step) {
+    case Step::Categories:
+        return list.value<ZRCategoryList>().size();
+    case Step::Lessons:
+        return list.value<ZRLessonList>().size();
+    case Step::Filecards:
+        return list.value<ZRFilecardList>().size();
+    case Step::Userdata:
+        return list.value<ZRFilecardUserdataList>().size();
+    case Step::Notes:
+        return list.value<ZRFilecardUserdataNoteList>().size();
+    case Step::Media:
+        return list.value<ZRMediaList>().size();
+    case Step::LearnSelections:
+        return list.value<ZRLearnselectionList>().size();
+    case Step::LearningMethods:
+        return list.value<ZRFilecardLearningMethodList>().size();
+    case Step::Histories:
+        return list.value<ZRLearningHistoryList>().size();
+    case Step::Statistics:
+        return list.value<ZRFilecardStatisticList>().size();
+    case Step::Options:
+        return list.value<ZRConfigList>().size();
+    case Step::Answers:
+    case Step::Count:
+        break;
+    }
+    return 0;
 }
 
 void ZRSynchronizerDownload::waitFor(ZRCloudReply* reply)
@@ -424,6 +564,17 @@ void ZRSynchronizerDownload::cleanUp()
     }
     m_pRequest = nullptr;
     m_pendingStep = Step::Count;
+    // The requests sent ahead are given up the same way; the answers that waited for
+    // their step are deleted.
+    const QHash<int, Ahead> ahead = std::exchange(m_ahead, {});
+    for (auto sent = ahead.cbegin(); sent != ahead.cend(); ++sent) {
+        if (sent->reply) {
+            sent->reply->abort();
+        }
+        if (sent->state == Ahead::Answered) {
+            deliver(static_cast<Step>(sent.key()), sent->result);
+        }
+    }
     m_ids.clear();
     m_times.clear();
     m_receivedCardKeys.clear();
@@ -464,7 +615,14 @@ void ZRSynchronizerDownload::slotHandleError(ErrorObject* error_obj)
                                 error_obj->toString());
     const bool quotaExceeded =
         ZRErrorService::instance()->isServerError(ZRErrorService::QuotaExceeded);
-    const QString message = ZRSyncTexts::failureMessage(*error_obj);
+    requestFailed(ZRSyncTexts::failureMessage(*error_obj), quotaExceeded);
+}
+
+void ZRSynchronizerDownload::requestFailed(const QString& message, bool quotaExceeded)
+{
+    if (!m_running) {
+        return;
+    }
     cleanUp();
     ZRRestfulCommunicationService::instance()->clearAllLists();
     if (quotaExceeded) {

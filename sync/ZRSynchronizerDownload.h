@@ -47,6 +47,17 @@ class ZROpenSslAes;
 // their own. A run that ends while a request is under way aborts its reply, so the late
 // answer is dropped unread; a phase destroyed meanwhile is never called.
 //
+// The server works while the merges run: when a step's answer arrives, the request of
+// the next step is sent before the answer is merged, and an answer of at least
+// longAnswerSize() objects sends the requests of every later step (the server answers
+// them while the long merge keeps this computer busy). The answers are still merged one
+// after the other in the order of the steps, each after the merge before it has
+// returned; an answer or an error that arrives early waits for its step. A later
+// step's failure fails the run only when its step comes, so what the steps before it
+// store is stored as in a run without requests ahead, and the run ends failed, keeping
+// the previous sync time. A run that ends (a failed store, a failure, the phase
+// destroyed) aborts the requests sent ahead and deletes the answers that wait.
+//
 // The conflict rule: a category, lesson or learn selection from the server replaces the
 // local one when its lastModified is greater than or equal to the local change time; a
 // card, card user data, note, medium, card learning method, learning history, card
@@ -116,6 +127,12 @@ public:
     // The id map of the run (empty between runs).
     const ZRHashMapID& idMap() const { return m_ids; }
 
+    // The number of objects from which an answer sends the requests of every later step
+    // before its merge (at least 1).
+    static constexpr int kLongAnswerSize = 1000;
+    int longAnswerSize() const { return m_longAnswerSize; }
+    void setLongAnswerSize(int objects) { m_longAnswerSize = qMax(1, objects); }
+
 signals:
     void signalDownloadSynchronizationSuccessful();
     void signalDownloadSynchronizationFailed(QString errorObject);
@@ -172,6 +189,20 @@ private:
     // five steps).
     void startStep(Step step);
     void sendStepRequest(Step step, quint64 run);
+    // The request of the step, sent now; null when it could not be sent.
+    ZRCloudReply* sendRequestOf(Step step);
+    // Sends the requests of the steps after the one given that are not under way: every
+    // later one for an answer of longAnswerSize() objects or more, else the next one.
+    void sendAhead(Step answered, int answerSize);
+    // The answer or the error of a request's reply, for the step under way or one ahead.
+    void replyFinished(Step step, ZRCloudReply* reply, const QVariant& result);
+    void replyFailed(Step step, ZRCloudReply* reply, ErrorObject* error);
+    // The answer of the step under way: requests ahead, then the merge.
+    void answerArrived(Step step, bool notModified, const QVariant& result);
+    // A request failed: ends the run with the learner's message.
+    void requestFailed(const QString& message, bool quotaExceeded);
+    // The number of objects of a step's list.
+    static int sizeOf(Step step, const QVariant& list);
     // The request under way is the reply's; its errors fail the run.
     void waitFor(ZRCloudReply* reply);
     // Hands the list of the step's answer to the step's merge.
@@ -228,6 +259,24 @@ private:
     // request has not left yet).
     Step m_pendingStep = Step::Count;
     QPointer<ZRCloudReply> m_pRequest;
+    // A request sent ahead of its step, and what came for it until its step comes.
+    struct Ahead
+    {
+        enum State
+        {
+            Waiting,
+            Answered,
+            NotModified,
+            Failed
+        };
+        QPointer<ZRCloudReply> reply;
+        State state = Waiting;
+        QVariant result;
+        QString failure;
+        bool quotaExceeded = false;
+    };
+    QHash<int, Ahead> m_ahead;
+    int m_longAnswerSize = kLongAnswerSize;
     // An attachment's bytes not yet deciphered, and the cipher of its units.
     QByteArray m_attachmentBuffer;
     std::unique_ptr<ZROpenSslAes> m_pAttachmentCipher;

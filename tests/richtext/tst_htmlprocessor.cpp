@@ -1,4 +1,5 @@
 #include "ZRCardHtmlSafety.h"
+#include "ZRCsvCardHtml.h"
 #include "ZRDatabase.h"
 #include "ZREditorDocument.h"
 #include "ZRFileCard.h"
@@ -256,6 +257,92 @@ private slots:
         QFETCH(QString, expected);
         m_processor->prepareHtmlForEditor(stored, false, true);
         QVERIFY2(stored.contains(expected), qPrintable(stored));
+    }
+
+    // Pages as the editor, the CSV importer and an exchange file bring them, through the
+    // stored form the server keeps and back: the editor's page comes back as the download
+    // stores it, character for character (the steps a page needs no part of are skipped).
+    void storedPagesComeBackForTheEditor_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("expected");
+        const QFont arial(QStringLiteral("Arial"), 12);
+        const auto editor = [&arial](const QString& html, bool plain) {
+            QTextDocument document;
+            document.setDefaultFont(arial);
+            if (plain) {
+                document.setPlainText(html);
+            } else {
+                document.setHtml(html);
+            }
+            return document.toHtml();
+        };
+        const ZRCsvCardHtml csv(arial);
+        const QString head =
+            QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\" "
+                           "\"http://www.w3.org/TR/REC-html40/strict.dtd\">\n<html><head><meta "
+                           "name=\"qrichtext\"content=\"1\" /><style type=\"text/css\">p, li { "
+                           "white-space: pre-wrap; }</style></head>");
+        QTest::newRow("editor, one line")
+            << editor(QStringLiteral("Hauptstadt von Land 17?"), true)
+            << head +
+                   "<body style=\" font-family:Arial; font-size: 12pt; font-weight: 400; font-styl"
+                   "e:normal;\">\n<p style=\";margin-right:0px;-qt-block-indent:0;margin-top:0px;m"
+                   "argin-bottom:0px;\" >Hauptstadt von Land 17?</p></body></html>";
+        QTest::newRow("editor, lines with an empty one")
+            << editor(QStringLiteral("Stadt 17\n\nam Fluss  (Ufer)"), true)
+            << head +
+                   "<body style=\" font-family:Arial; font-size: 12pt; font-weight: 400; font-styl"
+                   "e:normal;\">\n<p style=\";margin-right:0px;-qt-block-indent:0;margin-top:0px;m"
+                   "argin-bottom:0px;\" >Stadt 17</p>\n<p style=\"text-indent:0px;-qt-paragraph-ty"
+                   "pe:empty;;margin-right:0px;-qt-block-indent:0;margin-top:0px;margin-bottom:0px"
+                   ";\" ><br/></p>\n<p style=\";margin-right:0px;-qt-block-indent:0;margin-top:0px"
+                   ";margin-bottom:0px;\" >am Fluss  (Ufer)</p></body></html>";
+        QTest::newRow("editor, bold, italic and a larger size")
+            << editor(QStringLiteral("<p>Die <b>Mitochondrien</b> sind <i>Kraftwerke</i> der "
+                                     "<span style=\"font-size:16pt\">Zelle</span>.</p>"),
+                      false)
+            << head +
+                   "<body style=\" font-family:Arial; font-size: 12pt; font-weight: 400; font-styl"
+                   "e:normal;\">\n<p style=\"margin-top:12px; margin-bottom:12px;margin-right:0px;"
+                   "\">Die <span style=\" font-weight: 600;\">Mitochondrien</span> sind <span styl"
+                   "e=\" font-style:italic;\">Kraftwerke</span> der <span style=\" font-size: 16pt"
+                   ";\">Zelle</span>.</p></body></html>";
+        QTest::newRow("editor, list and indented paragraph")
+            << editor(QStringLiteral("<ul><li>Zellkern</li><li>Ribosom</li></ul><p "
+                                     "style=\"margin-left:40px\">eingerückt</p>"),
+                      false)
+            << head +
+                   "<body style=\" font-family:Arial; font-size: 12pt; font-weight: 400; font-styl"
+                   "e:normal;\">\n<ul style=\"-qt-list-indent:1;margin-right:0px;margin-left:0px;m"
+                   "argin-top:0px;margin-bottom:0px;\"><li style=\"margin-top:12px;margin-right:0p"
+                   "x;margin-left:0px;margin-bottom:0px;\">Zellkern</li>\n<li style=\"margin-botto"
+                   "m:12px;margin-right:0px;margin-left:0px;margin-top:0px;\">Ribosom</li></ul>\n<"
+                   "p style=\"margin-top:12px; margin-bottom:12px; -qt-block-indent:1;margin-right"
+                   ":0px;\">einger\u00fcckt</p></body></html>";
+        QTest::newRow("CSV field")
+            << csv.toHtml(QStringLiteral("Wo entsteht ATP? (Zelle & Co.)"))
+            << head +
+                   "<body style=\" font-family:Arial; font-size: 12pt; font-weight: 400; font-styl"
+                   "e:normal;\"><p style=\";margin-right:0px;-qt-block-indent:0;margin-top:0px;mar"
+                   "gin-bottom:0px;\" >Wo&#x20;entsteht&#x20;ATP&#x3f;&#x20;&#x28;Zelle&#x20;&#x26"
+                   ";&#x20;Co&#x2e;&#x29;</p></body></html>";
+        QTest::newRow("CSV field with lines")
+            << csv.toHtml(QStringLiteral("Erste Zeile\nzweite Zeile: 3 < 4"))
+            << head +
+                   "<body style=\" font-family:Arial; font-size: 12pt; font-weight: 400; font-styl"
+                   "e:normal;\"><p style=\";margin-right:0px;-qt-block-indent:0;margin-top:0px;mar"
+                   "gin-bottom:0px;\" >Erste&#x20;Zeile<br/>zweite&#x20;Zeile&#x3a;&#x20;3&#x20;&#"
+                   "x3c;&#x20;4</p></body></html>";
+    }
+    void storedPagesComeBackForTheEditor()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, expected);
+        QString text = page;
+        m_processor->prepareHtmlForStorage(text, false, true);
+        m_processor->prepareHtmlForEditor(text, false, true);
+        QCOMPARE(text, expected);
     }
 
     void duplicateStylesMerge_data()

@@ -139,6 +139,7 @@ protected:
     }
     bool setUpEach()
     {
+        m_longAnswerSize = 0;
         QDir(ZRSettingsService::getMediaDirectory()).removeRecursively();
         return ZRSyncTestFixture::setUpEach(m_pServer, m_registrations);
     }
@@ -149,6 +150,8 @@ protected:
     }
 
     ZRCloudTestServer* m_pServer = nullptr;
+    // The long-answer size download() gives its phase; 0 leaves the phase's own.
+    int m_longAnswerSize = 0;
     ZRSyncTestFixture::MapRegistrationIdSource m_registrations;
     ZRSilentErrorDialog m_dialog;
     ZRTestDatabase m_database;
@@ -166,6 +169,9 @@ inline ZRSyncDownloadTestBase::Outcome ZRSyncDownloadTestBase::download(const QD
     phase.setDatabase(ZRTestDatabase::database());
     phase.setLastSyncTime(since);
     phase.setSyncKinds(kinds);
+    if (m_longAnswerSize > 0) {
+        phase.setLongAnswerSize(m_longAnswerSize);
+    }
     QSignalSpy succeeded(&phase, &ZRSynchronizerDownload::signalDownloadSynchronizationSuccessful);
     QSignalSpy failed(&phase, &ZRSynchronizerDownload::signalDownloadSynchronizationFailed);
     connect(&phase, &ZRSynchronizerDownload::signalObjectTypeProcessed, this,

@@ -31,6 +31,9 @@ private slots:
     void failedStoreEndsTheDownload();
     void errorsOfOtherRequestsAreLeftAlone();
     void emptyServerSucceeds();
+    void requestsAheadKeepTheOrderOfStores_data();
+    void requestsAheadKeepTheOrderOfStores();
+    void failedStoreGivesUpTheRequestsAhead();
 
     void attachmentInOddBlocks();
     void mediaNameOutsideTheFolderIsRefused_data();
@@ -395,6 +398,135 @@ void TestSyncDownload::failedStoreEndsTheDownload()
     // The next run asks for the same changes and takes them.
     QVERIFY(download().succeeded);
     QVERIFY(ZRTestSql::count(QStringLiteral("SELECT count(*) FROM %1").arg(table)) > 0);
+}
+
+// Every answer sends the requests of all later steps before its merge (a long answer
+// does so in a large download): the server answers while this computer merges, and an
+// answer or a failure that comes early waits for its step. The card answer comes late
+// (the cards' request is delayed), so a later step's failure arrives before the card
+// merge; the cards and what came before are still stored, the failing step and those
+// after it store nothing, and the next run from the same time takes everything.
+void TestSyncDownload::requestsAheadKeepTheOrderOfStores_data()
+{
+    QTest::addColumn<QJsonObject>("fault");
+    // The function whose failure ends the run (0: none), and the table of its kind.
+    QTest::addColumn<int>("failing");
+    QTest::addColumn<QString>("failingTable");
+    QTest::addColumn<QStringList>("says");
+
+    QTest::newRow("no failure") << QJsonObject() << 0 << QString() << QStringList();
+    QTest::newRow("card user data refused")
+        << QJsonObject{{"kind", "error"}, {"key", "ENTITY_NOT_VALID"}, {"function", 21}} << 21
+        << "ZRFilecardUserdata"
+        << QStringList{ZRSyncTexts::stepName(21), ZRTextTable::text(32311), "ENTITY_NOT_VALID"};
+    QTest::newRow("learning methods answered with no JSON")
+        << QJsonObject{{"kind", "notjson"}, {"function", 45}} << 45 << "ZRFilecardLearningMethod"
+        << QStringList{ZRSyncTexts::stepName(45)};
+    QTest::newRow("statistics answer lost")
+        << QJsonObject{{"kind", "lost"}, {"function", 47}, {"count", 10}} << 47
+        << "ZRFilecardStatistics" << QStringList{ZRSyncTexts::stepName(47)};
+    QTest::newRow("options without authentication")
+        << QJsonObject{{"kind", "bare401"}, {"function", 52}} << 52 << "ZROption"
+        << QStringList{ZRSyncTexts::stepName(52), "HTTP 401"};
+}
+
+void TestSyncDownload::requestsAheadKeepTheOrderOfStores()
+{
+    QFETCH(QJsonObject, fault);
+    QFETCH(int, failing);
+    QFETCH(QString, failingTable);
+    QFETCH(QStringList, says);
+    const Tree tree = seedTree(false);
+    m_longAnswerSize = 1;
+    m_pServer->addFault({{"kind", "delay"}, {"ms", 400}, {"function", 18}});
+    if (!fault.isEmpty()) {
+        m_pServer->addFault(fault);
+    }
+    const Outcome outcome = download();
+    const QList<int> order{12, 15, 18, 21, 24, 27, 43, 45, 6, 47, 52};
+    QList<int> asked;
+    for (const QJsonObject& request : requestsOf(outcome.firstRequest, -1)) {
+        asked.append(request.value("function").toInt());
+    }
+    // The lists were asked for ahead of their steps: the request of every step left,
+    // the failing one's and those after it included.
+    for (int function : order) {
+        QVERIFY2(asked.contains(function), qPrintable(QString::number(function)));
+    }
+    // Stored is what the steps before the failing one took, in the order of the steps:
+    // the cards although their answer came after the failure.
+    const QStringList tables{"ZRCategory",
+                             "ZRLesson",
+                             "ZRFileCard",
+                             "ZRFilecardUserdata",
+                             "ZRFilecardUserdataNote",
+                             "ZRMedia",
+                             "ZRLearnSelection",
+                             "ZRFilecardLearningMethod",
+                             "ZRLearningHistory",
+                             "ZRFilecardStatistics",
+                             "ZROption"};
+    const int failedAt = failing == 0 ? tables.size() : tables.indexOf(failingTable);
+    QVERIFY(failedAt >= 0);
+    for (int i = 0; i < tables.size(); ++i) {
+        // (The blank learning records of the received cards come only with success.)
+        const int rows =
+            ZRTestSql::count(QStringLiteral("SELECT count(*) FROM %1").arg(tables.at(i)));
+        QVERIFY2(i < failedAt ? rows > 0 : rows == 0, qPrintable(tables.at(i)));
+    }
+    if (failing == 0) {
+        QVERIFY2(outcome.succeeded, qPrintable(outcome.message));
+        QCOMPARE(outcome.announced, (QList<int>{0, 1, 2, 3, 4, 5, 6, 9, 9, 7, 7, 8, 8, 10, 10}));
+        QCOMPARE(ZRTestSql::count(QStringLiteral("SELECT currentBox FROM ZRFilecardLearningMethod "
+                                                 "WHERE fk_learning_method_id = 1")),
+                 4);
+        return;
+    }
+    QVERIFY(outcome.failed);
+    for (const QString& part : says) {
+        QVERIFY2(!part.isEmpty() && outcome.message.contains(part),
+                 qPrintable(outcome.message + QStringLiteral(" lacks ") + part));
+    }
+    QVERIFY(localId("ZRFileCard", tree.card) > 0);
+
+    // The orchestrator keeps the sync time of a failed run: the next run asks from the
+    // same time and takes everything.
+    m_pServer->control("DELETE", QStringLiteral("/_control/faults"));
+    m_longAnswerSize = 0;
+    const Outcome again = download();
+    QVERIFY2(again.succeeded, qPrintable(again.message));
+    for (const QString& table : tables) {
+        QVERIFY2(ZRTestSql::count(QStringLiteral("SELECT count(*) FROM %1").arg(table)) > 0,
+                 qPrintable(table));
+    }
+    QVERIFY(localId("ZRFilecardUserdata", tree.userdata) > 0);
+}
+
+// A store that fails ends the run while the requests of the later steps are under way
+// or answered: they are given up, nothing of theirs is stored, and the run ends once.
+void TestSyncDownload::failedStoreGivesUpTheRequestsAhead()
+{
+    const Tree tree = seedTree(false);
+    m_longAnswerSize = 1;
+    QVERIFY(ZRTestSql::exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON ZRFileCard "
+                            "BEGIN SELECT RAISE(ABORT, 'forced'); END"));
+    // The lessons' answer waits, so that every later answer has come when the cards
+    // fail to store.
+    m_pServer->addFault({{"kind", "delay"}, {"ms", 400}, {"function", 15}});
+    const Outcome outcome = download();
+    QVERIFY(ZRTestSql::exec("DROP TRIGGER refuse"));
+    QVERIFY(outcome.failed);
+    QCOMPARE(outcome.message, ZRSyncTexts::localFailureMessage(
+                                  ZRSyncTexts::kindStepName(ZRObjectTypeFilecard, false)));
+    QVERIFY(localId("ZRLesson", tree.subLesson) > 0);
+    for (const char* table :
+         {"ZRFileCard", "ZRFilecardUserdata", "ZRLearnSelection", "ZRFilecardLearningMethod",
+          "ZRLearningHistory", "ZRFilecardStatistics", "ZROption"}) {
+        QVERIFY2(ZRTestSql::count(QStringLiteral("SELECT count(*) FROM %1").arg(table)) == 0,
+                 table);
+    }
+    QVERIFY(download().succeeded);
+    QVERIFY(localId("ZRFilecardUserdata", tree.userdata) > 0);
 }
 
 void TestSyncDownload::errorsOfOtherRequestsAreLeftAlone()

@@ -10,6 +10,7 @@
 #include "ZRTextTable.h"
 
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -33,6 +34,7 @@ private slots:
     void silentServerEndsTheSync_data();
     void silentServerEndsTheSync();
     void ownWorkNeverCountsAsTheServersSilence();
+    void longMergeBesideAnsweredRequestsIsNoSilence();
     void cancelledAtAnyMoment_data();
     void cancelledAtAnyMoment();
     void destroyedWhileItsRequestRuns_data();
@@ -332,6 +334,37 @@ void TestSyncService::ownWorkNeverCountsAsTheServersSilence()
     const Run run = sync(service);
     ZRCardHtmlConverter::install(nullptr);
     QCOMPARE(run.failed, 0);
+    QCOMPARE(run.succeeded, 1);
+}
+
+// While the cards merge longer than the watchdog waits, the requests of the later steps
+// are under way and the server answers them: those answers wait in the event queue until
+// the merge returns, and they count as the server's signs, not as silence.
+void TestSyncService::longMergeBesideAnsweredRequestsIsNoSilence()
+{
+    class SlowMerge : public ZRCardHtmlConverter
+    {
+    public:
+        void convertFormulasForLocalUse(QString&, ZRFileCard*) override
+        {
+            if (!m_slept) {
+                m_slept = true;
+                QThread::msleep(900);
+            }
+        }
+        bool m_slept = false;
+    } converter;
+    writeLocalTree();
+    seedTree(false);
+    ZRCardHtmlConverter::install(&converter);
+    ZRSyncService service;
+    service.setDatabase(ZRTestDatabase::database());
+    service.setWatchdogInterval(300);
+    service.download()->setLongAnswerSize(1);
+    const Run run = sync(service);
+    ZRCardHtmlConverter::install(nullptr);
+    QVERIFY(converter.m_slept);
+    QVERIFY2(run.failed == 0, qPrintable(run.message));
     QCOMPARE(run.succeeded, 1);
 }
 
