@@ -2,9 +2,7 @@
 
 #include "ZRAnswerStatistics.h"
 #include "ZRDatabaseTexts.h"
-#include "ZRLogger.h"
 #include "ZRTextTable.h"
-#include "ZRTransactionGuard.h"
 
 #include <QSqlQuery>
 
@@ -18,6 +16,13 @@ qlonglong msOrZero(const QDateTime& time)
     return time.isValid() ? time.toMSecsSinceEpoch() : 0;
 }
 
+QString insertStatement()
+{
+    return ZRTextTable::systemText(A::InsertRow)
+        .arg(ZRTextTable::systemText(T::AnswerStatisticsTable),
+             ZRTextTable::systemText(A::Columns));
+}
+
 } // namespace
 
 ZRAnswerStatisticsDao::ZRAnswerStatisticsDao(const QString& connectionName, QObject* parent)
@@ -26,9 +31,7 @@ ZRAnswerStatisticsDao::ZRAnswerStatisticsDao(const QString& connectionName, QObj
 
 bool ZRAnswerStatisticsDao::prepareInsert(QSqlQuery& query)
 {
-    return query.prepare(ZRTextTable::systemText(A::InsertRow)
-                             .arg(ZRTextTable::systemText(T::AnswerStatisticsTable),
-                                  ZRTextTable::systemText(A::Columns)));
+    return query.prepare(insertStatement());
 }
 
 bool ZRAnswerStatisticsDao::storeOne(QSqlQuery& query, ZRAnswerStatistics& fcs, int fileCardKey)
@@ -42,11 +45,7 @@ bool ZRAnswerStatisticsDao::storeOne(QSqlQuery& query, ZRAnswerStatistics& fcs, 
     query.bindValue(6, fcs.device().hardwareID());
     query.bindValue(7, msOrZero(fcs.startDateTime()));
     query.bindValue(8, msOrZero(fcs.answerDateTime()));
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return true;
+    return execStatement(query);
 }
 
 bool ZRAnswerStatisticsDao::storeRecords(const QList<ZRAnswerStatistics*>& records, int fileCardKey)
@@ -54,21 +53,14 @@ bool ZRAnswerStatisticsDao::storeRecords(const QList<ZRAnswerStatistics*>& recor
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    if (!prepareInsert(query)) {
-        return false;
-    }
-    ZRTransactionGuard guard(*this);
-    if (!guard.isActive()) {
-        ZRLogger::instance()->error(guard.lastError().text());
-        return false;
-    }
-    for (ZRAnswerStatistics* fcs : records) {
-        if (!storeOne(query, *fcs, fileCardKey)) {
-            return false;
+    return execForEachRow(insertStatement(), [&](QSqlQuery& query) {
+        for (ZRAnswerStatistics* fcs : records) {
+            if (!storeOne(query, *fcs, fileCardKey)) {
+                return false;
+            }
         }
-    }
-    return guard.commit();
+        return true;
+    });
 }
 
 bool ZRAnswerStatisticsDao::storeAnswerStatistics(ZRAnswerStatistics& fcs, int fileCardKey)
@@ -143,16 +135,8 @@ bool ZRAnswerStatisticsDao::runMaintenance(qint64 statement, bool bindZero)
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(statement));
-    if (bindZero) {
-        query.bindValue(0, 0);
-    }
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return true;
+    return execStatement(ZRTextTable::systemText(statement),
+                         bindZero ? QVariantList{0} : QVariantList{});
 }
 
 bool ZRAnswerStatisticsDao::updateAnswerStatisticsFilecardCloudIDs()
@@ -173,22 +157,13 @@ bool ZRAnswerStatisticsDao::deleteAnswerStatisticsWithUuids(const QList<QUuid>& 
     if (!isValid()) {
         return false;
     }
-    ZRTransactionGuard guard(*this);
-    if (!guard.isActive()) {
-        ZRLogger::instance()->error(guard.lastError().text());
-        return false;
-    }
-    QSqlQuery query(database());
-    if (!query.prepare(ZRTextTable::systemText(A::DeleteByUuid))) {
-        logSqlError(query);
-        return false;
-    }
-    for (const QUuid& uuid : uuids) {
-        query.bindValue(0, uuid.toString(QUuid::WithBraces));
-        if (!query.exec()) {
-            logSqlError(query);
-            return false;
+    return execForEachRow(ZRTextTable::systemText(A::DeleteByUuid), [&](QSqlQuery& query) {
+        for (const QUuid& uuid : uuids) {
+            query.bindValue(0, uuid.toString(QUuid::WithBraces));
+            if (!execStatement(query)) {
+                return false;
+            }
         }
-    }
-    return guard.commit();
+        return true;
+    });
 }

@@ -226,14 +226,8 @@ bool ZRBusinessLogicObjectDao::changedObjectsCount(int& out)
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(text(C::CountChangedObjects));
-    QVariant count;
-    if (!execFirstValue(query, count)) {
-        return false;
-    }
-    out = count.toInt();
-    return true;
+    return selectFirstRow(text(C::CountChangedObjects), {},
+                          [&out](QSqlQuery& query) { out = query.value(0).toInt(); });
 }
 
 bool ZRBusinessLogicObjectDao::updateCloudIDFor(const QString& tablename, int localID,
@@ -242,15 +236,8 @@ bool ZRBusinessLogicObjectDao::updateCloudIDFor(const QString& tablename, int lo
     if (!isValid() || !acceptTable("updateCloudIDFor", tablename, kCloudIdTables)) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(text(C::SetCloudId).arg(tablename));
-    query.bindValue(0, cloudID);
-    query.bindValue(1, static_cast<qlonglong>(localID));
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return true;
+    return execStatement(text(C::SetCloudId).arg(tablename),
+                         {cloudID, static_cast<qlonglong>(localID)});
 }
 
 bool ZRBusinessLogicObjectDao::updateCloudIDsFor(const QString& tablename,
@@ -259,22 +246,16 @@ bool ZRBusinessLogicObjectDao::updateCloudIDsFor(const QString& tablename,
     if (!isValid() || !acceptTable("updateCloudIDsFor", tablename, kCloudIdTables)) {
         return false;
     }
-    ZRTransactionGuard guard(*this);
-    if (!guard.isActive()) {
-        ZRLogger::instance()->error(guard.lastError().text());
-        return false;
-    }
-    QSqlQuery query(database());
-    query.prepare(text(C::SetCloudId).arg(tablename));
-    for (auto it = localToCloudIDs.constBegin(); it != localToCloudIDs.constEnd(); ++it) {
-        query.bindValue(0, it.value());
-        query.bindValue(1, it.key());
-        if (!query.exec()) {
-            logSqlError(query);
-            return false;
+    return execForEachRow(text(C::SetCloudId).arg(tablename), [&](QSqlQuery& query) {
+        for (auto it = localToCloudIDs.constBegin(); it != localToCloudIDs.constEnd(); ++it) {
+            query.bindValue(0, it.value());
+            query.bindValue(1, it.key());
+            if (!execStatement(query)) {
+                return false;
+            }
         }
-    }
-    return guard.commit();
+        return true;
+    });
 }
 
 void ZRBusinessLogicObjectDao::loadCloudIdMaps(ZRHashMapID& ids, ZRHashMapTimestamp& times)
@@ -305,31 +286,25 @@ ZRBusinessLogicObject* ZRBusinessLogicObjectDao::loadObjectByCloudID(qlonglong c
                                     T::UserdataTable, T::MediaTable})) {
         return nullptr;
     }
-    QSqlQuery query(database());
-    query.prepare(text(C::RowByCloudId).arg(tableName));
-    query.bindValue(0, cloudID);
-    if (!query.exec()) {
-        logSqlError(query);
-        return nullptr;
-    }
-    if (!query.next()) {
-        return nullptr;
-    }
-    if (tableName == text(T::UserTable)) {
-        auto user = std::make_unique<ZRUser>();
-        user->setId(query.value(0).toInt());
-        user->setUsername(query.value(2).toString());
-        user->setPassword(query.value(3).toString());
-        user->setUserid(query.value(4).toString());
-        user->setLastModifiedDateTime(
-            QDateTime::fromMSecsSinceEpoch(query.value(5).toLongLong()).toUTC());
-        return user.release();
-    }
-    const RowFill* fill = rowFillOf(tableName);
-    if (fill == nullptr || fill->dao(*this) == nullptr) {
-        return nullptr;
-    }
-    return fill->fill(*this, query, nullptr).release();
+    std::unique_ptr<ZRBusinessLogicObject> object;
+    selectFirstRow(text(C::RowByCloudId).arg(tableName), {cloudID}, [&](QSqlQuery& query) {
+        if (tableName == text(T::UserTable)) {
+            auto user = std::make_unique<ZRUser>();
+            user->setId(query.value(0).toInt());
+            user->setUsername(query.value(2).toString());
+            user->setPassword(query.value(3).toString());
+            user->setUserid(query.value(4).toString());
+            user->setLastModifiedDateTime(
+                QDateTime::fromMSecsSinceEpoch(query.value(5).toLongLong()).toUTC());
+            object = std::move(user);
+            return;
+        }
+        const RowFill* fill = rowFillOf(tableName);
+        if (fill != nullptr && fill->dao(*this) != nullptr) {
+            object = fill->fill(*this, query, nullptr);
+        }
+    });
+    return object.release();
 }
 
 bool ZRBusinessLogicObjectDao::isObjectActive(int localID, const QString& tablename,
@@ -338,15 +313,9 @@ bool ZRBusinessLogicObjectDao::isObjectActive(int localID, const QString& tablen
     if (!isValid() || !acceptTable("isObjectActive", tablename, kDeletableTables)) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(text(C::DeletedFlagOfRow).arg(tablename));
-    query.bindValue(0, localID);
-    QVariant deleted;
-    if (!execFirstValue(query, deleted)) {
-        return false;
-    }
-    pio_isActive = !deleted.toBool();
-    return true;
+    return selectFirstRow(
+        text(C::DeletedFlagOfRow).arg(tablename), {localID},
+        [&pio_isActive](QSqlQuery& query) { pio_isActive = !query.value(0).toBool(); });
 }
 
 bool ZRBusinessLogicObjectDao::disableChangedFlag(ParameterizedMultiMap toDisable)
@@ -453,22 +422,20 @@ bool ZRBusinessLogicObjectDao::loadChangedAndDeletedObjects(ZRDeletedSyncObjects
     }
     for (const DeletionKind& kind : kDeletionKinds) {
         const QString table = text(kind.table);
-        QSqlQuery query(database());
-        query.setForwardOnly(true);
-        if (!query.exec(text(C::ChangedAndDeletedRows).arg(table))) {
-            logSqlError(query);
-            return false;
-        }
         QList<QList<qlonglong>> entries;
-        while (query.next()) {
-            doDeletion = true;
-            const qlonglong cloudId = query.value(0).toLongLong();
-            const qlonglong changeTime = query.value(1).toLongLong();
-            if (cloudId == 0) {
-                continue;
-            }
-            entries.append(QList<qlonglong>{cloudId, changeTime});
-            clientMap.insert(table, query.value(2).toInt(), changeTime);
+        const bool read =
+            selectRows(text(C::ChangedAndDeletedRows).arg(table), {}, [&](const QSqlQuery& row) {
+                doDeletion = true;
+                const qlonglong cloudId = row.value(0).toLongLong();
+                const qlonglong changeTime = row.value(1).toLongLong();
+                if (cloudId == 0) {
+                    return;
+                }
+                entries.append(QList<qlonglong>{cloudId, changeTime});
+                clientMap.insert(table, row.value(2).toInt(), changeTime);
+            });
+        if (!read) {
+            return false;
         }
         map.insert(QString::fromLatin1(kind.key), entries);
     }
@@ -496,15 +463,12 @@ bool ZRBusinessLogicObjectDao::setActiveChildsOfDeletedParentAlsoDeleted(
     const bool known = foreignKeyColumn == QLatin1String(kNoteParentColumn) &&
                        childTable == text(T::UserdataNoteTable) &&
                        parentTable == text(T::UserdataTable);
-    QSqlQuery query(database());
     if (known) {
-        query.prepare(
-            text(C::DeleteChildrenOfDeletedParents).arg(childTable, foreignKeyColumn, parentTable));
-        query.bindValue(0, nowMs());
-        if (query.exec()) {
+        if (execStatement(text(C::DeleteChildrenOfDeletedParents)
+                              .arg(childTable, foreignKeyColumn, parentTable),
+                          {nowMs()})) {
             return true;
         }
-        logSqlError(query);
     } else {
         ZRLogger::instance()->error(
             QStringLiteral("ZRBusinessLogicObjectDao::setActiveChildsOfDeletedParentAlsoDeleted: "
@@ -519,19 +483,6 @@ bool ZRBusinessLogicObjectDao::setActiveChildsOfDeletedParentAlsoDeleted(
 // ---- Changed objects for the upload, and imported object trees ----------------------
 
 namespace {
-
-// The tables whose changed rows the upload loads, in the order their names are compared.
-const std::initializer_list<qint64> kChangedObjectTables{T::CategoryTable,
-                                                         T::LessonTable,
-                                                         T::CardTable,
-                                                         T::UserdataTable,
-                                                         T::UserdataNoteTable,
-                                                         T::MediaTable,
-                                                         T::LearnSelectionTable,
-                                                         T::CardLearningMethodTable,
-                                                         T::LearningHistoryTable,
-                                                         T::CardStatisticsTable,
-                                                         T::OptionTable};
 
 // The cards whose options or input items one statement reads.
 const int kCardsPerBatch = 5000;
@@ -577,76 +528,67 @@ bool ZRBusinessLogicObjectDao::loadChangedObjectsOfType(const QString& tableName
                                                         QList<ZRBusinessLogicObject*>& objectList)
 {
     const char* operation = "loadChangedObjectsOfType";
-    if (!isValid() || !acceptTable(operation, tableName, kChangedObjectTables)) {
+    // The upload loads the changed rows of every table with a deleted flag, and the options.
+    if (!isValid() || (tableName != text(T::OptionTable) &&
+                       !acceptTable(operation, tableName, kDeletableTables))) {
         return false;
     }
-    // Runs the statement for the changed rows once the DAO that reads them is set.
-    QSqlQuery query(database());
-    const auto selectRowsFor = [&](const QObject* reader) {
-        if (!siblingsSet(operation, {reader})) {
-            return false;
-        }
-        query.setForwardOnly(true);
-        query.prepare(text(C::ChangedRows).arg(tableName));
-        query.bindValue(0, 1);
-        if (!query.exec()) {
-            logSqlError(query);
-            return false;
-        }
-        return true;
-    };
+    // The changed rows are those with the flag (bound at 0) set.
+    const QString statement = text(C::ChangedRows).arg(tableName);
     if (tableName == text(T::CardTable)) {
-        return selectRowsFor(m_pFilecardDao) && readChangedCards(query, objectList);
+        return siblingsSet(operation, {m_pFilecardDao}) && readChangedCards(statement, objectList);
     }
     if (tableName == text(T::LearnSelectionTable)) {
-        return selectRowsFor(m_pLearnSelectionDao) && readChangedLearnSelections(query, objectList);
+        return siblingsSet(operation, {m_pLearnSelectionDao}) &&
+               readChangedLearnSelections(statement, objectList);
     }
     const RowFill* fill = rowFillOf(tableName);
-    if (!selectRowsFor(fill->dao(*this))) {
+    if (!siblingsSet(operation, {fill->dao(*this)})) {
         return false;
     }
     // The records that name their cards look each card's cloud id up once.
     ZRCloudIdLookup cards(*this, text(T::CardTable));
-    while (query.next()) {
-        objectList.append(fill->fill(*this, query, &cards).release());
-    }
-    return true;
+    return selectRows(statement, {1}, [&](QSqlQuery& row) {
+        objectList.append(fill->fill(*this, row, &cards).release());
+    });
 }
 
-bool ZRBusinessLogicObjectDao::readChangedCards(QSqlQuery& query,
+bool ZRBusinessLogicObjectDao::readChangedCards(const QString& statement,
                                                 QList<ZRBusinessLogicObject*>& objectList)
 {
     // The cards of one lesson look its cloud id up once; options and input items come in
-    // batches, in the order the loaders of a single card read them.
+    // batches, in the order the loaders of a single card read them, once the rows are read.
     QHash<int, qlonglong> lessonRefs;
     QMap<int, ZRFileCard*> optionCards;
     QMap<int, ZRFileCard*> itemCards;
-    while (query.next()) {
+    const bool read = selectRows(statement, {1}, [&](QSqlQuery& row) {
         auto card = std::make_unique<ZRFileCard>();
-        m_pFilecardDao->fillFilecardFromQuery(card.get(), query, &lessonRefs);
+        m_pFilecardDao->fillFilecardFromQuery(card.get(), row, &lessonRefs);
         if (card->typeValue() == FILECARD_MULTIPLECHOICE) {
             optionCards.insert(card->id(), card.get());
         } else if (card->typeValue() == FILECARD_CLOZE) {
             itemCards.insert(card->id(), card.get());
         }
         objectList.append(card.release());
-    }
-    query.finish();
-    return loadInBatches(optionCards, &ZRFilecardDao::loadMCOptionsOfFilecards, *m_pFilecardDao) &&
+    });
+    return read &&
+           loadInBatches(optionCards, &ZRFilecardDao::loadMCOptionsOfFilecards, *m_pFilecardDao) &&
            loadInBatches(itemCards, &ZRFilecardDao::loadInputItemsOfFilecards, *m_pFilecardDao);
 }
 
-bool ZRBusinessLogicObjectDao::readChangedLearnSelections(QSqlQuery& query,
+bool ZRBusinessLogicObjectDao::readChangedLearnSelections(const QString& statement,
                                                           QList<ZRBusinessLogicObject*>& objectList)
 {
     QList<ZRLearnSelection*> selections;
-    while (query.next()) {
+    const bool read = selectRows(statement, {1}, [&](QSqlQuery& row) {
         auto selection = std::make_unique<ZRLearnSelection>();
-        m_pLearnSelectionDao->fillLearnSelectionFromQuery(*selection, query);
+        m_pLearnSelectionDao->fillLearnSelectionFromQuery(*selection, row);
         selections.append(selection.get());
         objectList.append(selection.release());
+    });
+    if (!read) {
+        return false;
     }
-    query.finish();
     for (ZRLearnSelection* selection : qAsConst(selections)) {
         QList<qlonglong> lessonCloudIds;
         if (!m_pLearnSelectionDao->loadLessonCloudIdsOfLearnSelection(lessonCloudIds,

@@ -207,9 +207,10 @@ private:
 
     // The readers of loadChangedObjectsOfType for the tables that need more than one
     // row reader: cards with their options and input items, learn selections with the
-    // cloud ids of their lessons.
-    bool readChangedCards(QSqlQuery& query, QList<ZRBusinessLogicObject*>& objectList);
-    bool readChangedLearnSelections(QSqlQuery& query, QList<ZRBusinessLogicObject*>& objectList);
+    // cloud ids of their lessons. statement selects the changed rows (flag bound at 0).
+    bool readChangedCards(const QString& statement, QList<ZRBusinessLogicObject*>& objectList);
+    bool readChangedLearnSelections(const QString& statement,
+                                    QList<ZRBusinessLogicObject*>& objectList);
     // Whether the facade has handed over the sibling DAOs (not null); else logs for the
     // operation.
     bool siblingsSet(const char* operation, std::initializer_list<const QObject*> daos) const;

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "ZREnumMapping.h"
 #include "ZRFileCard.h"
+#include "ZRGenericDao.h"
+#include "ZRRecordStore.h"
 
 #include <QHash>
 #include <QList>
 #include <QSqlQuery>
 
-// Reading rows of a card's record table (learning methods, statistics) straight into the
-// record lists the cards hold.
+// The rows of a card's record table (learning methods, statistics): read straight into the
+// record lists the cards hold, and written through a record store.
 namespace ZRCardRecordRows {
 
 // The keys of cards, in order, for the statement that reads their rows.
@@ -76,6 +79,83 @@ void fillRecordLists(QSqlQuery& query, const QList<ZRFileCard*>& cards, ListOf l
             list.erase(list.begin() + count, list.end());
         }
     }
+}
+
+// Reads the rows of the cards' records into their lists, as fillRecordLists does: statement
+// takes the cards' keys (a list of ids) at its last open argument. False on an invalid
+// connection or when the statement fails (logged); true at once for no cards.
+template <typename Record, typename ListOf, typename Fill>
+bool loadRecordLists(ZRGenericDao& dao, const QString& statement, const QList<ZRFileCard*>& cards,
+                     ListOf listOf, Fill fillRecord)
+{
+    if (!dao.isValid()) {
+        return false;
+    }
+    if (cards.isEmpty()) {
+        return true;
+    }
+    QSqlQuery query(dao.database());
+    query.setForwardOnly(true);
+    if (!query.exec(statement.arg(ZRGenericDao::joinIds(keysOf(cards))))) {
+        dao.logSqlError(query);
+        return false;
+    }
+    fillRecordLists<Record>(query, cards, listOf, fillRecord);
+    return true;
+}
+
+// Writes a record of a card through store, inside the guard the caller holds: the record's
+// id (a stored record) at 0, the card key at 1, the record's own columns from 2 through
+// bindOwn(query), then the deleted flag at flagsAt and the changed flag after it. Only a
+// removed record is deleted; a created one is stored as active, as the server keeps it.
+template <typename BindOwn>
+bool storeRecord(ZRRecordStore& store, ZRBusinessLogicObject& record, int fileCardKey, int flagsAt,
+                 BindOwn bindOwn)
+{
+    QSqlQuery* query = store.statementForRecord(record.id());
+    if (query == nullptr) {
+        return false;
+    }
+    query->bindValue(1, fileCardKey);
+    bindOwn(*query);
+    query->bindValue(flagsAt, record.statusValue() == REMOVED ? 1 : 0);
+    query->bindValue(flagsAt + 1, record.isChanged() ? 1 : 0);
+    return store.store(*query, record);
+}
+
+// Every record of the list for the card through a DAO's Store (store(record, key)), without
+// a guard of its own; false at the first record that fails.
+template <typename Store, typename Record>
+bool storeEach(Store& store, QList<Record>& list, int fileCardKey)
+{
+    for (Record& record : list) {
+        if (!store.store(record, fileCardKey)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Records of several cards through one Store of the DAO under one guard: entryAt(it) gives
+// the record (a pointer; a null one fails the store) and its card key at each position
+// from begin to end. False on an invalid connection; rolled back whole at the first record
+// that fails.
+template <typename Store, typename Dao, typename Iterator, typename EntryAt>
+bool storeOfCards(Dao& dao, Iterator begin, Iterator end, EntryAt entryAt)
+{
+    if (!dao.isValid()) {
+        return false;
+    }
+    Store store(dao);
+    return ZRRecordStore::inTransaction(dao, [&]() {
+        for (Iterator it = begin; it != end; ++it) {
+            const auto entry = entryAt(it);
+            if (entry.first == nullptr || !store.store(*entry.first, entry.second)) {
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 } // namespace ZRCardRecordRows

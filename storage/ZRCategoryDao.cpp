@@ -45,30 +45,15 @@ bool ZRCategoryDao::storeCategory(ZRCategory* category, int userKey)
     businessLogicObjectSecurityCheck(category, category->cloudID(), QStringLiteral("Category"));
     const qlonglong lastModified = category->lastModified();
 
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Categories::StoreTemplate)
-                      .arg(categoryTable(), ZRTextTable::systemText(Categories::StoreColumns)));
-    const bool isNew = category->id() == 0;
-    if (!isNew) {
-        query.bindValue(0, category->id());
-    }
-    query.bindValue(1, category->title());
-    query.bindValue(2, category->categoryKind());
-    query.bindValue(3, userKey);
-    query.bindValue(4, category->cloudID());
-    query.bindValue(5, lastModified);
-    query.bindValue(6, category->statusValue() == REMOVED ? 1 : 0);
-    query.bindValue(7, category->isChanged() ? 1 : 0);
-    query.bindValue(8, category->commercialCategory() ? 1 : 0);
-    query.bindValue(9, category->userCategoryID());
-    query.bindValue(10, category->examCategory() ? 1 : 0);
-    if (!query.exec()) {
-        logSqlError(query);
+    if (!storeRecordRow(
+            ZRTextTable::systemText(Categories::StoreTemplate)
+                .arg(categoryTable(), ZRTextTable::systemText(Categories::StoreColumns)),
+            *category,
+            {category->title(), category->categoryKind(), userKey, category->cloudID(),
+             lastModified, category->statusValue() == REMOVED ? 1 : 0,
+             category->isChanged() ? 1 : 0, category->commercialCategory() ? 1 : 0,
+             category->userCategoryID(), category->examCategory() ? 1 : 0})) {
         return false;
-    }
-    int newId = 0;
-    if (isNew && newRowId(query, newId)) {
-        category->setId(newId);
     }
     category->setChanged(false);
     return true;

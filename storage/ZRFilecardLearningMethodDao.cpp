@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <utility>
+
 using namespace ZRDatabaseTexts;
 
 ZRFilecardLearningMethodDao::ZRFilecardLearningMethodDao(const QString& connectionName,
@@ -66,79 +68,46 @@ QVariant ZRFilecardLearningMethodDao::ListStore::lastLearnedText(const QDateTime
 
 bool ZRFilecardLearningMethodDao::ListStore::store(ZRFilecardLearningMethod& fclm, int fileCardKey)
 {
-    QSqlQuery* prepared = m_store.statementForRecord(fclm.id());
-    if (prepared == nullptr) {
-        return false;
-    }
-    QSqlQuery& query = *prepared;
-    query.bindValue(1, fileCardKey);
-    query.bindValue(2, fclm.currentBox());
-    query.bindValue(3, lastLearnedText(fclm.lastLearnedDateTime()));
-    query.bindValue(4, fclm.method_ref());
-    query.bindValue(5, fclm.activated() ? 1 : 0);
-    query.bindValue(6, fclm.cloudID());
-    query.bindValue(7, fclm.lastModified());
-    // Only a removed record is deleted; a created one is stored as active, as the server
-    // keeps it.
-    query.bindValue(8, fclm.statusValue() == REMOVED ? 1 : 0);
-    query.bindValue(9, fclm.isChanged() ? 1 : 0);
-    return m_store.store(query, fclm);
+    return ZRCardRecordRows::storeRecord(m_store, fclm, fileCardKey, 8, [&](QSqlQuery& query) {
+        query.bindValue(2, fclm.currentBox());
+        query.bindValue(3, lastLearnedText(fclm.lastLearnedDateTime()));
+        query.bindValue(4, fclm.method_ref());
+        query.bindValue(5, fclm.activated() ? 1 : 0);
+        query.bindValue(6, fclm.cloudID());
+        query.bindValue(7, fclm.lastModified());
+    });
 }
 
 bool ZRFilecardLearningMethodDao::ListStore::store(QList<ZRFilecardLearningMethod>& list,
                                                    int fileCardKey)
 {
-    for (ZRFilecardLearningMethod& fclm : list) {
-        if (!store(fclm, fileCardKey)) {
-            return false;
-        }
-    }
-    return true;
+    return ZRCardRecordRows::storeEach(*this, list, fileCardKey);
 }
 
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(ZRFilecardLearningMethod& fclm,
                                                               int fileCardKey)
 {
-    if (!isValid()) {
-        return false;
-    }
-    ListStore store(*this);
-    return ZRRecordStore::inTransaction(*this, [&]() { return store.store(fclm, fileCardKey); });
+    return ZRRecordStore::storeOfCard<ListStore>(*this, fclm, fileCardKey);
 }
 
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(ZRFilecardLearningMethod* fclm,
                                                               int fileCardKey)
 {
-    if (fclm == nullptr) {
-        return false;
-    }
-    return storeFilecardLearningMethod(*fclm, fileCardKey);
+    return fclm != nullptr && storeFilecardLearningMethod(*fclm, fileCardKey);
 }
 
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(QList<ZRFilecardLearningMethod>& list,
                                                               int fileCardKey)
 {
-    if (!isValid()) {
-        return false;
-    }
-    ListStore store(*this);
-    return ZRRecordStore::inTransaction(*this, [&]() { return store.store(list, fileCardKey); });
+    return ZRRecordStore::storeOfCard<ListStore>(*this, list, fileCardKey);
 }
 
 bool ZRFilecardLearningMethodDao::storeFilecardLearningMethod(
     QList<ZRFilecardLearningMethod*>& list)
 {
-    if (!isValid()) {
-        return false;
-    }
-    ListStore store(*this);
-    return ZRRecordStore::inTransaction(*this, [&]() {
-        for (ZRFilecardLearningMethod* fclm : list) {
-            if (fclm == nullptr || !store.store(*fclm, fclm->filecardKey())) {
-                return false;
-            }
-        }
-        return true;
+    return ZRCardRecordRows::storeOfCards<ListStore>(*this, list.begin(), list.end(), [](auto it) {
+        ZRFilecardLearningMethod* fclm = *it;
+        return std::make_pair(fclm, fclm != nullptr ? fclm->filecardKey() : 0);
     });
 }
 
@@ -193,31 +162,18 @@ void ZRFilecardLearningMethodDao::fillRecordOfCardRow(ZRFilecardLearningMethod& 
 bool ZRFilecardLearningMethodDao::loadFilecardLearningMethodsIntoFilecards(
     const QList<ZRFileCard*>& cards)
 {
-    if (!isValid()) {
-        return false;
-    }
-    if (cards.isEmpty()) {
-        return true;
-    }
-    const QList<int> keys = ZRCardRecordRows::keysOf(cards);
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    if (!query.exec(
-            ZRTextTable::systemText(CardLearningMethods::RowsOfCards)
-                .arg(ZRTextTable::systemText(CardLearningMethods::StoreColumns), joinIds(keys)))) {
-        logSqlError(query);
-        return false;
-    }
     QHash<QString, QDateTime> lastLearnedTimes;
-    ZRCardRecordRows::fillRecordLists<ZRFilecardLearningMethod>(
-        query, cards,
+    return ZRCardRecordRows::loadRecordLists<ZRFilecardLearningMethod>(
+        *this,
+        ZRTextTable::systemText(CardLearningMethods::RowsOfCards)
+            .arg(ZRTextTable::systemText(CardLearningMethods::StoreColumns)),
+        cards,
         [](ZRFileCard* card) -> QList<ZRFilecardLearningMethod>& {
             return card->learningMethods();
         },
         [&](ZRFilecardLearningMethod& fclm, const QSqlQuery& row) {
             fillRecordOfCardRow(fclm, row, &lastLearnedTimes);
         });
-    return true;
 }
 
 void ZRFilecardLearningMethodDao::loadFilecardLearningMethodIdMaps(

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <utility>
+
 using namespace ZRDatabaseTexts;
 
 ZRFilecardStatisticsDao::ZRFilecardStatisticsDao(const QString& connectionName, QObject* parent)
@@ -28,74 +30,40 @@ ZRFilecardStatisticsDao::ListStore::ListStore(ZRFilecardStatisticsDao& dao)
 
 bool ZRFilecardStatisticsDao::ListStore::store(ZRFilecardStatistics& fcs, int fileCardKey)
 {
-    QSqlQuery* prepared = m_store.statementForRecord(fcs.id());
-    if (prepared == nullptr) {
-        return false;
-    }
-    QSqlQuery& query = *prepared;
-    query.bindValue(1, fileCardKey);
-    query.bindValue(2, fcs.rightAnswerCount());
-    query.bindValue(3, fcs.wrongAnswerCount());
-    query.bindValue(4, fcs.device().hardwareID());
-    query.bindValue(5, fcs.card_ref());
-    query.bindValue(6, fcs.lastModified());
-    // Only a removed record is deleted; a created one is stored as active, as the server
-    // keeps it.
-    query.bindValue(7, fcs.statusValue() == REMOVED ? 1 : 0);
-    query.bindValue(8, fcs.isChanged() ? 1 : 0);
-    return m_store.store(query, fcs);
+    return ZRCardRecordRows::storeRecord(m_store, fcs, fileCardKey, 7, [&](QSqlQuery& query) {
+        query.bindValue(2, fcs.rightAnswerCount());
+        query.bindValue(3, fcs.wrongAnswerCount());
+        query.bindValue(4, fcs.device().hardwareID());
+        query.bindValue(5, fcs.card_ref());
+        query.bindValue(6, fcs.lastModified());
+    });
 }
 
 bool ZRFilecardStatisticsDao::ListStore::store(QList<ZRFilecardStatistics>& list, int fileCardKey)
 {
-    for (ZRFilecardStatistics& fcs : list) {
-        if (!store(fcs, fileCardKey)) {
-            return false;
-        }
-    }
-    return true;
+    return ZRCardRecordRows::storeEach(*this, list, fileCardKey);
 }
 
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatistics& fcs, int fileCardKey)
 {
-    if (!isValid()) {
-        return false;
-    }
-    ListStore store(*this);
-    return ZRRecordStore::inTransaction(*this, [&]() { return store.store(fcs, fileCardKey); });
+    return ZRRecordStore::storeOfCard<ListStore>(*this, fcs, fileCardKey);
 }
 
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatistics* fcs, int fileCardKey)
 {
-    if (fcs == nullptr) {
-        return false;
-    }
-    return storeFilecardStatistics(*fcs, fileCardKey);
+    return fcs != nullptr && storeFilecardStatistics(*fcs, fileCardKey);
 }
 
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(QList<ZRFilecardStatistics>& list,
                                                       int fileCardKey)
 {
-    if (!isValid()) {
-        return false;
-    }
-    ListStore store(*this);
-    return ZRRecordStore::inTransaction(*this, [&]() { return store.store(list, fileCardKey); });
+    return ZRRecordStore::storeOfCard<ListStore>(*this, list, fileCardKey);
 }
 
 bool ZRFilecardStatisticsDao::storeFilecardStatistics(ZRFilecardStatisticsMap& map)
 {
-    if (!isValid()) {
-        return false;
-    }
-    ListStore store(*this);
-    return ZRRecordStore::inTransaction(*this, [&]() {
-        for (auto it = map.begin(); it != map.end(); ++it) {
-            if (it.key() == nullptr || !store.store(*it.key(), it.value())) {
-                return false;
-            }
-        }
-        return true;
+    return ZRCardRecordRows::storeOfCards<ListStore>(*this, map.begin(), map.end(), [](auto it) {
+        return std::make_pair(it.key(), it.value());
     });
 }
 
@@ -143,24 +111,10 @@ void ZRFilecardStatisticsDao::fillRecordOfCardRow(ZRFilecardStatistics& fcs, con
 
 bool ZRFilecardStatisticsDao::loadFilecardStatisticsIntoFilecards(const QList<ZRFileCard*>& cards)
 {
-    if (!isValid()) {
-        return false;
-    }
-    if (cards.isEmpty()) {
-        return true;
-    }
-    const QList<int> keys = ZRCardRecordRows::keysOf(cards);
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    if (!query.exec(ZRTextTable::systemText(CardStatistics::RowsOfCards).arg(joinIds(keys)))) {
-        logSqlError(query);
-        return false;
-    }
-    ZRCardRecordRows::fillRecordLists<ZRFilecardStatistics>(
-        query, cards,
+    return ZRCardRecordRows::loadRecordLists<ZRFilecardStatistics>(
+        *this, ZRTextTable::systemText(CardStatistics::RowsOfCards), cards,
         [](ZRFileCard* card) -> QList<ZRFilecardStatistics>& { return card->statistics(); },
         [](ZRFilecardStatistics& fcs, const QSqlQuery& row) { fillRecordOfCardRow(fcs, row); });
-    return true;
 }
 
 void ZRFilecardStatisticsDao::loadFilecardStatisticsIdMaps(ZRHashMapID& byCard,

@@ -89,17 +89,21 @@ bool ZRFilecardUserdataDao::loadFilecardUserdata(qlonglong pi_filecardKey,
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Userdata::OfCard).arg(tableName()));
-    query.bindValue(0, pi_filecardKey);
-    if (!query.exec()) {
-        logSqlError(query);
+    bool found = false;
+    const bool read = selectRows(ZRTextTable::systemText(Userdata::OfCard).arg(tableName()),
+                                 {pi_filecardKey}, [&](QSqlQuery& query) {
+                                     if (found) {
+                                         return;
+                                     }
+                                     found = true;
+                                     pio_result.setFilecardKey(pi_filecardKey);
+                                     fillFilecardUserdataFromQuery(&pio_result, query);
+                                 });
+    if (!read) {
         return false;
     }
-    pio_result.setFilecardKey(pi_filecardKey);
-    if (query.next()) {
-        fillFilecardUserdataFromQuery(&pio_result, query);
-    } else {
+    if (!found) {
+        pio_result.setFilecardKey(pi_filecardKey);
         storeFilecardUserdata(pio_result, pi_filecardKey);
     }
     if (m_pNoteDao != nullptr) {
@@ -376,14 +380,11 @@ bool ZRFilecardUserdataDao::isFilecardFavourite(int filecardKey)
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Userdata::OfCard).arg(tableName()));
-    query.bindValue(0, static_cast<qlonglong>(filecardKey));
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return query.next() && query.value(5).toInt() != 0;
+    bool favourite = false;
+    selectFirstRow(ZRTextTable::systemText(Userdata::OfCard).arg(tableName()),
+                   {static_cast<qlonglong>(filecardKey)},
+                   [&favourite](QSqlQuery& query) { favourite = query.value(5).toInt() != 0; });
+    return favourite;
 }
 
 bool ZRFilecardUserdataDao::loadFilecardUserdataByFilecardIDs(

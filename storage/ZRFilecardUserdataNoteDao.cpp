@@ -109,20 +109,17 @@ bool ZRFilecardUserdataNoteDao::loadNotesOfFilecardUserdataRows(
     // The keys go into the statement text; batches keep it far below the length limit.
     const int batchSize = 10000;
     for (int start = 0; start < userdataKeys.size(); start += batchSize) {
-        QSqlQuery query(database());
-        query.setForwardOnly(true);
         const QString statement = ZRTextTable::systemText(Notes::OfUserdataRows)
                                       .arg(tableName(), ZRTextTable::systemText(UserdataTable),
                                            joinIds(userdataKeys.mid(start, batchSize)));
-        if (!query.exec(statement)) {
-            logSqlError(query);
-            return false;
-        }
-        while (query.next()) {
+        const bool read = selectRows(statement, {}, [&](QSqlQuery& row) {
             ZRFilecardUserdataNote* note = new ZRFilecardUserdataNote(nullptr);
-            fillNoteColumns(query, note);
-            note->setUserdata_ref(query.value(8).toLongLong());
+            fillNoteColumns(row, note);
+            note->setUserdata_ref(row.value(8).toLongLong());
             notes[static_cast<int>(note->userdataKey())].append(note);
+        });
+        if (!read) {
+            return false;
         }
     }
     return true;
@@ -134,18 +131,9 @@ bool ZRFilecardUserdataNoteDao::loadFilecardUserdataNote(qlonglong notePrivateKe
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Notes::One).arg(tableName()));
-    query.bindValue(0, notePrivateKey);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    if (!query.next()) {
-        return false;
-    }
-    fillFilecardUserdataNoteFromQuery(query, &instance);
-    return true;
+    return selectFirstRow(
+        ZRTextTable::systemText(Notes::One).arg(tableName()), {notePrivateKey},
+        [&](QSqlQuery& row) { fillFilecardUserdataNoteFromQuery(row, &instance); });
 }
 
 bool ZRFilecardUserdataNoteDao::loadFilecardUserdataNotesByFilecardUserdataIDs(

@@ -140,6 +140,41 @@ bool ZRGenericDao::execStatement(const QString& statement, const QVariantList& v
     return true;
 }
 
+bool ZRGenericDao::storeRecordRow(const QString& statement, ZRBusinessLogicObject& record,
+                                  const QVariantList& columns)
+{
+    const bool isNew = record.id() == 0;
+    QVariantList values;
+    values.reserve(columns.size() + 1);
+    values.append(isNew ? QVariant() : QVariant(record.id()));
+    values.append(columns);
+    QSqlQuery query(database());
+    if (!runBound(query, statement, values)) {
+        return false;
+    }
+    int newId = 0;
+    if (isNew && newRowId(query, newId)) {
+        record.setId(newId);
+    }
+    return true;
+}
+
+bool ZRGenericDao::execForEachRow(const QString& statement,
+                                  const std::function<bool(QSqlQuery&)>& runs)
+{
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive()) {
+        ZRLogger::instance()->error(guard.lastError().text());
+        return false;
+    }
+    QSqlQuery query(database());
+    if (!query.prepare(statement)) {
+        logSqlError(query);
+        return false;
+    }
+    return runs(query) && guard.commit();
+}
+
 bool ZRGenericDao::makeUniqueTitle(QString& title, int counter, const QString& countStatement,
                                    const QVariantList& otherValues)
 {

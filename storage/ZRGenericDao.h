@@ -89,6 +89,20 @@ public:
     // (logged); rowsAffected, when given, gets the number of rows it changed.
     bool execStatement(const QString& statement, const QVariantList& values,
                        int* rowsAffected = nullptr);
+    // The frame of a record's row write: prepares the statement, binds the record's id at
+    // position 0 (null for a new record, whose id is 0) and the columns from position 1,
+    // and runs it inside whatever transaction is open; a new record then gets the id of its
+    // row. False when it fails (logged). The caller remembers the record with its guard
+    // first, so that a rollback gives it back its id.
+    bool storeRecordRow(const QString& statement, ZRBusinessLogicObject& record,
+                        const QVariantList& columns);
+    // The frame of one write for many rows: under a transaction guard of its own (which
+    // joins an open transaction) prepares the statement once and gives it to runs, which
+    // binds and runs it row by row (through execStatement(query), which logs a failure) and
+    // answers whether every row went in. False when the guard cannot begin or preparing
+    // fails (both logged) or when runs answers false (the guard's share is then rolled
+    // back); otherwise the result of the guard's commit.
+    bool execForEachRow(const QString& statement, const std::function<bool(QSqlQuery&)>& runs);
     // Makes a title unique: the title itself when counter is 0, else "title counter",
     // then the following numbers, until the count statement finds no other row with
     // the candidate (bound at position 0; otherValues follow from position 1). The

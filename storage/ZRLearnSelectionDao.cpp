@@ -128,15 +128,13 @@ bool ZRLearnSelectionDao::getLearnSelectionId(int& out_learnSelectionId, int cat
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(LearnSelections::IdOfPair));
-    query.bindValue(QStringLiteral(":fk_category"), categoryId);
-    query.bindValue(QStringLiteral(":fk_learning_method"), learningMethodId);
-    if (!query.exec()) {
-        logSqlError(query);
+    int id = 0;
+    if (!selectRows(ZRTextTable::systemText(LearnSelections::IdOfPair),
+                    {categoryId, learningMethodId},
+                    [&id](QSqlQuery& query) { id = query.value(0).toInt(); })) {
         return false;
     }
-    out_learnSelectionId = query.next() ? query.value(0).toInt() : 0;
+    out_learnSelectionId = id;
     return true;
 }
 
@@ -146,17 +144,9 @@ bool ZRLearnSelectionDao::loadAllLessonsOfALearnSelection(QList<int>& out_lesson
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(LearnSelections::LessonsOf));
-    query.bindValue(QStringLiteral(":fk_learn_selection"), in_learnSelectionId);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    while (query.next()) {
-        out_lessonIds.append(query.value(0).toInt());
-    }
-    return true;
+    return selectRows(
+        ZRTextTable::systemText(LearnSelections::LessonsOf), {in_learnSelectionId},
+        [&out_lessonIds](QSqlQuery& query) { out_lessonIds.append(query.value(0).toInt()); });
 }
 
 bool ZRLearnSelectionDao::addLessonToLearnSelection(int learnSelectionId, int lessonId)
@@ -164,28 +154,18 @@ bool ZRLearnSelectionDao::addLessonToLearnSelection(int learnSelectionId, int le
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(LearnSelections::InsertLink)
-                      .arg(ZRTextTable::systemText(LearnSelectionLessonTable)));
-    query.bindValue(0, learnSelectionId);
-    query.bindValue(1, lessonId);
-    if (!query.exec()) {
-        logSqlError(query);
+    if (!execStatement(ZRTextTable::systemText(LearnSelections::InsertLink)
+                           .arg(ZRTextTable::systemText(LearnSelectionLessonTable)),
+                       {learnSelectionId, lessonId})) {
         return false;
     }
-    return touchLearnSelection(query, learnSelectionId);
+    return touchLearnSelection(learnSelectionId);
 }
 
-bool ZRLearnSelectionDao::touchLearnSelection(QSqlQuery& query, int learnSelectionId)
+bool ZRLearnSelectionDao::touchLearnSelection(int learnSelectionId)
 {
-    query.prepare(ZRTextTable::systemText(LearnSelections::TouchOne));
-    query.bindValue(0, nowMs());
-    query.bindValue(1, learnSelectionId);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return true;
+    return execStatement(ZRTextTable::systemText(LearnSelections::TouchOne),
+                         {nowMs(), learnSelectionId});
 }
 
 bool ZRLearnSelectionDao::isLessonInLearnSelection(bool& out_lessonIsInLearnSelection,
@@ -207,15 +187,11 @@ bool ZRLearnSelectionDao::removeLessonFromLearnSelection(int learnSelectionId, i
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(LearnSelections::RemoveLink));
-    query.bindValue(QStringLiteral(":fk_learn_selection"), learnSelectionId);
-    query.bindValue(QStringLiteral(":fk_lesson"), lessonId);
-    if (!query.exec()) {
-        logSqlError(query);
+    if (!execStatement(ZRTextTable::systemText(LearnSelections::RemoveLink),
+                       {learnSelectionId, lessonId})) {
         return false;
     }
-    return touchLearnSelection(query, learnSelectionId);
+    return touchLearnSelection(learnSelectionId);
 }
 
 bool ZRLearnSelectionDao::removeLessonFromAllLearnSelections(int lessonId)
@@ -223,26 +199,15 @@ bool ZRLearnSelectionDao::removeLessonFromAllLearnSelections(int lessonId)
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    return removeLessonFromAll(*this, query, lessonId);
+    return removeLessonFromAll(*this, lessonId);
 }
 
-bool ZRLearnSelectionDao::removeLessonFromAll(ZRGenericDao& dao, QSqlQuery& query, int lessonId)
+bool ZRLearnSelectionDao::removeLessonFromAll(ZRGenericDao& dao, int lessonId)
 {
-    query.prepare(ZRTextTable::systemText(LearnSelections::TouchLearnSelectionsOfLesson));
-    query.bindValue(0, nowMs());
-    query.bindValue(1, lessonId);
-    if (!query.exec()) {
-        dao.logSqlError(query);
-        return false;
-    }
-    query.prepare(ZRTextTable::systemText(LearnSelections::RemoveLessonFromAll));
-    query.bindValue(QStringLiteral(":fk_lesson"), lessonId);
-    if (!query.exec()) {
-        dao.logSqlError(query);
-        return false;
-    }
-    return true;
+    return dao.execStatement(ZRTextTable::systemText(LearnSelections::TouchLearnSelectionsOfLesson),
+                             {nowMs(), lessonId}) &&
+           dao.execStatement(ZRTextTable::systemText(LearnSelections::RemoveLessonFromAll),
+                             {lessonId});
 }
 
 ZRLearnSelection* ZRLearnSelectionDao::loadLearnSelectionByCategory(int categoryLocalID,
@@ -251,34 +216,19 @@ ZRLearnSelection* ZRLearnSelectionDao::loadLearnSelectionByCategory(int category
     if (!isValid()) {
         return nullptr;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(LearnSelections::SelectionOfPair));
-    query.bindValue(0, categoryLocalID);
-    query.bindValue(1, learnMethodID);
-    if (!query.exec()) {
-        logSqlError(query);
-        return nullptr;
-    }
-    if (!query.next()) {
-        return nullptr;
-    }
-    auto* learnSelection = new ZRLearnSelection();
-    fillLearnSelectionFromQuery(*learnSelection, query);
+    ZRLearnSelection* learnSelection = nullptr;
+    selectFirstRow(ZRTextTable::systemText(LearnSelections::SelectionOfPair),
+                   {categoryLocalID, learnMethodID}, [this, &learnSelection](QSqlQuery& query) {
+                       learnSelection = new ZRLearnSelection();
+                       fillLearnSelectionFromQuery(*learnSelection, query);
+                   });
     return learnSelection;
 }
 
 bool ZRLearnSelectionDao::reactivateDeletedLearnselectionOfActiveCategory(int localCatId)
 {
-    const qlonglong now = nowMs();
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(LearnSelections::Reactivate));
-    query.bindValue(0, now);
-    query.bindValue(1, localCatId);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return true;
+    return execStatement(ZRTextTable::systemText(LearnSelections::Reactivate),
+                         {nowMs(), localCatId});
 }
 
 bool ZRLearnSelectionDao::deleteLearnSelection(int id)
@@ -290,12 +240,8 @@ bool ZRLearnSelectionDao::deleteLearnSelection(int id)
     if (!guard.isActive() || !removeAllLessonsFromLearnSelection(id)) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(LearnSelections::MarkDeleted));
-    query.bindValue(QStringLiteral(":id"), id);
-    query.bindValue(QStringLiteral(":ts"), nowMs());
-    if (!query.exec()) {
-        logSqlError(query);
+    // The time comes first in the statement, the id after it.
+    if (!execStatement(ZRTextTable::systemText(LearnSelections::MarkDeleted), {nowMs(), id})) {
         return false;
     }
     return guard.commit();

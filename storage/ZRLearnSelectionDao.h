@@ -31,10 +31,10 @@ public:
                                   int in_lessonId);
     bool removeLessonFromLearnSelection(int learnSelectionId, int lessonId);
     bool removeLessonFromAllLearnSelections(int lessonId);
-    // The statements of removeLessonFromAllLearnSelections on query (of dao, a DAO of the
-    // same connection), without its check: the lesson deletion runs them in its own
+    // The statements of removeLessonFromAllLearnSelections on dao (a DAO of the same
+    // connection), without its check: the lesson deletion runs them in its own
     // transaction. A failed statement is logged and gives false.
-    static bool removeLessonFromAll(ZRGenericDao& dao, QSqlQuery& query, int lessonId);
+    static bool removeLessonFromAll(ZRGenericDao& dao, int lessonId);
     // A new record owned by the caller, or null; its lesson list is not loaded.
     ZRLearnSelection* loadLearnSelectionByCategory(int categoryLocalID, int learnMethodID);
     bool reactivateDeletedLearnselectionOfActiveCategory(int localCatId);
@@ -46,6 +46,6 @@ public:
     void fillLearnSelectionFromQuery(ZRLearnSelection& learnSelection, QSqlQuery& query);
 
 private:
-    // Marks the learn selection changed with the current time, on the query given.
-    bool touchLearnSelection(QSqlQuery& query, int learnSelectionId);
+    // Marks the learn selection changed with the current time.
+    bool touchLearnSelection(int learnSelectionId);
 };

@@ -141,25 +141,11 @@ bool ZRLearningHistoryDao::loadLearningHistoryForParticularDay(ZRLearningHistory
     if (!isValid() || destination == nullptr || !d.isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(ZRTextTable::systemText(H::RowOfDay)
-                      .arg(ZRTextTable::systemText(H::Columns),
-                           ZRTextTable::systemText(T::LearningHistoryTable)));
-    query.bindValue(0, startOfDay(d));
-    query.bindValue(1, endOfDay(d));
-    query.bindValue(2, learningMethodID);
-    query.bindValue(3, hardwareID);
-    query.bindValue(4, exam);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    if (!query.next()) {
-        return false;
-    }
-    fillLearningHistoryFromQuery(destination, query);
-    return true;
+    return selectFirstRow(ZRTextTable::systemText(H::RowOfDay)
+                              .arg(ZRTextTable::systemText(H::Columns),
+                                   ZRTextTable::systemText(T::LearningHistoryTable)),
+                          {startOfDay(d), endOfDay(d), learningMethodID, hardwareID, exam},
+                          [&](QSqlQuery& row) { fillLearningHistoryFromQuery(destination, row); });
 }
 
 void ZRLearningHistoryDao::fillLearningHistoryFromQuery(ZRLearningHistory* history,

@@ -58,37 +58,16 @@ bool ZRLessonDao::storeLesson(ZRLesson* lesson, int categoryKey, int parentLesso
     rememberStored(*lesson);
     businessLogicObjectSecurityCheck(lesson, lesson->cloudID(), QStringLiteral("Lesson"));
 
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Lessons::StoreLesson).arg(lessonTable()));
-    const bool isNew = lesson->id() == 0;
-    if (!isNew) {
-        query.bindValue(0, lesson->id());
-    }
-    query.bindValue(1, lesson->orderID());
-    query.bindValue(2, lesson->title());
-    query.bindValue(3, categoryKey);
-    if (parentLessonPrivateKey > 0) {
-        query.bindValue(4, parentLessonPrivateKey);
-    } else {
-        query.bindValue(4, QVariant(QVariant::Int));
-    }
-    query.bindValue(5, lesson->cloudID());
-    query.bindValue(6, lesson->lastModified());
-    query.bindValue(7, lesson->statusValue() == REMOVED ? 1 : 0);
-    query.bindValue(8, lesson->isChanged() ? 1 : 0);
-    query.bindValue(9, lesson->mediaType() ? 1 : 0);
-    query.bindValue(10, lesson->mediaName());
-    query.bindValue(11, lesson->userLessonID());
-    query.bindValue(12, lesson->learnGroup());
-    query.bindValue(13, lesson->learnGroupExam());
-    query.bindValue(14, lesson->expirationDate());
-    if (!query.exec()) {
-        logSqlError(query);
+    const QVariant parentKey =
+        parentLessonPrivateKey > 0 ? QVariant(parentLessonPrivateKey) : QVariant(QVariant::Int);
+    if (!storeRecordRow(ZRTextTable::systemText(Lessons::StoreLesson).arg(lessonTable()), *lesson,
+                        {lesson->orderID(), lesson->title(), categoryKey, parentKey,
+                         lesson->cloudID(), lesson->lastModified(),
+                         lesson->statusValue() == REMOVED ? 1 : 0, lesson->isChanged() ? 1 : 0,
+                         lesson->mediaType() ? 1 : 0, lesson->mediaName(), lesson->userLessonID(),
+                         lesson->learnGroup(), lesson->learnGroupExam(),
+                         lesson->expirationDate()})) {
         return false;
-    }
-    int newId = 0;
-    if (isNew && newRowId(query, newId)) {
-        lesson->setId(newId);
     }
     lesson->setChanged(false);
     return true;
@@ -370,8 +349,7 @@ bool ZRLessonDao::deleteLessonWithAllSubobjectsRecursive(ZRLesson* lesson,
         }
     }
 
-    QSqlQuery query(database());
-    if (!ZRLearnSelectionDao::removeLessonFromAll(*this, query, lessonId)) {
+    if (!ZRLearnSelectionDao::removeLessonFromAll(*this, lessonId)) {
         return false;
     }
     return execStatement(ZRTextTable::systemText(MarkRowDeleted).arg(lessonTable()),
@@ -402,37 +380,34 @@ bool ZRLessonDao::lessonCanBeRenamed(int lessonKey, const QString& title, int ca
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
+    // The title statements take the category, the title and the lesson in this order,
+    // the parent lesson last.
+    qint64 titleTaken = Lessons::TitleTakenAtTop;
+    QVariantList values{categoryKey, title, lessonKey};
     if (isMovingAction) {
-        query.prepare(ZRTextTable::systemText(Lessons::TitleTakenInCategory).arg(lessonTable()));
+        titleTaken = Lessons::TitleTakenInCategory;
     } else if (parentLessonKey != 0) {
-        query.prepare(ZRTextTable::systemText(Lessons::TitleTakenUnderParent).arg(lessonTable()));
-        query.bindValue(QStringLiteral(":parentLesson"), parentLessonKey);
-    } else {
-        query.prepare(ZRTextTable::systemText(Lessons::TitleTakenAtTop).arg(lessonTable()));
+        titleTaken = Lessons::TitleTakenUnderParent;
+        values.append(parentLessonKey);
     }
-    query.bindValue(QStringLiteral(":fkcat"), categoryKey);
-    query.bindValue(QStringLiteral(":title"), title);
-    query.bindValue(QStringLiteral(":lessonKey"), lessonKey);
-    if (!query.exec()) {
-        logSqlError(query);
+    int clashes = 0;
+    if (!selectRows(ZRTextTable::systemText(titleTaken).arg(lessonTable()), values,
+                    [&clashes](QSqlQuery&) { ++clashes; })) {
         return false;
     }
-    if (query.next()) {
+    if (clashes > 0) {
         return false;
     }
-    query.clear();
-    query.prepare(ZRTextTable::systemText(Lessons::CategoryProtected)
-                      .arg(ZRTextTable::systemText(CategoryTable)));
-    query.bindValue(0, categoryKey);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    if (query.next() && query.value(0).toBool()) {
-        return false;
-    }
-    return true;
+    int rows = 0;
+    bool isProtected = false;
+    const bool read = selectRows(ZRTextTable::systemText(Lessons::CategoryProtected)
+                                     .arg(ZRTextTable::systemText(CategoryTable)),
+                                 {categoryKey}, [&rows, &isProtected](QSqlQuery& query) {
+                                     if (rows++ == 0) {
+                                         isProtected = query.value(0).toBool();
+                                     }
+                                 });
+    return read && !isProtected;
 }
 
 bool ZRLessonDao::getPathOfFilecard(int lessonId, QString& path)
@@ -447,20 +422,18 @@ bool ZRLessonDao::getPathOfFilecard(int lessonId, QString& path)
     // (a damaged tree) ends there instead of going round for ever.
     while (true) {
         visited.insert(currentId);
-        QSqlQuery query(database());
-        query.prepare(ZRTextTable::systemText(Lessons::PathRow).arg(lessonTable()));
-        query.bindValue(0, currentId);
-        if (!query.exec()) {
-            logSqlError(query);
-            return first ? false : true;
-        }
-        if (!query.next()) {
-            return first ? false : true;
+        QString title;
+        QVariant parent;
+        bool lessonFlag = false;
+        if (!selectFirstRow(ZRTextTable::systemText(Lessons::PathRow).arg(lessonTable()),
+                            {currentId}, [&](QSqlQuery& query) {
+                                title = query.value(0).toString();
+                                parent = query.value(1);
+                                lessonFlag = query.value(2).toInt() != 0;
+                            })) {
+            return !first;
         }
         first = false;
-        const QString title = query.value(0).toString();
-        const QVariant parent = query.value(1);
-        const bool lessonFlag = query.value(2).toInt() != 0;
         QString segment = title;
         if (lessonFlag && isLessonFlagSet(parent.toInt())) {
             const QString generalContent = ZRTextTable::text(Lessons::GeneralContentTitle);
@@ -629,33 +602,24 @@ bool ZRLessonDao::loadAllLessonsForCategory(ZRCategory* parentCategory,
     if (!parentCategory || !isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Lessons::CardCountsPerLesson)
-                      .arg(ZRTextTable::systemText(CardTable)));
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
     QHash<int, int> cardCounts;
-    while (query.next()) {
-        cardCounts.insert(query.value(0).toInt(), query.value(1).toInt());
-    }
-    query.prepare(lessonStatement(Lessons::LessonsOfCategory));
-    query.bindValue(0, parentCategory->id());
-    if (!query.exec()) {
-        logSqlError(query);
+    if (!selectRows(ZRTextTable::systemText(Lessons::CardCountsPerLesson)
+                        .arg(ZRTextTable::systemText(CardTable)),
+                    {}, [&cardCounts](QSqlQuery& query) {
+                        cardCounts.insert(query.value(0).toInt(), query.value(1).toInt());
+                    })) {
         return false;
     }
     // The parents and the category of the lessons repeat from row to row: each cloud id
     // is read once for the whole load.
     CloudIdCache cloudIds;
-    while (query.next()) {
-        auto* lesson = new ZRLesson(parentCategory);
-        fillLessonFromQuery(lesson, query, false, &cloudIds);
-        lesson->setFilecardCount(cardCounts.value(lesson->id(), 0));
-        lessonList.append(lesson);
-    }
-    return true;
+    return selectRows(lessonStatement(Lessons::LessonsOfCategory), {parentCategory->id()},
+                      [&](QSqlQuery& query) {
+                          auto* lesson = new ZRLesson(parentCategory);
+                          fillLessonFromQuery(lesson, query, false, &cloudIds);
+                          lesson->setFilecardCount(cardCounts.value(lesson->id(), 0));
+                          lessonList.append(lesson);
+                      });
 }
 
 bool ZRLessonDao::buildLessonTreesOfCategory(ZRCategory& cat, int firstLoaded)
@@ -665,24 +629,22 @@ bool ZRLessonDao::buildLessonTreesOfCategory(ZRCategory& cat, int firstLoaded)
     }
     // The rows, filter and index of the sub-lessons of one parent, so that every
     // parent's children come in the order loadSublessons reads them.
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Lessons::ParentsOfCategory).arg(lessonTable()));
-    query.bindValue(0, cat.id());
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
     QHash<qlonglong, QList<int>> children;
-    while (query.next()) {
-        // loadSublessons compares the stored key with a whole number: a text, a blob or a
-        // fraction never matches one.
-        const QVariant parent = query.value(1);
-        if (parent.type() == QVariant::String || parent.type() == QVariant::ByteArray ||
-            (parent.type() == QVariant::Double &&
-             parent.toDouble() != double(qlonglong(parent.toDouble())))) {
-            continue;
-        }
-        children[parent.toLongLong()].append(query.value(0).toInt());
+    const bool parentsRead = selectRows(
+        ZRTextTable::systemText(Lessons::ParentsOfCategory).arg(lessonTable()), {cat.id()},
+        [&children](QSqlQuery& query) {
+            // loadSublessons compares the stored key with a whole number: a
+            // text, a blob or a fraction never matches one.
+            const QVariant parent = query.value(1);
+            if (parent.type() == QVariant::String || parent.type() == QVariant::ByteArray ||
+                (parent.type() == QVariant::Double &&
+                 parent.toDouble() != double(qlonglong(parent.toDouble())))) {
+                return;
+            }
+            children[parent.toLongLong()].append(query.value(0).toInt());
+        });
+    if (!parentsRead) {
+        return false;
     }
 
     // The card loads of every lesson share their statements.
@@ -774,20 +736,11 @@ bool ZRLessonDao::loadSublessons(QList<ZRLesson*>& po_sublessonList, int pi_cate
     if (pi_orderedByOrderID) {
         statement += ZRTextTable::systemText(Lessons::OrderedByOrderId);
     }
-    QSqlQuery query(database());
-    query.prepare(statement);
-    query.bindValue(QStringLiteral(":fkCatLes"), pi_categoryKey);
-    query.bindValue(QStringLiteral(":fkPrLesChLes"), pi_parentlessonKey);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    while (query.next()) {
+    return selectRows(statement, {pi_categoryKey, pi_parentlessonKey}, [&](QSqlQuery& query) {
         auto* lesson = new ZRLesson();
         fillLessonFromQuery(lesson, query, true);
         po_sublessonList.append(lesson);
-    }
-    return true;
+    });
 }
 
 bool ZRLessonDao::loadAllMediaForLessonAndSublesson(int categoryID, int lessonID,
@@ -834,19 +787,12 @@ bool ZRLessonDao::loadMediaOfLesson(int lessonKey, QList<ZRMedia*>& list)
     if (!isValid() || !m_pMediaDao) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Lessons::MediaOfLesson));
-    query.bindValue(0, lessonKey);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    while (query.next()) {
-        auto* media = new ZRMedia();
-        m_pMediaDao->fillMediaFromQuery(media, query);
-        list.append(media);
-    }
-    return true;
+    return selectRows(ZRTextTable::systemText(Lessons::MediaOfLesson), {lessonKey},
+                      [this, &list](QSqlQuery& query) {
+                          auto* media = new ZRMedia();
+                          m_pMediaDao->fillMediaFromQuery(media, query);
+                          list.append(media);
+                      });
 }
 
 bool ZRLessonDao::orderLessonIds(int category, QList<int>& lessonIds)
@@ -857,14 +803,6 @@ bool ZRLessonDao::orderLessonIds(int category, QList<int>& lessonIds)
     if (lessonIds.isEmpty()) {
         return true;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Lessons::OrderRows)
-                      .arg(lessonTable(), QStringLiteral("(%1)").arg(joinIds(lessonIds))));
-    query.bindValue(0, category);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
     struct Row
     {
         int id;
@@ -874,10 +812,14 @@ bool ZRLessonDao::orderLessonIds(int category, QList<int>& lessonIds)
     };
     QList<Row> rows;
     QSet<int> returned;
-    while (query.next()) {
-        rows.append(
-            {query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(), rows.size()});
-        returned.insert(query.value(0).toInt());
+    if (!selectRows(ZRTextTable::systemText(Lessons::OrderRows)
+                        .arg(lessonTable(), QStringLiteral("(%1)").arg(joinIds(lessonIds))),
+                    {category}, [&rows, &returned](QSqlQuery& query) {
+                        rows.append({query.value(0).toInt(), query.value(1).toInt(),
+                                     query.value(2).toInt(), rows.size()});
+                        returned.insert(query.value(0).toInt());
+                    })) {
+        return false;
     }
     // Within a group by order number; equal order numbers put the later row first.
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {

@@ -2,8 +2,10 @@
 
 #include "ZRDatabaseTexts.h"
 #include "ZREnumMapping.h"
+#include "ZRLogger.h"
 #include "ZRModelClock.h"
 #include "ZRTextTable.h"
+#include "ZRTransactionGuard.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -21,26 +23,17 @@ bool ZRLocalUserInformationDao::storeUserInformationEvent(ZRLocalUserInformation
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(QSqlDatabase::database(connectionName()));
-    query.prepare(ZRTextTable::systemText(UserInformation::InsertOrReplaceEvent));
-    const bool isNew = event.id() == 0;
-    if (!isNew) {
-        query.bindValue(0, event.id());
-    }
-    query.bindValue(1, event.eventName());
-    query.bindValue(2, event.eventTime());
-    query.bindValue(3, event.processed() ? 1 : 0);
-    // Inside a caller's transaction the store joins it; the caller's guard, if it
-    // rolls back, gives the event its id back.
-    rememberStored(event);
-    if (!execInTransaction(query)) {
+    ZRTransactionGuard guard(*this);
+    if (!guard.isActive()) {
+        ZRLogger::instance()->error(guard.lastError().text());
         return false;
     }
-    if (isNew && query.exec(ZRTextTable::systemText(UserInformation::LastInsertedId)) &&
-        query.next()) {
-        event.setId(query.value(0).toInt());
-    }
-    return true;
+    // Remembered with the guard, which joins a caller's transaction: a rollback of either
+    // gives the event its id back.
+    rememberStored(event);
+    return storeRecordRow(ZRTextTable::systemText(UserInformation::InsertOrReplaceEvent), event,
+                          {event.eventName(), event.eventTime(), event.processed() ? 1 : 0}) &&
+           guard.commit();
 }
 
 void ZRLocalUserInformationDao::storeUserInformationEvents(const QMap<int, QString>& events,
@@ -81,17 +74,9 @@ bool ZRLocalUserInformationDao::setUserInformationEventsProcessed(ZRLocalUserInf
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(QSqlDatabase::database(connectionName()));
-    query.prepare(ZRTextTable::systemText(UserInformation::UpdateTimeAndFlagById)
-                      .arg(ZRTextTable::systemText(UserInformationTable)));
-    query.bindValue(0, event.eventTime());
-    query.bindValue(1, event.processed() ? 1 : 0);
-    query.bindValue(2, event.id());
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return true;
+    return execStatement(ZRTextTable::systemText(UserInformation::UpdateTimeAndFlagById)
+                             .arg(ZRTextTable::systemText(UserInformationTable)),
+                         {event.eventTime(), event.processed() ? 1 : 0, event.id()});
 }
 
 bool ZRLocalUserInformationDao::loadAllUserInformationEvents(QList<ZRLocalUserInformation>& events)
@@ -129,12 +114,8 @@ bool ZRLocalUserInformationDao::isUserInformationEventProcessed(const QString& n
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(QSqlDatabase::database(connectionName()));
-    query.prepare(ZRTextTable::systemText(UserInformation::ProcessedFlagOfName));
-    query.bindValue(0, name);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return query.next() && query.value(0).toBool();
+    bool processed = false;
+    selectFirstRow(ZRTextTable::systemText(UserInformation::ProcessedFlagOfName), {name},
+                   [&processed](const QSqlQuery& row) { processed = row.value(0).toBool(); });
+    return processed;
 }

@@ -34,37 +34,15 @@ bool ZRMediaDao::storeOne(ZRMedia& media)
     }
     businessLogicObjectSecurityCheck(&media, media.cloudID(), QStringLiteral("Media"));
 
-    QSqlQuery query(database());
-    if (!query.prepare(ZRTextTable::systemText(media.id() == 0 ? Media::Insert : Media::Store)
-                           .arg(tableName()))) {
-        logSqlError(query);
-        return false;
-    }
-    const bool isNew = media.id() == 0;
-    if (!isNew) {
-        query.bindValue(0, media.id());
-    }
-    query.bindValue(1, media.data());
-    query.bindValue(2, media.typeValue());
-    query.bindValue(3, media.cloudID());
-    query.bindValue(4, media.lastModified());
-    query.bindValue(5, media.statusValue() == REMOVED ? 1 : 0);
-    query.bindValue(6, media.isChanged() ? 1 : 0);
-    query.bindValue(7, media.mediaName());
-    query.bindValue(8, media.fileCardKey());
-    query.bindValue(9, media.originalName());
-    query.bindValue(10, media.lessonKey());
-    query.bindValue(11, media.contentState());
-    query.bindValue(12, media.latexFormula());
-    query.bindValue(13, media.isWebFormula() ? 1 : 0);
-
+    const qint64 statement = media.id() == 0 ? Media::Insert : Media::Store;
     rememberStored(media);
-    if (!query.exec()) {
-        logSqlError(query);
+    if (!storeRecordRow(ZRTextTable::systemText(statement).arg(tableName()), media,
+                        {media.data(), media.typeValue(), media.cloudID(), media.lastModified(),
+                         media.statusValue() == REMOVED ? 1 : 0, media.isChanged() ? 1 : 0,
+                         media.mediaName(), media.fileCardKey(), media.originalName(),
+                         media.lessonKey(), media.contentState(), media.latexFormula(),
+                         media.isWebFormula() ? 1 : 0})) {
         return false;
-    }
-    if (isNew && query.exec(ZRTextTable::systemText(LastInsertedRowId)) && query.next()) {
-        media.setId(query.value(0).toInt());
     }
     media.setChanged(false);
     return true;

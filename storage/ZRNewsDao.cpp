@@ -29,12 +29,10 @@ bool ZRNewsDao::updateAllNewsItems(QList<ZRNews>& newsItems)
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(Texts::News::DeleteAllNews).arg(newsTable()));
-    if (!query.exec()) {
-        logSqlError(query);
+    if (!execStatement(ZRTextTable::systemText(Texts::News::DeleteAllNews).arg(newsTable()), {})) {
         return false;
     }
+    QSqlQuery query(database());
     query.prepare(ZRTextTable::systemText(Texts::News::InsertNews)
                       .arg(newsTable(), ZRTextTable::systemText(Texts::News::NewsColumns)));
     const QList<ZRNews> items = newsItems;

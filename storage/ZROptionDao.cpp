@@ -3,7 +3,6 @@
 #include "ZRConfig.h"
 #include "ZRDatabaseTexts.h"
 #include "ZRTextTable.h"
-#include "ZRTransactionGuard.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -14,10 +13,9 @@ ZROptionDao::ZROptionDao(const QString& connectionName, QObject* parent)
 
 ZROptionDao::~ZROptionDao() = default;
 
-void ZROptionDao::prepareStore(QSqlQuery& query, const QString& option, const QString& value,
-                               const QDateTime& time, bool changed)
+void ZROptionDao::bindStore(QSqlQuery& query, const QString& option, const QString& value,
+                            const QDateTime& time, bool changed)
 {
-    query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::StoreOption));
     query.bindValue(1, option);
     query.bindValue(2, value);
     query.bindValue(3, time.toMSecsSinceEpoch());
@@ -31,7 +29,8 @@ bool ZROptionDao::storeOption(const QString& option, const QString& value, const
         return false;
     }
     QSqlQuery query(database());
-    prepareStore(query, option, value, time, changed);
+    query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::StoreOption));
+    bindStore(query, option, value, time, changed);
     return execInTransaction(query);
 }
 
@@ -43,19 +42,20 @@ bool ZROptionDao::storeOption(ZRConfig* config)
 
 bool ZROptionDao::storeOption(const QList<ZRConfig*>& config)
 {
-    ZRTransactionGuard guard(*this);
-    if (!guard.isActive()) {
+    if (!isValid()) {
         return false;
     }
-    for (ZRConfig* record : config) {
-        QSqlQuery query(database());
-        prepareStore(query, record->key(), record->value(), record->lastModifiedDateTime(),
-                     record->isChanged());
-        if (!execStatement(query)) {
-            return false;
-        }
-    }
-    return guard.commit();
+    return execForEachRow(ZRTextTable::systemText(ZRDatabaseTexts::StoreOption),
+                          [&](QSqlQuery& query) {
+                              for (ZRConfig* record : config) {
+                                  bindStore(query, record->key(), record->value(),
+                                            record->lastModifiedDateTime(), record->isChanged());
+                                  if (!execStatement(query)) {
+                                      return false;
+                                  }
+                              }
+                              return true;
+                          });
 }
 
 bool ZROptionDao::loadOption(const QString& optionkey, QString& value)
@@ -63,18 +63,8 @@ bool ZROptionDao::loadOption(const QString& optionkey, QString& value)
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::OptionValueOfKey));
-    query.bindValue(0, optionkey);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    if (!query.next()) {
-        return false;
-    }
-    value = query.value(0).toString();
-    return true;
+    return selectFirstRow(ZRTextTable::systemText(ZRDatabaseTexts::OptionValueOfKey), {optionkey},
+                          [&value](const QSqlQuery& row) { value = row.value(0).toString(); });
 }
 
 bool ZROptionDao::loadOption(ZRConfig* option, const QString& optionKey)
@@ -82,22 +72,14 @@ bool ZROptionDao::loadOption(ZRConfig* option, const QString& optionKey)
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::OptionRowOfKey));
-    query.bindValue(0, optionKey);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    if (!query.next()) {
-        return false;
-    }
-    option->setId(query.value(0).toInt());
-    option->setKey(optionKey);
-    option->setValue(query.value(2).toString());
-    option->setLastModifiedDateTime(
-        QDateTime::fromMSecsSinceEpoch(query.value(3).toLongLong(), Qt::UTC));
-    return true;
+    return selectFirstRow(ZRTextTable::systemText(ZRDatabaseTexts::OptionRowOfKey), {optionKey},
+                          [&](const QSqlQuery& row) {
+                              option->setId(row.value(0).toInt());
+                              option->setKey(optionKey);
+                              option->setValue(row.value(2).toString());
+                              option->setLastModifiedDateTime(QDateTime::fromMSecsSinceEpoch(
+                                  row.value(3).toLongLong(), Qt::UTC));
+                          });
 }
 
 void ZROptionDao::fillConfigFromQuery(ZRConfig& config, QSqlQuery& query)

@@ -28,7 +28,7 @@ public:
     void fillConfigFromQuery(ZRConfig& config, QSqlQuery& query);
 
 private:
-    // The store statement with the record's values bound.
-    void prepareStore(QSqlQuery& query, const QString& option, const QString& value,
-                      const QDateTime& time, bool changed);
+    // Binds the record's values to the prepared store statement.
+    static void bindStore(QSqlQuery& query, const QString& option, const QString& value,
+                          const QDateTime& time, bool changed);
 };

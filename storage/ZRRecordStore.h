@@ -48,6 +48,19 @@ public:
     // The same on the DAO's connection, for work that stores through stores of its own.
     static bool inTransaction(ZRGenericDao& dao, const std::function<bool()>& work);
 
+    // Stores one record or a list of a card through a Store of the DAO (its statements of
+    // one store call, built on the DAO, with store(records, fileCardKey)) under one
+    // guard; false on an invalid connection.
+    template <class Store, class Dao, class Records>
+    static bool storeOfCard(Dao& dao, Records& records, int fileCardKey)
+    {
+        if (!dao.isValid()) {
+            return false;
+        }
+        Store store(dao);
+        return inTransaction(dao, [&]() { return store.store(records, fileCardKey); });
+    }
+
     // The id of the row the statement just inserted: the driver's last insert id, else
     // the shared statement; 0 when neither gives one.
     int newRowId(QSqlQuery& query);

@@ -3,7 +3,6 @@
 #include "ZRDatabaseTexts.h"
 #include "ZRTextTable.h"
 
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -30,21 +29,6 @@ bool ZRServerURLDao::loadServerURL(QString& url)
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(ZRTextTable::systemText(ZRDatabaseTexts::LoadServerUrl));
-    query.bindValue(0, 1);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    if (query.isSelect()) {
-        if (query.driver()->hasFeature(QSqlDriver::QuerySize) && query.size() == 0) {
-            return false;
-        }
-        if (!query.next()) {
-            return false;
-        }
-        url = query.value(0).toString();
-    }
-    return true;
+    return selectFirstRow(ZRTextTable::systemText(ZRDatabaseTexts::LoadServerUrl), {1},
+                          [&url](const QSqlQuery& row) { url = row.value(0).toString(); });
 }

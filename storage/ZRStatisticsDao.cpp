@@ -64,17 +64,11 @@ bool ZRStatisticsDao::countCardsNeverSeen(int& out_numberOfCardsNeverSeen, int i
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(ZRTextTable::systemText(S::CardsNeverSeen).arg(joinIds(in_lessonIds)));
-    query.bindValue(0, in_learningMethodId);
-    query.bindValue(1, neverLearnedBefore());
-    QVariant count;
-    if (!execFirstValue(query, count)) {
-        return false;
-    }
-    out_numberOfCardsNeverSeen = count.toInt();
-    return true;
+    return selectFirstRow(ZRTextTable::systemText(S::CardsNeverSeen).arg(joinIds(in_lessonIds)),
+                          {in_learningMethodId, neverLearnedBefore()},
+                          [&out_numberOfCardsNeverSeen](QSqlQuery& row) {
+                              out_numberOfCardsNeverSeen = row.value(0).toInt();
+                          });
 }
 
 bool ZRStatisticsDao::getFactorOfSuccessBasedOnRightWrong(double& factorOfSuccess,
@@ -84,22 +78,11 @@ bool ZRStatisticsDao::getFactorOfSuccessBasedOnRightWrong(double& factorOfSucces
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(ZRTextTable::systemText(S::FactorOfSuccess).arg(historyTable()));
-    query.bindValue(0, learningMethodID);
-    query.bindValue(1, exam);
-    query.bindValue(2, sinceInMs);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    if (!query.next()) {
-        logSqlError(query);
-        return false;
-    }
-    factorOfSuccess = query.value(0).toDouble();
-    return true;
+    // An aggregate: the statement yields its one row whenever it runs.
+    return selectFirstRow(
+        ZRTextTable::systemText(S::FactorOfSuccess).arg(historyTable()),
+        {learningMethodID, exam, sinceInMs},
+        [&factorOfSuccess](const QSqlQuery& row) { factorOfSuccess = row.value(0).toDouble(); });
 }
 
 bool ZRStatisticsDao::getRightWrongAnswerCountSince(qlonglong sinceInMs, ZRStatistic& stat,
@@ -261,25 +244,30 @@ void logSkippedBoxes(qlonglong skipped, const char* caller)
 
 } // namespace
 
-void ZRStatisticsDao::countDueCards(QSqlQuery& query, QMap<QDate, int>& out, const char* caller)
+bool ZRStatisticsDao::countDueCards(const QString& statement, const QVariantList& values,
+                                    QMap<QDate, int>& out, const char* caller)
 {
     const QVector<int> days = boxDays();
     const QDate today = ZRLearningHistoryDao::today();
     const QString neverBefore = neverLearnedBefore().toString();
     qlonglong skipped = 0;
-    while (query.next()) {
+    const bool read = selectRows(statement, values, [&](QSqlQuery& query) {
         const int box = query.value(1).toInt();
         if (box < 1 || box > 6) {
             ++skipped;
-            continue;
+            return;
         }
         const QDate due = dueDay(query.value(0).toString(), box, days, today, neverBefore);
         const auto entry = out.find(due);
         if (entry != out.end()) {
             ++*entry;
         }
+    });
+    if (!read) {
+        return false;
     }
     logSkippedBoxes(skipped, caller);
+    return true;
 }
 
 bool ZRStatisticsDao::countCardsLearnedPerDay(QMap<QDate, int>& out)
@@ -289,20 +277,16 @@ bool ZRStatisticsDao::countCardsLearnedPerDay(QMap<QDate, int>& out)
     }
     // The long-time method's rows read one by one and each card's due day worked out here,
     // as the outlook does: faster than a statement that works the days out itself.
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(ZRTextTable::systemText(S::HomePageDueDays));
-    query.bindValue(QStringLiteral(":method"), ZRLearningMethod::longTime().id());
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
     const QDate today = ZRLearningHistoryDao::today();
     QMap<QDate, int> week;
     for (int day = 0; day < kHomePageDays; ++day) {
         week.insert(today.addDays(day), 0);
     }
-    countDueCards(query, week, "ZRStatisticsDao::countCardsLearnedPerDay");
+    if (!countDueCards(ZRTextTable::systemText(S::HomePageDueDays),
+                       {ZRLearningMethod::longTime().id()}, week,
+                       "ZRStatisticsDao::countCardsLearnedPerDay")) {
+        return false;
+    }
     for (auto day = week.constBegin(); day != week.constEnd(); ++day) {
         if (day.value() > 0) {
             out[day.key()] += day.value();
@@ -318,10 +302,10 @@ bool ZRStatisticsDao::countCardsLearnedPerDayAndBox(QMap<QDate, int>& out, QList
         return false;
     }
     const bool lessonFilter = !lessonIds.isEmpty() && lessonIds.first() != -1;
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
+    QString statement;
+    QVariantList values;
     if (!lessonFilter && learningMethodId == -1) {
-        query.prepare(ZRTextTable::systemText(S::DueCardsAll));
+        statement = ZRTextTable::systemText(S::DueCardsAll);
     } else if (lessonFilter || learningMethodId < -1) {
         // Numbers only: the lesson ids and the methods (-1: all of them).
         QStringList ids;
@@ -331,18 +315,13 @@ bool ZRStatisticsDao::countCardsLearnedPerDayAndBox(QMap<QDate, int>& out, QList
         const QString methods = learningMethodId == -1
                                     ? joinIds(ZRLearningMethod::allLearningMethodIds())
                                     : QString::number(learningMethodId);
-        query.prepare(ZRTextTable::systemText(S::DueCardsOfLessons)
-                          .arg(ZRTextTable::systemText(T::CardLearningMethodTable),
-                               ZRTextTable::systemText(T::CardTable),
-                               QStringLiteral("(%1)").arg(ids.join(QLatin1Char(','))), methods));
+        statement = ZRTextTable::systemText(S::DueCardsOfLessons)
+                        .arg(ZRTextTable::systemText(T::CardLearningMethodTable),
+                             ZRTextTable::systemText(T::CardTable),
+                             QStringLiteral("(%1)").arg(ids.join(QLatin1Char(','))), methods);
     } else {
-        query.prepare(ZRTextTable::systemText(S::DueCardsOneMethod));
-        query.bindValue(0, learningMethodId);
+        statement = ZRTextTable::systemText(S::DueCardsOneMethod);
+        values = {learningMethodId};
     }
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    countDueCards(query, out, "ZRStatisticsDao::countCardsLearnedPerDayAndBox");
-    return true;
+    return countDueCards(statement, values, out, "ZRStatisticsDao::countCardsLearnedPerDayAndBox");
 }

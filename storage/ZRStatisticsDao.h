@@ -80,9 +80,11 @@ public:
     static constexpr int kHomePageDays = 7;
 
 private:
-    // Counts the due-card rows (last-learned text, box) of an executed query into the
-    // days out holds; a row due on another day is not counted.
-    void countDueCards(QSqlQuery& query, QMap<QDate, int>& out, const char* caller);
+    // Runs the statement and counts its due-card rows (last-learned text, box) into the
+    // days out holds; a row due on another day is not counted. False when the statement
+    // fails (logged).
+    bool countDueCards(const QString& statement, const QVariantList& values, QMap<QDate, int>& out,
+                       const char* caller);
     // The six box intervals in days, index 1 to 6 (index 0 unused).
     QVector<int> boxDays();
 };

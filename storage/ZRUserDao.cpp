@@ -28,41 +28,22 @@ bool ZRUserDao::storeUser(ZRUser* user)
     if (user == nullptr || !isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(userStatement(Texts::Users::StoreUser));
-    const bool isNew = user->id() == 0;
-    if (!isNew) {
-        query.bindValue(0, user->id());
-    }
     QString firstName;
     QString lastName;
     user->getFirstAndLastName(firstName, lastName);
-    query.bindValue(1, user->getUserid().toString());
-    query.bindValue(2, user->username());
-    query.bindValue(3, user->password());
-    query.bindValue(4, user->userid());
-    query.bindValue(5, user->lastModified());
-    query.bindValue(6, user->statusValue() == REMOVED ? 1 : 0);
-    query.bindValue(7, user->isChanged() ? 1 : 0);
-    query.bindValue(8, user->isConfirmed() ? 1 : 0);
-    query.bindValue(9, firstName);
-    query.bindValue(10, lastName);
-    query.bindValue(11, user->lastSyncReminder().toMSecsSinceEpoch());
-
     ZRTransactionGuard guard(*this);
     if (!guard.isActive()) {
         return false;
     }
     rememberStored(*user);
-    if (!query.exec()) {
-        logSqlError(query);
+    if (!storeRecordRow(userStatement(Texts::Users::StoreUser), *user,
+                        {user->getUserid().toString(), user->username(), user->password(),
+                         user->userid(), user->lastModified(),
+                         user->statusValue() == REMOVED ? 1 : 0, user->isChanged() ? 1 : 0,
+                         user->isConfirmed() ? 1 : 0, firstName, lastName,
+                         user->lastSyncReminder().toMSecsSinceEpoch()})) {
         return false;
     }
-    int newId = 0;
-    if (isNew && newRowId(query, newId)) {
-        user->setId(newId);
-    }
-    query.finish();
     // A failed commit rolls the share back and gives a new record its id 0 again.
     return guard.commit();
 }

@@ -1,3 +1,4 @@
+#include "ZRCategory.h"
 #include "ZRConfig.h"
 #include "ZRDatabase.h"
 #include "ZRDatabaseFactory.h"
@@ -11,12 +12,15 @@
 #include "ZRTestLog.h"
 #include "ZRTestSql.h"
 #include "ZRTestUsers.h"
+#include "ZRTransactionGuard.h"
 #include "ZRUser.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 using ZRTestSql::count;
 using ZRTestSql::exec;
@@ -45,6 +49,18 @@ private:
                 exec(QStringLiteral("INSERT INTO ZRCategory (id, title) VALUES (%1, 'Wörter %1')")
                          .arg(id)));
         }
+    }
+
+    // The titles of the categories, by id.
+    QStringList categoryTitles()
+    {
+        QStringList titles;
+        QSqlQuery query(connection());
+        query.exec(QStringLiteral("SELECT title FROM ZRCategory ORDER BY id;"));
+        while (query.next()) {
+            titles << query.value(0).toString();
+        }
+        return titles;
     }
 
 private slots:
@@ -313,13 +329,108 @@ private slots:
         QCOMPARE(m_pDao->execStatement(statement, values, &rows), ran);
         QCOMPARE(rows, affected);
         QCOMPARE(ZRTestLog::text().mid(start).count(QLatin1String("last error: ")), ran ? 0 : 1);
-        QStringList stored;
-        QSqlQuery query(connection());
-        QVERIFY(query.exec(QStringLiteral("SELECT title FROM ZRCategory ORDER BY id;")));
-        while (query.next()) {
-            stored << query.value(0).toString();
+        QCOMPARE(categoryTitles(), titles);
+        QVERIFY(exec(QStringLiteral("DELETE FROM ZRCategory;")));
+    }
+
+    void execForEachRowIsAllOrNothing_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QList<QVariantList>>("rows");
+        QTest::addColumn<bool>("insideOpenGuard");
+        QTest::addColumn<bool>("ran");
+        QTest::addColumn<QStringList>("titles");
+        const QString rename = QStringLiteral("UPDATE ZRCategory SET title = ? WHERE id = ?;");
+        const QString insert = QStringLiteral("INSERT INTO ZRCategory (title, id) VALUES (?, ?);");
+        const QStringList untouched{"Wörter 1", "Wörter 2", "Wörter 3"};
+        QTest::newRow("every row in, prepared once")
+            << rename
+            << QList<QVariantList>{{QStringLiteral("Verben"), 1}, {QStringLiteral("Nomen"), 3}}
+            << false << true << QStringList{"Verben", "Wörter 2", "Nomen"};
+        QTest::newRow("a refused row takes the rows before it back")
+            << insert
+            << QList<QVariantList>{{QStringLiteral("neu"), 4}, {QStringLiteral("doppelt"), 2}}
+            << false << false << untouched;
+        QTest::newRow("a statement that cannot be prepared")
+            << QStringLiteral("UPDATE missing_table SET title = ? WHERE id = ?;")
+            << QList<QVariantList>{{QStringLiteral("Verben"), 1}} << false << false << untouched;
+        QTest::newRow("joins the open guard, whose rollback takes it back")
+            << rename << QList<QVariantList>{{QStringLiteral("Verben"), 1}} << true << true
+            << untouched;
+    }
+
+    void execForEachRowIsAllOrNothing()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QList<QVariantList>, rows);
+        QFETCH(bool, insideOpenGuard);
+        QFETCH(bool, ran);
+        QFETCH(QStringList, titles);
+        fillThreeCategories();
+        const int start = ZRTestLog::text().size();
+        int prepares = 0;
+        const auto runRows = [&](QSqlQuery& query) {
+            ++prepares;
+            for (const QVariantList& row : qAsConst(rows)) {
+                for (int i = 0; i < row.size(); ++i) {
+                    query.bindValue(i, row.at(i));
+                }
+                if (!m_pDao->execStatement(query)) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        {
+            std::unique_ptr<ZRTransactionGuard> outer;
+            if (insideOpenGuard) {
+                outer = std::make_unique<ZRTransactionGuard>(*m_pDao);
+                QVERIFY(outer->isActive());
+            }
+            QCOMPARE(m_pDao->execForEachRow(statement, runRows), ran);
+            // The outer guard ends here without a commit.
         }
-        QCOMPARE(stored, titles);
+        QVERIFY(!inTransaction());
+        QCOMPARE(prepares, statement.contains(QLatin1String("missing_table")) ? 0 : 1);
+        QCOMPARE(ZRTestLog::text().mid(start).count(QLatin1String("last error: ")), ran ? 0 : 1);
+        QCOMPARE(categoryTitles(), titles);
+        QVERIFY(exec(QStringLiteral("DELETE FROM ZRCategory;")));
+    }
+
+    void storeRecordRowGivesANewRecordItsId_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<int>("idAfter");
+        QTest::addColumn<QStringList>("titles");
+        const QString replace =
+            QStringLiteral("INSERT OR REPLACE INTO ZRCategory (id, title) VALUES (?, ?);");
+        QTest::newRow("new record: a row of its own")
+            << 0 << replace << true << 4
+            << QStringList{"Wörter 1", "Wörter 2", "Wörter 3", "Vokabeln"};
+        QTest::newRow("stored record: its row replaced")
+            << 2 << replace << true << 2 << QStringList{"Wörter 1", "Vokabeln", "Wörter 3"};
+        QTest::newRow("refused: the new record stays new")
+            << 0 << QStringLiteral("INSERT INTO ZRCategory (id, title) VALUES (?, ?) RETURNING x;")
+            << false << 0 << QStringList{"Wörter 1", "Wörter 2", "Wörter 3"};
+    }
+
+    void storeRecordRowGivesANewRecordItsId()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, statement);
+        QFETCH(bool, stored);
+        QFETCH(int, idAfter);
+        QFETCH(QStringList, titles);
+        fillThreeCategories();
+        ZRCategory category;
+        category.setId(id);
+        const int start = ZRTestLog::text().size();
+        QCOMPARE(m_pDao->storeRecordRow(statement, category, {QStringLiteral("Vokabeln")}), stored);
+        QCOMPARE(category.id(), idAfter);
+        QCOMPARE(ZRTestLog::text().mid(start).count(QLatin1String("last error: ")), stored ? 0 : 1);
+        QCOMPARE(categoryTitles(), titles);
         QVERIFY(exec(QStringLiteral("DELETE FROM ZRCategory;")));
     }
 
