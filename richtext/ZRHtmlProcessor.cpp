@@ -210,6 +210,50 @@ void replaceLeftMargins(QString& style, const QString& replacement)
     }
 }
 
+// Gives every weight in words ("font-weight:bold;") Qt's number: bold 600, normal and
+// every other word 400 ("font-weight: 600;", "font-weight: 400;", "font-weight:400;").
+// One scan; the text is copied only when a weight changes.
+void numberWordWeights(QString& text)
+{
+    static const QLatin1String name("font-weight:");
+    int at = text.indexOf(name);
+    if (at < 0) {
+        return;
+    }
+    QString numbered;
+    int copied = 0;
+    for (; at >= 0; at = text.indexOf(name, at + 1)) {
+        int wordStart = at + name.size();
+        if (wordStart < text.size() && text.at(wordStart) == QLatin1Char(' ')) {
+            ++wordStart;
+        }
+        int wordEnd = wordStart;
+        while (wordEnd < text.size() &&
+               ((text.at(wordEnd).unicode() >= 'a' && text.at(wordEnd).unicode() <= 'z') ||
+                (text.at(wordEnd).unicode() >= 'A' && text.at(wordEnd).unicode() <= 'Z'))) {
+            ++wordEnd;
+        }
+        if (wordEnd == wordStart || wordEnd >= text.size() ||
+            text.at(wordEnd) != QLatin1Char(';')) {
+            continue;
+        }
+        const QStringRef word = text.midRef(wordStart, wordEnd - wordStart);
+        numbered += text.midRef(copied, at - copied);
+        if (word == QLatin1String("bold")) {
+            numbered += QLatin1String("font-weight: 600;");
+        } else if (word == QLatin1String("normal")) {
+            numbered += QLatin1String("font-weight: 400;");
+        } else {
+            numbered += QLatin1String("font-weight:400;");
+        }
+        copied = wordEnd + 1;
+    }
+    if (copied > 0) {
+        numbered += text.midRef(copied);
+        text = numbered;
+    }
+}
+
 // Whether a text shows anything: text outside tags or an embedded object.
 bool holdsContent(const QString& html)
 {
@@ -874,16 +918,7 @@ void ZRHtmlProcessor::unquoteFontFamilies(QString& text)
 
 void ZRHtmlProcessor::prepareParagraphStylesForEditor(QString& text)
 {
-    static const QRegularExpression bold(QStringLiteral("font-weight: ?bold;"));
-    static const QRegularExpression normal(QStringLiteral("font-weight: ?normal;"));
-    static const QRegularExpression otherWeight(QStringLiteral("font-weight: ?[a-zA-Z]+;"));
-    // A weight in words is rare (Qt writes numbers): the other two patterns match only
-    // where the last one does.
-    if (text.contains(QLatin1String("font-weight")) && otherWeight.match(text).hasMatch()) {
-        replaceAll(text, bold, QStringLiteral("font-weight: 600;"));
-        replaceAll(text, normal, QStringLiteral("font-weight: 400;"));
-        replaceAll(text, otherWeight, QStringLiteral("font-weight:400;"));
-    }
+    numberWordWeights(text);
 
     // Elements without a style get the zero margins written out.
     int position = 0;
