@@ -1072,51 +1072,45 @@ void ZRHtmlProcessor::replaceDivWithBody(QString& text)
 
 void ZRHtmlProcessor::convertPxToPt(QString& text)
 {
-    // Two passes: "font-size: 16px" and "font-size:16px" become "font-size: 12pt", then
-    // "font-size16px" becomes "font-size:12pt". Each pass is one scan: a converted size
-    // ends in "pt" and starts with the property name, so it never makes a new match.
-    static const QString name = QStringLiteral("font-size");
-    for (const bool firstPass : {true, false}) {
-        int at = text.indexOf(name);
-        if (at < 0) {
-            return;
-        }
-        QString converted;
-        int copied = 0;
-        for (; at >= 0; at = text.indexOf(name, at)) {
-            int end = at + name.size();
-            // The first pass needs the colon and allows one blank after it; the second
-            // allows the colon and no blank.
-            if (end < text.size() && text.at(end) == QLatin1Char(':')) {
-                ++end;
-                if (firstPass && end < text.size() && text.at(end) == QLatin1Char(' ')) {
-                    ++end;
-                }
-            } else if (firstPass) {
-                ++at;
-                continue;
-            }
-            const int digits = end;
-            while (end < text.size() && text.at(end).unicode() >= '0' &&
-                   text.at(end).unicode() <= '9') {
+    // "font-size: 16px" and "font-size:16px" become "font-size: 12pt", "font-size16px"
+    // becomes "font-size:12pt". One scan: a converted size ends in "pt" and starts with
+    // the property name, so it never makes a new match.
+    static const QLatin1String name("font-size");
+    int at = text.indexOf(name);
+    if (at < 0) {
+        return;
+    }
+    QString converted;
+    int copied = 0;
+    for (; at >= 0; at = text.indexOf(name, at)) {
+        int end = at + name.size();
+        // With the colon one blank may follow it; without it the digits follow the name.
+        const bool colon = end < text.size() && text.at(end) == QLatin1Char(':');
+        if (colon) {
+            ++end;
+            if (end < text.size() && text.at(end) == QLatin1Char(' ')) {
                 ++end;
             }
-            if (end == digits || !text.midRef(end).startsWith(QLatin1String("px"))) {
-                ++at;
-                continue;
-            }
-            const int px = text.midRef(digits, end - digits).toInt();
-            converted += text.midRef(copied, at - copied);
-            converted +=
-                (firstPass ? QStringLiteral("font-size: %1pt") : QStringLiteral("font-size:%1pt"))
-                    .arg(decimalText(pxToPt(px)));
-            copied = end + 2;
-            at = copied;
         }
-        if (copied > 0) {
-            converted += text.midRef(copied);
-            text = converted;
+        const int digits = end;
+        while (end < text.size() && text.at(end).unicode() >= '0' &&
+               text.at(end).unicode() <= '9') {
+            ++end;
         }
+        if (end == digits || !text.midRef(end).startsWith(QLatin1String("px"))) {
+            ++at;
+            continue;
+        }
+        const int px = text.midRef(digits, end - digits).toInt();
+        converted += text.midRef(copied, at - copied);
+        converted += (colon ? QStringLiteral("font-size: %1pt") : QStringLiteral("font-size:%1pt"))
+                         .arg(decimalText(pxToPt(px)));
+        copied = end + 2;
+        at = copied;
+    }
+    if (copied > 0) {
+        converted += text.midRef(copied);
+        text = converted;
     }
 }
 
