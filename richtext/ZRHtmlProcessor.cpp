@@ -254,6 +254,21 @@ void numberWordWeights(QString& text)
     }
 }
 
+// Whether an img, audio or video tag starts somewhere in the text (one look at each '<').
+bool holdsMediaTag(const QString& text)
+{
+    const QStringView whole(text);
+    for (int at = text.indexOf(QLatin1Char('<')); at >= 0;
+         at = text.indexOf(QLatin1Char('<'), at + 1)) {
+        const QStringView rest = whole.mid(at);
+        if (rest.startsWith(QLatin1String("<img")) || rest.startsWith(QLatin1String("<audio")) ||
+            rest.startsWith(QLatin1String("<video"))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Whether a text shows anything: text outside tags or an embedded object.
 bool holdsContent(const QString& html)
 {
@@ -1007,8 +1022,7 @@ void ZRHtmlProcessor::convertMediaTagsForEditor(QString& text)
     if (needsLocalUseScript(text)) {
         runLocalUseScript(text);
     }
-    if (!text.contains(QLatin1String("<img")) && !text.contains(QLatin1String("<audio")) &&
-        !text.contains(QLatin1String("<video"))) {
+    if (!holdsMediaTag(text)) {
         return;
     }
     static const QRegularExpression media(
