@@ -400,26 +400,27 @@ bool ZRFilecardDao::matchFilecardsByUserCardID(QList<ZRFileCard*> fileCardList)
         if (card == nullptr || card->userCardID().isEmpty()) {
             continue;
         }
-        QSqlQuery query(database());
-        query.prepare(text(Cards::CardsByUserCardID).arg(cardTable()));
-        query.bindValue(0, card->userCardID());
-        if (!query.exec()) {
-            logSqlError(query);
-            return false;
-        }
+        // A second row with the id ends the match (logged); rows after it are passed over.
         int rows = 0;
-        while (query.next()) {
-            card->setId(query.value(0).toInt());
-            card->setLessonKey(query.value(1).toInt());
-            card->setCloudID(query.value(2).toString().toLongLong());
-            card->setShared(query.value(3).toInt() != 0);
-            card->setShareable(query.value(4).toInt() != 0);
-            card->setExpirationDate(query.value(5).toLongLong());
-            if (++rows > 1) {
-                ZRLogger::instance()->error(
-                    text(Cards::UserCardIDNotUnique).arg(card->userCardID()));
-                return false;
-            }
+        const bool matched =
+            selectRows(text(Cards::CardsByUserCardID).arg(cardTable()), {card->userCardID()},
+                       [card, &rows](QSqlQuery& query) {
+                           if (++rows > 2) {
+                               return;
+                           }
+                           card->setId(query.value(0).toInt());
+                           card->setLessonKey(query.value(1).toInt());
+                           card->setCloudID(query.value(2).toString().toLongLong());
+                           card->setShared(query.value(3).toInt() != 0);
+                           card->setShareable(query.value(4).toInt() != 0);
+                           card->setExpirationDate(query.value(5).toLongLong());
+                           if (rows == 2) {
+                               ZRLogger::instance()->error(
+                                   text(Cards::UserCardIDNotUnique).arg(card->userCardID()));
+                           }
+                       });
+        if (!matched || rows > 1) {
+            return false;
         }
     }
     return true;
@@ -506,9 +507,7 @@ bool ZRFilecardDao::deleteMCOptionsOfFilecard(int filecardKey)
 
 bool ZRFilecardDao::deleteRowsOfCard(const QString& statement, int filecardKey)
 {
-    QSqlQuery query(database());
-    bool prepared = false;
-    return deleteRowsOfCard(query, prepared, statement, filecardKey);
+    return execStatement(statement, {filecardKey});
 }
 
 bool ZRFilecardDao::deleteRowsOfCard(QSqlQuery& query, bool& prepared, const QString& statement,
@@ -616,26 +615,20 @@ bool ZRFilecardDao::loadFilecard(int filecardId, ZRFileCard& filecard)
                 .arg(filecardId));
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(text(Cards::CardById).arg(cardTable()));
-    query.bindValue(QStringLiteral(":id"), filecardId);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
+    // The card loads only when its row is found and its options or input items load.
     bool result = false;
-    if (query.next()) {
+    selectFirstRow(text(Cards::CardById).arg(cardTable()), {filecardId}, [&](QSqlQuery& query) {
         const int type = query.value(2).toInt();
         filecard.setTypeValue(type);
         if (type == FILECARD_MULTIPLECHOICE && !loadMCOptionsOfFilecard(filecardId, filecard)) {
-            return false;
+            return;
         }
         if (type == FILECARD_CLOZE && !loadInputItemsOfFilecard(filecardId, filecard)) {
-            return false;
+            return;
         }
         fillFilecardFromQuery(&filecard, query);
         result = true;
-    }
+    });
 
     QList<ZRFilecardLearningMethod> methods;
     if (result) {
@@ -843,79 +836,53 @@ void ZRFilecardDao::fillInputItemFromQuery(ZRAnswerInputItem* item, QSqlQuery& q
 
 bool ZRFilecardDao::loadMCOptionsOfFilecard(int filecardKey, ZRFileCard& filecard)
 {
-    QSqlQuery query(database());
-    query.prepare(text(Cards::OptionsOfCard).arg(optionTable()));
-    query.bindValue(0, filecardKey);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    while (query.next()) {
-        ZRMultipleChoiceOption* option = new ZRMultipleChoiceOption(&filecard);
-        fillOptionFromQuery(option, query);
-        filecard.addMultipleChoiceOption(option);
-    }
     // A multiple-choice card may have been stored without options; it still loads.
-    return true;
+    return selectRows(text(Cards::OptionsOfCard).arg(optionTable()), {filecardKey},
+                      [this, &filecard](QSqlQuery& query) {
+                          ZRMultipleChoiceOption* option = new ZRMultipleChoiceOption(&filecard);
+                          fillOptionFromQuery(option, query);
+                          filecard.addMultipleChoiceOption(option);
+                      });
 }
 
 bool ZRFilecardDao::loadInputItemsOfFilecard(int filecardKey, ZRFileCard& filecard)
 {
-    QSqlQuery query(database());
-    query.prepare(text(Cards::ItemsOfCard).arg(itemTable()));
-    query.bindValue(0, filecardKey);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    while (query.next()) {
-        ZRAnswerInputItem* item = new ZRAnswerInputItem(&filecard);
-        fillInputItemFromQuery(item, query);
-        filecard.addAnswerInputItem(item);
-    }
-    return true;
+    return selectRows(text(Cards::ItemsOfCard).arg(itemTable()), {filecardKey},
+                      [this, &filecard](QSqlQuery& query) {
+                          ZRAnswerInputItem* item = new ZRAnswerInputItem(&filecard);
+                          fillInputItemFromQuery(item, query);
+                          filecard.addAnswerInputItem(item);
+                      });
 }
 
 bool ZRFilecardDao::loadMCOptionsOfFilecards(QMap<int, ZRFileCard*>& cards, const QString& ids)
 {
-    QSqlQuery query(database());
     const QString statement =
         text(Cards::SelectAllWhere).arg(optionTable(), text(Cards::OptionsOfCardsIn).arg(ids));
-    if (!query.exec(statement)) {
-        logSqlError(query);
-        return false;
-    }
-    while (query.next()) {
+    return selectRows(statement, {}, [this, &cards](QSqlQuery& query) {
         ZRFileCard* card = cards.value(query.value(1).toInt(), nullptr);
         if (card == nullptr) {
-            continue;
+            return;
         }
         ZRMultipleChoiceOption* option = new ZRMultipleChoiceOption(card);
         fillOptionFromQuery(option, query);
         card->addMultipleChoiceOption(option);
-    }
-    return true;
+    });
 }
 
 bool ZRFilecardDao::loadInputItemsOfFilecards(QMap<int, ZRFileCard*>& cards, const QString& ids)
 {
-    QSqlQuery query(database());
     const QString statement =
         text(Cards::SelectAllWhere).arg(itemTable(), text(Cards::ItemsOfCardsIn).arg(ids));
-    if (!query.exec(statement)) {
-        logSqlError(query);
-        return false;
-    }
-    while (query.next()) {
+    return selectRows(statement, {}, [this, &cards](QSqlQuery& query) {
         ZRFileCard* card = cards.value(query.value(4).toInt(), nullptr);
         if (card == nullptr) {
-            continue;
+            return;
         }
         ZRAnswerInputItem* item = new ZRAnswerInputItem(card);
         fillInputItemFromQuery(item, query);
         card->addAnswerInputItem(item);
-    }
-    return true;
+    });
 }
 
 bool ZRFilecardDao::loadLearningDataOfFilecards(const QList<ZRFileCard*>& cards)
@@ -1339,24 +1306,11 @@ bool ZRFilecardDao::moveFilecardsToBox(QList<int> filecardKeys, int learningMeth
     const QString keys = keyListText(filecardKeys);
     // The move and the last-learned stamp take one instant.
     const QDateTime now = ZRModelClock::currentUtc();
-    QSqlQuery query(database());
-    query.prepare(text(Cards::MoveToBox).arg(text(CardLearningMethodTable), keys));
-    query.bindValue(0, boxNumber);
-    query.bindValue(1, now.toMSecsSinceEpoch());
-    query.bindValue(2, learningMethodID);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    QSqlQuery stamp(database());
-    stamp.prepare(text(Cards::StampLastLearned).arg(text(CardLearningMethodTable), keys));
-    stamp.bindValue(0, ZRFilecardLearningMethodDao::lastLearnedForBinding(now));
-    stamp.bindValue(1, learningMethodID);
-    if (!stamp.exec()) {
-        logSqlError(stamp);
-        return false;
-    }
-    return true;
+    return execStatement(text(Cards::MoveToBox).arg(text(CardLearningMethodTable), keys),
+                         {boxNumber, now.toMSecsSinceEpoch(), learningMethodID}) &&
+           execStatement(
+               text(Cards::StampLastLearned).arg(text(CardLearningMethodTable), keys),
+               {ZRFilecardLearningMethodDao::lastLearnedForBinding(now), learningMethodID});
 }
 
 bool ZRFilecardDao::deactivateFilecardsFirstBox(QList<int> filecardKeys, int learningMethodID,
@@ -1365,15 +1319,9 @@ bool ZRFilecardDao::deactivateFilecardsFirstBox(QList<int> filecardKeys, int lea
     if (boxNumber != 1 || learningMethodID != 0) {
         return true;
     }
-    QSqlQuery query(database());
-    query.prepare(
-        text(Cards::Deactivate).arg(text(CardLearningMethodTable), keyListText(filecardKeys)));
-    query.bindValue(0, learningMethodID);
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    return true;
+    return execStatement(
+        text(Cards::Deactivate).arg(text(CardLearningMethodTable), keyListText(filecardKeys)),
+        {learningMethodID});
 }
 
 bool ZRFilecardDao::getFilecardPrivateKeysForLesson(int lessonPrivateKey, QList<int>& pio_fkKeys)
@@ -1392,16 +1340,10 @@ bool ZRFilecardDao::getFilecardPrivateKeysForLesson(int lessonPrivateKey, QList<
 
 bool ZRFilecardDao::changedFilecardsGreaterThan(int maximum)
 {
-    QSqlQuery query(database());
-    query.prepare(text(Cards::CountChangedCards).arg(cardTable()));
-    if (!query.exec()) {
-        logSqlError(query);
-        return false;
-    }
-    if (!query.next()) {
-        return false;
-    }
-    return query.value(0).toInt() > maximum;
+    bool greater = false;
+    selectFirstRow(text(Cards::CountChangedCards).arg(cardTable()), {},
+                   [&](QSqlQuery& query) { greater = query.value(0).toInt() > maximum; });
+    return greater;
 }
 
 bool ZRFilecardDao::disableExpiredFilecards(bool& disabled)
@@ -1411,14 +1353,11 @@ bool ZRFilecardDao::disableExpiredFilecards(bool& disabled)
     if (!isValid()) {
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(text(Cards::DisableExpired).arg(cardTable()));
-    query.bindValue(0, now);
-    if (!query.exec()) {
-        logSqlError(query);
+    int rows = 0;
+    if (!execStatement(text(Cards::DisableExpired).arg(cardTable()), {now}, &rows)) {
         return false;
     }
-    disabled = query.numRowsAffected() > 0;
+    disabled = rows > 0;
     return true;
 }
 
@@ -1433,12 +1372,7 @@ bool ZRFilecardDao::deleteCardRows(const ZRFileCard& filecard)
     for (const qint64 statement : {Cards::DeleteCardLearningMethods, Cards::DeleteCardStatistics}) {
         const qint64 table = statement == Cards::DeleteCardLearningMethods ? CardLearningMethodTable
                                                                            : CardStatisticsTable;
-        QSqlQuery query(database());
-        query.prepare(text(statement).arg(text(table)));
-        query.bindValue(0, now);
-        query.bindValue(1, filecard.id());
-        if (!query.exec()) {
-            logSqlError(query);
+        if (!execStatement(text(statement).arg(text(table)), {now, filecard.id()})) {
             return false;
         }
     }
@@ -1471,14 +1405,10 @@ bool ZRFilecardDao::deleteFilecard(ZRFileCard* filecard)
         return false;
     }
     // True only when the card row now carries the deletion mark.
-    QSqlQuery check(database());
-    check.prepare(text(Cards::CardDeletedFlag).arg(cardTable()));
-    check.bindValue(0, filecard->id());
-    if (!check.exec()) {
-        logSqlError(check);
-        return false;
-    }
-    return check.next() && check.value(0).toInt() == 1;
+    bool deleted = false;
+    selectFirstRow(text(Cards::CardDeletedFlag).arg(cardTable()), {filecard->id()},
+                   [&deleted](QSqlQuery& check) { deleted = check.value(0).toInt() == 1; });
+    return deleted;
 }
 
 bool ZRFilecardDao::deleteFilecard(QList<ZRFileCard*> filecards)

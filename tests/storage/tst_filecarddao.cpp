@@ -1,4 +1,6 @@
 #include "ZRAnswerInputItem.h"
+#include "ZRBusinessLogicObject.h"
+#include "ZRCardPages.h"
 #include "ZRDatabase.h"
 #include "ZRDeviceEntity.h"
 #include "ZREnumMapping.h"
@@ -10,6 +12,7 @@
 #include "ZRFilecardUserdata.h"
 #include "ZRFilecardUserdataDao.h"
 #include "ZRFilecardUserdataNote.h"
+#include "ZRForcedFailures.h"
 #include "ZRGenericDao.h"
 #include "ZRLesson.h"
 #include "ZRModelClock.h"
@@ -20,6 +23,7 @@
 #include "ZRTestLog.h"
 #include "ZRTestSql.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -73,6 +77,8 @@ private slots:
     void expiredCardsAreDisabled();
     void deleteMarksRowsAndRemovesOptions();
     void deleteAnswersFalseWhenRowWasNotMarked();
+    void failingStatementIsLoggedOnceAndChangesNothing_data();
+    void failingStatementIsLoggedOnceAndChangesNothing();
     void prooveGivesDownloadedCardsTheirRows();
     void loneSurrogatesTakeNoNeighbourAlong();
 
@@ -1473,6 +1479,149 @@ void TestFilecardDao::deleteAnswersFalseWhenRowWasNotMarked()
     QVERIFY(!db()->deleteFilecard(QList<ZRFileCard*>{first, &missing}));
     QCOMPARE(count(QStringLiteral("SELECT deleted FROM ZRFileCard WHERE id=%1").arg(first->id())),
              1);
+}
+
+namespace {
+// The card DAO's steps whose statements the failure table lets fail.
+enum CardStep
+{
+    LoadCard,
+    CountChangedCards,
+    DisableExpiredCards,
+    MatchImportedCard,
+    LoadChangedCards,
+    DeleteCard
+};
+
+// A temporary table of the name hides the table of the user database from the
+// connection, so every statement naming one of its columns fails.
+bool hideTable(const QString& table)
+{
+    return exec(QStringLiteral("CREATE TEMP TABLE %1 (forced_hidden INTEGER)").arg(table));
+}
+} // namespace
+
+void TestFilecardDao::failingStatementIsLoggedOnceAndChangesNothing_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("type");
+    // The table whose statements fail because it is hidden, or whose writes a trigger
+    // refuses.
+    QTest::addColumn<QString>("hidden");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("kinds");
+
+    const QString card = QStringLiteral("ZRFileCard");
+    const QString options = QStringLiteral("ZRFileCardMC");
+    const QString items = QStringLiteral("ZRAnswerInputItem");
+    QTest::newRow("row of a loaded card") << int(LoadCard) << 0 << card << QString() << QString();
+    QTest::newRow("options of a loaded card")
+        << int(LoadCard) << 1 << options << QString() << QString();
+    QTest::newRow("input items of a loaded card")
+        << int(LoadCard) << 2 << items << QString() << QString();
+    QTest::newRow("count of changed cards")
+        << int(CountChangedCards) << 0 << card << QString() << QString();
+    QTest::newRow("expired cards disabled")
+        << int(DisableExpiredCards) << 0 << QString() << card << QStringLiteral("UPDATE");
+    QTest::newRow("match of an imported card")
+        << int(MatchImportedCard) << 0 << card << QString() << QString();
+    QTest::newRow("options of changed cards")
+        << int(LoadChangedCards) << 1 << options << QString() << QString();
+    QTest::newRow("input items of changed cards")
+        << int(LoadChangedCards) << 2 << items << QString() << QString();
+    QTest::newRow("options of a deleted card")
+        << int(DeleteCard) << 1 << QString() << options << QStringLiteral("DELETE");
+    QTest::newRow("input items of a deleted card")
+        << int(DeleteCard) << 2 << QString() << items << QStringLiteral("DELETE");
+}
+
+void TestFilecardDao::failingStatementIsLoggedOnceAndChangesNothing()
+{
+    QFETCH(int, step);
+    QFETCH(int, type);
+    QFETCH(QString, hidden);
+    QFETCH(QString, refused);
+    QFETCH(QString, kinds);
+
+    ZRFileCard* card = newCard(type, QString());
+    card->setQuestionHtml(ZRCardPages::editorPage(QStringLiteral("Wie heißt die Hauptstadt?")));
+    card->setAnswerHtml(ZRCardPages::editorPage(QStringLiteral("Die Hauptstadt heißt Bern.")));
+    card->setUserCardID(QStringLiteral("import-7"));
+    card->setExpirationDate(ZRModelClock::currentMSecsSinceEpoch() - 1000);
+    QVERIFY(storeCard(card, 1) > 0);
+    const QStringList tables{
+        QStringLiteral("ZRFileCard"),           QStringLiteral("ZRFileCardMC"),
+        QStringLiteral("ZRAnswerInputItem"),    QStringLiteral("ZRFilecardLearningMethod"),
+        QStringLiteral("ZRFilecardStatistics"), QStringLiteral("ZRFilecardUserdata")};
+    const QStringList before = ZRTestSql::dump(tables);
+    QVERIFY(!before.isEmpty());
+
+    // A failed check of this row leaves no forced failure to the rows after it.
+    auto unforce = qScopeGuard([&hidden] {
+        if (!hidden.isEmpty()) {
+            exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(hidden));
+        }
+        ZRForcedFailures::clear();
+    });
+    if (!hidden.isEmpty()) {
+        QVERIFY(hideTable(hidden));
+    }
+    if (!refused.isEmpty()) {
+        QVERIFY(ZRForcedFailures::failWrites(refused, kinds));
+    }
+    const qint64 logStart = ZRTestLog::size();
+    switch (step) {
+    case LoadCard: {
+        ZRFileCard loaded(nullptr);
+        QVERIFY(!db()->loadFilecard(card->id(), loaded));
+        QVERIFY(loaded.learningMethods().isEmpty());
+        QVERIFY(loaded.statistics().isEmpty());
+        break;
+    }
+    case CountChangedCards:
+        // The stored card is changed, so a working count answers true.
+        QVERIFY(!db()->changedFilecardsGreaterThan(0));
+        break;
+    case DisableExpiredCards: {
+        bool disabled = true;
+        QVERIFY(!db()->disableExpiredFilecards(disabled));
+        QVERIFY(!disabled);
+        break;
+    }
+    case MatchImportedCard: {
+        ZRFileCard* imported = newCard(type, QStringLiteral("imported"));
+        imported->setUserCardID(card->userCardID());
+        QVERIFY(!db()->storeFilecardList({imported}, 2, false, true));
+        QCOMPARE(imported->id(), 0);
+        break;
+    }
+    case LoadChangedCards: {
+        QList<ZRBusinessLogicObject*> objects;
+        const bool loaded = db()->loadChangedObjectsOfType(QStringLiteral("ZRFileCard"), objects);
+        qDeleteAll(objects);
+        QVERIFY(!loaded);
+        break;
+    }
+    case DeleteCard:
+        QVERIFY(!db()->deleteFilecard(card));
+        break;
+    }
+    const QString log = ZRTestLog::since(logStart);
+    unforce.dismiss();
+    if (!hidden.isEmpty()) {
+        QVERIFY(exec(QStringLiteral("DROP TABLE temp.%1").arg(hidden)));
+    }
+    QVERIFY(ZRForcedFailures::clear());
+    QVERIFY2(log.count(QStringLiteral("last error: ")) == 1, qPrintable(log));
+    QCOMPARE(log.contains(QStringLiteral("forced failure")), !refused.isEmpty());
+    QCOMPARE(ZRTestSql::dump(tables), before);
+    QVERIFY(!ZRTestSql::inTransaction());
+
+    // Nothing of the failure stays behind: the card loads whole again.
+    ZRFileCard loaded(nullptr);
+    QVERIFY(db()->loadFilecard(card->id(), loaded));
+    QCOMPARE(loaded.multipleChoiceOptions().size(), card->multipleChoiceOptions().size());
+    QCOMPARE(loaded.answerInputItems().size(), card->answerInputItems().size());
 }
 
 void TestFilecardDao::prooveGivesDownloadedCardsTheirRows()
