@@ -90,6 +90,185 @@ bool endsTagName(const QString& text, int position)
     return next == QLatin1Char(' ') || next == QLatin1Char('>') || next == QLatin1Char('/');
 }
 
+// The block elements whose styles the editor needs complete.
+enum class BlockName
+{
+    Paragraph,
+    List,
+    ListItem
+};
+
+// A start tag of a block element: from its '<' to just past the first '>' after its
+// name, and, when a style was asked for, the value of the last style attribute in it
+// whose quote closes before that '>'.
+struct BlockTag
+{
+    int start = -1;
+    int end = -1;
+    int nameSize = 0;
+    BlockName name = BlockName::Paragraph;
+    int styleStart = -1;
+    int styleEnd = -1;
+};
+
+// The first start tag of a p, ol, ul or li element at or after from (the name may run
+// on: "<pre" is found too, for the caller to skip); with withStyle, the first one that
+// holds a style attribute as described above. One scan of the text, no pattern.
+BlockTag findBlockTag(const QString& text, int from, bool withStyle)
+{
+    static const QLatin1String styleStart("style=\"");
+    const int size = text.size();
+    for (int at = text.indexOf(QLatin1Char('<'), from); at >= 0 && at + 1 < size;
+         at = text.indexOf(QLatin1Char('<'), at + 1)) {
+        BlockTag tag;
+        const QChar first = text.at(at + 1);
+        const QChar second = at + 2 < size ? text.at(at + 2) : QChar();
+        if (first == QLatin1Char('p')) {
+            tag.nameSize = 1;
+        } else if ((first == QLatin1Char('o') || first == QLatin1Char('u')) &&
+                   second == QLatin1Char('l')) {
+            tag.nameSize = 2;
+            tag.name = BlockName::List;
+        } else if (first == QLatin1Char('l') && second == QLatin1Char('i')) {
+            tag.nameSize = 2;
+            tag.name = BlockName::ListItem;
+        } else {
+            continue;
+        }
+        const int nameEnd = at + 1 + tag.nameSize;
+        const int close = text.indexOf(QLatin1Char('>'), nameEnd);
+        if (close < 0) {
+            // No later tag closes either.
+            return BlockTag();
+        }
+        tag.start = at;
+        tag.end = close + 1;
+        if (!withStyle) {
+            return tag;
+        }
+        // The last attribute is the one a longest match takes; an earlier one counts when
+        // the quote of a later one does not close.
+        const int lastStyle = close - styleStart.size();
+        for (int style = lastStyle < nameEnd ? -1 : text.lastIndexOf(styleStart, lastStyle);
+             style >= nameEnd; style = text.lastIndexOf(styleStart, style - 1)) {
+            const int valueStart = style + styleStart.size();
+            int valueEnd = valueStart;
+            while (text.at(valueEnd) != QLatin1Char('"') && text.at(valueEnd) != QLatin1Char('>')) {
+                ++valueEnd;
+            }
+            if (text.at(valueEnd) == QLatin1Char('"')) {
+                tag.styleStart = valueStart;
+                tag.styleEnd = valueEnd;
+                return tag;
+            }
+        }
+    }
+    return BlockTag();
+}
+
+// Where a left margin in pixels ("margin-left:40px") starts at or after from, and its
+// digits; -1 when there is none.
+int findLeftMargin(const QString& style, int from, int& digitsStart, int& digitsEnd)
+{
+    static const QLatin1String name("margin-left:");
+    for (int at = style.indexOf(name, from); at >= 0; at = style.indexOf(name, at + 1)) {
+        digitsStart = at + name.size();
+        digitsEnd = digitsStart;
+        while (digitsEnd < style.size() && style.at(digitsEnd).unicode() >= '0' &&
+               style.at(digitsEnd).unicode() <= '9') {
+            ++digitsEnd;
+        }
+        if (digitsEnd > digitsStart && style.midRef(digitsEnd).startsWith(QLatin1String("px"))) {
+            return at;
+        }
+    }
+    return -1;
+}
+
+// The digits of the first left margin in pixels, empty when there is none.
+QString firstLeftMargin(const QString& style)
+{
+    int digitsStart = 0;
+    int digitsEnd = 0;
+    if (findLeftMargin(style, 0, digitsStart, digitsEnd) < 0) {
+        return QString();
+    }
+    return style.mid(digitsStart, digitsEnd - digitsStart);
+}
+
+// Replaces every left margin in pixels by the replacement.
+void replaceLeftMargins(QString& style, const QString& replacement)
+{
+    int digitsStart = 0;
+    int digitsEnd = 0;
+    int from = 0;
+    int at = 0;
+    while ((at = findLeftMargin(style, from, digitsStart, digitsEnd)) >= 0) {
+        const int end = digitsEnd + 2;
+        style.replace(at, end - at, replacement);
+        from = at + replacement.size();
+    }
+}
+
+// Gives every weight in words ("font-weight:bold;") Qt's number: bold 600, normal and
+// every other word 400 ("font-weight: 600;", "font-weight: 400;", "font-weight:400;").
+// One scan; the text is copied only when a weight changes.
+void numberWordWeights(QString& text)
+{
+    static const QLatin1String name("font-weight:");
+    int at = text.indexOf(name);
+    if (at < 0) {
+        return;
+    }
+    QString numbered;
+    int copied = 0;
+    for (; at >= 0; at = text.indexOf(name, at + 1)) {
+        int wordStart = at + name.size();
+        if (wordStart < text.size() && text.at(wordStart) == QLatin1Char(' ')) {
+            ++wordStart;
+        }
+        int wordEnd = wordStart;
+        while (wordEnd < text.size() &&
+               ((text.at(wordEnd).unicode() >= 'a' && text.at(wordEnd).unicode() <= 'z') ||
+                (text.at(wordEnd).unicode() >= 'A' && text.at(wordEnd).unicode() <= 'Z'))) {
+            ++wordEnd;
+        }
+        if (wordEnd == wordStart || wordEnd >= text.size() ||
+            text.at(wordEnd) != QLatin1Char(';')) {
+            continue;
+        }
+        const QStringRef word = text.midRef(wordStart, wordEnd - wordStart);
+        numbered += text.midRef(copied, at - copied);
+        if (word == QLatin1String("bold")) {
+            numbered += QLatin1String("font-weight: 600;");
+        } else if (word == QLatin1String("normal")) {
+            numbered += QLatin1String("font-weight: 400;");
+        } else {
+            numbered += QLatin1String("font-weight:400;");
+        }
+        copied = wordEnd + 1;
+    }
+    if (copied > 0) {
+        numbered += text.midRef(copied);
+        text = numbered;
+    }
+}
+
+// Whether an img, audio or video tag starts somewhere in the text (one look at each '<').
+bool holdsMediaTag(const QString& text)
+{
+    const QStringView whole(text);
+    for (int at = text.indexOf(QLatin1Char('<')); at >= 0;
+         at = text.indexOf(QLatin1Char('<'), at + 1)) {
+        const QStringView rest = whole.mid(at);
+        if (rest.startsWith(QLatin1String("<img")) || rest.startsWith(QLatin1String("<audio")) ||
+            rest.startsWith(QLatin1String("<video"))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Whether a text shows anything: text outside tags or an embedded object.
 bool holdsContent(const QString& html)
 {
@@ -754,78 +933,57 @@ void ZRHtmlProcessor::unquoteFontFamilies(QString& text)
 
 void ZRHtmlProcessor::prepareParagraphStylesForEditor(QString& text)
 {
-    static const QRegularExpression bold(QStringLiteral("font-weight: ?bold;"));
-    static const QRegularExpression normal(QStringLiteral("font-weight: ?normal;"));
-    static const QRegularExpression otherWeight(QStringLiteral("font-weight: ?[a-zA-Z]+;"));
-    static const QRegularExpression bare(QStringLiteral("<(p|ol|li|ul) ?([^>]*)>"));
-    static const QRegularExpression styled(
-        QStringLiteral("<(p|ol|li|ul) ?[^>]* ?(style=\"([^>\"]* ?(margin-left:([0-9]+)px)? "
-                       "?[^>\"]*)\") ?[^>]*>"));
-    static const QRegularExpression leftMargin(QStringLiteral("margin-left:([0-9]+)px"));
-    // A weight in words is rare (Qt writes numbers): the other two patterns match only
-    // where the last one does.
-    if (text.contains(QLatin1String("font-weight")) && otherWeight.match(text).hasMatch()) {
-        replaceAll(text, bold, QStringLiteral("font-weight: 600;"));
-        replaceAll(text, normal, QStringLiteral("font-weight: 400;"));
-        replaceAll(text, otherWeight, QStringLiteral("font-weight:400;"));
-    }
+    numberWordWeights(text);
 
     // Elements without a style get the zero margins written out.
     int position = 0;
-    QRegularExpressionMatch match;
-    while ((match = bare.match(text, position)).hasMatch()) {
-        position = match.capturedStart();
-        const QString element = match.captured(0);
-        const QString tag = match.captured(1);
-        const int tagEnd = position + 1 + tag.size();
-        if (!endsTagName(text, tagEnd) || element.contains(QStringLiteral("style=\""))) {
-            position += element.size();
+    BlockTag found;
+    while ((found = findBlockTag(text, position, false)).start >= 0) {
+        position = found.start;
+        const int elementSize = found.end - found.start;
+        const int tagEnd = position + 1 + found.nameSize;
+        if (!endsTagName(text, tagEnd) ||
+            text.midRef(position, elementSize).contains(QLatin1String("style=\""))) {
+            position += elementSize;
             continue;
         }
         QString style = QStringLiteral(" style=\"");
         completeMargins(style, true);
-        if (tag == QLatin1String("li")) {
+        if (found.name == BlockName::ListItem) {
             style += QStringLiteral("text-indent:0px;-qt-block-indent:0;");
-        } else if (tag == QLatin1String("ol") || tag == QLatin1String("ul")) {
+        } else if (found.name == BlockName::List) {
             style += QStringLiteral("-qt-list-indent: 1;");
         }
         style += QStringLiteral("\" ");
         text.insert(tagEnd, style);
-        position += element.size() + style.size();
+        position += elementSize + style.size();
     }
 
     // Elements with a style: a left margin becomes Qt's indentation level.
     position = 0;
-    while ((match = styled.match(text, position)).hasMatch()) {
-        position = match.capturedStart();
-        const QString tag = match.captured(1);
-        if (!endsTagName(text, position + 1 + tag.size())) {
-            position += match.capturedLength();
+    while ((found = findBlockTag(text, position, true)).start >= 0) {
+        position = found.start;
+        if (!endsTagName(text, position + 1 + found.nameSize)) {
+            position = found.end;
             continue;
         }
-        QString style = match.captured(3);
-        const int styleAt = match.capturedStart(3);
-        const int styleLength = style.size();
-        // The margin as the style holds it (the optional group of the pattern may
-        // leave it to the wider part before it).
-        QString marginText = match.captured(5);
-        const QRegularExpressionMatch marginMatch = leftMargin.match(style);
-        if (marginText.isEmpty() && marginMatch.hasMatch()) {
-            marginText = marginMatch.captured(1);
-        }
+        const int styleAt = found.styleStart;
+        const int styleLength = found.styleEnd - found.styleStart;
+        QString style = text.mid(styleAt, styleLength);
+        const QString marginText = firstLeftMargin(style);
         const int margin = marginText.toInt();
         const int level = margin < 1 ? 0 : margin / 40;
         if (style.isEmpty()) {
             completeMargins(style, true);
         } else {
-            if (tag == QLatin1String("p")) {
-                style.replace(leftMargin, QStringLiteral("-qt-block-indent:%1").arg(level));
+            if (found.name == BlockName::Paragraph) {
+                replaceLeftMargins(style, QStringLiteral("-qt-block-indent:%1").arg(level));
                 completeMargins(style, false);
-            } else if (tag == QLatin1String("li")) {
-                style.replace(leftMargin, QStringLiteral("-qt-block-indent:%1").arg(level));
+            } else if (found.name == BlockName::ListItem) {
+                replaceLeftMargins(style, QStringLiteral("-qt-block-indent:%1").arg(level));
                 completeMargins(style, true);
             } else {
-                style.replace(leftMargin, QStringLiteral("-qt-list-indent:%1").arg(level));
+                replaceLeftMargins(style, QStringLiteral("-qt-list-indent:%1").arg(level));
                 completeMargins(style, true);
             }
             style = style.trimmed();
@@ -864,8 +1022,7 @@ void ZRHtmlProcessor::convertMediaTagsForEditor(QString& text)
     if (needsLocalUseScript(text)) {
         runLocalUseScript(text);
     }
-    if (!text.contains(QLatin1String("<img")) && !text.contains(QLatin1String("<audio")) &&
-        !text.contains(QLatin1String("<video"))) {
+    if (!holdsMediaTag(text)) {
         return;
     }
     static const QRegularExpression media(
@@ -929,51 +1086,45 @@ void ZRHtmlProcessor::replaceDivWithBody(QString& text)
 
 void ZRHtmlProcessor::convertPxToPt(QString& text)
 {
-    // Two passes: "font-size: 16px" and "font-size:16px" become "font-size: 12pt", then
-    // "font-size16px" becomes "font-size:12pt". Each pass is one scan: a converted size
-    // ends in "pt" and starts with the property name, so it never makes a new match.
-    static const QString name = QStringLiteral("font-size");
-    for (const bool firstPass : {true, false}) {
-        int at = text.indexOf(name);
-        if (at < 0) {
-            return;
-        }
-        QString converted;
-        int copied = 0;
-        for (; at >= 0; at = text.indexOf(name, at)) {
-            int end = at + name.size();
-            // The first pass needs the colon and allows one blank after it; the second
-            // allows the colon and no blank.
-            if (end < text.size() && text.at(end) == QLatin1Char(':')) {
-                ++end;
-                if (firstPass && end < text.size() && text.at(end) == QLatin1Char(' ')) {
-                    ++end;
-                }
-            } else if (firstPass) {
-                ++at;
-                continue;
-            }
-            const int digits = end;
-            while (end < text.size() && text.at(end).unicode() >= '0' &&
-                   text.at(end).unicode() <= '9') {
+    // "font-size: 16px" and "font-size:16px" become "font-size: 12pt", "font-size16px"
+    // becomes "font-size:12pt". One scan: a converted size ends in "pt" and starts with
+    // the property name, so it never makes a new match.
+    static const QLatin1String name("font-size");
+    int at = text.indexOf(name);
+    if (at < 0) {
+        return;
+    }
+    QString converted;
+    int copied = 0;
+    for (; at >= 0; at = text.indexOf(name, at)) {
+        int end = at + name.size();
+        // With the colon one blank may follow it; without it the digits follow the name.
+        const bool colon = end < text.size() && text.at(end) == QLatin1Char(':');
+        if (colon) {
+            ++end;
+            if (end < text.size() && text.at(end) == QLatin1Char(' ')) {
                 ++end;
             }
-            if (end == digits || !text.midRef(end).startsWith(QLatin1String("px"))) {
-                ++at;
-                continue;
-            }
-            const int px = text.midRef(digits, end - digits).toInt();
-            converted += text.midRef(copied, at - copied);
-            converted +=
-                (firstPass ? QStringLiteral("font-size: %1pt") : QStringLiteral("font-size:%1pt"))
-                    .arg(decimalText(pxToPt(px)));
-            copied = end + 2;
-            at = copied;
         }
-        if (copied > 0) {
-            converted += text.midRef(copied);
-            text = converted;
+        const int digits = end;
+        while (end < text.size() && text.at(end).unicode() >= '0' &&
+               text.at(end).unicode() <= '9') {
+            ++end;
         }
+        if (end == digits || !text.midRef(end).startsWith(QLatin1String("px"))) {
+            ++at;
+            continue;
+        }
+        const int px = text.midRef(digits, end - digits).toInt();
+        converted += text.midRef(copied, at - copied);
+        converted += (colon ? QStringLiteral("font-size: %1pt") : QStringLiteral("font-size:%1pt"))
+                         .arg(decimalText(pxToPt(px)));
+        copied = end + 2;
+        at = copied;
+    }
+    if (copied > 0) {
+        converted += text.midRef(copied);
+        text = converted;
     }
 }
 

@@ -2,6 +2,7 @@
 // reused for every text) beside the bare cost of one page load and script per text
 // and beside Qt's own rich-text round trip; the housekeeping of 10,000 stored cards
 // beside reading the same rows with bare SQL.
+#include "ZRBenchCardTexts.h"
 #include "ZRBenchDatabase.h"
 #include "ZRBenchSandbox.h"
 #include "ZRCardHtmlConverter.h"
@@ -91,6 +92,35 @@ void BM_ToEditorForm1k(benchmark::State& state)
         }
     }
     state.counters["texts/s"] = benchmark::Counter(static_cast<double>(kTexts * state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+}
+
+// The download's share: the stored form of the editor's and the CSV importer's pages
+// (questions and answers, every card's own number) brought back to the editor form, as
+// a synchronisation converts every downloaded text.
+void BM_DownloadedPagesToEditorForm20k(benchmark::State& state)
+{
+    const int texts = 20000;
+    QStringList stored;
+    for (int imported = 0; imported < 2; ++imported) {
+        const ZRBenchCardTexts::Texts page = ZRBenchCardTexts::cardTexts(imported == 1);
+        for (QString text : {page.question, page.answer}) {
+            ZRHtmlProcessor::instance()->prepareHtmlForStorage(text, false, true);
+            stored << text;
+        }
+    }
+    QStringList pages;
+    for (int n = 0; n < texts; ++n) {
+        pages << QString(stored.at(n % stored.size()))
+                     .replace(ZRBenchCardTexts::number(), QString::number(n / stored.size()));
+    }
+    for (auto _ : state) {
+        for (QString text : pages) {
+            ZRHtmlProcessor::instance()->prepareHtmlForEditor(text, false, true);
+            benchmark::DoNotOptimize(text);
+        }
+    }
+    state.counters["texts/s"] = benchmark::Counter(static_cast<double>(texts * state.iterations()),
                                                    benchmark::Counter::kIsRate);
 }
 
@@ -191,6 +221,7 @@ void BM_ReadCards10k_BareSQL(benchmark::State& state)
 
 BENCHMARK(BM_ToStoredForm1k)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ToEditorForm1k)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DownloadedPagesToEditorForm20k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BarePageStep1k)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_QTextDocumentRoundTrip1k)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Housekeeping10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);

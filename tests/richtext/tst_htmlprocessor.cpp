@@ -320,6 +320,54 @@ private slots:
                    "m:12px;margin-right:0px;margin-left:0px;margin-top:0px;\">Ribosom</li></ul>\n<"
                    "p style=\"margin-top:12px; margin-bottom:12px; -qt-block-indent:1;margin-right"
                    ":0px;\">einger\u00fcckt</p></body></html>";
+        QTest::newRow("editor, centred heading, numbered list with a nested item")
+            << editor(QStringLiteral("<p align=\"center\"><span style=\"font-size:14pt\">"
+                                     "Zellorganellen</span></p><ol><li>Mitochondrium<ul><li>"
+                                     "Atmungskette</li></ul></li><li>Chloroplast</li></ol>"),
+                      false)
+            << head +
+                   "<body style=\" font-family:Arial; font-size: 12pt; font-weight: 400; font-styl"
+                   "e:normal;\">\n<p align=\"center\" style=\"margin-top:12px; margin-bottom:12px;"
+                   "margin-right:0px;\"><span style=\" font-size: 14pt;\">Zellorganellen</span></p"
+                   ">\n<ol style=\"-qt-list-indent:1;margin-right:0px;margin-left:0px;margin-top:0"
+                   "px;margin-bottom:0px;\"><li style=\"margin-top:12px;margin-right:0px;margin-le"
+                   "ft:0px;margin-bottom:0px;\">Mitochondrium\n<ul style=\"-qt-list-indent:2;margi"
+                   "n-right:0px;margin-left:0px;margin-top:0px;margin-bottom:0px;\"><li style=\";m"
+                   "argin-right:0px;-qt-block-indent:0;margin-top:0px;margin-bottom:0px;text-inden"
+                   "t:0px;-qt-block-indent:0;margin-left:0px;\" >Atmungskette</li></ul></li>\n<li "
+                   "style=\"margin-bottom:12px;margin-right:0px;margin-left:0px;margin-top:0px;\">"
+                   "Chloroplast</li></ol></body></html>";
+        QTest::newRow("editor, paragraph indented twice with a first-line indent")
+            << editor(QStringLiteral("<p style=\"margin-left:80px; text-indent:20px\">Die "
+                                     "Glykolyse findet im Zytoplasma statt.</p><p align="
+                                     "\"right\">rechts</p>"),
+                      false)
+            << head +
+                   "<body style=\" font-family:Arial; font-size: 12pt; font-weight: 400; font-styl"
+                   "e:normal;\">\n<p style=\"margin-top:12px; margin-bottom:12px; -qt-block-indent"
+                   ":2;text-indent:20px;margin-right:0px;\">Die Glykolyse findet im Zytoplasma sta"
+                   "tt.</p>\n<p align=\"right\" style=\"margin-top:12px; margin-bottom:12px;margin"
+                   "-right:0px;\">rechts</p></body></html>";
+        QTest::newRow("exchange page with a bold word, a picture and a gap")
+            << QStringLiteral("<html><head></head><body><p style=\"margin-left:40px\">Das "
+                              "<span style=\"font-weight:bold;\">Haus</span> am See steht "
+                              "seit 1890 an der Uferstra\u00dfe; es geh\u00f6rt der Gemeinde "
+                              "und beherbergt heute ein kleines Museum.</p><p>"
+                              "<img src=\"zrimage_haus.png\"><img src=\"input_1_Haus\"></p>"
+                              "<ul><li>eins</li><li style=\"margin-left:40px\">zwei</li></ul>"
+                              "</body></html>")
+            << head +
+                   "<body><p style=\"-qt-block-indent:1;margin-right:0px;margin-top:0px;margin-bot"
+                   "tom:0px;\">Das <span style=\"font-weight: 600;\">Haus</span> am See steht seit"
+                   " 1890 an der Uferstra\u00dfe; es geh\u00f6rt der Gemeinde und beherbergt heute"
+                   " ein kleines Museum.</p><p style=\";margin-right:0px;-qt-block-indent:0;margin"
+                   "-top:0px;margin-bottom:0px;\" ><img src=\"zrimage_haus.png\"/><img src=\"input"
+                   "_1_Haus\"></p><ul style=\";margin-right:0px;-qt-list-indent:0;margin-top:0px;m"
+                   "argin-bottom:0px;-qt-list-indent: 1;margin-left:0px;\" ><li style=\";margin-ri"
+                   "ght:0px;-qt-block-indent:0;margin-top:0px;margin-bottom:0px;text-indent:0px;-q"
+                   "t-block-indent:0;margin-left:0px;\" >eins</li><li style=\"-qt-block-indent:1;m"
+                   "argin-right:0px;margin-left:0px;margin-top:0px;margin-bottom:0px;\">zwei</li><"
+                   "/ul></body></html>";
         QTest::newRow("CSV field")
             << csv.toHtml(QStringLiteral("Wo entsteht ATP? (Zelle & Co.)"))
             << head +
