@@ -19,6 +19,22 @@
 
 #include <utility>
 
+namespace {
+
+// Takes a request's error as the download's own: marks it handled, logs it, and answers
+// the learner's message with whether the account's quota was exceeded.
+std::pair<QString, bool> takeError(ErrorObject& error)
+{
+    error.setHandledBy(QStringLiteral("ZRSynchronizerDownload"), QStringLiteral("slotHandleError"),
+                       true);
+    ZRLogger::instance()->error(QStringLiteral("DL___ Download synchronization failed: ") +
+                                error.toString());
+    return {ZRSyncTexts::failureMessage(error),
+            ZRErrorService::instance()->isServerError(ZRErrorService::QuotaExceeded)};
+}
+
+} // namespace
+
 // The steps of the phase, in their order.
 struct ZRSynchronizerDownload::StepInfo
 {
@@ -274,13 +290,7 @@ void ZRSynchronizerDownload::replyFailed(Step step, ZRCloudReply* reply, ErrorOb
     if (!current && (ahead == m_ahead.end() || ahead->reply != reply)) {
         return;
     }
-    error->setHandledBy(QStringLiteral("ZRSynchronizerDownload"), QStringLiteral("slotHandleError"),
-                        true);
-    ZRLogger::instance()->error(QStringLiteral("DL___ Download synchronization failed: ") +
-                                error->toString());
-    const bool quotaExceeded =
-        ZRErrorService::instance()->isServerError(ZRErrorService::QuotaExceeded);
-    const QString message = ZRSyncTexts::failureMessage(*error);
+    const auto [message, quotaExceeded] = takeError(*error);
     if (current) {
         m_pRequest = nullptr;
         requestFailed(message, quotaExceeded);
@@ -631,13 +641,8 @@ void ZRSynchronizerDownload::slotHandleError(ErrorObject* error_obj)
         return;
     }
     m_pRequest = nullptr;
-    error_obj->setHandledBy(QStringLiteral("ZRSynchronizerDownload"),
-                            QStringLiteral("slotHandleError"), true);
-    ZRLogger::instance()->error(QStringLiteral("DL___ Download synchronization failed: ") +
-                                error_obj->toString());
-    const bool quotaExceeded =
-        ZRErrorService::instance()->isServerError(ZRErrorService::QuotaExceeded);
-    requestFailed(ZRSyncTexts::failureMessage(*error_obj), quotaExceeded);
+    const auto [message, quotaExceeded] = takeError(*error_obj);
+    requestFailed(message, quotaExceeded);
 }
 
 void ZRSynchronizerDownload::requestFailed(const QString& message, bool quotaExceeded)
